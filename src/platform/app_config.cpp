@@ -1,0 +1,119 @@
+#include "platform/app_config.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <nlohmann/json.hpp>
+
+namespace zembo {
+namespace {
+
+struct KnownKey {
+    const char* key;
+    const char* environment;
+    const char* defaultValue;
+};
+
+// Public addresses may have defaults; keys and ids never do.
+constexpr KnownKey kKnownKeys[] = {
+    {AppConfig::kApplicationId, "ZEMBO_APPLICATION_ID", "app.zembo.Zembo"},
+    {AppConfig::kIPAPIBaseURL, "ZEMBO_IPAPI_BASE_URL", "http://ip-api.com"},
+    {AppConfig::kTessivoBaseURL, "ZEMBO_TESSIVO_BASE_URL", ""},
+    {AppConfig::kTessivoAPIKey, "TESSIVO_API_KEY", ""},
+    {AppConfig::kTessivoHomePageURL, "ZEMBO_TESSIVO_HOME_PAGE_URL", ""},
+    {AppConfig::kSpeedTestBaseURL, "ZEMBO_SPEED_TEST_BASE_URL", "https://speed.cloudflare.com"},
+    {AppConfig::kGoogleAnalyticsBaseURL, "ZEMBO_GA_BASE_URL", "https://www.google-analytics.com"},
+    {AppConfig::kGoogleAnalyticsMeasurementId, "ZEMBO_GA_MEASUREMENT_ID", ""},
+    {AppConfig::kGoogleAnalyticsAPISecret, "ZEMBO_GA_API_SECRET", ""},
+    {AppConfig::kPostHogProjectToken, "ZEMBO_POSTHOG_PROJECT_TOKEN", ""},
+    {AppConfig::kPostHogHost, "ZEMBO_POSTHOG_HOST", ""},
+    {AppConfig::kSupportPageURL, "ZEMBO_SUPPORT_PAGE_URL", ""},
+    {AppConfig::kFeedbackPageURL, "ZEMBO_FEEDBACK_PAGE_URL", ""},
+};
+
+QString upperSnake(const QString& key) {
+    QString out;
+    for (int i = 0; i < key.size(); ++i) {
+        const QChar c = key[i];
+        if (c.isUpper() && i > 0 && !key[i - 1].isUpper()) {
+            out += '_';
+        }
+        out += c.toUpper();
+    }
+    return out;
+}
+
+}  // namespace
+
+QString AppConfig::environmentVariable(const QString& key) {
+    for (const auto& known : kKnownKeys) {
+        if (key == QLatin1String(known.key)) {
+            return QString::fromLatin1(known.environment);
+        }
+    }
+    return "ZEMBO_" + upperSnake(key);
+}
+
+QString AppConfig::configFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zembo/config.json";
+}
+
+AppConfig::AppConfig() {
+    for (const auto& known : kKnownKeys) {
+        if (*known.defaultValue) {
+            values_[QString::fromLatin1(known.key)] = QString::fromLatin1(known.defaultValue);
+        }
+    }
+    QFile file(configFilePath());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        const auto root = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+        if (root.is_object()) {
+            for (auto it = root.begin(); it != root.end(); ++it) {
+                if (it->is_string()) {
+                    values_[QString::fromStdString(it.key())] = QString::fromStdString(it->get<std::string>());
+                }
+            }
+        }
+    }
+    // The environment wins over the file for every key the file or the table knows.
+    std::map<QString, QString> merged = values_;
+    for (const auto& known : kKnownKeys) {
+        merged.try_emplace(QString::fromLatin1(known.key));
+    }
+    for (auto& [key, value] : merged) {
+        const QByteArray env = qgetenv(environmentVariable(key).toLatin1().constData());
+        if (!env.isNull()) {
+            values_[key] = QString::fromUtf8(env);
+        }
+    }
+}
+
+AppConfig::AppConfig(std::map<QString, QString> values) : values_(std::move(values)), readsEnvironment_(false) {}
+
+AppConfig& AppConfig::shared() {
+    static AppConfig config;
+    return config;
+}
+
+std::optional<QString> AppConfig::value(const QString& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        if (!readsEnvironment_) {
+            return std::nullopt;
+        }
+        // A key outside the table can still come from the environment.
+        const QByteArray env = qgetenv(environmentVariable(key).toLatin1().constData());
+        const QString text = QString::fromUtf8(env).trimmed();
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    }
+    const QString text = it->second.trimmed();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+QString AppConfig::valueOr(const QString& key, const QString& fallback) const {
+    return value(key).value_or(fallback);
+}
+
+void AppConfig::set(const QString& key, const QString& value) { values_[key] = value; }
+
+}  // namespace zembo

@@ -1,0 +1,143 @@
+#include "platform/calendar.h"
+
+#include "platform/user_defaults.h"
+
+#include <algorithm>
+
+namespace zembo {
+
+Calendar::Calendar(QTimeZone timeZone, int firstWeekday, int minimumDaysInFirstWeek)
+    : timeZone_(timeZone.isValid() ? std::move(timeZone) : QTimeZone::utc()),
+      firstWeekday_(std::clamp(firstWeekday, 1, 7)),
+      minimumDaysInFirstWeek_(minimumDaysInFirstWeek > 0 ? std::min(minimumDaysInFirstWeek, 7)
+                                                         : (firstWeekday_ == kMonday ? 4 : 1)) {}
+
+Calendar Calendar::withFirstWeekday(int firstWeekday) const { return Calendar(timeZone_, firstWeekday); }
+
+QDateTime Calendar::localDateTime(Date date) const { return date.toQDateTime().toTimeZone(timeZone_); }
+
+QDate Calendar::localDate(Date date) const { return localDateTime(date).date(); }
+
+int Calendar::weekday(QDate date) {
+    // Qt numbers Monday 1 ... Sunday 7.
+    return date.dayOfWeek() % 7 + 1;
+}
+
+int Calendar::weekday(Date date) const { return weekday(localDate(date)); }
+
+DateComponents Calendar::components(Date date) const {
+    const QDateTime local = localDateTime(date);
+    const QDate d = local.date();
+    const QTime t = local.time();
+    return DateComponents{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), weekday(d)};
+}
+
+QDate Calendar::firstDayOfWeekOne(int year) const {
+    const QDate janFirst(year, 1, 1);
+    const int offset = (weekday(janFirst) - firstWeekday_ + 7) % 7;
+    const QDate weekStart = janFirst.addDays(-offset);
+    const int daysInYear = 7 - offset;
+    return daysInYear >= minimumDaysInFirstWeek_ ? weekStart : weekStart.addDays(7);
+}
+
+int Calendar::yearForWeekOfYear(QDate date) const {
+    const int year = date.year();
+    if (date < firstDayOfWeekOne(year)) {
+        return year - 1;
+    }
+    if (date >= firstDayOfWeekOne(year + 1)) {
+        return year + 1;
+    }
+    return year;
+}
+
+int Calendar::weekOfYear(QDate date) const {
+    const QDate start = firstDayOfWeekOne(yearForWeekOfYear(date));
+    return static_cast<int>(start.daysTo(date) / 7) + 1;
+}
+
+int Calendar::weekOfYear(Date date) const { return weekOfYear(localDate(date)); }
+int Calendar::yearForWeekOfYear(Date date) const { return yearForWeekOfYear(localDate(date)); }
+
+Date Calendar::startOfDay(QDate date) const { return Date::fromQDateTime(date.startOfDay(timeZone_)); }
+Date Calendar::startOfDay(Date date) const { return startOfDay(localDate(date)); }
+
+QDate Calendar::firstDayOfWeek(QDate date) const {
+    const int offset = (weekday(date) - firstWeekday_ + 7) % 7;
+    return date.addDays(-offset);
+}
+
+Date Calendar::startOfWeek(Date date) const { return startOfDay(firstDayOfWeek(localDate(date))); }
+
+Date Calendar::startOfMonth(Date date) const {
+    const QDate d = localDate(date);
+    return startOfDay(QDate(d.year(), d.month(), 1));
+}
+
+Date Calendar::startOfYear(Date date) const { return startOfDay(QDate(localDate(date).year(), 1, 1)); }
+
+Date Calendar::instant(QDate date, QTime time) const {
+    // Local wall time expressed as if it were UTC, in milliseconds.
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    // The offsets in force a day before and a day after cover every
+    // transition a real zone has around one local time.
+    const qint64 offsetBefore =
+        timeZone_.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wall - 86'400'000, Qt::UTC)) * 1000LL;
+    const qint64 offsetAfter =
+        timeZone_.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wall + 86'400'000, Qt::UTC)) * 1000LL;
+    qint64 best = 0;
+    bool found = false;
+    for (qint64 offset : {offsetBefore, offsetAfter}) {
+        const qint64 candidate = wall - offset;
+        const qint64 actual =
+            timeZone_.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, Qt::UTC)) * 1000LL;
+        if (actual == offset && (!found || candidate < best)) {
+            best = candidate;
+            found = true;
+        }
+    }
+    if (!found) {
+        // In a gap: read the wall time with the offset from before the gap,
+        // which lands the same distance past the transition.
+        best = wall - offsetBefore;
+    }
+    return Date::fromUnixSeconds(static_cast<double>(best) / 1000.0);
+}
+
+Date Calendar::date(int year, int month, int day, int hour, int minute, double second) const {
+    const int whole = static_cast<int>(second);
+    const int ms = static_cast<int>((second - whole) * 1000.0 + 0.5);
+    return instant(QDate(year, month, day), QTime(hour, minute, whole, std::min(ms, 999)));
+}
+
+namespace {
+// Sub-second part of an instant, which the wall-time round trip drops.
+double fraction(Date date) {
+    const double ms = date.unixSeconds() * 1000.0;
+    return (ms - std::floor(ms)) / 1000.0;
+}
+}  // namespace
+
+Date Calendar::addingDays(Date date, int days) const {
+    const QDateTime local = localDateTime(date);
+    return instant(local.date().addDays(days), local.time()) + fraction(date);
+}
+
+Date Calendar::addingMonths(Date date, int months) const {
+    const QDateTime local = localDateTime(date);
+    return instant(local.date().addMonths(months), local.time()) + fraction(date);
+}
+
+Date Calendar::addingYears(Date date, int years) const {
+    const QDateTime local = localDateTime(date);
+    return instant(local.date().addYears(years), local.time()) + fraction(date);
+}
+
+Calendar configuredCalendar(const UserDefaults& defaults, QTimeZone timeZone) {
+    const bool sunday = defaults.stringValue("Zembo.settings.startOfWeek").value_or(QString()) == "sunday";
+    return Calendar(std::move(timeZone), sunday ? Calendar::kSunday : Calendar::kMonday);
+}
+
+Calendar configuredCalendar() { return configuredCalendar(UserDefaults::standard()); }
+
+}  // namespace zembo

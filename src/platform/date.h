@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <cmath>
+#include <compare>
+
+namespace zembo {
+
+// An absolute point in time, kept the way the history file stores it:
+// seconds (with fractions) since 2001-01-01 00:00:00 UTC.
+struct Date {
+    // Unix seconds of the reference date 2001-01-01 00:00:00 UTC.
+    static constexpr double kReferenceUnixSeconds = 978307200.0;
+
+    double secondsSinceReferenceDate = 0.0;
+
+    constexpr Date() = default;
+    constexpr explicit Date(double seconds) : secondsSinceReferenceDate(seconds) {}
+
+    static constexpr Date fromUnixSeconds(double unix) { return Date(unix - kReferenceUnixSeconds); }
+    static Date fromQDateTime(const QDateTime& dt) {
+        return fromUnixSeconds(static_cast<double>(dt.toMSecsSinceEpoch()) / 1000.0);
+    }
+
+    constexpr double unixSeconds() const { return secondsSinceReferenceDate + kReferenceUnixSeconds; }
+    QDateTime toQDateTime() const {
+        return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(unixSeconds() * 1000.0)),
+                                              Qt::UTC);
+    }
+
+    constexpr double timeIntervalSince(Date other) const {
+        return secondsSinceReferenceDate - other.secondsSinceReferenceDate;
+    }
+    constexpr Date addingTimeInterval(double seconds) const { return Date(secondsSinceReferenceDate + seconds); }
+
+    constexpr auto operator<=>(const Date&) const = default;
+    constexpr bool operator==(const Date&) const = default;
+};
+
+constexpr Date operator+(Date d, double seconds) { return d.addingTimeInterval(seconds); }
+constexpr Date operator-(Date d, double seconds) { return d.addingTimeInterval(-seconds); }
+constexpr double operator-(Date a, Date b) { return a.timeIntervalSince(b); }
+
+}  // namespace zembo

@@ -1,0 +1,269 @@
+#include "platform/user_defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <nlohmann/json.hpp>
+
+namespace zembo {
+namespace {
+
+using json = nlohmann::json;
+
+// On disk, values whose JSON form would be ambiguous carry a one-key wrapper:
+// {"$date": seconds since 2001} and {"$data": base64}. Integers and doubles
+// stay apart because the encoder always writes a fraction for doubles.
+json toJson(const DefaultsValue& value) {
+    return std::visit([](const auto& v) -> json {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, bool>) {
+            return v;
+        } else if constexpr (std::is_same_v<T, qint64>) {
+            return static_cast<std::int64_t>(v);
+        } else if constexpr (std::is_same_v<T, double>) {
+            return v;
+        } else if constexpr (std::is_same_v<T, QString>) {
+            return v.toStdString();
+        } else if constexpr (std::is_same_v<T, Date>) {
+            return json{{"$date", v.secondsSinceReferenceDate}};
+        } else if constexpr (std::is_same_v<T, QByteArray>) {
+            return json{{"$data", v.toBase64().toStdString()}};
+        } else {
+            json array = json::array();
+            for (const QString& s : v) {
+                array.push_back(s.toStdString());
+            }
+            return array;
+        }
+    }, value);
+}
+
+std::optional<DefaultsValue> fromJson(const json& j) {
+    if (j.is_boolean()) {
+        return DefaultsValue(j.get<bool>());
+    }
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+            return std::nullopt;
+        }
+        return DefaultsValue(static_cast<qint64>(j.get<std::int64_t>()));
+    }
+    if (j.is_number_float()) {
+        return DefaultsValue(j.get<double>());
+    }
+    if (j.is_string()) {
+        return DefaultsValue(QString::fromStdString(j.get<std::string>()));
+    }
+    if (j.is_object() && j.size() == 1) {
+        if (auto it = j.find("$date"); it != j.end() && it->is_number()) {
+            return DefaultsValue(Date(it->get<double>()));
+        }
+        if (auto it = j.find("$data"); it != j.end() && it->is_string()) {
+            return DefaultsValue(QByteArray::fromBase64(QByteArray::fromStdString(it->get<std::string>())));
+        }
+    }
+    if (j.is_array()) {
+        QStringList list;
+        for (const auto& e : j) {
+            if (!e.is_string()) {
+                return std::nullopt;
+            }
+            list.append(QString::fromStdString(e.get<std::string>()));
+        }
+        return DefaultsValue(list);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+DefaultsValueType typeOf(const DefaultsValue& value) {
+    return static_cast<DefaultsValueType>(value.index());
+}
+
+UserDefaults::UserDefaults(QString filePath, QObject* parent) : QObject(parent), filePath_(std::move(filePath)) {
+    if (!filePath_.isEmpty()) {
+        load();
+    }
+}
+
+UserDefaults::~UserDefaults() = default;
+
+QString UserDefaults::standardFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zembo/defaults.json";
+}
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults* instance = new UserDefaults(standardFilePath());
+    return *instance;
+}
+
+void UserDefaults::load() {
+    QFile file(filePath_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    json root = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (!root.is_object()) {
+        // Keep the unreadable file for the user instead of overwriting it.
+        file.close();
+        QFile::remove(filePath_ + ".unreadable");
+        QFile::rename(filePath_, filePath_ + ".unreadable");
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (auto value = fromJson(it.value())) {
+            stored_[QString::fromStdString(it.key())] = *value;
+        }
+    }
+}
+
+void UserDefaults::persist() {
+    if (filePath_.isEmpty()) {
+        return;
+    }
+    json root = json::object();
+    {
+        std::shared_lock lock(mutex_);
+        for (const auto& [key, value] : stored_) {
+            root[key.toStdString()] = toJson(value);
+        }
+    }
+    QDir().mkpath(QFileInfo(filePath_).absolutePath());
+    QSaveFile file(filePath_);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        const std::string text = root.dump(2);
+        ok = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+        ok = ok && file.commit();
+    }
+    lastWriteSucceeded_ = ok;
+}
+
+void UserDefaults::registerDefaults(const std::map<QString, DefaultsValue>& defaults) {
+    std::unique_lock lock(mutex_);
+    for (const auto& [key, value] : defaults) {
+        registered_[key] = value;
+    }
+}
+
+std::optional<DefaultsValue> UserDefaults::object(const QString& key) const {
+    std::shared_lock lock(mutex_);
+    if (auto it = stored_.find(key); it != stored_.end()) {
+        return it->second;
+    }
+    if (auto it = registered_.find(key); it != registered_.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+bool UserDefaults::contains(const QString& key) const { return object(key).has_value(); }
+
+bool UserDefaults::hasStoredValue(const QString& key) const {
+    std::shared_lock lock(mutex_);
+    return stored_.count(key) > 0;
+}
+
+bool UserDefaults::boolOr(const QString& key, bool fallback) const {
+    auto value = object(key);
+    if (!value) {
+        return fallback;
+    }
+    if (auto b = std::get_if<bool>(&*value)) return *b;
+    if (auto i = std::get_if<qint64>(&*value)) return *i != 0;
+    if (auto d = std::get_if<double>(&*value)) return *d != 0.0;
+    if (auto s = std::get_if<QString>(&*value)) {
+        const QString t = s->trimmed().toLower();
+        if (t == "true" || t == "yes") return true;
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        return ok && n != 0;
+    }
+    return fallback;
+}
+
+qint64 UserDefaults::integerOr(const QString& key, qint64 fallback) const {
+    auto value = object(key);
+    if (!value) return fallback;
+    if (auto i = std::get_if<qint64>(&*value)) return *i;
+    if (auto d = std::get_if<double>(&*value)) return static_cast<qint64>(*d);
+    if (auto b = std::get_if<bool>(&*value)) return *b ? 1 : 0;
+    if (auto s = std::get_if<QString>(&*value)) {
+        bool ok = false;
+        const qint64 n = s->trimmed().toLongLong(&ok);
+        return ok ? n : fallback;
+    }
+    return fallback;
+}
+
+double UserDefaults::doubleOr(const QString& key, double fallback) const {
+    auto value = object(key);
+    if (!value) return fallback;
+    if (auto d = std::get_if<double>(&*value)) return *d;
+    if (auto i = std::get_if<qint64>(&*value)) return static_cast<double>(*i);
+    if (auto b = std::get_if<bool>(&*value)) return *b ? 1.0 : 0.0;
+    if (auto s = std::get_if<QString>(&*value)) {
+        bool ok = false;
+        const double n = s->trimmed().toDouble(&ok);
+        return ok ? n : fallback;
+    }
+    return fallback;
+}
+
+void UserDefaults::set(const QString& key, DefaultsValue value) {
+    {
+        std::unique_lock lock(mutex_);
+        stored_[key] = std::move(value);
+    }
+    persist();
+    emit changed(key);
+}
+
+void UserDefaults::remove(const QString& key) {
+    bool removed = false;
+    {
+        std::unique_lock lock(mutex_);
+        removed = stored_.erase(key) > 0;
+    }
+    if (removed) {
+        persist();
+        emit changed(key);
+    }
+}
+
+void UserDefaults::removeKeysWithPrefix(const QString& prefix) {
+    QStringList removedKeys;
+    {
+        std::unique_lock lock(mutex_);
+        for (auto it = stored_.begin(); it != stored_.end();) {
+            if (it->first.startsWith(prefix, Qt::CaseSensitive)) {
+                removedKeys.append(it->first);
+                it = stored_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (!removedKeys.isEmpty()) {
+        persist();
+        for (const QString& key : removedKeys) {
+            emit changed(key);
+        }
+    }
+}
+
+QStringList UserDefaults::storedKeys() const {
+    std::shared_lock lock(mutex_);
+    QStringList keys;
+    for (const auto& [key, value] : stored_) {
+        keys.append(key);
+    }
+    return keys;
+}
+
+}  // namespace zembo

@@ -1,0 +1,122 @@
+#include "platform/calendar.h"
+
+#include "platform/user_defaults.h"
+
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+const QTimeZone kBerlin("Europe/Berlin");
+const QTimeZone kTokyo("Asia/Tokyo");
+
+struct WeekCase {
+    QDate date;
+    int firstWeekday;
+    int expectedYear;
+    int expectedWeek;
+};
+
+TEST(CalendarTest, WeekOfYearFollowsTheWeekStart) {
+    const WeekCase cases[] = {
+        // Monday start: ISO 8601.
+        {QDate(2021, 1, 1), Calendar::kMonday, 2020, 53},   // Friday: belongs to 2020
+        {QDate(2021, 1, 4), Calendar::kMonday, 2021, 1},
+        {QDate(2024, 12, 30), Calendar::kMonday, 2025, 1},  // Monday of a week with 4 days in 2025
+        {QDate(2026, 12, 14), Calendar::kMonday, 2026, 51},
+        {QDate(2027, 1, 3), Calendar::kMonday, 2026, 53},   // Sunday
+        // Sunday start: the week that holds January 1st is week 1.
+        {QDate(2021, 1, 1), Calendar::kSunday, 2021, 1},
+        {QDate(2020, 12, 27), Calendar::kSunday, 2021, 1},  // Sunday, same week as Jan 1st
+        {QDate(2020, 12, 26), Calendar::kSunday, 2020, 52},
+        {QDate(2021, 1, 3), Calendar::kSunday, 2021, 2},
+        {QDate(2023, 1, 1), Calendar::kSunday, 2023, 1},
+        {QDate(2023, 12, 31), Calendar::kSunday, 2024, 1},
+    };
+    for (const auto& c : cases) {
+        Calendar calendar(kBerlin, c.firstWeekday);
+        EXPECT_EQ(calendar.yearForWeekOfYear(c.date), c.expectedYear) << c.date.toString().toStdString();
+        EXPECT_EQ(calendar.weekOfYear(c.date), c.expectedWeek) << c.date.toString().toStdString();
+    }
+}
+
+TEST(CalendarTest, StartOfWeekForBothWeekStarts) {
+    for (const QTimeZone& zone : {kBerlin, kTokyo}) {
+        const Calendar monday(zone, Calendar::kMonday);
+        const Calendar sunday(zone, Calendar::kSunday);
+        const Date wednesday = monday.date(2026, 12, 16, 15, 30);
+        EXPECT_EQ(monday.localDate(monday.startOfWeek(wednesday)), QDate(2026, 12, 14));
+        EXPECT_EQ(sunday.localDate(sunday.startOfWeek(wednesday)), QDate(2026, 12, 13));
+        // A Sunday starts its own week only when weeks start on Sunday.
+        const Date sundayNoon = monday.date(2026, 12, 13, 12);
+        EXPECT_EQ(monday.localDate(monday.startOfWeek(sundayNoon)), QDate(2026, 12, 7));
+        EXPECT_EQ(sunday.localDate(sunday.startOfWeek(sundayNoon)), QDate(2026, 12, 13));
+    }
+}
+
+TEST(CalendarTest, DayArithmeticAcrossDaylightSaving) {
+    const Calendar berlin(kBerlin);
+    // 2026-03-29: clocks go from 02:00 to 03:00; the day has 23 hours.
+    const Date before = berlin.date(2026, 3, 28, 12);
+    const Date after = berlin.addingDays(before, 1);
+    EXPECT_EQ(berlin.components(after).hour, 12);
+    EXPECT_DOUBLE_EQ(after - before, 23 * 3600.0);
+    EXPECT_DOUBLE_EQ(berlin.startOfDay(berlin.date(2026, 3, 30)) - berlin.startOfDay(berlin.date(2026, 3, 29)),
+                     23 * 3600.0);
+    // 2026-10-25: the day has 25 hours.
+    EXPECT_DOUBLE_EQ(berlin.startOfDay(berlin.date(2026, 10, 26)) - berlin.startOfDay(berlin.date(2026, 10, 25)),
+                     25 * 3600.0);
+    // A wall time inside the gap moves forward by the gap's length.
+    const Date gap = berlin.date(2026, 3, 29, 2, 30);
+    EXPECT_EQ(berlin.components(gap).hour, 3);
+    EXPECT_EQ(berlin.components(gap).minute, 30);
+    // A wall time that happens twice gives the first one (summer time, +02:00).
+    const Date twice = berlin.date(2026, 10, 25, 2, 30);
+    EXPECT_EQ(twice.toQDateTime().toUTC().time(), QTime(0, 30));
+
+    const Calendar tokyo(kTokyo);
+    const Date t = tokyo.date(2026, 12, 31, 23, 59);
+    EXPECT_EQ(tokyo.localDate(tokyo.addingDays(t, 1)), QDate(2027, 1, 1));
+    EXPECT_DOUBLE_EQ(tokyo.addingDays(t, 1) - t, 86400.0);
+}
+
+TEST(CalendarTest, ADayWithoutMidnightStartsAtItsFirstInstant) {
+    // Santiago de Chile skipped from 2022-09-11 00:00 to 01:00.
+    const Calendar santiago(QTimeZone("America/Santiago"));
+    const Date start = santiago.startOfDay(QDate(2022, 9, 11));
+    EXPECT_EQ(santiago.localDate(start), QDate(2022, 9, 11));
+    EXPECT_EQ(santiago.components(start).hour, 1);
+    EXPECT_EQ(santiago.localDate(start - 1), QDate(2022, 9, 10));
+}
+
+TEST(CalendarTest, ConfiguredCalendarReadsTheWeekStartSetting) {
+    struct Case {
+        std::optional<QString> setting;
+        int expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, Calendar::kMonday},
+        {QString("sunday"), Calendar::kSunday},
+        {QString("Sunday"), Calendar::kMonday},
+        {QString(" sunday"), Calendar::kMonday},
+        {QString("monday"), Calendar::kMonday},
+    };
+    for (const auto& c : cases) {
+        UserDefaults defaults;
+        if (c.setting) {
+            defaults.setString("Zembo.settings.startOfWeek", *c.setting);
+        }
+        EXPECT_EQ(configuredCalendar(defaults, kBerlin).firstWeekday(), c.expected)
+            << c.setting.value_or("<absent>").toStdString();
+    }
+}
+
+TEST(DateTest, ReferenceDateConversions) {
+    EXPECT_DOUBLE_EQ(Date::fromUnixSeconds(978307200.0).secondsSinceReferenceDate, 0.0);
+    const Date d(12.25);
+    EXPECT_EQ(d.toQDateTime().toMSecsSinceEpoch(), 978307212250LL);
+    EXPECT_EQ(Date::fromQDateTime(d.toQDateTime()), d);
+}
+
+}  // namespace
+}  // namespace zembo

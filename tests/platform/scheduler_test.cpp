@@ -1,0 +1,48 @@
+#include "manual_scheduler.h"
+#include "platform/scheduler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+TEST(ManualSchedulerTest, RunsDueTasksInOrderAndMovesTheClock) {
+    testing::FakeClock clock(Date(100));
+    testing::ManualScheduler scheduler(&clock);
+    std::vector<std::pair<int, double>> ran;
+    scheduler.after(5, [&] { ran.push_back({5, clock.now().secondsSinceReferenceDate}); });
+    scheduler.after(2, [&] {
+        ran.push_back({2, clock.now().secondsSinceReferenceDate});
+        scheduler.after(1, [&] { ran.push_back({3, clock.now().secondsSinceReferenceDate}); });
+    });
+    auto cancelled = scheduler.after(4, [&] { ran.push_back({4, 0}); });
+    cancelled->cancel();
+    scheduler.advance(4.5);
+    EXPECT_EQ(ran, (std::vector<std::pair<int, double>>{{2, 102}, {3, 103}}));
+    EXPECT_EQ(clock.now(), Date(104.5));
+    scheduler.advance(1);
+    EXPECT_EQ(ran.back(), (std::pair<int, double>{5, 105}));
+}
+
+TEST(QtSchedulerTest, DelayedTaskRunsOnTheEventLoopAndCanBeCancelled) {
+    int ran = 0;
+    int cancelledRan = 0;
+    QtScheduler scheduler;
+    scheduler.after(0.01, [&] { ++ran; });
+    auto handle = scheduler.after(0.01, [&] { ++cancelledRan; });
+    handle->cancel();
+    scheduler.post([&] { ++ran; });
+    QElapsedTimer timer;
+    timer.start();
+    while (ran < 2 && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(cancelledRan, 0);
+}
+
+}  // namespace
+}  // namespace zembo

@@ -1,0 +1,165 @@
+#include "platform/user_defaults.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QDir>
+#include <atomic>
+#include <thread>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+TEST(UserDefaultsTest, TypedValuesSurviveReopen) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/defaults.json");
+    {
+        UserDefaults defaults(path);
+        defaults.setBool("b", true);
+        defaults.setInteger("i", -42);
+        defaults.setDouble("d", 3.0);
+        defaults.setString("s", "Kim’s \"Wi-Fi\"");
+        defaults.setDate("t", Date(123456.789));
+        defaults.setData("x", QByteArray("\x00\xff\x10", 3));
+        defaults.setStringList("l", {"a", "", "c"});
+        EXPECT_TRUE(defaults.lastWriteSucceeded());
+    }
+    UserDefaults reopened(path);
+    EXPECT_EQ(reopened.boolValue("b"), true);
+    EXPECT_EQ(reopened.integerValue("i"), -42);
+    // A whole-number double stays a double.
+    EXPECT_EQ(reopened.doubleValue("d"), 3.0);
+    EXPECT_FALSE(reopened.integerValue("d").has_value());
+    EXPECT_EQ(reopened.stringValue("s"), QString("Kim’s \"Wi-Fi\""));
+    EXPECT_EQ(reopened.dateValue("t"), Date(123456.789));
+    EXPECT_EQ(reopened.dataValue("x"), QByteArray("\x00\xff\x10", 3));
+    EXPECT_EQ(reopened.stringListValue("l"), QStringList({"a", "", "c"}));
+}
+
+TEST(UserDefaultsTest, ReadTellsAbsentRegisteredStoredAndWrongTypeApart) {
+    UserDefaults defaults;
+    defaults.registerDefaults({{"reg", DefaultsValue(true)}, {"both", DefaultsValue(qint64(1))}});
+    defaults.setString("str", "text");
+    defaults.setInteger("both", 7);
+
+    auto absent = defaults.read<bool>("missing");
+    EXPECT_TRUE(absent.isAbsent());
+    EXPECT_FALSE(absent.wrongType);
+
+    auto reg = defaults.read<bool>("reg");
+    EXPECT_EQ(reg.source, DefaultsSource::Registered);
+    EXPECT_EQ(reg.value, true);
+
+    auto stored = defaults.read<qint64>("both");
+    EXPECT_EQ(stored.source, DefaultsSource::Stored);
+    EXPECT_EQ(stored.value, 7);
+
+    // A wrong-typed value is reported as such, never replaced by the default.
+    auto wrong = defaults.read<bool>("str");
+    EXPECT_EQ(wrong.source, DefaultsSource::Stored);
+    EXPECT_TRUE(wrong.wrongType);
+    EXPECT_FALSE(wrong.value.has_value());
+}
+
+TEST(UserDefaultsTest, RegisteredDefaultsAreNeverWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    {
+        UserDefaults defaults(path);
+        defaults.registerDefaults({{"Zembo.settings.reg", DefaultsValue(true)}});
+        defaults.setInteger("Zembo.settings.other", 1);
+    }
+    UserDefaults reopened(path);
+    EXPECT_FALSE(reopened.contains("Zembo.settings.reg"));
+    EXPECT_FALSE(reopened.hasStoredValue("Zembo.settings.reg"));
+    EXPECT_EQ(reopened.storedKeys(), QStringList({"Zembo.settings.other"}));
+}
+
+TEST(UserDefaultsTest, RemovingAPrefixIsCaseSensitiveAndLiteral) {
+    UserDefaults defaults;
+    for (const char* key : {"Zembo.a", "Zembo.settings.b", "zembo.a", "ZemboX.y", "Other.k"}) {
+        defaults.setBool(key, true);
+    }
+    QSignalSpy spy(&defaults, &UserDefaults::changed);
+    defaults.removeKeysWithPrefix("Zembo.");
+    EXPECT_EQ(defaults.storedKeys(), QStringList({"Other.k", "ZemboX.y", "zembo.a"}));
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(UserDefaultsTest, EveryWriteSignalsItsKey) {
+    UserDefaults defaults;
+    QSignalSpy spy(&defaults, &UserDefaults::changed);
+    defaults.setBool("k1", true);
+    defaults.setString("k2", "v");
+    defaults.remove("k1");
+    defaults.remove("never-set");  // nothing changed, nothing signalled
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.at(0).at(0).toString(), "k1");
+    EXPECT_EQ(spy.at(1).at(0).toString(), "k2");
+    EXPECT_EQ(spy.at(2).at(0).toString(), "k1");
+}
+
+TEST(UserDefaultsTest, AFailedWriteLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    {
+        UserDefaults defaults(path);
+        defaults.setString("kept", "yes");
+    }
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    // A path whose parent is a regular file cannot be written, even as root.
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    UserDefaults broken(dir.filePath("blocker/defaults.json"));
+    broken.setString("k", "v");
+    EXPECT_FALSE(broken.lastWriteSucceeded());
+    // The earlier file is untouched, and no temporary file is left beside it.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(UserDefaultsTest, AnUnreadableFileIsMovedAsideNotLost) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"half\": tr");
+    }
+    UserDefaults defaults(path);
+    EXPECT_TRUE(defaults.storedKeys().isEmpty());
+    defaults.setBool("k", true);
+    QFile aside(path + ".unreadable");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray("{\"half\": tr"));
+}
+
+TEST(UserDefaultsTest, ConcurrentReadsDuringWrites) {
+    UserDefaults defaults;
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            auto v = defaults.integerValue("n");
+            if (v) {
+                EXPECT_GE(*v, 0);
+            }
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        defaults.setInteger("n", i);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(defaults.integerValue("n"), 1999);
+}
+
+}  // namespace
+}  // namespace zembo
