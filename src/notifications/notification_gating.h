@@ -1,0 +1,64 @@
+#pragma once
+
+#include "notifications/zembo_notification_category.h"
+#include "platform/date.h"
+
+#include <QString>
+#include <QTimeZone>
+
+namespace zembo {
+
+class UserDefaults;
+
+// The settings the gating reads. The settings window writes them; the app
+// registers their defaults at launch (registerNotificationSettingDefaults).
+namespace NotificationSettingKeys {
+inline const QString notificationsEnabled = QStringLiteral("Zembo.settings.notificationsEnabled");
+inline const QString notificationSoundEnabled = QStringLiteral("Zembo.settings.notificationSoundEnabled");
+inline const QString notificationNetworkChanges = QStringLiteral("Zembo.settings.notificationNetworkChanges");
+inline const QString notificationSummaries = QStringLiteral("Zembo.settings.notificationSummaries");
+inline const QString notificationHighUsage = QStringLiteral("Zembo.settings.notificationHighUsage");
+inline const QString notificationSpeedAlerts = QStringLiteral("Zembo.settings.notificationSpeedAlerts");
+inline const QString quietHoursEnabled = QStringLiteral("Zembo.settings.quietHoursEnabled");
+inline const QString quietHoursStartHour = QStringLiteral("Zembo.settings.quietHoursStartHour");
+inline const QString quietHoursEndHour = QStringLiteral("Zembo.settings.quietHoursEndHour");
+inline const QString notificationFrequency = QStringLiteral("Zembo.settings.notificationFrequency");
+}  // namespace NotificationSettingKeys
+
+// The bookkeeping the rate limits keep between runs.
+inline const QString kLastGlobalPostAtKey = QStringLiteral("Zembo.notifications.lastGlobalPostAt");
+// "Zembo.notifications.lastPostedAt." + raw value: a date.
+QString lastPostedAtKey(ZemboNotificationCategory category);
+// "Zembo.notifications.lastTemplate." + raw value: a template identifier.
+QString lastTemplateKey(ZemboNotificationCategory category);
+
+// Registers the notification settings' defaults: every toggle on, quiet
+// hours off from 22 to 7, frequency "normal" -- the same values the gating
+// assumes for an absent key.
+void registerNotificationSettingDefaults(UserDefaults& defaults);
+
+// The Boolean stored (or registered) for key; the default when there is none
+// or it is not a Boolean.
+bool boolSetting(const UserDefaults& defaults, const QString& key, bool defaultValue);
+
+// Whether now falls into the quiet-hours window, read in the given time zone.
+// Equal start and end hours make an empty window; a start after the end
+// wraps midnight. Hours are not clamped.
+bool isWithinQuietHours(const UserDefaults& defaults, Date now,
+                        const QTimeZone& timeZone = QTimeZone::systemTimeZone());
+
+// The master switch, the category's toggle and quiet hours.
+bool isCategoryEnabled(const UserDefaults& defaults, ZemboNotificationCategory category, Date now,
+                       const QTimeZone& timeZone = QTimeZone::systemTimeZone());
+
+// The rate limits: the category's own interval (blocks while strictly below
+// it) and, for categories that take part, the global interval (allows at or
+// above it). Both are scaled by the frequency style. A last-post date in the
+// future blocks until the interval has passed after it.
+bool isPostAllowed(const UserDefaults& defaults, ZemboNotificationCategory category, Date now);
+
+// Records a post: the category's own date always, the global date for
+// categories that take part in the global interval.
+void recordPostTimes(UserDefaults& defaults, ZemboNotificationCategory category, Date now);
+
+}  // namespace zembo
