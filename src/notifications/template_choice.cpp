@@ -15,8 +15,12 @@ QString templateIdentifier(ZemboNotificationCategory category, std::size_t index
 std::optional<std::pair<QString, ZemboNotificationTemplate>> pickTemplate(
     ZemboNotificationCategory category, const ZemboNotificationContext& context,
     const std::optional<QString>& lastIdentifier, RandomSource& random) {
-    const std::vector<ZemboNotificationTemplate> list = templatesForCategory(category, context);
+    return pickTemplateFromList(category, templatesForCategory(category, context), lastIdentifier, random);
+}
 
+std::optional<std::pair<QString, ZemboNotificationTemplate>> pickTemplateFromList(
+    ZemboNotificationCategory category, const std::vector<ZemboNotificationTemplate>& list,
+    const std::optional<QString>& lastIdentifier, RandomSource& random) {
     std::vector<std::pair<QString, ZemboNotificationTemplate>> all;
     all.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zembo {
 
@@ -23,6 +24,13 @@ QString templateIdentifier(ZemboNotificationCategory category, std::size_t index
 // chosen identifier and template, or nothing for an empty list.
 std::optional<std::pair<QString, ZemboNotificationTemplate>> pickTemplate(
     ZemboNotificationCategory category, const ZemboNotificationContext& context,
+    const std::optional<QString>& lastIdentifier, RandomSource& random);
+
+// The same choice over a given list (the category only names the entries):
+// with one entry that entry comes back even when it was used last; an empty
+// list gives nothing.
+std::optional<std::pair<QString, ZemboNotificationTemplate>> pickTemplateFromList(
+    ZemboNotificationCategory category, const std::vector<ZemboNotificationTemplate>& list,
     const std::optional<QString>& lastIdentifier, RandomSource& random);
 
 // Fills the ten placeholders ("{total}", "{download}", "{upload}", "{speed}",
