@@ -23,22 +23,6 @@ QString lastTemplateKey(ZemboNotificationCategory category) {
     return QStringLiteral("Zembo.notifications.lastTemplate.") + rawValue(category);
 }
 
-void registerNotificationSettingDefaults(UserDefaults& defaults) {
-    namespace K = NotificationSettingKeys;
-    defaults.registerDefaults({
-        {K::notificationsEnabled, DefaultsValue(true)},
-        {K::notificationSoundEnabled, DefaultsValue(true)},
-        {K::notificationNetworkChanges, DefaultsValue(true)},
-        {K::notificationSummaries, DefaultsValue(true)},
-        {K::notificationHighUsage, DefaultsValue(true)},
-        {K::notificationSpeedAlerts, DefaultsValue(true)},
-        {K::quietHoursEnabled, DefaultsValue(false)},
-        {K::quietHoursStartHour, DefaultsValue(kDefaultQuietStartHour)},
-        {K::quietHoursEndHour, DefaultsValue(kDefaultQuietEndHour)},
-        {K::notificationFrequency, DefaultsValue(QStringLiteral("normal"))},
-    });
-}
-
 bool boolSetting(const UserDefaults& defaults, const QString& key, bool defaultValue) {
     return defaults.boolValue(key).value_or(defaultValue);
 }

@@ -11,7 +11,8 @@ namespace zembo {
 class UserDefaults;
 
 // The settings the gating reads. The settings window writes them; the app
-// registers their defaults at launch (registerNotificationSettingDefaults).
+// registers their defaults at launch, with the same values the gating
+// assumes for an absent or wrongly typed key.
 namespace NotificationSettingKeys {
 inline const QString notificationsEnabled = QStringLiteral("Zembo.settings.notificationsEnabled");
 inline const QString notificationSoundEnabled = QStringLiteral("Zembo.settings.notificationSoundEnabled");
@@ -31,11 +32,6 @@ inline const QString kLastGlobalPostAtKey = QStringLiteral("Zembo.notifications.
 QString lastPostedAtKey(ZemboNotificationCategory category);
 // "Zembo.notifications.lastTemplate." + raw value: a template identifier.
 QString lastTemplateKey(ZemboNotificationCategory category);
-
-// Registers the notification settings' defaults: every toggle on, quiet
-// hours off from 22 to 7, frequency "normal" -- the same values the gating
-// assumes for an absent key.
-void registerNotificationSettingDefaults(UserDefaults& defaults);
 
 // The Boolean stored (or registered) for key; the default when there is none
 // or it is not a Boolean.

@@ -240,19 +240,5 @@ TEST(NotificationGatingTest, RecordedTimesDriveTheLimits) {
     EXPECT_TRUE(isPostAllowed(defaults, Category::highUsageDay, now + 1.0));
 }
 
-TEST(NotificationGatingTest, RegisteredDefaultsMatchTheAbsentValues) {
-    UserDefaults defaults;
-    registerNotificationSettingDefaults(defaults);
-    for (const QString& key : {K::notificationsEnabled, K::notificationSoundEnabled, K::notificationNetworkChanges,
-                               K::notificationSummaries, K::notificationHighUsage, K::notificationSpeedAlerts}) {
-        EXPECT_EQ(defaults.boolValue(key), true) << key.toStdString();
-    }
-    EXPECT_EQ(defaults.boolValue(K::quietHoursEnabled), false);
-    EXPECT_EQ(defaults.integerValue(K::quietHoursStartHour), 22);
-    EXPECT_EQ(defaults.integerValue(K::quietHoursEndHour), 7);
-    EXPECT_EQ(defaults.stringValue(K::notificationFrequency), "normal");
-    EXPECT_TRUE(defaults.storedKeys().isEmpty());
-}
-
 }  // namespace
 }  // namespace zembo
