@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace zembo {
+
+// A small URL loading layer of our own on QNetworkAccessManager: requests,
+// responses and errors as plain values, data tasks with one completion, and
+// sessions whose configuration may route every request through a URL
+// protocol (the analytics request gate) before it reaches the network.
+
+using HttpHeaders = std::vector<std::pair<QByteArray, QByteArray>>;
+
+struct URLRequest {
+    QUrl url;
+    QByteArray method = "GET";
+    HttpHeaders headers;
+    QByteArray body;
+    double timeoutInterval = 60.0;  // seconds
+
+    std::optional<QByteArray> header(const QByteArray& name) const;  // case-insensitive
+    void setHeader(const QByteArray& name, const QByteArray& value);
+    void removeHeader(const QByteArray& name);
+};
+
+struct URLResponse {
+    int statusCode = 0;
+    HttpHeaders headers;
+};
+
+struct URLError {
+    // The codes used here, with the numbers of the common URL error domain.
+    static constexpr int kUnknown = -1;
+    static constexpr int kCancelled = -999;
+    static constexpr int kBadURL = -1000;
+    static constexpr int kTimedOut = -1001;
+    static constexpr int kUnsupportedURL = -1002;
+    static constexpr int kCannotFindHost = -1003;
+    static constexpr int kCannotConnectToHost = -1004;
+    static constexpr int kNetworkConnectionLost = -1005;
+    static constexpr int kBadServerResponse = -1011;
+    static constexpr int kSecureConnectionFailed = -1200;
+
+    int code = kUnknown;
+    // A description of the error's kind. It never holds the request address,
+    // which may carry a key.
+    QString description;
+
+    static URLError withCode(int code);
+};
+
+using DataTaskCompletion =
+    std::function<void(std::optional<QByteArray> data, std::optional<URLResponse> response, std::optional<URLError> error)>;
+
+class URLSessionDataTask {
+public:
+    virtual ~URLSessionDataTask() = default;
+    virtual void resume() = 0;
+    // Ends the task; its completion runs once with the cancelled error unless
+    // it has already run.
+    virtual void cancel() = 0;
+};
+
+struct URLSessionConfiguration {
+    // The URL protocols that see each request before the network does, by
+    // class name; none means no list at all.
+    std::optional<std::vector<QString>> protocolClasses;
+    // Longest wait for data, in seconds; a request's own time-out applies when shorter.
+    double timeoutIntervalForRequest = 60.0;
+
+    static URLSessionConfiguration defaultConfiguration();
+    bool operator==(const URLSessionConfiguration&) const = default;
+};
+
+// A session lives on the thread that created it: tasks are created, resumed
+// and cancelled there, and their completions run there.
+class URLSession : public std::enable_shared_from_this<URLSession> {
+public:
+    static std::shared_ptr<URLSession> make(URLSessionConfiguration configuration);
+    ~URLSession();
+
+    const URLSessionConfiguration& configuration() const { return configuration_; }
+    std::shared_ptr<URLSessionDataTask> dataTask(URLRequest request, DataTaskCompletion completion);
+    // Cancels every outstanding task; later tasks fail with the cancelled error.
+    void invalidateAndCancel();
+    bool isInvalidated() const { return invalidated_; }
+    std::size_t outstandingTaskCount() const;
+
+private:
+    class NetworkTask;
+    class ProtocolTask;
+    friend class NetworkTask;
+    friend class ProtocolTask;
+
+    explicit URLSession(URLSessionConfiguration configuration);
+    void taskFinished(URLSessionDataTask* task);
+    bool routesThroughGate() const;
+    QNetworkAccessManager* network();
+
+    URLSessionConfiguration configuration_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+    std::vector<std::shared_ptr<URLSessionDataTask>> outstanding_;
+    bool invalidated_ = false;
+};
+
+}  // namespace zembo

@@ -1,0 +1,59 @@
+#include "analytics/zembo_posthog_configuration.h"
+
+#include "analytics/zembo_posthog_sdk_sink.h"
+#include "platform/app_config.h"
+
+#include <QUrl>
+
+namespace zembo {
+
+QString ZemboPostHogConfiguration::configurationValue(const QString& variable, const QString& infoKey,
+                                                      const std::map<QString, QString>& environment,
+                                                      const std::map<QString, QVariant>& info) {
+    QString text;
+    if (auto it = environment.find(variable); it != environment.end()) {
+        text = it->second;
+    } else if (auto iit = info.find(infoKey); iit != info.end() && iit->second.typeId() == QMetaType::QString) {
+        text = iit->second.toString();
+    }
+    return text.trimmed();
+}
+
+bool ZemboPostHogConfiguration::isValidHost(const QString& host) {
+    // QUrl lower-cases the scheme, so its spelling is checked on the raw text.
+    if (!host.startsWith(QLatin1String("https:"))) {
+        return false;
+    }
+    const QUrl url(host, QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() &&
+           url.userName().isEmpty() && url.password().isEmpty() && !url.hasQuery() && !url.hasFragment();
+}
+
+std::optional<ZemboPostHogConfiguration> ZemboPostHogConfiguration::resolve(
+    const std::map<QString, QString>& environment, const std::map<QString, QVariant>& info) {
+    const QString token = configurationValue(QString::fromLatin1(kTokenVariable), QString::fromLatin1(kTokenInfoKey),
+                                             environment, info);
+    const QString host = configurationValue(QString::fromLatin1(kHostVariable), QString::fromLatin1(kHostInfoKey),
+                                            environment, info);
+    if (!isValidPostHogToken(token) || !isValidHost(host)) {
+        return std::nullopt;
+    }
+    return ZemboPostHogConfiguration{token, host};
+}
+
+std::optional<ZemboPostHogConfiguration> ZemboPostHogConfiguration::fromAppConfig(const AppConfig& config) {
+    std::map<QString, QVariant> info;
+    if (auto token = config.value(AppConfig::kPostHogProjectToken)) {
+        info[QString::fromLatin1(kTokenInfoKey)] = *token;
+    }
+    if (auto host = config.value(AppConfig::kPostHogHost)) {
+        info[QString::fromLatin1(kHostInfoKey)] = *host;
+    }
+    return resolve({}, info);
+}
+
+std::optional<ZemboPostHogConfiguration> ZemboPostHogConfiguration::current() {
+    return fromAppConfig(AppConfig::shared());
+}
+
+}  // namespace zembo
