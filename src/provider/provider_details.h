@@ -1,8 +1,11 @@
 #pragma once
 
+#include "provider/ip_api_response.h"
+
 #include <QString>
 #include <QUrl>
 #include <optional>
+#include <vector>
 
 namespace zembo {
 
@@ -29,6 +32,21 @@ struct ProviderDetails {
     static ProviderDetails lookupPending(const QString& name);
     // The placeholder kept after a failed lookup.
     static ProviderDetails lookupUnavailable(const QString& name);
+
+    // False when publicIP is empty or one of the placeholder texts.
+    bool hasKnownPublicIP() const;
+    // The location, then a space and the flag of countryCode when the code
+    // spells exactly two flag symbols.
+    QString locationWithFlag() const;
 };
+
+// Turns a decoded lookup answer into details (without a logo). Never fails.
+// fallbackName is the network's provider name as the store knows it.
+ProviderDetails buildProviderDetails(const IPAPIResponse& answer, const QString& fallbackName);
+
+// Each scalar of the text moved up by 0x1F1A5, so "A" to "Z" become the
+// regional indicator symbols; sums that are no valid scalar are skipped.
+// Nothing checks that the text is upper-case letters.
+std::vector<char32_t> regionalIndicatorScalars(const QString& text);
 
 }  // namespace zembo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/scheduler.h"
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace zembo {
+
+// Time limits of one request, in seconds. `idle` is the longest wait for the
+// next bytes (the connection included); `total` bounds the whole exchange.
+struct HttpTimeouts {
+    double idle = 60.0;
+    std::optional<double> total;
+};
+
+// How one exchange ended: either a failure before a complete answer, or an
+// answer with its status code (absent when the answer was not HTTP) and body.
+struct HttpOutcome {
+    enum class Failure { none, transport, timedOut, cancelled };
+    Failure failure = Failure::none;
+    // For a failure: its kind and Qt's reason. Never holds request headers.
+    QString failureDescription;
+    std::optional<int> statusCode;
+    QByteArray body;
+
+    bool isHTTPSuccess() const { return failure == Failure::none && statusCode && *statusCode >= 200 && *statusCode < 300; }
+};
+
+// One request on a QNetworkAccessManager of the main thread, with its time
+// limits kept through the Scheduler. The completion runs exactly once on the
+// main thread, never inside start() or cancel().
+class HttpExchange : public std::enable_shared_from_this<HttpExchange> {
+public:
+    using Completion = std::function<void(HttpOutcome)>;
+
+    // `verb` is "GET" or "POST"; an address that is not absolute http or
+    // https ends in a transport failure without any request.
+    static std::shared_ptr<HttpExchange> start(std::shared_ptr<QNetworkAccessManager> manager, Scheduler& scheduler,
+                                               const QNetworkRequest& request, const QByteArray& verb,
+                                               const QByteArray& body, HttpTimeouts timeouts, Completion completion);
+
+    // Ends the exchange; the completion runs with the cancelled failure unless
+    // it has already run.
+    void cancel();
+    bool isFinished() const { return finished_; }
+
+    HttpExchange(std::shared_ptr<QNetworkAccessManager> manager, Scheduler& scheduler, HttpTimeouts timeouts,
+                 Completion completion);
+
+private:
+    void send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body);
+    void armIdleTimer();
+    void abortWith(HttpOutcome::Failure reason);
+    void finishFromReply();
+    void deliver(HttpOutcome outcome, bool later);
+
+    std::shared_ptr<QNetworkAccessManager> manager_;
+    Scheduler* scheduler_;
+    HttpTimeouts timeouts_;
+    Completion completion_;
+    QPointer<QNetworkReply> reply_;
+    ScheduledTaskHandle idleTimer_;
+    ScheduledTaskHandle totalTimer_;
+    HttpOutcome::Failure abortReason_ = HttpOutcome::Failure::none;
+    bool finished_ = false;
+};
+
+}  // namespace zembo

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/app_config.h"
+#include "platform/scheduler.h"
+#include "provider/http_exchange.h"
+#include "provider/provider_details.h"
+#include "provider/tessivo_logo_service.h"
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace zembo {
+
+// Why a provider lookup failed. `apiFailure` is the service's own refusal
+// (its message, or "ip-api lookup failed"); the other kinds are the
+// transport, the HTTP status and the answer's decoding.
+struct ProviderLookupError {
+    enum class Kind {
+        transport,          // no connection, DNS, TLS, an unusable address
+        timedOut,           // no bytes for the request time-out
+        cancelled,          // the lookup was cancelled
+        badServerResponse,  // not an HTTP answer, or a status outside 200 to 299
+        decoding,           // not JSON, or a field of the wrong type
+        apiFailure,         // the answer's status was not "success"
+    };
+    Kind kind = Kind::transport;
+    QString message;
+
+    static ProviderLookupError apiFailure(const QString& message) { return {Kind::apiFailure, message}; }
+    bool isCancellation() const { return kind == Kind::cancelled; }
+};
+
+// Either the details or the error.
+struct ProviderLookupResult {
+    std::optional<ProviderDetails> details;
+    std::optional<ProviderLookupError> error;
+    bool succeeded() const { return details.has_value(); }
+};
+
+// One lookup in flight. Dropping the handle does not stop the lookup.
+class ProviderLookupTask {
+public:
+    // Ends the lookup soon. While the IP lookup itself is in flight, the
+    // completion runs with a cancelled error; once only the logo enrichment
+    // is left, that is cut short and the details come back without a logo.
+    // The completion never runs inside cancel().
+    void cancel();
+    bool isFinished() const { return finished_; }
+
+private:
+    friend class IPAPIProviderInfoService;
+    void finish(ProviderLookupResult result);
+
+    std::function<void(ProviderLookupResult)> completion_;
+    std::shared_ptr<HttpExchange> lookup_;
+    std::shared_ptr<HttpExchange> enrichment_;
+    bool finished_ = false;
+};
+
+// Asks the IP lookup service who provides the current public internet path
+// and turns the answer into ProviderDetails with a logo from the enrichment
+// service. Copies share one network session.
+class IPAPIProviderInfoService {
+public:
+    static constexpr const char* kLookupPath = "/json/";
+    // Exactly the fields of IPAPIResponse.
+    static constexpr const char* kFieldsQuery =
+        "fields=status,message,query,isp,org,as,asname,city,regionName,country,countryCode,mobile,proxy,hosting";
+    // Longest wait for the next bytes of the answer, in seconds.
+    static constexpr double kRequestTimeout = 60.0;
+
+    // The endpoint comes from kIPAPIBaseURL, the logo service from the same
+    // configuration. Must be created on the main thread.
+    explicit IPAPIProviderInfoService(const AppConfig& config = AppConfig::shared(),
+                                      Scheduler& scheduler = QtScheduler::shared());
+    IPAPIProviderInfoService(const QUrl& endpoint, TessivoLogoService logoService,
+                             Scheduler& scheduler = QtScheduler::shared());
+
+    // The base address with the lookup path and the fields query; the
+    // service speaks plain HTTP. Empty when the base is no web address.
+    static QUrl endpointFor(const QString& baseURL);
+
+    const QUrl& endpoint() const { return endpoint_; }
+    const TessivoLogoService& logoService() const { return logoService_; }
+
+    using Completion = std::function<void(ProviderLookupResult)>;
+    // Starts one lookup for the network whose provider name the store knows
+    // as `fallbackName`. Call on the main thread; the completion runs there
+    // exactly once, never inside this call, after the logo enrichment has
+    // answered or given up.
+    std::shared_ptr<ProviderLookupTask> lookupProviderDetails(const QString& fallbackName, Completion completion) const;
+
+private:
+    QUrl endpoint_;
+    TessivoLogoService logoService_;
+    Scheduler* scheduler_;
+    std::shared_ptr<QNetworkAccessManager> session_;
+};
+
+}  // namespace zembo

@@ -1,0 +1,80 @@
+#include "provider/json_fields.h"
+
+namespace zembo::json_fields {
+namespace {
+
+std::string typeName(const nlohmann::json& value) { return value.type_name(); }
+
+[[noreturn]] void mismatch(const char* key, const char* expected, const nlohmann::json& found) {
+    throw JsonDecodingError(std::string("typeMismatch: \"") + key + "\" must be " + expected + ", found " +
+                            typeName(found));
+}
+
+const nlohmann::json* present(const nlohmann::json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return nullptr;
+    }
+    return &*it;
+}
+
+}  // namespace
+
+nlohmann::json parseObject(const QByteArray& body) {
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(body.constBegin(), body.constEnd());
+    } catch (const nlohmann::json::parse_error& error) {
+        throw JsonDecodingError(std::string("dataCorrupted: the data is not valid JSON (") + error.what() + ")");
+    }
+    if (!root.is_object()) {
+        throw JsonDecodingError("typeMismatch: the answer must be a JSON object, found " + typeName(root));
+    }
+    return root;
+}
+
+std::optional<QString> text(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = present(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->is_string()) {
+        mismatch(key, "a string", *value);
+    }
+    return QString::fromStdString(value->get<std::string>());
+}
+
+std::optional<bool> boolean(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = present(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->is_boolean()) {
+        mismatch(key, "a Boolean", *value);
+    }
+    return value->get<bool>();
+}
+
+std::optional<double> number(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = present(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->is_number()) {
+        mismatch(key, "a number", *value);
+    }
+    return value->get<double>();
+}
+
+std::optional<nlohmann::json> object(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = present(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->is_object()) {
+        mismatch(key, "an object", *value);
+    }
+    return *value;
+}
+
+}  // namespace zembo::json_fields
