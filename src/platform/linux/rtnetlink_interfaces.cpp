@@ -1,0 +1,319 @@
+#include "platform/linux/rtnetlink_interfaces.h"
+
+#include <QByteArray>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <net/if.h>
+#include <linux/if_link.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zembo {
+namespace {
+
+// Owns a socket descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+using MessageHandler = std::function<void(const nlmsghdr&)>;
+
+// Sends one dump request and hands every answer message to the handler.
+// False when the kernel could not be asked or answered with an error.
+bool netlinkDump(std::uint16_t type, const void* body, std::size_t bodySize, const MessageHandler& handler) {
+    Descriptor socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    if (socket.get() < 0) {
+        return false;
+    }
+    timeval timeout{2, 0};
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+
+    std::vector<char> request(NLMSG_SPACE(bodySize), 0);
+    auto* header = reinterpret_cast<nlmsghdr*>(request.data());
+    header->nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(bodySize));
+    header->nlmsg_type = type;
+    header->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    header->nlmsg_seq = 1;
+    std::memcpy(NLMSG_DATA(header), body, bodySize);
+
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(socket.get(), request.data(), header->nlmsg_len, 0, reinterpret_cast<sockaddr*>(&kernel),
+                 sizeof kernel) < 0) {
+        return false;
+    }
+
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        iovec io{buffer.data(), buffer.size()};
+        msghdr message{};
+        message.msg_iov = &io;
+        message.msg_iovlen = 1;
+        // Peek first so a large answer is never cut short.
+        const ssize_t needed = ::recvmsg(socket.get(), &message, MSG_PEEK | MSG_TRUNC);
+        if (needed < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (static_cast<std::size_t>(needed) > buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(needed));
+        }
+        io = iovec{buffer.data(), buffer.size()};
+        const ssize_t received = ::recvmsg(socket.get(), &message, 0);
+        if (received < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (received == 0) {
+            return false;
+        }
+        int remaining = static_cast<int>(received);
+        for (auto* part = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(part, remaining);
+             part = NLMSG_NEXT(part, remaining)) {
+            if (part->nlmsg_type == NLMSG_DONE) {
+                return true;
+            }
+            if (part->nlmsg_type == NLMSG_ERROR) {
+                const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(part));
+                return error->error == 0;
+            }
+            handler(*part);
+        }
+    }
+}
+
+// Every attribute of a message, by type (the last one wins).
+template <typename Body>
+std::vector<const rtattr*> attributes(const nlmsghdr& message, unsigned short maxType) {
+    std::vector<const rtattr*> found(maxType + 1u, nullptr);
+    const auto* body = static_cast<const Body*>(NLMSG_DATA(&message));
+    int length = static_cast<int>(message.nlmsg_len) - static_cast<int>(NLMSG_LENGTH(sizeof(Body)));
+    for (auto* attribute = reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(body) + NLMSG_ALIGN(sizeof(Body)));
+         RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {
+        if (attribute->rta_type <= maxType) {
+            found[attribute->rta_type] = attribute;
+        }
+    }
+    return found;
+}
+
+std::size_t payloadSize(const rtattr* attribute) { return RTA_PAYLOAD(attribute); }
+
+QString interfaceNameOf(int index) {
+    char name[IF_NAMESIZE] = {};
+    if (index <= 0 || ::if_indextoname(static_cast<unsigned>(index), name) == nullptr) {
+        return QString();
+    }
+    return QString::fromUtf8(name);
+}
+
+int interfaceIndexOf(const QString& name) {
+    const QByteArray bytes = name.toUtf8();
+    if (bytes.isEmpty() || bytes.size() >= IF_NAMESIZE || bytes.contains('\0')) {
+        return 0;
+    }
+    return static_cast<int>(::if_nametoindex(bytes.constData()));
+}
+
+QString addressText(int family, const rtattr* attribute) {
+    char text[INET6_ADDRSTRLEN] = {};
+    const std::size_t expected = family == AF_INET ? 4 : 16;
+    if (attribute == nullptr || payloadSize(attribute) < expected ||
+        ::inet_ntop(family, RTA_DATA(attribute), text, sizeof text) == nullptr) {
+        return QString();
+    }
+    return QString::fromLatin1(text);
+}
+
+struct RouteEntry {
+    int interfaceIndex = 0;
+    std::optional<QString> gateway;
+    std::uint32_t metric = 0;
+};
+
+// The default routes of the main table for one family, in the kernel's order.
+std::vector<RouteEntry> defaultRoutes(int family) {
+    std::vector<RouteEntry> routes;
+    rtmsg request{};
+    request.rtm_family = static_cast<unsigned char>(family);
+    netlinkDump(RTM_GETROUTE, &request, sizeof request, [&](const nlmsghdr& message) {
+        if (message.nlmsg_type != RTM_NEWROUTE) {
+            return;
+        }
+        const auto* route = static_cast<const rtmsg*>(NLMSG_DATA(&message));
+        if (route->rtm_family != family || route->rtm_dst_len != 0 || route->rtm_type != RTN_UNICAST) {
+            return;
+        }
+        const auto found = attributes<rtmsg>(message, RTA_MAX);
+        std::uint32_t table = route->rtm_table;
+        if (found[RTA_TABLE] && payloadSize(found[RTA_TABLE]) >= sizeof(std::uint32_t)) {
+            std::memcpy(&table, RTA_DATA(found[RTA_TABLE]), sizeof table);
+        }
+        if (table != RT_TABLE_MAIN) {
+            return;
+        }
+        RouteEntry entry;
+        if (found[RTA_PRIORITY] && payloadSize(found[RTA_PRIORITY]) >= sizeof(std::uint32_t)) {
+            std::memcpy(&entry.metric, RTA_DATA(found[RTA_PRIORITY]), sizeof entry.metric);
+        }
+        if (found[RTA_OIF] && payloadSize(found[RTA_OIF]) >= sizeof(int)) {
+            std::memcpy(&entry.interfaceIndex, RTA_DATA(found[RTA_OIF]), sizeof entry.interfaceIndex);
+            if (found[RTA_GATEWAY]) {
+                const QString gateway = addressText(family, found[RTA_GATEWAY]);
+                if (!gateway.isEmpty()) {
+                    entry.gateway = gateway;
+                }
+            }
+        } else if (found[RTA_MULTIPATH] && payloadSize(found[RTA_MULTIPATH]) >= sizeof(rtnexthop)) {
+            // A multipath route: its first next hop stands for it.
+            const auto* hop = static_cast<const rtnexthop*>(RTA_DATA(found[RTA_MULTIPATH]));
+            entry.interfaceIndex = hop->rtnh_ifindex;
+            int length = static_cast<int>(hop->rtnh_len) - static_cast<int>(sizeof(rtnexthop));
+            for (auto* attribute = RTNH_DATA(hop); RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {
+                if (attribute->rta_type == RTA_GATEWAY) {
+                    const QString gateway = addressText(family, attribute);
+                    if (!gateway.isEmpty()) {
+                        entry.gateway = gateway;
+                    }
+                }
+            }
+        }
+        if (entry.interfaceIndex > 0) {
+            routes.push_back(entry);
+        }
+    });
+    return routes;
+}
+
+// The route with the lowest metric; the first listed among equals.
+std::optional<RouteEntry> preferredRoute(const std::vector<RouteEntry>& routes) {
+    std::optional<RouteEntry> best;
+    for (const RouteEntry& route : routes) {
+        if (!best || route.metric < best->metric) {
+            best = route;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+InterfaceEnumeration RtnetlinkInterfaces::enumerateInterfaces() {
+    InterfaceEnumeration result;
+    ifinfomsg request{};
+    request.ifi_family = AF_UNSPEC;
+    const bool answered = netlinkDump(RTM_GETLINK, &request, sizeof request, [&](const nlmsghdr& message) {
+        if (message.nlmsg_type != RTM_NEWLINK) {
+            return;
+        }
+        const auto* link = static_cast<const ifinfomsg*>(NLMSG_DATA(&message));
+        const auto found = attributes<ifinfomsg>(message, IFLA_MAX);
+        if (!found[IFLA_IFNAME]) {
+            return;
+        }
+        InterfaceCounters entry;
+        entry.name = QString::fromUtf8(static_cast<const char*>(RTA_DATA(found[IFLA_IFNAME])),
+                                       static_cast<qsizetype>(::strnlen(static_cast<const char*>(RTA_DATA(found[IFLA_IFNAME])),
+                                                                        payloadSize(found[IFLA_IFNAME]))));
+        entry.isUp = (link->ifi_flags & IFF_UP) != 0;
+        entry.isLoopback = (link->ifi_flags & IFF_LOOPBACK) != 0;
+        if (found[IFLA_STATS64] && payloadSize(found[IFLA_STATS64]) >= sizeof(rtnl_link_stats64)) {
+            rtnl_link_stats64 stats{};
+            std::memcpy(&stats, RTA_DATA(found[IFLA_STATS64]), sizeof stats);
+            entry.receivedBytes = stats.rx_bytes;
+            entry.sentBytes = stats.tx_bytes;
+        } else if (found[IFLA_STATS] && payloadSize(found[IFLA_STATS]) >= sizeof(rtnl_link_stats)) {
+            rtnl_link_stats stats{};
+            std::memcpy(&stats, RTA_DATA(found[IFLA_STATS]), sizeof stats);
+            entry.receivedBytes = stats.rx_bytes;
+            entry.sentBytes = stats.tx_bytes;
+        } else {
+            entry.hasCounters = false;
+        }
+        result.interfaces.push_back(std::move(entry));
+    });
+    if (!answered) {
+        result.failed = true;
+        result.interfaces.clear();
+    }
+    return result;
+}
+
+bool RtnetlinkInterfaces::hasInterface(const QString& interfaceName) { return interfaceIndexOf(interfaceName) > 0; }
+
+std::optional<DefaultRoute> RtnetlinkInterfaces::defaultRoute(AddressFamily family) {
+    const std::optional<RouteEntry> route =
+        preferredRoute(defaultRoutes(family == AddressFamily::IPv4 ? AF_INET : AF_INET6));
+    if (!route) {
+        return std::nullopt;
+    }
+    const QString name = interfaceNameOf(route->interfaceIndex);
+    if (name.isEmpty()) {
+        return std::nullopt;
+    }
+    return DefaultRoute{name, route->gateway};
+}
+
+std::optional<QString> RtnetlinkInterfaces::ipv4Router(const QString& interfaceName) {
+    const int index = interfaceIndexOf(interfaceName);
+    if (index <= 0) {
+        return std::nullopt;
+    }
+    std::vector<RouteEntry> routes = defaultRoutes(AF_INET);
+    std::erase_if(routes, [&](const RouteEntry& route) { return route.interfaceIndex != index || !route.gateway; });
+    if (const std::optional<RouteEntry> route = preferredRoute(routes)) {
+        return route->gateway;
+    }
+    return std::nullopt;
+}
+
+QStringList RtnetlinkInterfaces::ipv4Addresses(const QString& interfaceName) {
+    QStringList addresses;
+    const int index = interfaceIndexOf(interfaceName);
+    if (index <= 0) {
+        return addresses;
+    }
+    ifaddrmsg request{};
+    request.ifa_family = AF_INET;
+    netlinkDump(RTM_GETADDR, &request, sizeof request, [&](const nlmsghdr& message) {
+        if (message.nlmsg_type != RTM_NEWADDR) {
+            return;
+        }
+        const auto* address = static_cast<const ifaddrmsg*>(NLMSG_DATA(&message));
+        if (address->ifa_family != AF_INET || static_cast<int>(address->ifa_index) != index) {
+            return;
+        }
+        const auto found = attributes<ifaddrmsg>(message, IFA_MAX);
+        // IFA_LOCAL is the interface's own address; IFA_ADDRESS is the peer's
+        // on a point-to-point link.
+        const rtattr* own = found[IFA_LOCAL] ? found[IFA_LOCAL] : found[IFA_ADDRESS];
+        const QString text = addressText(AF_INET, own);
+        if (!text.isEmpty()) {
+            addresses << text;
+        }
+    });
+    return addresses;
+}
+
+}  // namespace zembo

@@ -1,0 +1,217 @@
+#include "telemetry/network_context.h"
+
+#include "platform/user_defaults.h"
+#include "telemetry/network_naming.h"
+#include "telemetry/network_probes.h"
+
+namespace zembo {
+namespace {
+
+const QString kLocalNetwork = QStringLiteral("Local Network");
+
+}  // namespace
+
+NetworkContext disconnectedNetworkContext(const QString& interfaceName) {
+    NetworkContext context;
+    context.displayName = QStringLiteral("Disconnected");
+    context.providerName = QString();
+    context.isPersonalHotspot = false;
+    context.connectionKind = NetworkConnectionKind::Wifi;
+    context.isConnected = false;
+    context.interfaceName = interfaceName;
+    return context;
+}
+
+NetworkContext detectNetworkContext(NetworkProbes& probes, const QString& interfaceName, bool isConnected) {
+    if (!isConnected) {
+        return disconnectedNetworkContext(interfaceName);
+    }
+    const std::optional<QString> router = probes.interfaceIPv4Info(interfaceName).router;
+
+    NetworkContext context;
+    context.providerName = kLocalNetwork;
+    context.isConnected = true;
+    context.interfaceName = interfaceName;
+    context.gatewayAddress = router;
+
+    // Whatever is not recognised as Wi-Fi counts as a wired network.
+    if (!probes.isWiFiInterface(interfaceName)) {
+        context.displayName = QStringLiteral("Ethernet");
+        context.isPersonalHotspot = false;
+        context.connectionKind = NetworkConnectionKind::Ethernet;
+        return context;
+    }
+
+    const WiFiReading reading = probes.currentWiFiReading(interfaceName);
+    const QString name = reading.ssid ? wifiNameOrPlaceholder(*reading.ssid) : QStringLiteral("Detecting network");
+    const bool isHotspot = isSpecificWiFiName(name) &&
+                           (reading.isPersonalHotspot || hasHotspotNameWord(name) ||
+                            probes.hasHotspotAddressPrefix(interfaceName));
+
+    context.displayName = wifiDisplayName(name, isHotspot);
+    context.isPersonalHotspot = isHotspot;
+    context.connectionKind = isHotspot ? NetworkConnectionKind::Hotspot : NetworkConnectionKind::Wifi;
+    context.bssid = reading.bssid;
+    return context;
+}
+
+NetworkContextResolver::NetworkContextResolver(UserDefaults& defaults, const Clock& clock, Detector detect)
+    : defaults_(defaults), clock_(clock), detect_(std::move(detect)) {
+    namespace keys = last_specific_keys;
+    lastSpecific_.networkName = defaults_.stringValue(keys::kNetworkName);
+    lastSpecific_.providerName = defaults_.stringValue(keys::kProviderName);
+    lastSpecific_.isPersonalHotspot = defaults_.boolOr(keys::kIsPersonalHotspot, false);
+    lastSpecific_.isEthernet = defaults_.boolOr(keys::kIsEthernet, false);
+    lastSpecific_.networkBSSID = defaults_.stringValue(keys::kNetworkBSSID);
+    lastSpecific_.interfaceName = defaults_.stringValue(keys::kInterfaceName);
+    lastSpecific_.gatewayAddress = defaults_.stringValue(keys::kGatewayAddress);
+    lastSpecific_.detectedAt = Date::fromUnixSeconds(defaults_.doubleOr(keys::kDetectedAt, 0.0));
+}
+
+NetworkContext NetworkContextResolver::resolveNetworkContext(const QString& primaryInterface, bool isReachable,
+                                                             Date now) {
+    if (!isReachable) {
+        cachedResolvedContext_.reset();
+        cachedContextPrimaryInterface_ = primaryInterface;
+        cachedContextReachability_ = false;
+        cachedContextRefreshedAt_ = now;
+        forceNetworkIdentityRefresh_ = false;
+        return disconnectedNetworkContext(primaryInterface);
+    }
+
+    // A clock set back gives a negative age, which still reuses the cache.
+    if (!forceNetworkIdentityRefresh_ && cachedResolvedContext_ && cachedContextPrimaryInterface_ &&
+        *cachedContextPrimaryInterface_ == primaryInterface && cachedContextReachability_.value_or(false) &&
+        now - cachedContextRefreshedAt_ < kCacheLifetimeSeconds) {
+        return *cachedResolvedContext_;
+    }
+
+    const NetworkContext detected = detect_(primaryInterface, true);
+    NetworkContext chosen = detected;
+    if (detected.isConnected) {
+        if (lastSpecific_.networkName &&
+            cleanNetworkName(*lastSpecific_.networkName) == QLatin1String("Current network")) {
+            forgetLastSpecificNetwork();
+        }
+        if (!isGenericNetworkName(detected.displayName)) {
+            rememberLastSpecificNetwork(detected);
+        } else if (std::optional<NetworkContext> fallback = lastSpecificNetworkFallback(detected)) {
+            chosen = std::move(*fallback);
+        }
+    }
+
+    cachedResolvedContext_ = chosen;
+    cachedContextPrimaryInterface_ = primaryInterface;
+    cachedContextReachability_ = true;
+    cachedContextRefreshedAt_ = now;
+    forceNetworkIdentityRefresh_ = false;
+    return chosen;
+}
+
+void NetworkContextResolver::rememberLastSpecificNetwork(const NetworkContext& context) {
+    if (isGenericNetworkName(context.displayName)) {
+        return;
+    }
+    lastSpecific_.networkName = context.displayName;
+    lastSpecific_.providerName = context.providerName;
+    lastSpecific_.isPersonalHotspot = context.isPersonalHotspot;
+    lastSpecific_.isEthernet = context.connectionKind == NetworkConnectionKind::Ethernet;
+    lastSpecific_.networkBSSID = context.bssid;
+    lastSpecific_.interfaceName = context.interfaceName;
+    lastSpecific_.gatewayAddress = context.gatewayAddress;
+    lastSpecific_.detectedAt = clock_.now();
+
+    namespace keys = last_specific_keys;
+    defaults_.setString(keys::kNetworkName, context.displayName);
+    defaults_.setString(keys::kProviderName, context.providerName);
+    defaults_.setBool(keys::kIsPersonalHotspot, context.isPersonalHotspot);
+    defaults_.setBool(keys::kIsEthernet, lastSpecific_.isEthernet);
+    if (context.bssid) {
+        defaults_.setString(keys::kNetworkBSSID, *context.bssid);
+    } else {
+        defaults_.remove(keys::kNetworkBSSID);
+    }
+    defaults_.setString(keys::kInterfaceName, context.interfaceName);
+    if (context.gatewayAddress) {
+        defaults_.setString(keys::kGatewayAddress, *context.gatewayAddress);
+    } else {
+        defaults_.remove(keys::kGatewayAddress);
+    }
+    defaults_.setDouble(keys::kDetectedAt, lastSpecific_.detectedAt.unixSeconds());
+}
+
+std::optional<NetworkContext> NetworkContextResolver::lastSpecificNetworkFallback(const NetworkContext& context) const {
+    if (!context.isConnected || !isGenericNetworkName(context.displayName)) {
+        return std::nullopt;
+    }
+    const std::optional<QString> name = trimmedNonEmpty(lastSpecific_.networkName);
+    if (!name || isGenericNetworkName(*name)) {
+        return std::nullopt;
+    }
+    const bool matches = context.connectionKind == NetworkConnectionKind::Ethernet
+                             ? ethernetMatchesLastSpecificNetwork(context)
+                             : wifiMatchesLastSpecificNetwork(context);
+    if (!matches) {
+        return std::nullopt;
+    }
+
+    NetworkContext fallback;
+    fallback.displayName = *name;
+    fallback.providerName = trimmedNonEmpty(lastSpecific_.providerName).value_or(context.providerName);
+    fallback.isPersonalHotspot = lastSpecific_.isPersonalHotspot;
+    fallback.connectionKind = lastSpecific_.isEthernet          ? NetworkConnectionKind::Ethernet
+                              : lastSpecific_.isPersonalHotspot ? NetworkConnectionKind::Hotspot
+                                                                : NetworkConnectionKind::Wifi;
+    fallback.isConnected = true;
+    fallback.interfaceName = context.interfaceName;
+    fallback.bssid = context.bssid ? context.bssid : lastSpecific_.networkBSSID;
+    fallback.gatewayAddress = context.gatewayAddress ? context.gatewayAddress : lastSpecific_.gatewayAddress;
+    return fallback;
+}
+
+bool NetworkContextResolver::wifiMatchesLastSpecificNetwork(const NetworkContext& context) const {
+    const std::optional<QString> current = trimmedNonEmpty(context.bssid);
+    const std::optional<QString> remembered = trimmedNonEmpty(lastSpecific_.networkBSSID);
+    return current && remembered && current->compare(*remembered, Qt::CaseInsensitive) == 0;
+}
+
+bool NetworkContextResolver::ethernetMatchesLastSpecificNetwork(const NetworkContext& context) const {
+    if (!lastSpecific_.isEthernet) {
+        return false;
+    }
+    const std::optional<QString> gateway = trimmedNonEmpty(context.gatewayAddress);
+    const std::optional<QString> rememberedGateway = trimmedNonEmpty(lastSpecific_.gatewayAddress);
+    if (gateway && rememberedGateway) {
+        return *gateway == *rememberedGateway;
+    }
+    const std::optional<QString> interfaceName = trimmedNonEmpty(context.interfaceName);
+    const std::optional<QString> rememberedInterface = trimmedNonEmpty(lastSpecific_.interfaceName);
+    if (!interfaceName && !rememberedInterface) {
+        return true;
+    }
+    if (!interfaceName || !rememberedInterface) {
+        return false;
+    }
+    return *interfaceName == *rememberedInterface;
+}
+
+void NetworkContextResolver::forgetLastSpecificNetwork() {
+    lastSpecific_ = LastSpecificNetwork{};
+    lastSpecific_.detectedAt = kDistantPast;
+    namespace keys = last_specific_keys;
+    for (const QString& key : {keys::kNetworkName, keys::kProviderName, keys::kIsPersonalHotspot, keys::kIsEthernet,
+                               keys::kNetworkBSSID, keys::kInterfaceName, keys::kGatewayAddress, keys::kDetectedAt}) {
+        defaults_.remove(key);
+    }
+}
+
+void NetworkContextResolver::refreshNetworkIdentity() {
+    forgetLastSpecificNetwork();
+    cachedResolvedContext_.reset();
+    cachedContextPrimaryInterface_.reset();
+    cachedContextReachability_.reset();
+    cachedContextRefreshedAt_ = kDistantPast;
+    forceNetworkIdentityRefresh_ = true;
+}
+
+}  // namespace zembo

@@ -1,0 +1,229 @@
+#include "telemetry/network_naming.h"
+
+#include "telemetry/network_context.h"
+
+#include <QTextBoundaryFinder>
+#include <vector>
+
+namespace zembo {
+namespace {
+
+const QString kCurrentNetwork = QStringLiteral("Current network");
+
+// The text split into user-perceived characters (grapheme clusters).
+std::vector<QString> graphemes(const QString& text) {
+    std::vector<QString> result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        result.push_back(text.mid(start, end - start));
+        start = end;
+    }
+    return result;
+}
+
+qsizetype graphemeCount(const QString& text) { return static_cast<qsizetype>(graphemes(text).size()); }
+
+// The text without its first `count` grapheme clusters.
+QString dropGraphemes(const QString& text, qsizetype count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype position = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1) {
+            return QString();
+        }
+        position = next;
+    }
+    return text.mid(position);
+}
+
+bool isGraphemeBoundary(const QString& text, qsizetype position) {
+    if (position <= 0 || position >= text.size()) {
+        return true;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    return finder.isAtBoundary();
+}
+
+// Case folded, decomposed, combining marks dropped: the form in which two
+// texts compare equal ignoring case and diacritics.
+QString foldCaseAndDiacritics(const QString& text) {
+    const QString decomposed = text.toCaseFolded().normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+            category == QChar::Mark_Enclosing) {
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Whether text starts with prefix compared ignoring case and diacritics,
+// the match ending on a character boundary of text.
+bool hasFoldedPrefix(const QString& text, const QString& foldedPrefix) {
+    QString folded;
+    for (const QString& character : graphemes(text)) {
+        folded += foldCaseAndDiacritics(character);
+        if (folded.size() >= foldedPrefix.size()) {
+            return folded == foldedPrefix;
+        }
+        if (!foldedPrefix.startsWith(folded)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool isOneOf(const QString& text, std::initializer_list<const char*> words) {
+    for (const char* word : words) {
+        if (text == QLatin1String(word)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+const QStringList& networkLabelPrefixes() {
+    static const QStringList prefixes{
+        QStringLiteral("Wifi \u2022 "),   QStringLiteral("Wi-Fi \u2022 "), QStringLiteral("Hotspot \u2022 "),
+        QStringLiteral("Ethernet \u2022 "), QStringLiteral("Wifi \u2022"),  QStringLiteral("Wi-Fi \u2022"),
+        QStringLiteral("Hotspot \u2022"), QStringLiteral("Ethernet \u2022"), QStringLiteral("Wifi \u00B7 "),
+        QStringLiteral("Wi-Fi \u00B7 "),  QStringLiteral("Hotspot \u00B7 "), QStringLiteral("Ethernet \u00B7 "),
+        QStringLiteral("Wifi \u00B7"),    QStringLiteral("Wi-Fi \u00B7"),  QStringLiteral("Hotspot \u00B7"),
+        QStringLiteral("Ethernet \u00B7"), QStringLiteral("Wifi. "),      QStringLiteral("Wi-Fi. "),
+        QStringLiteral("Hotspot. "),      QStringLiteral("Ethernet. "),   QStringLiteral("Wifi."),
+        QStringLiteral("Wi-Fi."),         QStringLiteral("Hotspot."),     QStringLiteral("Ethernet."),
+        QStringLiteral("Wifi "),          QStringLiteral("Wi-Fi "),       QStringLiteral("Hotspot "),
+        QStringLiteral("Ethernet "),
+    };
+    return prefixes;
+}
+
+QString trimmedText(const QString& text) { return text.trimmed(); }
+
+std::optional<QString> trimmedNonEmpty(const std::optional<QString>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    QString trimmed = text->trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    return trimmed;
+}
+
+QString cleanNetworkName(const QString& name) {
+    QString t = trimmedText(name);
+    for (const QString& prefix : networkLabelPrefixes()) {
+        if (hasFoldedPrefix(t, foldCaseAndDiacritics(prefix))) {
+            t = dropGraphemes(t, graphemeCount(prefix));
+            break;
+        }
+    }
+    // The remainder is trimmed only to decide emptiness.
+    if (trimmedText(t).isEmpty()) {
+        return kCurrentNetwork;
+    }
+    return t;
+}
+
+QString normalizedNetworkName(const QString& name) {
+    QString n = trimmedText(name).toLower();
+    for (const char16_t dash : {u'\u2011', u'\u2010', u'\u2012', u'\u2013', u'\u2014'}) {
+        n.replace(QChar(dash), QLatin1Char('-'));
+    }
+    return n;
+}
+
+bool isGenericNetworkName(const QString& name) {
+    const QString n = normalizedNetworkName(name);
+    if (n.isEmpty()) {
+        return true;
+    }
+    if (cleanNetworkName(name) == kCurrentNetwork) {
+        return true;
+    }
+    if (isOneOf(n, {"wi-fi", "wifi", "hotspot", "connected network", "detecting network", "disconnected",
+                    "local network"})) {
+        return true;
+    }
+    return n.startsWith(QLatin1String("network "));
+}
+
+QString wifiNameOrPlaceholder(const QString& name) {
+    const QString trimmed = trimmedText(name);
+    return trimmed.isEmpty() ? QStringLiteral("Detecting network") : trimmed;
+}
+
+bool isSpecificWiFiName(const QString& name) {
+    const QString t = trimmedText(name).toLower();
+    if (t.isEmpty()) {
+        return false;
+    }
+    return !isOneOf(t, {"wi-fi", "wifi", "hotspot", "connected network", "detecting network", "disconnected"});
+}
+
+QString wifiBaseName(const QString& name) {
+    const QString trimmed = trimmedText(name);
+    QString t = trimmed;
+    const QString lowered = t.toLower();
+    for (const QString& prefix : networkLabelPrefixes()) {
+        const QString loweredPrefix = prefix.toLower();
+        if (lowered.startsWith(loweredPrefix) && isGraphemeBoundary(lowered, loweredPrefix.size())) {
+            t = trimmedText(dropGraphemes(t, graphemeCount(prefix)));
+            break;
+        }
+    }
+    return t.isEmpty() ? trimmed : t;
+}
+
+QString wifiDisplayName(const QString& name, bool isHotspot) {
+    if (!isSpecificWiFiName(name)) {
+        return name;
+    }
+    return (isHotspot ? QStringLiteral("Hotspot \u2022 ") : QStringLiteral("Wifi \u2022 ")) + wifiBaseName(name);
+}
+
+QString networkIdentityKey(const NetworkContext& context) {
+    QString kind;
+    switch (context.connectionKind) {
+    case NetworkConnectionKind::Wifi:
+        kind = QStringLiteral("wifi");
+        break;
+    case NetworkConnectionKind::Hotspot:
+        kind = QStringLiteral("hotspot");
+        break;
+    case NetworkConnectionKind::Ethernet:
+        kind = QStringLiteral("ethernet");
+        break;
+    }
+    const std::optional<QString> interfaceName = trimmedNonEmpty(context.interfaceName);
+
+    if (context.connectionKind == NetworkConnectionKind::Ethernet) {
+        if (const std::optional<QString> gateway = trimmedNonEmpty(context.gatewayAddress)) {
+            return kind + QStringLiteral("|gateway:") + *gateway;
+        }
+        return kind + QStringLiteral("|interface:") + interfaceName.value_or(QStringLiteral("unknown"));
+    }
+
+    const QString normalized = normalizedNetworkName(cleanNetworkName(context.displayName));
+    if (context.isConnected && !isGenericNetworkName(context.displayName) &&
+        normalized != QLatin1String("current network")) {
+        return kind + QLatin1Char('|') + normalized;
+    }
+    if (const std::optional<QString> bssid = trimmedNonEmpty(context.bssid)) {
+        return kind + QStringLiteral("|bssid:") + bssid->toLower();
+    }
+    return kind + QLatin1Char('|') + interfaceName.value_or(QStringLiteral("unknown"));
+}
+
+}  // namespace zembo
