@@ -1,0 +1,49 @@
+#include "notifications/notification_context.h"
+
+#include "platform/user_defaults.h"
+#include "telemetry/formatting.h"
+#include "telemetry/network_naming.h"
+#include "telemetry/telemetry_samples.h"
+
+#include <limits>
+
+namespace zembo {
+
+namespace {
+
+QString byteText(std::uint64_t bytes, const UserDefaults& defaults) {
+    const FormattedQuantity quantity = formatByteQuantity(static_cast<double>(bytes) / 1e9, defaults);
+    return quantity.amount + QLatin1Char(' ') + quantity.unit;
+}
+
+}  // namespace
+
+ZemboNotificationContext makeNotificationContext(const NetworkUsage& network, std::uint64_t receivedBytes,
+                                                 std::uint64_t sentBytes, double speedMbps,
+                                                 const UserDefaults& defaults) {
+    // Byte sums saturate rather than wrap to a tiny total.
+    const std::uint64_t totalBytes = receivedBytes > std::numeric_limits<std::uint64_t>::max() - sentBytes
+                                         ? std::numeric_limits<std::uint64_t>::max()
+                                         : receivedBytes + sentBytes;
+
+    QString name = cleanNetworkName(network.name);
+    if (name == QLatin1String("Current network") && !network.isConnected) {
+        name = QStringLiteral("Disconnected");
+    }
+    const FormattedQuantity rate = formatRateQuantity(speedMbps);
+
+    ZemboNotificationContext context;
+    context.total = byteText(totalBytes, defaults);
+    context.download = byteText(receivedBytes, defaults);
+    context.upload = byteText(sentBytes, defaults);
+    context.speed = rate.amount + QLatin1Char(' ') + rate.unit;
+    context.networkName = name;
+    context.previousNetworkName = QString();
+    context.networkLabel = name;
+    context.status = network.isConnected ? QStringLiteral("Online") : QStringLiteral("Disconnected");
+    context.latency = QStringLiteral("Unknown");
+    context.speedMbps = speedMbps;
+    return context;
+}
+
+}  // namespace zembo

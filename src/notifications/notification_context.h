@@ -1,0 +1,21 @@
+#pragma once
+
+#include "notifications/zembo_notification_context.h"
+
+#include <cstdint>
+
+namespace zembo {
+
+struct NetworkUsage;
+class UserDefaults;
+
+// The context the tick's rules start from: today's received and sent bytes
+// as byte texts (following the usage-units setting in defaults), the
+// realtime download rate as a rate text, the current network's display name
+// ("Disconnected" for a nameless network that is not connected) and its
+// status. The latency reads "Unknown"; only speedMbps of the numbers is set.
+ZemboNotificationContext makeNotificationContext(const NetworkUsage& network, std::uint64_t receivedBytes,
+                                                 std::uint64_t sentBytes, double speedMbps,
+                                                 const UserDefaults& defaults);
+
+}  // namespace zembo
