@@ -1,0 +1,231 @@
+#include "platform/linux/rtnetlink_interfaces.h"
+
+#include "fake_clock.h"
+#include "network_namespace.h"
+#include "telemetry/network_counters.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace zembo {
+namespace {
+
+using namespace zembo::testing;
+using ::testing::ElementsAre;
+
+QString q(const char* text) { return QString::fromLatin1(text); }
+
+// Two namespaces joined by a veth pair: "eth0" (10.77.0.1) in the first,
+// "eth1" (10.77.0.2) in the second, IPv6 off and the neighbours static so
+// that nothing but the test's own datagrams crosses the link.
+class VethPairTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString reason = networkNamespaceUnavailableReason();
+        if (!reason.isEmpty()) {
+            GTEST_SKIP() << reason.toStdString();
+        }
+        local = std::make_unique<NetworkNamespace>(q("a"));
+        peer = std::make_unique<NetworkNamespace>(q("b"));
+        ASSERT_TRUE(local->created() && peer->created());
+        for (const NetworkNamespace* ns : {local.get(), peer.get()}) {
+            ASSERT_TRUE(ns->sysctl(q("net.ipv6.conf.all.disable_ipv6=1")));
+            ASSERT_TRUE(ns->sysctl(q("net.ipv6.conf.default.disable_ipv6=1")));
+        }
+        ASSERT_TRUE(local->ip({q("link"), q("add"), q("eth0"), q("type"), q("veth"), q("peer"), q("name"), q("eth1"),
+                               q("netns"), peer->name()}));
+        ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.77.0.1/24"), q("dev"), q("eth0")}));
+        ASSERT_TRUE(peer->ip({q("address"), q("add"), q("10.77.0.2/24"), q("dev"), q("eth1")}));
+        ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth0"), q("address"), q("02:00:00:00:77:01")}));
+        ASSERT_TRUE(peer->ip({q("link"), q("set"), q("eth1"), q("address"), q("02:00:00:00:77:02")}));
+        ASSERT_TRUE(local->ip({q("neigh"), q("add"), q("10.77.0.2"), q("lladdr"), q("02:00:00:00:77:02"), q("dev"),
+                               q("eth0"), q("nud"), q("permanent")}));
+        ASSERT_TRUE(peer->ip({q("neigh"), q("add"), q("10.77.0.1"), q("lladdr"), q("02:00:00:00:77:01"), q("dev"),
+                              q("eth1"), q("nud"), q("permanent")}));
+        ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth0"), q("up")}));
+        ASSERT_TRUE(peer->ip({q("link"), q("set"), q("eth1"), q("up")}));
+        ASSERT_TRUE(local->ip({q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("eth0"),
+                               q("metric"), q("100")}));
+    }
+
+    // A UDP socket bound in the namespace, on the given address and port.
+    static int udpSocketIn(const NetworkNamespace& ns, const char* address, quint16 port) {
+        EnterNamespace inside(ns);
+        if (!inside.entered()) {
+            return -1;
+        }
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in bound{};
+        bound.sin_family = AF_INET;
+        bound.sin_port = htons(port);
+        ::inet_pton(AF_INET, address, &bound.sin_addr);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0) {
+            return -1;
+        }
+        return fd;
+    }
+
+    // Sends `count` datagrams of `size` bytes and waits until all arrived.
+    static bool sendAndReceive(int from, int to, const char* toAddress, quint16 toPort, int count, int size) {
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(toPort);
+        ::inet_pton(AF_INET, toAddress, &target.sin_addr);
+        const QByteArray payload(size, 'z');
+        QByteArray buffer(size + 1, '\0');
+        int received = 0;
+        for (int i = 0; i < count; ++i) {
+            if (::sendto(from, payload.constData(), payload.size(), 0, reinterpret_cast<sockaddr*>(&target),
+                         sizeof target) != size) {
+                return false;
+            }
+            // Drain as we go so the receive buffer never drops a datagram.
+            while (::recv(to, buffer.data(), buffer.size(), MSG_DONTWAIT) == size) {
+                ++received;
+            }
+        }
+        while (received < count) {
+            pollfd ready{to, POLLIN, 0};
+            if (::poll(&ready, 1, 5000) <= 0) {
+                return false;
+            }
+            while (::recv(to, buffer.data(), buffer.size(), MSG_DONTWAIT) == size) {
+                ++received;
+            }
+        }
+        return true;
+    }
+
+    // The kernel's own counters of eth0, as "ip -s -j" reports them.
+    std::pair<quint64, quint64> kernelCounters() const {
+        QByteArray output;
+        if (!local->ip({q("-s"), q("-j"), q("link"), q("show"), q("eth0")}, &output)) {
+            return {0, 0};
+        }
+        const QJsonObject stats = QJsonDocument::fromJson(output).array().at(0).toObject()[q("stats64")].toObject();
+        return {static_cast<quint64>(stats[q("rx")].toObject()[q("bytes")].toDouble()),
+                static_cast<quint64>(stats[q("tx")].toObject()[q("bytes")].toDouble())};
+    }
+
+    std::unique_ptr<NetworkNamespace> local;
+    std::unique_ptr<NetworkNamespace> peer;
+    RtnetlinkInterfaces system;
+    FakeClock clock{Date(1000.0)};
+};
+
+TEST_F(VethPairTest, TickTransferReportsExactlyTheBytesTheKernelCounted) {
+    const int localSocket = udpSocketIn(*local, "10.77.0.1", 40001);
+    const int peerSocket = udpSocketIn(*peer, "10.77.0.2", 40002);
+    ASSERT_GE(localSocket, 0);
+    ASSERT_GE(peerSocket, 0);
+
+    NetworkCounterSnapshot before;
+    {
+        EnterNamespace inside(*local);
+        ASSERT_TRUE(inside.entered());
+        before = captureCounterSnapshot(system, clock);
+    }
+    const auto kernelBefore = kernelCounters();
+
+    // 200 datagrams of 1,000 bytes out and 50 of 500 bytes back; each frame
+    // adds 42 bytes of Ethernet, IPv4 and UDP headers.
+    ASSERT_TRUE(sendAndReceive(localSocket, peerSocket, "10.77.0.2", 40002, 200, 1000));
+    ASSERT_TRUE(sendAndReceive(peerSocket, localSocket, "10.77.0.1", 40001, 50, 500));
+
+    NetworkCounterSnapshot after;
+    clock.advance(2.0);
+    {
+        EnterNamespace inside(*local);
+        after = captureCounterSnapshot(system, clock);
+    }
+    const auto kernelAfter = kernelCounters();
+    ::close(localSocket);
+    ::close(peerSocket);
+
+    EXPECT_FALSE(after.enumerationFailed);
+    EXPECT_EQ(after.primaryInterface, q("eth0"));
+    EXPECT_TRUE(after.hasUsableInterface());
+    EXPECT_EQ(after.interfaces.count(q("lo")), 0u);  // the loopback is never counted
+
+    const TickTransfer transfer = tickTransfer(after, before);
+    EXPECT_EQ(transfer.physicalSent, kernelAfter.second - kernelBefore.second);
+    EXPECT_EQ(transfer.physicalReceived, kernelAfter.first - kernelBefore.first);
+    EXPECT_EQ(transfer.physicalSent, 200u * (1000u + 42u));
+    EXPECT_EQ(transfer.physicalReceived, 50u * (500u + 42u));
+    EXPECT_EQ(transfer.usageSent, transfer.physicalSent);
+    EXPECT_EQ(transfer.usageReceived, transfer.physicalReceived);
+    EXPECT_EQ(transfer.realtimeSent, transfer.physicalSent);
+    EXPECT_EQ(transfer.realtimeReceived, transfer.physicalReceived);
+}
+
+TEST_F(VethPairTest, RoutesAndAddressesOfTheNamespace) {
+    // A second way out with a higher metric, a default route in another table
+    // (ignored), and IPv6 on that second interface only.
+    ASSERT_TRUE(local->ip({q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3"),
+                           q("netns"), peer->name()}));
+    ASSERT_TRUE(local->sysctl(q("net.ipv6.conf.eth2.disable_ipv6=0")));
+    ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth2"), q("up")}));
+    ASSERT_TRUE(peer->ip({q("link"), q("set"), q("eth3"), q("up")}));
+    ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.0.1/24"), q("dev"), q("eth2")}));
+    ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.1.1/24"), q("dev"), q("eth2")}));
+    ASSERT_TRUE(local->ip({q("route"), q("add"), q("default"), q("via"), q("10.88.0.254"), q("dev"), q("eth2"),
+                           q("metric"), q("200")}));
+    ASSERT_TRUE(local->ip({q("route"), q("add"), q("default"), q("via"), q("10.88.0.253"), q("dev"), q("eth2"),
+                           q("table"), q("100")}));
+    ASSERT_TRUE(local->ip({q("-6"), q("address"), q("add"), q("fd00:88::1/64"), q("dev"), q("eth2"), q("nodad")}));
+    ASSERT_TRUE(local->ip({q("-6"), q("route"), q("add"), q("default"), q("via"), q("fd00:88::fe"), q("dev"),
+                           q("eth2")}));
+
+    EnterNamespace inside(*local);
+    ASSERT_TRUE(inside.entered());
+    const std::optional<DefaultRoute> ipv4 = system.defaultRoute(AddressFamily::IPv4);
+    ASSERT_TRUE(ipv4);
+    EXPECT_EQ(ipv4->interfaceName, q("eth0"));  // the lowest metric
+    EXPECT_EQ(ipv4->gateway, q("10.77.0.2"));
+    const std::optional<DefaultRoute> ipv6 = system.defaultRoute(AddressFamily::IPv6);
+    ASSERT_TRUE(ipv6);
+    EXPECT_EQ(ipv6->interfaceName, q("eth2"));
+    EXPECT_EQ(ipv6->gateway, q("fd00:88::fe"));
+
+    EXPECT_EQ(system.ipv4Router(q("eth2")), q("10.88.0.254"));
+    EXPECT_EQ(system.ipv4Router(q("eth0")), q("10.77.0.2"));
+    EXPECT_FALSE(system.ipv4Router(q("lo")));
+    EXPECT_FALSE(system.ipv4Router(q("nosuch0")));
+    EXPECT_THAT(system.ipv4Addresses(q("eth2")), ElementsAre(q("10.88.0.1"), q("10.88.1.1")));
+    EXPECT_THAT(system.ipv4Addresses(q("eth0")), ElementsAre(q("10.77.0.1")));
+    EXPECT_TRUE(system.ipv4Addresses(q("nosuch0")).isEmpty());
+    EXPECT_TRUE(system.hasInterface(q("eth2")));
+    EXPECT_FALSE(system.hasInterface(q("eth1")));  // it lives in the other namespace
+    EXPECT_EQ(systemPrimaryInterfaceName(system), q("eth0"));
+
+    const InterfaceEnumeration listing = system.enumerateInterfaces();
+    ASSERT_FALSE(listing.failed);
+    std::map<QString, InterfaceCounters> byName;
+    for (const InterfaceCounters& entry : listing.interfaces) {
+        byName[entry.name] = entry;
+    }
+    ASSERT_EQ(byName.size(), 3u);
+    EXPECT_TRUE(byName[q("lo")].isLoopback);
+    EXPECT_FALSE(byName[q("eth0")].isLoopback);
+    EXPECT_TRUE(byName[q("eth0")].isUp);
+    EXPECT_TRUE(byName[q("eth0")].hasCounters);
+}
+
+TEST_F(VethPairTest, InterfaceThatIsDownIsNotCounted) {
+    ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth0"), q("down")}));
+    EnterNamespace inside(*local);
+    ASSERT_TRUE(inside.entered());
+    const NetworkCounterSnapshot snapshot = captureCounterSnapshot(system, clock);
+    EXPECT_TRUE(snapshot.interfaces.empty());
+    EXPECT_EQ(snapshot.primaryInterface, q("network"));
+    EXPECT_FALSE(snapshot.hasUsableInterface());
+}
+
+}  // namespace
+}  // namespace zembo
