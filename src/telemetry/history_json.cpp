@@ -1,0 +1,435 @@
+#include "telemetry/history_json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace zembo::history_json {
+namespace {
+
+using Kind = FieldValue::Kind;
+
+[[noreturn]] void fail(const char* field, const char* problem) {
+    throw RecordCodingError(std::string(field) + ": " + problem);
+}
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// 2^64 and 2^63 as doubles (both exact).
+constexpr double kTwoPow64 = 18446744073709551616.0;
+constexpr double kTwoPow63 = 9223372036854775808.0;
+
+const FieldValue& required(const FieldValues& values, int index, const char* field) {
+    const FieldValue& value = values[static_cast<std::size_t>(index)];
+    if (value.kind == Kind::absent || value.kind == Kind::null) {
+        fail(field, "missing");
+    }
+    return value;
+}
+
+// Missing or null reads as absent.
+const FieldValue* optional(const FieldValues& values, int index) {
+    const FieldValue& value = values[static_cast<std::size_t>(index)];
+    return value.kind == Kind::absent || value.kind == Kind::null ? nullptr : &value;
+}
+
+QString readText(const FieldValue& value, const char* field) {
+    if (value.kind != Kind::string) {
+        fail(field, "not a string");
+    }
+    return QString::fromUtf8(value.string.data(), static_cast<qsizetype>(value.string.size()));
+}
+
+bool readBool(const FieldValue& value, const char* field) {
+    if (value.kind != Kind::boolean) {
+        fail(field, "not a Boolean");
+    }
+    return value.boolean;
+}
+
+double readDouble(const FieldValue& value, const char* field) {
+    switch (value.kind) {
+        case Kind::unsignedInteger: return static_cast<double>(value.unsignedInteger);
+        case Kind::signedInteger: return static_cast<double>(value.signedInteger);
+        case Kind::floating: return value.floating;
+        default: fail(field, "not a number");
+    }
+}
+
+std::uint64_t readUInt64(const FieldValue& value, const char* field) {
+    switch (value.kind) {
+        case Kind::unsignedInteger: return value.unsignedInteger;
+        case Kind::signedInteger:
+            if (value.signedInteger < 0) {
+                fail(field, "negative");
+            }
+            return static_cast<std::uint64_t>(value.signedInteger);
+        case Kind::floating: {
+            // A whole number written with a fraction or exponent ("5.0", "5e3")
+            // is that integer; a fraction, a negative value or one beyond the
+            // range (integers past 2^64 - 1 are read as floating) is not.
+            const double v = value.floating;
+            if (!(v >= 0.0 && v < kTwoPow64) || std::floor(v) != v) {
+                fail(field, "not an unsigned 64-bit integer");
+            }
+            return static_cast<std::uint64_t>(v);
+        }
+        default: fail(field, "not a number");
+    }
+}
+
+std::int64_t readInt64(const FieldValue& value, const char* field) {
+    switch (value.kind) {
+        case Kind::unsignedInteger:
+            if (value.unsignedInteger > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                fail(field, "too large");
+            }
+            return static_cast<std::int64_t>(value.unsignedInteger);
+        case Kind::signedInteger: return value.signedInteger;
+        case Kind::floating: {
+            const double v = value.floating;
+            if (!(v >= -kTwoPow63 && v < kTwoPow63) || std::floor(v) != v) {
+                fail(field, "not a signed 64-bit integer");
+            }
+            return static_cast<std::int64_t>(v);
+        }
+        default: fail(field, "not a number");
+    }
+}
+
+Date readDate(const FieldValue& value, const char* field) { return Date(readDouble(value, field)); }
+
+template <std::size_t N>
+int indexIn(const std::array<std::string_view, N>& names, std::string_view key) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == key) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+constexpr std::array<std::string_view, 6> kTotalFields = {"identityKey",      "displayName",   "providerName",
+                                                          "isPersonalHotspot", "receivedBytes", "sentBytes"};
+constexpr std::array<std::string_view, 4> kDeltaFields = {"date", "networkKey", "receivedBytes", "sentBytes"};
+constexpr std::array<std::string_view, 5> kUsageFields = {"label", "receivedBytes", "sentBytes", "markerDate",
+                                                          "windowKey"};
+constexpr std::array<std::string_view, 10> kSpeedFields = {
+    "label",          "downloadTotal",    "uploadTotal", "count",    "peakDownload", "lowestDownload",
+    "peakMarkerDate", "lowestMarkerDate", "markerDate",  "windowKey"};
+constexpr std::array<std::string_view, 2> kScaleFields = {"observedPeakMbps", "ceilingMbps"};
+
+}  // namespace
+
+void JsonWriter::separate() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!first_) {
+        out_.push_back(',');
+    }
+    first_ = false;
+}
+
+void JsonWriter::appendEscaped(std::string_view utf8) {
+    out_.push_back('"');
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out_ += "\\\""; break;
+            case '\\': out_ += "\\\\"; break;
+            case '\b': out_ += "\\b"; break;
+            case '\f': out_ += "\\f"; break;
+            case '\n': out_ += "\\n"; break;
+            case '\r': out_ += "\\r"; break;
+            case '\t': out_ += "\\t"; break;
+            default:
+                if (byte < 0x20) {
+                    out_ += "\\u00";
+                    out_.push_back(kHex[byte >> 4]);
+                    out_.push_back(kHex[byte & 0xF]);
+                } else {
+                    out_.push_back(c);
+                }
+        }
+    }
+    out_.push_back('"');
+}
+
+void JsonWriter::appendEscaped(const QString& text) {
+    // Most texts (window keys, labels) are printable ASCII that needs no
+    // escape: copy those without a conversion buffer.
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\';
+    });
+    if (!plain) {
+        const QByteArray bytes = text.toUtf8();
+        appendEscaped(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return;
+    }
+    out_.push_back('"');
+    for (const QChar ch : text) {
+        out_.push_back(static_cast<char>(ch.unicode()));
+    }
+    out_.push_back('"');
+}
+
+void JsonWriter::key(std::string_view name) {
+    separate();
+    appendEscaped(name);
+    out_.push_back(':');
+    afterKey_ = true;
+}
+
+void JsonWriter::key(const QString& name) {
+    separate();
+    appendEscaped(name);
+    out_.push_back(':');
+    afterKey_ = true;
+}
+
+void JsonWriter::value(std::string_view text) {
+    separate();
+    appendEscaped(text);
+}
+
+void JsonWriter::value(const QString& text) {
+    separate();
+    appendEscaped(text);
+}
+
+void JsonWriter::value(bool flag) {
+    separate();
+    out_ += flag ? "true" : "false";
+}
+
+void JsonWriter::value(std::uint64_t number) {
+    separate();
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out_.append(buffer, result.ptr);
+}
+
+void JsonWriter::value(std::int64_t number) {
+    separate();
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out_.append(buffer, result.ptr);
+}
+
+void JsonWriter::value(double number, const char* field) {
+    if (!std::isfinite(number)) {
+        fail(field, "not a finite number");
+    }
+    separate();
+    // The shortest text that reads back as the same double; a whole number
+    // keeps a ".0" so the text says it is a floating-point value.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    out_.append(text);
+    if (text.find_first_of(".e") == std::string_view::npos) {
+        out_ += ".0";
+    }
+}
+
+void write(JsonWriter& w, const NetworkTotal& record) {
+    w.beginObject();
+    w.key("identityKey");
+    w.value(record.identityKey);
+    w.key("displayName");
+    w.value(record.displayName);
+    w.key("providerName");
+    w.value(record.providerName);
+    w.key("isPersonalHotspot");
+    w.value(record.isPersonalHotspot);
+    w.key("receivedBytes");
+    w.value(record.receivedBytes);
+    w.key("sentBytes");
+    w.value(record.sentBytes);
+    w.endObject();
+}
+
+void write(JsonWriter& w, const UsageDeltaSample& record) {
+    w.beginObject();
+    w.key("date");
+    w.value(record.date.secondsSinceReferenceDate, "date");
+    if (record.networkKey) {
+        w.key("networkKey");
+        w.value(*record.networkKey);
+    }
+    w.key("receivedBytes");
+    w.value(record.receivedBytes);
+    w.key("sentBytes");
+    w.value(record.sentBytes);
+    w.endObject();
+}
+
+void write(JsonWriter& w, const UsageBucket& record) {
+    w.beginObject();
+    w.key("label");
+    w.value(record.label);
+    w.key("receivedBytes");
+    w.value(record.receivedBytes);
+    w.key("sentBytes");
+    w.value(record.sentBytes);
+    w.key("markerDate");
+    w.value(record.markerDate.secondsSinceReferenceDate, "markerDate");
+    if (record.windowKey) {
+        w.key("windowKey");
+        w.value(*record.windowKey);
+    }
+    w.endObject();
+}
+
+void write(JsonWriter& w, const SpeedBucket& record) {
+    w.beginObject();
+    w.key("label");
+    w.value(record.label);
+    w.key("downloadTotal");
+    w.value(record.downloadTotal, "downloadTotal");
+    w.key("uploadTotal");
+    w.value(record.uploadTotal, "uploadTotal");
+    w.key("count");
+    w.value(record.count);
+    w.key("peakDownload");
+    w.value(record.peakDownload, "peakDownload");
+    if (record.lowestDownload) {
+        w.key("lowestDownload");
+        w.value(*record.lowestDownload, "lowestDownload");
+    }
+    w.key("peakMarkerDate");
+    w.value(record.peakMarkerDate.secondsSinceReferenceDate, "peakMarkerDate");
+    w.key("lowestMarkerDate");
+    w.value(record.lowestMarkerDate.secondsSinceReferenceDate, "lowestMarkerDate");
+    if (record.markerDate) {
+        w.key("markerDate");
+        w.value(record.markerDate->secondsSinceReferenceDate, "markerDate");
+    }
+    if (record.windowKey) {
+        w.key("windowKey");
+        w.value(*record.windowKey);
+    }
+    w.endObject();
+}
+
+void write(JsonWriter& w, const AdaptiveSpeedScale& record) {
+    w.beginObject();
+    w.key("observedPeakMbps");
+    w.value(record.observedPeakMbps, "observedPeakMbps");
+    w.key("ceilingMbps");
+    w.value(record.ceilingMbps, "ceilingMbps");
+    w.endObject();
+}
+
+template <>
+int fieldIndex<NetworkTotal>(std::string_view key) { return indexIn(kTotalFields, key); }
+template <>
+int fieldIndex<UsageDeltaSample>(std::string_view key) { return indexIn(kDeltaFields, key); }
+template <>
+int fieldIndex<UsageBucket>(std::string_view key) { return indexIn(kUsageFields, key); }
+template <>
+int fieldIndex<SpeedBucket>(std::string_view key) { return indexIn(kSpeedFields, key); }
+template <>
+int fieldIndex<AdaptiveSpeedScale>(std::string_view key) { return indexIn(kScaleFields, key); }
+
+template <>
+NetworkTotal build<NetworkTotal>(const FieldValues& v) {
+    NetworkTotal record;
+    record.identityKey = readText(required(v, 0, "identityKey"), "identityKey");
+    record.displayName = readText(required(v, 1, "displayName"), "displayName");
+    record.providerName = readText(required(v, 2, "providerName"), "providerName");
+    record.isPersonalHotspot = readBool(required(v, 3, "isPersonalHotspot"), "isPersonalHotspot");
+    record.receivedBytes = readUInt64(required(v, 4, "receivedBytes"), "receivedBytes");
+    record.sentBytes = readUInt64(required(v, 5, "sentBytes"), "sentBytes");
+    return record;
+}
+
+template <>
+UsageDeltaSample build<UsageDeltaSample>(const FieldValues& v) {
+    UsageDeltaSample record;
+    record.date = readDate(required(v, 0, "date"), "date");
+    if (const FieldValue* key = optional(v, 1)) {
+        record.networkKey = readText(*key, "networkKey");
+    }
+    record.receivedBytes = readUInt64(required(v, 2, "receivedBytes"), "receivedBytes");
+    record.sentBytes = readUInt64(required(v, 3, "sentBytes"), "sentBytes");
+    return record;
+}
+
+template <>
+UsageBucket build<UsageBucket>(const FieldValues& v) {
+    UsageBucket record;
+    record.label = readText(required(v, 0, "label"), "label");
+    record.receivedBytes = readUInt64(required(v, 1, "receivedBytes"), "receivedBytes");
+    record.sentBytes = readUInt64(required(v, 2, "sentBytes"), "sentBytes");
+    record.markerDate = readDate(required(v, 3, "markerDate"), "markerDate");
+    if (const FieldValue* key = optional(v, 4)) {
+        record.windowKey = readText(*key, "windowKey");
+    }
+    return record;
+}
+
+template <>
+SpeedBucket build<SpeedBucket>(const FieldValues& v) {
+    SpeedBucket record;
+    record.label = readText(required(v, 0, "label"), "label");
+    record.downloadTotal = readDouble(required(v, 1, "downloadTotal"), "downloadTotal");
+    record.uploadTotal = readDouble(required(v, 2, "uploadTotal"), "uploadTotal");
+    record.count = readInt64(required(v, 3, "count"), "count");
+    record.peakDownload = readDouble(required(v, 4, "peakDownload"), "peakDownload");
+    if (const FieldValue* lowest = optional(v, 5)) {
+        record.lowestDownload = readDouble(*lowest, "lowestDownload");
+    }
+    record.peakMarkerDate = readDate(required(v, 6, "peakMarkerDate"), "peakMarkerDate");
+    record.lowestMarkerDate = readDate(required(v, 7, "lowestMarkerDate"), "lowestMarkerDate");
+    if (const FieldValue* marker = optional(v, 8)) {
+        record.markerDate = readDate(*marker, "markerDate");
+    }
+    if (const FieldValue* key = optional(v, 9)) {
+        record.windowKey = readText(*key, "windowKey");
+    }
+    return record;
+}
+
+template <>
+AdaptiveSpeedScale build<AdaptiveSpeedScale>(const FieldValues& v) {
+    AdaptiveSpeedScale record;
+    record.observedPeakMbps = readDouble(required(v, 0, "observedPeakMbps"), "observedPeakMbps");
+    record.ceilingMbps = readDouble(required(v, 1, "ceilingMbps"), "ceilingMbps");
+    return record;
+}
+
+void assign(FieldValue& slot, const nlohmann::json& value) {
+    using Type = nlohmann::json::value_t;
+    switch (value.type()) {
+        case Type::null: slot.kind = Kind::null; break;
+        case Type::boolean:
+            slot.kind = Kind::boolean;
+            slot.boolean = value.get<bool>();
+            break;
+        case Type::number_unsigned:
+            slot.kind = Kind::unsignedInteger;
+            slot.unsignedInteger = value.get<std::uint64_t>();
+            break;
+        case Type::number_integer:
+            slot.kind = Kind::signedInteger;
+            slot.signedInteger = value.get<std::int64_t>();
+            break;
+        case Type::number_float:
+            slot.kind = Kind::floating;
+            slot.floating = value.get<double>();
+            break;
+        case Type::string:
+            slot.kind = Kind::string;
+            slot.string = value.get_ref<const std::string&>();
+            break;
+        default: slot.kind = Kind::composite; break;
+    }
+}
+
+}  // namespace zembo::history_json
