@@ -40,7 +40,7 @@ QStringList uniqueNonEmptyNames(const QStringList& names);
 
 // The command run as the last resort for a Wi-Fi name, and how long it may take.
 inline const QString kWiFiLinkCommand = QStringLiteral("/usr/sbin/iw");
-constexpr double kWiFiLinkCommandTimeoutSeconds = 1.5;
+constexpr double kWiFiLinkCommandTimeoutSeconds = 1.0;
 
 // The readings of the system's network state that network detection decides
 // on. Every probe is synchronous and none reports an error: what cannot be
