@@ -113,6 +113,10 @@ std::string jsonEscape(const std::string& text) {
     return out;
 }
 
+// 204 and 205 answers end with their headers; a body would be read as the
+// start of the next answer on the connection.
+bool mayHaveBody(int status) { return status != 204 && status != 205; }
+
 const char* statusText(int status) {
     switch (status) {
     case 400: return "Bad Request";
@@ -307,6 +311,9 @@ void SpeedTestServer::install() {
     // Every kept-alive connection holds a worker, and stalled answers hold
     // theirs: more than the library's default of one per core.
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
+    // Headers and body leave in separate writes: without this, Nagle's
+    // algorithm and the peer's delayed ACK add 40 ms to small answers.
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(1'000'000);
     server.set_keep_alive_timeout(30);
     server.set_read_timeout(30, 0);
@@ -342,8 +349,7 @@ void SpeedTestServer::install() {
             return;
         }
         res.status = decision.status;
-        if (decision.emptyBody) {
-            res.set_content("", "text/plain");
+        if (decision.emptyBody || !mayHaveBody(decision.status)) {
             return;
         }
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -378,8 +384,7 @@ void SpeedTestServer::install() {
             return;
         }
         res.status = decision.status;
-        if (decision.emptyBody || *bytes == 0) {
-            res.set_content("", "application/octet-stream");
+        if (decision.emptyBody || *bytes == 0 || !mayHaveBody(decision.status)) {
             return;
         }
         static const std::string zeros(256 * 1024, '\0');
@@ -410,7 +415,6 @@ void SpeedTestServer::install() {
             return;
         }
         res.status = decision.status;
-        res.set_content("", "text/plain");
     });
 }
 
@@ -436,6 +440,10 @@ bool SpeedTestServer::start(const std::string& host, int port) {
         port_ = port;
     }
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    // stop() before the loop runs would be missed and leave it running forever.
+    while (!server_->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
