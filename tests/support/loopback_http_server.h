@@ -52,9 +52,9 @@ struct RecordedRequest {
 
 struct ScriptedResponse {
     int status = 200;
-    std::string body;
+    std::string body = {};
     std::string contentType = "application/json";
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers = {};
     // Waits this long before answering.
     std::chrono::milliseconds delay{0};
     // Never answers, until releaseStalls() or the server stops.
@@ -81,6 +81,10 @@ public:
             throw std::runtime_error("loopback server: cannot bind 127.0.0.1");
         }
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() does nothing until the accept loop runs, so wait for it.
+        while (!server_.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     ~LoopbackHttpServer() {

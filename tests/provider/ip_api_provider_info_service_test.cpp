@@ -1,0 +1,204 @@
+#include "provider/ip_api_provider_info_service.h"
+
+#include "loopback_http_server.h"
+#include "manual_scheduler.h"
+#include "stdout_capture.h"
+
+#include <QTest>
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+namespace zembo {
+namespace {
+
+using testing::LoopbackHttpServer;
+using testing::ManualScheduler;
+using testing::ScriptedResponse;
+using testing::StdoutCapture;
+using Kind = ProviderLookupError::Kind;
+
+constexpr const char* kLookupPath = "/json/";
+constexpr const char* kEnrichPath = "/enrichment-api/v1/enrich";
+constexpr const char* kFullAnswer = R"({"status":"success","query":"198.51.100.4","isp":"COMCAST-CABLE",
+    "org":"Comcast Cable Communications, LLC","as":"AS7922 Comcast Cable Communications, LLC","asname":"COMCAST-7922",
+    "city":"Denver","regionName":"Colorado","country":"United States","countryCode":"US",
+    "mobile":false,"proxy":false,"hosting":false})";
+
+class IPAPIProviderInfoServiceTest : public ::testing::Test {
+protected:
+    IPAPIProviderInfoService makeService() {
+        const AppConfig config(std::map<QString, QString>{
+            {AppConfig::kIPAPIBaseURL, server.baseURL()},
+            {AppConfig::kTessivoBaseURL, server.baseURL()},
+            {AppConfig::kTessivoAPIKey, "secret-key"},
+        });
+        return IPAPIProviderInfoService(config, scheduler);
+    }
+
+    // Starts a lookup; the completion must not run inside the call.
+    std::shared_ptr<ProviderLookupTask> start(const IPAPIProviderInfoService& service, const QString& name = "Home") {
+        auto task = service.lookupProviderDetails(name, [this](ProviderLookupResult result) {
+            ++completions;
+            this->result = std::move(result);
+        });
+        EXPECT_EQ(completions, 0);
+        return task;
+    }
+
+    bool waitForResult() {
+        return QTest::qWaitFor([&] {
+            scheduler.runPosted();
+            return completions > 0;
+        }, 5000);
+    }
+
+    ProviderLookupResult lookup(const IPAPIProviderInfoService& service, const QString& name = "Home") {
+        start(service, name);
+        EXPECT_TRUE(waitForResult());
+        return result;
+    }
+
+    LoopbackHttpServer server;
+    ManualScheduler scheduler;
+    int completions = 0;
+    ProviderLookupResult result;
+};
+
+TEST_F(IPAPIProviderInfoServiceTest, GetsTheFieldsAndAddsTheLogo) {
+    server.setResponse(kLookupPath, {.body = kFullAnswer});
+    server.setResponse(kEnrichPath, {.body = R"({"data":{"logo":"https://cdn.example.com/comcast.png"}})"});
+    StdoutCapture output;
+    const auto outcome = lookup(makeService());
+    output.lines();
+
+    ASSERT_TRUE(outcome.succeeded()) << outcome.error->message.toStdString();
+    EXPECT_EQ(outcome.details->displayName, "Comcast Cable");
+    EXPECT_EQ(outcome.details->asn, "AS7922");
+    EXPECT_EQ(outcome.details->countryCode, "US");
+    EXPECT_EQ(outcome.details->logoURL, QUrl("https://cdn.example.com/comcast.png"));
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, "/json/");
+    EXPECT_EQ(requests[0].query,
+              "fields=status,message,query,isp,org,as,asname,city,regionName,country,countryCode,mobile,proxy,hosting");
+    EXPECT_EQ(requests[0].body, "");
+    EXPECT_EQ(requests[0].header("Authorization"), std::nullopt);
+    // The enrichment is asked with the two names of the built details.
+    EXPECT_EQ(requests[1].path, kEnrichPath);
+    EXPECT_EQ(nlohmann::json::parse(requests[1].body),
+              nlohmann::json({{"raw_description", "Comcast Cable Comcast Cable Communications, LLC"}}));
+}
+
+TEST_F(IPAPIProviderInfoServiceTest, AnswersThatFail) {
+    struct Case {
+        const char* name;
+        ScriptedResponse response;
+        Kind kind;
+        std::optional<QString> message;  // checked when given
+    };
+    const Case cases[] = {
+        {"no content", {.status = 204}, Kind::decoding, std::nullopt},
+        {"too many requests", {.status = 429, .body = kFullAnswer}, Kind::badServerResponse, std::nullopt},
+        {"unavailable", {.status = 503, .body = kFullAnswer}, Kind::badServerResponse, std::nullopt},
+        {"redirect to nowhere", {.status = 302}, Kind::badServerResponse, std::nullopt},
+        {"fail with message", {.body = R"({"status":"fail","message":"private range"})"}, Kind::apiFailure,
+         "private range"},
+        {"message not trimmed", {.body = R"({"status":"fail","message":" reserved range "})"}, Kind::apiFailure,
+         " reserved range "},
+        {"fail without message", {.body = R"({"status":"fail"})"}, Kind::apiFailure, "ip-api lookup failed"},
+        {"status compared exactly", {.body = R"({"status":"Success","query":"198.51.100.4"})"}, Kind::apiFailure,
+         "ip-api lookup failed"},
+        {"no status", {.body = R"({"query":"198.51.100.4"})"}, Kind::apiFailure, "ip-api lookup failed"},
+        {"wrong type", {.body = R"({"status":"success","proxy":"no"})"}, Kind::decoding, std::nullopt},
+        {"not JSON", {.body = "<html>busy</html>", .contentType = "text/html"}, Kind::decoding, std::nullopt},
+    };
+    const auto service = makeService();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        completions = 0;
+        server.setResponse(kLookupPath, c.response);
+        const auto outcome = lookup(service);
+        EXPECT_EQ(completions, 1);
+        ASSERT_FALSE(outcome.succeeded());
+        EXPECT_EQ(outcome.error->kind, c.kind);
+        if (c.message) {
+            EXPECT_EQ(outcome.error->message, *c.message);
+        }
+    }
+    // A failed lookup never asks for a logo.
+    EXPECT_TRUE(server.requestsTo(kEnrichPath).empty());
+}
+
+TEST_F(IPAPIProviderInfoServiceTest, BareSuccessWithoutLogoIsStillASuccess) {
+    server.setResponse(kLookupPath, {.body = R"({"status":"success"})"});
+    server.setResponse(kEnrichPath, {.status = 500});
+    const auto outcome = lookup(makeService(), "Local Network");
+    ASSERT_TRUE(outcome.succeeded());
+    EXPECT_EQ(outcome.details->displayName, "Local");
+    EXPECT_EQ(outcome.details->publicIP, "Unknown IP");
+    EXPECT_EQ(outcome.details->logoURL, std::nullopt);
+    EXPECT_EQ(server.requestsTo(kEnrichPath).size(), 1u);
+}
+
+TEST_F(IPAPIProviderInfoServiceTest, StalledAnswerTimesOutAndLaterLookupsProceed) {
+    server.queueResponse(kLookupPath, {.stall = true});
+    server.setResponse(kLookupPath, {.body = kFullAnswer});
+    const auto service = makeService();
+    start(service);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 5000));
+    scheduler.advance(59.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(completions, 0);
+    scheduler.advance(1.0);
+    ASSERT_TRUE(waitForResult());
+    ASSERT_FALSE(result.succeeded());
+    EXPECT_EQ(result.error->kind, Kind::timedOut);
+
+    // The stalled request still hangs on the server; a new lookup is not held up by it.
+    completions = 0;
+    StdoutCapture output;
+    const auto next = lookup(service);
+    output.lines();
+    EXPECT_TRUE(next.succeeded());
+}
+
+TEST_F(IPAPIProviderInfoServiceTest, CancelAndTransportFailures) {
+    server.setResponse(kLookupPath, {.stall = true});
+    const auto service = makeService();
+    auto task = start(service);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 5000));
+    task->cancel();
+    EXPECT_EQ(completions, 0);  // reported from the event loop, not inside cancel()
+    ASSERT_TRUE(waitForResult());
+    EXPECT_TRUE(result.error && result.error->isCancellation());
+    task->cancel();
+    scheduler.runPosted();
+    EXPECT_EQ(completions, 1);
+
+    struct Case {
+        const char* name;
+        QUrl endpoint;
+    };
+    // A port that nothing listens on, and an address the lookup refuses to load.
+    const int closedPort = [] {
+        LoopbackHttpServer gone;
+        return gone.port();
+    }();
+    const Case cases[] = {
+        {"connection refused", IPAPIProviderInfoService::endpointFor(QStringLiteral("http://127.0.0.1:%1").arg(closedPort))},
+        {"not a web address", IPAPIProviderInfoService::endpointFor("file:///etc")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        completions = 0;
+        const IPAPIProviderInfoService broken(c.endpoint, service.logoService(), scheduler);
+        const auto outcome = lookup(broken);
+        ASSERT_FALSE(outcome.succeeded());
+        EXPECT_EQ(outcome.error->kind, Kind::transport);
+    }
+}
+
+}  // namespace
+}  // namespace zembo

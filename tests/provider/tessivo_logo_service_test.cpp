@@ -1,0 +1,224 @@
+#include "provider/tessivo_logo_service.h"
+
+#include "loopback_http_server.h"
+#include "manual_scheduler.h"
+#include "stdout_capture.h"
+
+#include <QTest>
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+namespace zembo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::LoopbackHttpServer;
+using testing::ManualScheduler;
+using testing::ScriptedResponse;
+using testing::StdoutCapture;
+
+constexpr const char* kPath = "/enrichment-api/v1/enrich";
+
+TEST(TessivoEnrichmentTest, DescriptionJoinsDistinctNames) {
+    struct Case {
+        QString displayName;
+        QString fullName;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Relay / VPN", "Public IP path via Relay / VPN network", "Relay / VPN Public IP path via Relay / VPN network"},
+        {"Acme", "ACME", "Acme"},
+        {"  ", "Acme Broadband", "Acme Broadband"},
+        {" Acme\n", " Acme Fibre ", "Acme Acme Fibre"},
+        {" ", "\t", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fullName.toStdString());
+        ProviderDetails details;
+        details.displayName = c.displayName;
+        details.fullName = c.fullName;
+        EXPECT_EQ(enrichmentDescription(details), c.expected);
+    }
+}
+
+TEST(TessivoEnrichmentTest, KeyComesFromTheFirstSourceThatIsNotBlank) {
+    struct Case {
+        const char* name;
+        TessivoKeySources sources;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"application info before environment", {"info-key", "env-key", "configured-key"}, "info-key"},
+        {"blank application info skipped", {"  ", "env-key", "configured-key"}, "env-key"},
+        {"environment trimmed", {std::nullopt, " env-key ", "configured-key"}, "env-key"},
+        {"configured last", {"", " \n", "configured-key"}, "configured-key"},
+        {"none", {std::nullopt, std::nullopt, std::nullopt}, std::nullopt},
+        {"all blank", {" ", "", ""}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(enrichmentAPIKey(c.sources), c.expected);
+    }
+    // The configured key is AppConfig's, which holds no built-in value.
+    EXPECT_EQ(TessivoKeySources::from(AppConfig(std::map<QString, QString>{})).configured, std::nullopt);
+    EXPECT_EQ(TessivoKeySources::from(AppConfig(std::map<QString, QString>{{AppConfig::kTessivoAPIKey, "k1"}})).configured, "k1");
+}
+
+TEST(TessivoEnrichmentTest, EndpointNeedsHttpsUnlessLocal) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://api.example.com", "https://api.example.com/enrichment-api/v1/enrich"},
+        {"https://api.example.com/base/", "https://api.example.com/base/enrichment-api/v1/enrich"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/enrichment-api/v1/enrich"},
+        {"http://localhost:8080", "http://localhost:8080/enrichment-api/v1/enrich"},
+        // The key would travel in the clear.
+        {"http://api.example.com", ""},
+        {"file:///tmp/x", ""},
+        {"", ""},
+    };
+    for (const auto& [base, expected] : cases) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(TessivoLogoService::endpointFor(base).toString(), expected);
+    }
+}
+
+class TessivoLogoServiceTest : public ::testing::Test {
+protected:
+    TessivoLogoService makeService(TessivoKeySources keys = {std::nullopt, std::nullopt, "secret-key"}) {
+        return TessivoLogoService(TessivoLogoService::endpointFor(server.baseURL()), std::move(keys), scheduler);
+    }
+
+    // Runs one fetch to its end; the completion must not run inside the call.
+    std::optional<QUrl> fetch(const TessivoLogoService& service, const QString& description) {
+        bool done = false;
+        std::optional<QUrl> logo;
+        service.fetchProviderLogoURL(description, [&](std::optional<QUrl> result) {
+            logo = std::move(result);
+            done = true;
+        });
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            scheduler.runPosted();
+            return done;
+        }, 5000));
+        return logo;
+    }
+
+    LoopbackHttpServer server;
+    ManualScheduler scheduler;
+};
+
+TEST_F(TessivoLogoServiceTest, PostsTheDescriptionWithTheBearerKey) {
+    server.setResponse(kPath, {.body = R"({"matched":true,"data":{"logo":"  https://cdn.example.com/acme.png  "}})"});
+    const TessivoLogoService service = makeService();
+
+    StdoutCapture output;
+    const auto logo = fetch(service, "  Relay / VPN Acme \"Fibre\"  ");
+    const auto lines = output.lines();
+
+    EXPECT_EQ(logo, QUrl("https://cdn.example.com/acme.png"));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, kPath);
+    EXPECT_EQ(requests[0].query, "");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].header("Authorization"), "Bearer secret-key");
+    // A compact object with the trimmed description as its only member.
+    EXPECT_EQ(nlohmann::json::parse(requests[0].body),
+              nlohmann::json({{"raw_description", "Relay / VPN Acme \"Fibre\""}}));
+    EXPECT_EQ(requests[0].body.find_first_of(" \n"), requests[0].body.find("Relay / VPN") + 5);
+    EXPECT_THAT(lines, ElementsAre(R"("string" Optional("{\"matched\":true,\"data\":{\"logo\":\"  https://cdn.example.com/acme.png  \"}}"))",
+                                   "Optional(https://cdn.example.com/acme.png)"));
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find("secret-key"), std::string::npos);
+    }
+}
+
+TEST_F(TessivoLogoServiceTest, AnswersWithoutALogo) {
+    using ::testing::Eq;
+    using ::testing::StartsWith;
+    struct Case {
+        const char* name;
+        ScriptedResponse response;
+        std::vector<::testing::Matcher<std::string>> printed;
+    };
+    const Case cases[] = {
+        {"unauthorised", {.status = 401, .body = R"({"error":"bad key"})"}, {}},
+        {"server error", {.status = 500, .body = R"({"data":{"logo":"https://x.example/a.png"}})"}, {}},
+        {"blank logo", {.body = R"({"data":{"logo":"   "}})"}, {Eq(R"("string" Optional("{\"data\":{\"logo\":\"   \"}}"))")}},
+        {"no data", {.body = R"({"matched":false,"data":null})"},
+         {Eq(R"("string" Optional("{\"matched\":false,\"data\":null}"))")}},
+        {"confidence as text",
+         {.body = R"({"confidence":"0.9","data":{"logo":"https://x.example/a.png"}})"},
+         {Eq(R"("string" Optional("{\"confidence\":\"0.9\",\"data\":{\"logo\":\"https://x.example/a.png\"}}"))"),
+          Eq(R"(typeMismatch: "confidence" must be a number, found string)")}},
+        {"file address refused",
+         {.body = R"({"data":{"logo":"file:///etc/passwd"}})"},
+         {Eq(R"("string" Optional("{\"data\":{\"logo\":\"file:///etc/passwd\"}}"))"), Eq("nil")}},
+        {"no valid address", {.body = R"({"data":{"logo":"not an address"}})"},
+         {Eq(R"("string" Optional("{\"data\":{\"logo\":\"not an address\"}}"))"), Eq("nil")}},
+        // Control characters in the printed body are escaped, never sent to the terminal.
+        {"control characters", {.body = "\x1b[2J{}\r\n"},
+         {Eq(R"("string" Optional("\x1b[2J{}\r\n"))"), StartsWith("dataCorrupted:")}},
+        {"not UTF-8", {.body = "\xff{}"}, {Eq(R"("string" nil)"), StartsWith("dataCorrupted:")}},
+    };
+    const TessivoLogoService service = makeService();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setResponse(kPath, c.response);
+        StdoutCapture output;
+        EXPECT_EQ(fetch(service, "Acme"), std::nullopt);
+        EXPECT_THAT(output.lines(), ::testing::ElementsAreArray(c.printed));
+    }
+}
+
+TEST_F(TessivoLogoServiceTest, NoRequestWithoutKeyDescriptionOrEndpoint) {
+    struct Case {
+        const char* name;
+        TessivoLogoService service;
+        QString description;
+    };
+    const Case cases[] = {
+        {"no key", makeService({std::nullopt, "  ", std::nullopt}), "Acme"},
+        {"blank description", makeService(), " \n "},
+        {"no endpoint", TessivoLogoService(AppConfig(std::map<QString, QString>{{AppConfig::kTessivoAPIKey, "k"}}), scheduler), "Acme"},
+        {"plain http elsewhere",
+         TessivoLogoService(AppConfig(std::map<QString, QString>{{AppConfig::kTessivoAPIKey, "k"}, {AppConfig::kTessivoBaseURL, "http://example.com"}}),
+                            scheduler),
+         "Acme"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StdoutCapture output;
+        EXPECT_EQ(fetch(c.service, c.description), std::nullopt);
+        EXPECT_THAT(output.lines(), IsEmpty());
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(TessivoLogoServiceTest, StalledAnswerTimesOutAfterSevenSeconds) {
+    server.setResponse(kPath, {.stall = true});
+    const TessivoLogoService service = makeService();
+    bool done = false;
+    std::optional<QUrl> logo = QUrl("https://placeholder.example");
+    StdoutCapture output;
+    service.fetchProviderLogoURL("Acme", [&](std::optional<QUrl> result) {
+        logo = result;
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 5000));
+    scheduler.advance(6.9);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+    scheduler.advance(0.1);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        scheduler.runPosted();
+        return done;
+    }, 5000));
+    EXPECT_EQ(logo, std::nullopt);
+    EXPECT_THAT(output.lines(), ElementsAre("timedOut: the request timed out"));
+}
+
+}  // namespace
+}  // namespace zembo
