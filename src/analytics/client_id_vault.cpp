@@ -1,0 +1,74 @@
+#include "analytics/client_id_vault.h"
+
+#include "platform/app_config.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <future>
+#include <qt6keychain/keychain.h>
+
+namespace zembo {
+
+QString SecretServiceVault::standardServiceName() {
+    return AppConfig::shared().valueOr(AppConfig::kApplicationId, QStringLiteral("app.zembo.Zembo")) +
+           QStringLiteral(".analytics");
+}
+
+SecretServiceVault::SecretServiceVault(QString service, int timeoutMs)
+    : service_(std::move(service)), timeoutMs_(timeoutMs), thread_(std::make_unique<QThread>()) {
+    thread_->setObjectName(QStringLiteral("Zembo.keychain"));
+    context_ = new QObject;
+    context_->moveToThread(thread_.get());
+    QObject::connect(thread_.get(), &QThread::finished, context_, &QObject::deleteLater);
+    thread_->start();
+}
+
+SecretServiceVault::~SecretServiceVault() {
+    thread_->quit();
+    thread_->wait();
+}
+
+std::optional<QByteArray> SecretServiceVault::read() {
+    auto promise = std::make_shared<std::promise<std::optional<QByteArray>>>();
+    auto future = promise->get_future();
+    const QString service = service_;
+    QMetaObject::invokeMethod(context_, [promise, service] {
+        auto* job = new QKeychain::ReadPasswordJob(service);
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        job->setKey(QString::fromLatin1(kAccount));
+        QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
+            auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+            promise->set_value(read->error() == QKeychain::NoError ? std::optional<QByteArray>(read->binaryData())
+                                                                   : std::nullopt);
+        });
+        job->start();
+    }, Qt::QueuedConnection);
+    if (future.wait_for(std::chrono::milliseconds(timeoutMs_)) != std::future_status::ready) {
+        return std::nullopt;
+    }
+    return future.get();
+}
+
+bool SecretServiceVault::write(const QByteArray& data) {
+    auto promise = std::make_shared<std::promise<bool>>();
+    auto future = promise->get_future();
+    const QString service = service_;
+    QMetaObject::invokeMethod(context_, [promise, service, data] {
+        auto* job = new QKeychain::WritePasswordJob(service);
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        job->setKey(QString::fromLatin1(kAccount));
+        job->setBinaryData(data);
+        QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
+            promise->set_value(finished->error() == QKeychain::NoError);
+        });
+        job->start();
+    }, Qt::QueuedConnection);
+    if (future.wait_for(std::chrono::milliseconds(timeoutMs_)) != std::future_status::ready) {
+        return false;
+    }
+    return future.get();
+}
+
+}  // namespace zembo
