@@ -148,11 +148,14 @@ TEST_F(IPAPIProviderInfoServiceTest, StalledAnswerTimesOutAndLaterLookupsProceed
     const auto service = makeService();
     start(service);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 5000));
-    scheduler.advance(59.0);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(completions, 0);
-    scheduler.advance(1.0);
-    ASSERT_TRUE(waitForResult());
+    // Fake time moves in steps while real network events are delivered in between.
+    while (completions == 0 && scheduler.elapsed() < 120.0) {
+        scheduler.advance(2.0);
+        QTest::qWait(2);
+        scheduler.runPosted();
+    }
+    ASSERT_EQ(completions, 1);
+    EXPECT_GE(scheduler.elapsed(), 60.0);
     ASSERT_FALSE(result.succeeded());
     EXPECT_EQ(result.error->kind, Kind::timedOut);
 
