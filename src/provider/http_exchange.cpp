@@ -125,8 +125,7 @@ void HttpExchange::finishFromReply() {
         }
     }
     if (reply) {
-        reply->disconnect();
-        reply->deleteLater();
+        reply->deleteLater();  // its connections, and with them this exchange, go with it
     }
     reply_ = nullptr;
     // A cancellation is reported from the event loop, not inside cancel().
