@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace zembo {
 namespace {
@@ -133,19 +134,22 @@ void BM_SaveHistory(benchmark::State& state) {
 
 void BM_LoadHistory(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
+    // The program loads once, into a fresh heap: every result is kept until
+    // the end, so no load runs in the holes a freed history leaves behind.
+    std::vector<std::optional<TelemetryPersistenceSnapshot>> results;
+    results.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
-        auto restored = f.persistence->restoreTelemetryHistory();
-        if (!restored) {
+        results.push_back(f.persistence->restoreTelemetryHistory());
+        if (!results.back()) {
             state.SkipWithError("history did not load");
             break;
         }
-        benchmark::DoNotOptimize(restored);
     }
     state.counters["file_MB"] = static_cast<double>(QFileInfo(f.path).size()) / 1e6;
 }
 
 BENCHMARK(BM_SaveHistory)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadHistory)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadHistory)->Arg(1)->Arg(3)->Arg(5)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps each run's time so the ratios can be printed at the end.
 class RatioReporter final : public benchmark::ConsoleReporter {
@@ -153,14 +157,27 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            // With repetitions, the median stands for the run.
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") {
+                continue;
+            }
+            const std::string name = run.run_name.str();
+            if (!aggregate && medians.contains(name)) {
+                continue;
+            }
+            if (aggregate) {
+                medians.insert(name);
+            }
+            times[name] = run.GetAdjustedRealTime();
             if (auto it = run.counters.find("file_MB"); it != run.counters.end()) {
-                sizes[run.benchmark_name()] = it->second.value;
+                sizes[name] = it->second.value;
             }
         }
     }
     std::map<std::string, double> times;
     std::map<std::string, double> sizes;
+    std::set<std::string> medians;
 };
 
 }  // namespace

@@ -35,9 +35,12 @@ const FieldValue* optional(const FieldValues& values, int index) {
     return value.kind == Kind::absent || value.kind == Kind::null ? nullptr : &value;
 }
 
-QString readText(const FieldValue& value, const char* field) {
+QString readText(const FieldValue& value, const char* field, TextCache* cache) {
     if (value.kind != Kind::string) {
         fail(field, "not a string");
+    }
+    if (cache) {
+        return cache->text(value.string);
     }
     return QString::fromUtf8(value.string.data(), static_cast<qsizetype>(value.string.size()));
 }
@@ -136,9 +139,15 @@ void JsonWriter::separate() {
 
 void JsonWriter::appendEscaped(std::string_view utf8) {
     out_.push_back('"');
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
+    std::size_t run = 0;  // start of the bytes not yet copied
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') {
+            continue;
+        }
+        out_.append(utf8.data() + run, i - run);
+        run = i + 1;
+        switch (byte) {
             case '"': out_ += "\\\""; break;
             case '\\': out_ += "\\\\"; break;
             case '\b': out_ += "\\b"; break;
@@ -146,36 +155,35 @@ void JsonWriter::appendEscaped(std::string_view utf8) {
             case '\n': out_ += "\\n"; break;
             case '\r': out_ += "\\r"; break;
             case '\t': out_ += "\\t"; break;
-            default:
-                if (byte < 0x20) {
-                    out_ += "\\u00";
-                    out_.push_back(kHex[byte >> 4]);
-                    out_.push_back(kHex[byte & 0xF]);
-                } else {
-                    out_.push_back(c);
-                }
+            default: {
+                const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+                out_.append(escape, sizeof escape);
+            }
         }
     }
+    out_.append(utf8.data() + run, utf8.size() - run);
     out_.push_back('"');
 }
 
 void JsonWriter::appendEscaped(const QString& text) {
     // Most texts (window keys, labels) are printable ASCII that needs no
-    // escape: copy those without a conversion buffer.
-    const bool plain = std::all_of(text.begin(), text.end(), [](QChar ch) {
-        const char16_t c = ch.unicode();
-        return c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\';
-    });
-    if (!plain) {
-        const QByteArray bytes = text.toUtf8();
-        appendEscaped(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        return;
-    }
-    out_.push_back('"');
+    // escape: write those straight into the buffer; anything else goes
+    // through UTF-8 and the full escaping.
+    const std::size_t start = out_.size();
+    out_.resize(start + static_cast<std::size_t>(text.size()) + 2);
+    char* p = out_.data() + start;
+    *p++ = '"';
     for (const QChar ch : text) {
-        out_.push_back(static_cast<char>(ch.unicode()));
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || c >= 0x80 || c == u'"' || c == u'\\') {
+            out_.resize(start);
+            const QByteArray bytes = text.toUtf8();
+            appendEscaped(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            return;
+        }
+        *p++ = static_cast<char>(c);
     }
-    out_.push_back('"');
+    *p = '"';
 }
 
 void JsonWriter::key(std::string_view name) {
@@ -338,11 +346,11 @@ template <>
 int fieldIndex<AdaptiveSpeedScale>(std::string_view key) { return indexIn(kScaleFields, key); }
 
 template <>
-NetworkTotal build<NetworkTotal>(const FieldValues& v) {
+NetworkTotal build<NetworkTotal>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
     NetworkTotal record;
-    record.identityKey = readText(required(v, 0, "identityKey"), "identityKey");
-    record.displayName = readText(required(v, 1, "displayName"), "displayName");
-    record.providerName = readText(required(v, 2, "providerName"), "providerName");
+    record.identityKey = readText(required(v, 0, "identityKey"), "identityKey", cache);
+    record.displayName = readText(required(v, 1, "displayName"), "displayName", cache);
+    record.providerName = readText(required(v, 2, "providerName"), "providerName", cache);
     record.isPersonalHotspot = readBool(required(v, 3, "isPersonalHotspot"), "isPersonalHotspot");
     record.receivedBytes = readUInt64(required(v, 4, "receivedBytes"), "receivedBytes");
     record.sentBytes = readUInt64(required(v, 5, "sentBytes"), "sentBytes");
@@ -350,11 +358,11 @@ NetworkTotal build<NetworkTotal>(const FieldValues& v) {
 }
 
 template <>
-UsageDeltaSample build<UsageDeltaSample>(const FieldValues& v) {
+UsageDeltaSample build<UsageDeltaSample>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
     UsageDeltaSample record;
     record.date = readDate(required(v, 0, "date"), "date");
     if (const FieldValue* key = optional(v, 1)) {
-        record.networkKey = readText(*key, "networkKey");
+        record.networkKey = readText(*key, "networkKey", cache);
     }
     record.receivedBytes = readUInt64(required(v, 2, "receivedBytes"), "receivedBytes");
     record.sentBytes = readUInt64(required(v, 3, "sentBytes"), "sentBytes");
@@ -362,22 +370,22 @@ UsageDeltaSample build<UsageDeltaSample>(const FieldValues& v) {
 }
 
 template <>
-UsageBucket build<UsageBucket>(const FieldValues& v) {
+UsageBucket build<UsageBucket>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
     UsageBucket record;
-    record.label = readText(required(v, 0, "label"), "label");
+    record.label = readText(required(v, 0, "label"), "label", cache);
     record.receivedBytes = readUInt64(required(v, 1, "receivedBytes"), "receivedBytes");
     record.sentBytes = readUInt64(required(v, 2, "sentBytes"), "sentBytes");
     record.markerDate = readDate(required(v, 3, "markerDate"), "markerDate");
     if (const FieldValue* key = optional(v, 4)) {
-        record.windowKey = readText(*key, "windowKey");
+        record.windowKey = readText(*key, "windowKey", cache);
     }
     return record;
 }
 
 template <>
-SpeedBucket build<SpeedBucket>(const FieldValues& v) {
+SpeedBucket build<SpeedBucket>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
     SpeedBucket record;
-    record.label = readText(required(v, 0, "label"), "label");
+    record.label = readText(required(v, 0, "label"), "label", cache);
     record.downloadTotal = readDouble(required(v, 1, "downloadTotal"), "downloadTotal");
     record.uploadTotal = readDouble(required(v, 2, "uploadTotal"), "uploadTotal");
     record.count = readInt64(required(v, 3, "count"), "count");
@@ -391,17 +399,50 @@ SpeedBucket build<SpeedBucket>(const FieldValues& v) {
         record.markerDate = readDate(*marker, "markerDate");
     }
     if (const FieldValue* key = optional(v, 9)) {
-        record.windowKey = readText(*key, "windowKey");
+        record.windowKey = readText(*key, "windowKey", cache);
     }
     return record;
 }
 
 template <>
-AdaptiveSpeedScale build<AdaptiveSpeedScale>(const FieldValues& v) {
+AdaptiveSpeedScale build<AdaptiveSpeedScale>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
     AdaptiveSpeedScale record;
     record.observedPeakMbps = readDouble(required(v, 0, "observedPeakMbps"), "observedPeakMbps");
     record.ceilingMbps = readDouble(required(v, 1, "ceilingMbps"), "ceilingMbps");
     return record;
+}
+
+void TextCache::setRecordKey(const std::string& utf8, const QString& text) {
+    recordKeyUtf8_.assign(utf8);
+    recordKey_ = text;
+}
+
+QString TextCache::text(const std::string& utf8) {
+    if (!recordKeyUtf8_.empty() && utf8 == recordKeyUtf8_) {
+        return recordKey_;
+    }
+    if (utf8 == lastUtf8_ && !lastUtf8_.empty()) {
+        return last_;
+    }
+    // Slot labels are short and few.
+    constexpr std::size_t kLabelLength = 8;
+    constexpr std::size_t kMaximumLabels = 64;
+    const bool isShort = utf8.size() <= kLabelLength;
+    if (isShort) {
+        for (const auto& [bytes, text] : labels_) {
+            if (bytes == utf8) {
+                return text;
+            }
+        }
+    }
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (isShort && labels_.size() < kMaximumLabels) {
+        labels_.emplace_back(utf8, text);
+    } else if (!isShort) {
+        lastUtf8_ = utf8;
+        last_ = text;
+    }
+    return text;
 }
 
 void assign(FieldValue& slot, const nlohmann::json& value) {

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zembo::history_json {
 
@@ -70,13 +72,30 @@ struct FieldValue {
 // The fields of one record being read, by position in its field list.
 using FieldValues = std::array<FieldValue, 10>;
 
+// Turns field texts into QStrings, reusing earlier ones: the same few
+// labels and network keys recur in thousands of records, and a bucket's
+// window key usually equals its key in the map.
+class TextCache {
+public:
+    // The key of the record being read in its map (empty for none).
+    void setRecordKey(const std::string& utf8, const QString& text);
+    QString text(const std::string& utf8);
+
+private:
+    std::string recordKeyUtf8_;
+    QString recordKey_;
+    std::string lastUtf8_;
+    QString last_;
+    std::vector<std::pair<std::string, QString>> labels_;
+};
+
 // The position of a field name, or -1 for a key that is no field (ignored).
 template <typename Record>
 int fieldIndex(std::string_view key);
 
 // Builds the record from its fields; throws RecordCodingError as decode() does.
 template <typename Record>
-Record build(const FieldValues& values);
+Record build(const FieldValues& values, TextCache* cache = nullptr);
 
 // Reads one JSON value into a field slot (composite values only as a marker).
 void assign(FieldValue& slot, const nlohmann::json& value);

@@ -97,7 +97,9 @@ public:
         return scalar(FieldValue::Kind::floating);
     }
     bool string(string_t& value) override {
-        scratch_.string = std::move(value);
+        // Copy into kept capacity: taking the parser's buffer would make it
+        // allocate anew for every following token.
+        scratch_.string.assign(value);
         return scalar(FieldValue::Kind::string);
     }
     bool binary(binary_t&) override { fail("binary value"); }
@@ -110,7 +112,10 @@ public:
         Frame& top = stack_.back();
         switch (top.role) {
             case Role::root: section_ = sectionOf(name); break;
-            case Role::keyedRecords: recordKey_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); break;
+            case Role::keyedRecords:
+                recordKey_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+                recordKeyUtf8_.assign(name);
+                break;
             case Role::record: field_ = fieldIndexOf(top.target, name); break;
             default: break;
         }
@@ -314,7 +319,7 @@ private:
                         slot.signedInteger = scratch_.signedInteger;
                         slot.floating = scratch_.floating;
                         if (kind == FieldValue::Kind::string) {
-                            slot.string = std::move(scratch_.string);
+                            slot.string.assign(scratch_.string);
                         }
                     }
                 }
@@ -327,7 +332,13 @@ private:
                 if (!isObject) {
                     fail("record is not a JSON object");
                 }
-                startRecord(top.target, top.role == Role::keyedRecords ? recordKey_ : QString());
+                if (top.role == Role::keyedRecords) {
+                    cache_.setRecordKey(recordKeyUtf8_, recordKey_);
+                    startRecord(top.target, recordKey_);
+                } else {
+                    cache_.setRecordKey({}, {});
+                    startRecord(top.target, QString());
+                }
                 return true;
             case Role::trendList:
                 if (isContainer || !isNumber(kind)) {
@@ -405,11 +416,11 @@ private:
             [this, &frame](auto* container) {
                 using C = std::remove_pointer_t<decltype(container)>;
                 if constexpr (std::is_same_v<C, std::vector<UsageDeltaSample>>) {
-                    container->push_back(history_json::build<UsageDeltaSample>(fields_));
+                    container->push_back(history_json::build<UsageDeltaSample>(fields_, &cache_));
                 } else {
                     // Keys usually come in order: append at the end in O(1).
                     container->insert_or_assign(container->end(), std::move(frame.recordKey),
-                                                history_json::build<typename C::mapped_type>(fields_));
+                                                history_json::build<typename C::mapped_type>(fields_, &cache_));
                 }
             },
             frame.target);
@@ -438,6 +449,8 @@ private:
     std::vector<Frame> stack_;
     Section section_ = Section::other;
     QString recordKey_;
+    std::string recordKeyUtf8_;
+    history_json::TextCache cache_;
     int field_ = -1;
     FieldValues fields_;
     FieldValue scratch_;
@@ -470,7 +483,7 @@ QByteArray encodeTelemetrySnapshot(const TelemetryPersistenceSnapshot& snapshot)
     if (snapshot.recentUsageDeltas) {
         records += snapshot.recentUsageDeltas->size();
     }
-    JsonWriter writer(records * 200 + 4096);
+    JsonWriter writer(records * 300 + 4096);
     writer.beginObject();
     writer.key("networkTotals");
     writeKeyedRecords(writer, snapshot.networkTotals);

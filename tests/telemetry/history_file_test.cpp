@@ -79,6 +79,36 @@ TEST(HistoryFile, RepeatedPeriodTitleKeepsTheLaterMap) {
     EXPECT_EQ(today.begin()->first, "second");
 }
 
+TEST(HistoryFile, EachRecordKeepsItsOwnTexts) {
+    // Texts repeat across thousands of records; each record must still read
+    // back exactly what it holds, also where a window key differs from the
+    // key the bucket is stored under.
+    TelemetryPersistenceSnapshot snapshot;
+    auto& today = snapshot.usageBuckets[UsagePeriod::today];
+    today["day:2024-12-14:08"] = UsageBucket{"08", 1, 1, Date(1), QString("day:2024-12-14:08")};
+    today["day:2024-12-14:10"] = UsageBucket{"10", 2, 2, Date(2), QString("day:2024-12-13:10")};
+    today["day:2024-12-14:12"] = UsageBucket{"08", 3, 3, Date(3), std::nullopt};
+    today["day:2024-12-14:14"] = UsageBucket{QStringLiteral("Café"), 4, 4, Date(4), QString("day:2024-12-14:14")};
+    snapshot.recentUsageDeltas = std::vector<UsageDeltaSample>{{Date(1), QString("wifi|home"), 1, 1},
+                                                               {Date(2), QString("wifi|home"), 2, 2},
+                                                               {Date(3), std::nullopt, 3, 3},
+                                                               {Date(4), QString("wifi|office"), 4, 4}};
+    const auto back = decodeTelemetrySnapshot(encodeTelemetrySnapshot(snapshot));
+    const auto& restored = back.usageBuckets.at(UsagePeriod::today);
+    EXPECT_EQ(restored.at("day:2024-12-14:08").windowKey, QString("day:2024-12-14:08"));
+    EXPECT_EQ(restored.at("day:2024-12-14:10").windowKey, QString("day:2024-12-13:10"));
+    EXPECT_EQ(restored.at("day:2024-12-14:10").label, "10");
+    EXPECT_EQ(restored.at("day:2024-12-14:12").windowKey, std::nullopt);
+    EXPECT_EQ(restored.at("day:2024-12-14:12").label, "08");
+    EXPECT_EQ(restored.at("day:2024-12-14:14").label, QStringLiteral("Café"));
+    std::vector<std::optional<QString>> keys;
+    for (const auto& delta : *back.recentUsageDeltas) {
+        keys.push_back(delta.networkKey);
+    }
+    EXPECT_EQ(keys, (std::vector<std::optional<QString>>{QString("wifi|home"), QString("wifi|home"), std::nullopt,
+                                                         QString("wifi|office")}));
+}
+
 TEST(HistoryFile, EmptyPeriodMapsAndListsAreWrittenAsEmptyArrays) {
     TelemetryPersistenceSnapshot snapshot;
     snapshot.networkUsageBuckets.emplace();
