@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 #include <set>
+#include <string_view>
+#include <vector>
 
 namespace zembo {
 namespace {
@@ -19,11 +21,43 @@ TEST(PostHogCatalogue, EveryEventRoundTripsThroughItsUniqueWireName) {
         // Wire names are snake_case.
         EXPECT_EQ(name, name.toLower());
     }
-    EXPECT_EQ(rawValue(kAllZemboPostHogEvents.front()), "app_first_launch");
-    EXPECT_EQ(rawValue(kAllZemboPostHogEvents.back()), "support_overlay_viewed");
-    EXPECT_EQ(rawValue(ZemboPostHogEvent::appError), "app_error");
-    EXPECT_EQ(rawValue(ZemboPostHogEvent::ispDetectionFailed), "isp_detection_failed");
-    EXPECT_EQ(rawValue(ZemboPostHogEvent::supportOverlayRemindLaterClicked), "support_overlay_remind_later_clicked");
+}
+
+// The names as the collector's dashboards know them, in catalogue order: a
+// renamed event would silently start a new series there.
+TEST(PostHogCatalogue, WireNamesInOrder) {
+    const std::vector<std::string_view> events = {
+        "app_first_launch", "app_launched", "launch_at_login_enabled", "login_item_added_successfully",
+        "onboarding_started", "onboarding_step_completed", "onboarding_completed", "onboarding_skipped",
+        "isp_pill_clicked", "ip_copied", "isp_logo_displayed", "tessivo_footer_clicked", "usage_viewed",
+        "usage_history_viewed", "line_graph_viewed", "share_button_clicked", "speed_viewed", "speed_check_started",
+        "speed_check_completed", "speed_check_failed", "speed_history_viewed", "speed_check_shared",
+        "breakdown_view_opened", "breakdown_history_viewed", "notification_permission_prompted",
+        "notification_permission_granted", "notification_permission_denied", "notification_sent",
+        "notification_opened", "notification_configurations", "settings_opened", "setting_changed",
+        "network_detection_failed", "usage_data_unavailable", "app_error", "isp_detection_failed",
+        "leave_feedback_dropdown_clicked", "support_zembo_dropdown_clicked", "quit_zembo_dropdown_clicked",
+        "support_zembo_settings_clicked", "support_zembo_overlay_clicked", "support_overlay_remind_later_clicked",
+        "support_overlay_close_clicked", "support_overlay_viewed"};
+    std::vector<std::string_view> actual;
+    for (const auto event : kAllZemboPostHogEvents) {
+        actual.push_back(rawValueView(event));
+    }
+    EXPECT_EQ(actual, events);
+
+    const std::vector<std::string_view> settings = {
+        "launchAtLogin", "showInDock", "menuBarDisplayMode", "defaultOpeningView", "appearance",
+        "triggerMenuBarOnHover", "usageSummariesOpenActivityMonitor", "treatUnknownWiredUsageAsEthernet",
+        "ignorePlaceholderNetworks", "defaultUsagePeriod", "usageUnits", "startOfWeek", "notificationsEnabled",
+        "notificationSoundEnabled", "notificationNetworkChanges", "notificationSummaries", "notificationHighUsage",
+        "notificationSpeedAlerts", "quietHoursEnabled", "quietHoursStartHour", "quietHoursEndHour",
+        "notificationFrequency", "speedTestMode", "showUploadInSpeedTestResults", "shareCardStyle",
+        "shareAnonymousAnalytics"};
+    std::vector<std::string_view> actualSettings;
+    for (std::size_t i = 0; i < kZemboPostHogSettingCount; ++i) {
+        actualSettings.push_back(rawValueView(static_cast<ZemboPostHogSetting>(i)));
+    }
+    EXPECT_EQ(actualSettings, settings);
 }
 
 TEST(PostHogCatalogue, LookupIsExact) {
@@ -40,8 +74,6 @@ TEST(PostHogCatalogue, EverySettingRoundTripsAndIsExact) {
         EXPECT_TRUE(names.insert(rawValueView(setting)).second);
         EXPECT_EQ(zemboPostHogSettingFromRawValue(rawValueView(setting)), setting);
     }
-    EXPECT_EQ(rawValue(ZemboPostHogSetting::launchAtLogin), "launchAtLogin");
-    EXPECT_EQ(rawValue(ZemboPostHogSetting::shareAnonymousAnalytics), "shareAnonymousAnalytics");
     EXPECT_EQ(zemboPostHogSettingFromRawValue("usageUnits "), std::nullopt);
     EXPECT_EQ(zemboPostHogSettingFromRawValue("UsageUnits"), std::nullopt);
 }
