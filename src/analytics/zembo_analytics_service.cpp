@@ -73,8 +73,10 @@ ZemboAnalyticsService::~ZemboAnalyticsService() {
 }
 
 ZemboAnalyticsService& ZemboAnalyticsService::shared() {
-    static ZemboAnalyticsService service(Options::standard(AppConfig::shared()));
-    return service;
+    // Kept for the life of the process and never destroyed: its thread may be
+    // waiting on the network or the secret store when the process ends.
+    static auto* service = new ZemboAnalyticsService(Options::standard(AppConfig::shared()));
+    return *service;
 }
 
 void ZemboAnalyticsService::onExecutor(std::function<void()> work) {

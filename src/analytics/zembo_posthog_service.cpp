@@ -45,8 +45,10 @@ ZemboPostHogService::~ZemboPostHogService() {
 }
 
 ZemboPostHogService& ZemboPostHogService::shared() {
-    static ZemboPostHogService service(UserDefaults::standard(), QtScheduler::shared());
-    return service;
+    // Kept for the life of the process and never destroyed, so its client's
+    // network objects are not torn down after the application object.
+    static auto* service = new ZemboPostHogService(UserDefaults::standard(), QtScheduler::shared());
+    return *service;
 }
 
 QString ZemboPostHogService::defaultHistoryFilePath() {
