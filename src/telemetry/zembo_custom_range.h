@@ -17,6 +17,15 @@ struct ZemboCustomRange {
     static ZemboCustomRange defaultRange(const Clock& clock, const Calendar& calendar);
     static ZemboCustomRange defaultRange();  // system clock, user's calendar
 
+    // The earlier and the later end; the ends may come in either order.
+    Date lowerBound() const { return start < end ? start : end; }
+    Date upperBound() const { return start < end ? end : start; }
+    // Seconds from the lower to the upper bound, never less than a minute.
+    double duration() const {
+        const double seconds = upperBound() - lowerBound();
+        return seconds < 60.0 ? 60.0 : seconds;
+    }
+
     bool operator==(const ZemboCustomRange&) const = default;
 };
 

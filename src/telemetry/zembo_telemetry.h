@@ -46,6 +46,16 @@ struct ZemboTelemetry {
 
     // The value before the first tick, shared and built once on first use
     // (its custom range is the default range of that moment).
+    // The panels' questions about one period (GB = bytes / 10^9).
+    double usedGB(UsagePeriod period) const;
+    bool hasUsage(UsagePeriod period) const;
+    std::vector<double> chartValues(UsagePeriod period) const;
+    // GB per minute, hour, day or month; `now` and the calendar place today and the months.
+    double usageRate(UsagePeriod period, Date now, const Calendar& calendar) const;
+    QString usageRateTitle(UsagePeriod period) const;
+    double speedMbps(UsagePeriod period) const;
+    double averageSpeedMbps(SpeedPeriod period) const;
+
     static const ZemboTelemetry& placeholder();
     // The same value built for a given clock and calendar.
     static ZemboTelemetry makePlaceholder(const Clock& clock, const Calendar& calendar);

@@ -1,0 +1,341 @@
+#include "telemetry/store/network_telemetry_store.h"
+
+#include "notifications/notification_context.h"
+#include "platform/termination_watcher.h"
+#include "telemetry/calendar_windows.h"
+#include "telemetry/network_naming.h"
+#include "telemetry/period_totals.h"
+#include "telemetry/speed_series.h"
+#include "telemetry/usage_series.h"
+#include "telemetry/telemetry_builder.h"
+#include "telemetry/wifi_permission_broker.h"
+
+namespace zembo {
+
+
+NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
+    : QObject(parent),
+      defaults_(deps.defaults),
+      clock_(deps.clock),
+      scheduler_(deps.scheduler),
+      analytics_(deps.analytics),
+      interfaces_(deps.interfaces),
+      timeZone_(deps.timeZone),
+      pathMonitor_(deps.pathMonitor),
+      permissionBroker_(deps.permissionBroker),
+      currentSessionStartedAt_(deps.clock.now()),
+      probes_(deps.probes),
+      contextResolver_(deps.defaults, deps.clock,
+                       [&probes = deps.probes](const QString& interfaceName, bool isConnected) {
+                           return detectNetworkContext(probes, interfaceName, isConnected);
+                       }),
+      self_(std::make_shared<NetworkTelemetryStore*>(this)) {
+    if (auto known = defaults_.stringListValue(QStringLiteral("Zembo.notifications.knownNetworks"))) {
+        knownNotificationNetworks_ = std::set<QString>(known->begin(), known->end());
+    }
+
+    // The initial value: the placeholder with the network detected for "no interface".
+    const Calendar cal = calendar();
+    const NetworkContext initial = detectNetworkContext(probes_, kPlaceholderInterfaceName, true);
+    ZemboTelemetry value = ZemboTelemetry::makePlaceholder(clock_, cal);
+    NetworkUsage network;
+    network.name = initial.displayName;
+    network.carrier = initial.providerName;
+    network.usedGB = 0;
+    network.tint = palettePurple();
+    network.isPersonalHotspot = initial.isPersonalHotspot;
+    network.isEthernet = initial.connectionKind == NetworkConnectionKind::Ethernet;
+    network.isConnected = true;
+    value.currentNetwork = network;
+    value.networks = {network};
+    value.providerDetails = ProviderDetails::lookupPending(initial.providerName);
+    value.dailyUsage = makeDailyUsage(0, clock_.now(), cal);
+    value.estimatedMaxDownloadMbps = 1.5;
+    const ZemboCustomRange defaultRange = ZemboCustomRange::defaultRange(clock_, cal);
+    value.speedSamplesByPeriod = makeEmptySpeedSamples(defaultRange, clock_.now(), cal);
+    value.usageSamplesByPeriod = makeEmptyUsageSamples(defaultRange, clock_.now(), cal);
+    value.breakdownNetworksByPeriod.clear();
+    telemetry_ = std::move(value);
+
+    persistence_ = std::make_unique<TelemetryPersistence>(
+        clock_, scheduler_, deps.historyFilePath, analytics_, [this] { return persistenceSnapshot(); });
+    if (auto restored = persistence_->restoreTelemetryHistory()) {
+        applyRestoredHistory(std::move(*restored));
+    }
+
+    if (deps.terminationWatcher) {
+        persistence_->observeTermination(*deps.terminationWatcher);
+    }
+
+    if (permissionBroker_) {
+        permissionBroker_->onAuthorizationChange = [this, weak = std::weak_ptr(self_)] {
+            scheduler_.post([weak] {
+                if (auto strong = weak.lock(); strong && *strong) {
+                    (*strong)->onAuthorizationChange();
+                }
+            });
+        };
+        permissionBroker_->applyLaunchAuthorization();
+    }
+
+    if (pathMonitor_) {
+        pathMonitor_->setUpdateHandler([this, weak = std::weak_ptr(self_)](bool satisfied) {
+            scheduler_.post([weak, satisfied] {
+                if (auto strong = weak.lock(); strong && *strong) {
+                    (*strong)->onPathUpdate(satisfied);
+                }
+            });
+        });
+        pathMonitor_->start();
+    }
+
+    startSampling();
+}
+
+NetworkTelemetryStore::~NetworkTelemetryStore() {
+    *self_ = nullptr;
+}
+
+Calendar NetworkTelemetryStore::calendar() const { return configuredCalendar(defaults_, timeZone_); }
+
+void NetworkTelemetryStore::setSelectedPeriod(UsagePeriod period) {
+    telemetry_.selectedPeriod = period;
+    emit telemetryChanged();
+}
+
+void NetworkTelemetryStore::setCustomRange(const ZemboCustomRange& range) {
+    telemetry_.customRange = range;
+    emit telemetryChanged();
+}
+
+void NetworkTelemetryStore::publish(ZemboTelemetry value) {
+    telemetry_ = std::move(value);
+    emit telemetryChanged();
+}
+
+void NetworkTelemetryStore::applyRestoredHistory(TelemetryPersistenceSnapshot snapshot) {
+    networkTotals_ = std::move(snapshot.networkTotals);
+    speedScalesByNetwork_ = std::move(snapshot.speedScalesByNetwork);
+    speedBuckets_ = std::move(snapshot.speedBuckets);
+    usageBuckets_ = std::move(snapshot.usageBuckets);
+    networkUsageBuckets_ = snapshot.networkUsageBuckets.value_or(UsageBucketsByPeriod{});
+    recent_.recentUsageDeltas = snapshot.recentUsageDeltas.value_or(std::vector<UsageDeltaSample>{});
+    usageTrendValues_ = std::move(snapshot.usageTrendValues);
+    historyIndex_ = UsageHistoryIndex{};
+}
+
+void NetworkTelemetryStore::ensureHistoryIndex(const Calendar& calendar) {
+    static const UsageBucketMap kNoUsage;
+    static const SpeedBucketMap kNoSpeed;
+    auto usageToday = [](const UsageBucketsByPeriod& m) -> const UsageBucketMap& {
+        const auto it = m.find(UsagePeriod::today);
+        return it == m.end() ? kNoUsage : it->second;
+    };
+    if (!historyIndex_.usage.isBuiltFor(calendar)) historyIndex_.usage.rebuild(usageToday(usageBuckets_), calendar);
+    if (!historyIndex_.networkUsage.isBuiltFor(calendar))
+        historyIndex_.networkUsage.rebuild(usageToday(networkUsageBuckets_), calendar);
+    if (!historyIndex_.speed.isBuiltFor(calendar)) {
+        const auto it = speedBuckets_.find(SpeedPeriod::today);
+        historyIndex_.speed.rebuild(it == speedBuckets_.end() ? kNoSpeed : it->second, calendar);
+    }
+}
+
+TelemetryBuildInput NetworkTelemetryStore::buildInput() {
+    return TelemetryBuildInput{networkTotals_,
+                               providerDetailsByNetwork_,
+                               usageBuckets_,
+                               networkUsageBuckets_,
+                               speedBuckets_,
+                               recent_.recentUsageDeltas,
+                               currentSessionStartedAt_,
+                               recent_.currentSessionUsage,
+                               recent_.currentSessionTrendValues,
+                               usageTrendValues_,
+                               defaults_,
+                               &historyIndex_};
+}
+
+TelemetryPersistenceSnapshot NetworkTelemetryStore::persistenceSnapshot() const {
+    TelemetryPersistenceSnapshot snapshot;
+    snapshot.networkTotals = networkTotals_;
+    snapshot.speedScalesByNetwork = speedScalesByNetwork_;
+    snapshot.speedBuckets = speedBuckets_;
+    snapshot.usageBuckets = usageBuckets_;
+    snapshot.networkUsageBuckets = networkUsageBuckets_;
+    snapshot.recentUsageDeltas = recent_.recentUsageDeltas;
+    snapshot.usageTrendValues = usageTrendValues_;
+    snapshot.savedAt = clock_.now();
+    return snapshot;
+}
+
+void NetworkTelemetryStore::scheduleSave() { persistence_->scheduleSave(); }
+
+void NetworkTelemetryStore::startSampling() {
+    if (timerStarted_) {
+        return;
+    }
+    tick();
+    timerStarted_ = true;
+    // A repeating timer: each firing hops to the main thread and ticks; a
+    // late firing only widens the next interval, since rates divide by the
+    // measured time.
+    std::shared_ptr<std::function<void()>> fire = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weakFire = fire;
+    *fire = [this, weak = std::weak_ptr(self_), weakFire] {
+        auto strong = weak.lock();
+        if (!strong || !*strong) {
+            return;
+        }
+        (*strong)->tick();
+        if (auto next = weakFire.lock()) {
+            scheduler_.after(kTickIntervalSeconds, *next);
+        }
+    };
+    timerFire_ = fire;
+    scheduler_.after(kTickIntervalSeconds, *fire);
+}
+
+void NetworkTelemetryStore::onPathUpdate(bool satisfied) {
+    isNetworkReachable_ = satisfied;
+    contextResolver_.setForceNetworkIdentityRefresh(true);
+    tick();
+}
+
+void NetworkTelemetryStore::onAuthorizationChange() {
+    contextResolver_.setForceNetworkIdentityRefresh(true);
+    tick();
+}
+
+void NetworkTelemetryStore::beginSessionIfNeeded(const QString& networkKey, Date at) {
+    if (recent_.currentSessionNetworkKey == networkKey) {
+        return;
+    }
+    recent_.currentSessionNetworkKey = networkKey;
+    currentSessionStartedAt_ = at;
+    recent_.currentSessionUsage = InterfaceByteCount{};
+    recent_.currentSessionTrendValues.clear();
+}
+
+InterfaceByteCount NetworkTelemetryStore::periodTransferBytes(UsagePeriod period, Date at) const {
+    static const UsageBucketMap kEmpty;
+    const auto it = usageBuckets_.find(UsagePeriod::today);
+    return zembo::periodTransferBytes(period, it == usageBuckets_.end() ? kEmpty : it->second, at,
+                                      telemetry_.customRange, calendar());
+}
+
+ZemboNotificationContext NetworkTelemetryStore::notificationContext(double downloadMbps, Date at) const {
+    const InterfaceByteCount today = periodTransferBytes(UsagePeriod::today, at);
+    return makeNotificationContext(telemetry_.currentNetwork, today.receivedBytes, today.sentBytes, downloadMbps,
+                                   defaults_);
+}
+
+void NetworkTelemetryStore::refreshProviderIfNeeded(const QString&, const QString&) {}
+
+void NetworkTelemetryStore::tick() {
+    if (inTick_) {
+        return;  // never re-entered
+    }
+    inTick_ = true;
+    const Calendar cal = calendar();
+
+    const NetworkCounterSnapshot snapshot = captureCounterSnapshot(interfaces_, clock_);
+    const Date t = snapshot.timestamp;
+
+    if (snapshot.enumerationFailed) {
+        analytics_.reportFailure(ZemboPostHogEvent::networkDetectionFailed);
+    } else {
+        analytics_.clearFailure(ZemboPostHogEvent::networkDetectionFailed);
+    }
+
+    const bool reachable = isNetworkReachable_ && snapshot.hasUsableInterface();
+    const NetworkContext context = contextResolver_.resolveNetworkContext(snapshot.primaryInterface, reachable, t);
+
+    ensureHistoryIndex(cal);
+
+    if (!context.isConnected) {
+        previousSnapshot_ = snapshot;
+        slowNetworkCandidateStartedAt_.reset();
+        isSlowNetworkDetected_ = false;
+        recent_.currentSessionNetworkKey.reset();
+        currentSessionStartedAt_ = t;
+        recent_.currentSessionUsage = InterfaceByteCount{};
+        recent_.currentSessionTrendValues.clear();
+        ZemboTelemetry value = telemetry_;
+        buildDisconnectedTelemetry(value, buildInput(), clock_.now(), cal);
+        publish(std::move(value));
+
+        evaluateConnectionNotifications(std::nullopt, telemetry_.currentNetwork, notificationContext(0, t));
+        lastNotificationNetworkKey_.reset();
+        inTick_ = false;
+        return;
+    }
+
+    const QString key = networkIdentityKey(context);
+    beginSessionIfNeeded(key, t);
+    refreshProviderIfNeeded(key, context.providerName);
+
+    const TickTransfer transfer = previousSnapshot_ ? tickTransfer(snapshot, *previousSnapshot_) : TickTransfer{};
+    const double interval = std::max(previousSnapshot_ ? t - previousSnapshot_->timestamp : 0.0, 1.0);
+    logInterfaceDiagnostics(defaults_, interval, transfer);
+
+    NetworkTotal total;
+    bool changed = true;
+    if (auto it = networkTotals_.find(key); it != networkTotals_.end()) {
+        total = it->second;
+        changed = total.displayName != context.displayName || total.providerName != context.providerName ||
+                  total.isPersonalHotspot != context.isPersonalHotspot;
+    }
+    total.identityKey = key;
+    total.displayName = context.displayName;
+    total.providerName = context.providerName;
+    total.isPersonalHotspot = context.isPersonalHotspot;
+    total.receivedBytes = saturatingAdd(total.receivedBytes, transfer.usageReceived);
+    total.sentBytes = saturatingAdd(total.sentBytes, transfer.usageSent);
+    networkTotals_[key] = total;
+
+    const double downloadMbps = static_cast<double>(transfer.realtimeReceived) * 8.0 / interval / 1e6;
+    const double uploadMbps = static_cast<double>(transfer.realtimeSent) * 8.0 / interval / 1e6;
+
+    const Date now = clock_.now();
+    const QString todayKey = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
+    if (transfer.realtimeReceived != 0 || transfer.realtimeSent != 0) {
+        recordSpeed(speedBuckets_, downloadMbps, uploadMbps, t, now, cal);
+        const SpeedBucket& bucket = speedBuckets_[SpeedPeriod::today][todayKey];
+        historyIndex_.speed.put(todayKey, bucket.markerDate.value_or(bucket.peakMarkerDate), 0, 0, cal);
+    }
+    const std::uint64_t tickBytes = saturatingAdd(transfer.usageReceived, transfer.usageSent);
+    if (tickBytes != 0) {
+        recordUsage(usageBuckets_, networkUsageBuckets_, recent_, transfer.usageReceived, transfer.usageSent, key, t,
+                    now, cal);
+        const UsageBucket& all = usageBuckets_[UsagePeriod::today][todayKey];
+        historyIndex_.usage.put(todayKey, all.markerDate, all.receivedBytes, all.sentBytes, cal);
+        const QString networkKey = networkBucketKey(key, todayKey);
+        const UsageBucket& own = networkUsageBuckets_[UsagePeriod::today][networkKey];
+        historyIndex_.networkUsage.put(networkKey, own.markerDate, own.receivedBytes, own.sentBytes, cal);
+        scheduleSave();
+    } else if (changed) {
+        scheduleSave();
+    }
+
+    const double ceiling = updateAdaptiveSpeedScale(speedScalesByNetwork_, key, downloadMbps);
+    previousSnapshot_ = snapshot;
+
+    ZemboTelemetry value = telemetry_;
+    buildConnectedTelemetry(value, buildInput(), ConnectedTickFigures{key, t, downloadMbps, uploadMbps, ceiling},
+                            clock_.now(), cal);
+    publish(std::move(value));
+
+    const InterfaceByteCount today = periodTransferBytes(UsagePeriod::today, t);
+    const double todayGB = static_cast<double>(saturatingAdd(today.receivedBytes, today.sentBytes)) / 1e9;
+    const NetworkUsage current = telemetry_.currentNetwork;
+    const ZemboNotificationContext ruleContext = notificationContext(downloadMbps, t);
+    evaluateNetworkNotifications(key, current, ruleContext);
+    evaluateSpeedAlerts(current, ruleContext, t, downloadMbps, uploadMbps);
+    evaluateDailyUsageCheckpoints(ruleContext, t, todayGB);
+    evaluateHighUsageDay(ruleContext, t, todayGB);
+    evaluateUnusualUsage(tickBytes, ruleContext, t);
+    evaluateRecapsAndSummaries(ruleContext, t);
+    inTick_ = false;
+}
+
+}  // namespace zembo

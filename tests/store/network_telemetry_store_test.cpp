@@ -1,0 +1,209 @@
+#include "telemetry/store/network_telemetry_store.h"
+
+#include "fake_clock.h"
+#include "fake_network_platform.h"
+#include "manual_scheduler.h"
+#include "qt_printers.h"
+#include "recording_product_analytics.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+using testing::FakeClock;
+using testing::ManualScheduler;
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+class FakePathMonitor final : public PathMonitor {
+public:
+    void setUpdateHandler(std::function<void(bool)> h) override { handler = std::move(h); }
+    void start() override { started = true; }
+    std::function<void(bool)> handler;
+    bool started = false;
+};
+
+// A machine with scripted interface counters; every tick reads them.
+struct StoreFixture : ::testing::Test {
+    UserDefaults defaults;
+    FakeClock clock{Calendar(kBerlin).date(2026, 3, 11, 10, 0)};
+    ManualScheduler scheduler{&clock};
+    testing::RecordingProductAnalytics analytics;
+    testing::FakeNetworkInterfaces interfaces;
+    testing::FakeWiFiClient wifi;
+    testing::FakeWiFiStatusStore wifiStatus;
+    testing::FakeProcessRunner processes;
+    NetworkProbes probes{interfaces, wifi, wifiStatus, processes};
+    FakePathMonitor pathMonitor;
+    std::unique_ptr<NetworkTelemetryStore> store;
+
+    StoreFixture() { connectEthernet("eth0"); }
+
+    void connectEthernet(const QString& name, const QString& gateway = "192.0.2.1") {
+        setCounters({{name, 0, 0}});
+        interfaces.ipv4Default = DefaultRoute{name, gateway};
+        interfaces.routers[name] = gateway;
+        interfaces.existing = {name};
+    }
+
+    struct Counter {
+        QString name;
+        std::uint64_t received;
+        std::uint64_t sent;
+    };
+    void setCounters(const std::vector<Counter>& counters) {
+        interfaces.enumeration = InterfaceEnumeration{};
+        for (const auto& c : counters) {
+            InterfaceCounters ic;
+            ic.name = c.name;
+            ic.isUp = true;
+            ic.receivedBytes = c.received;
+            ic.sentBytes = c.sent;
+            interfaces.enumeration.interfaces.push_back(ic);
+        }
+    }
+
+    void create() {
+        store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{
+            defaults, clock, scheduler, analytics, interfaces, probes, &pathMonitor, nullptr, nullptr, std::nullopt,
+            kBerlin});
+    }
+
+    // Moves time on and ticks by hand (the repeating timer is left idle by
+    // advancing less than its interval where a test needs exact intervals).
+    void tickAfter(double seconds) {
+        clock.advance(seconds);
+        store->tick();
+    }
+
+    QString ethernetKey() const { return store->currentSessionNetworkKey().value_or(QString()); }
+};
+
+TEST_F(StoreFixture, CreationTicksOnceAndThenEveryTwoSeconds) {
+    create();
+    // The first tick ran inside creation; it met a new network, so the timer
+    // and a delayed save are pending.
+    EXPECT_TRUE(pathMonitor.started);
+    EXPECT_TRUE(store->currentSessionNetworkKey().has_value());
+    EXPECT_EQ(store->networkTotals().size(), 1u);
+    EXPECT_EQ(scheduler.pendingDueTimes(), (std::vector<double>{2.0, 8.0}));
+    QSignalSpy spy(store.get(), &NetworkTelemetryStore::telemetryChanged);
+    scheduler.advance(6.0);
+    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST_F(StoreFixture, RatesDivideByTheIntervalOfAtLeastOneSecond) {
+    create();
+    setCounters({{"eth0", 3'000'000, 0}});
+    tickAfter(3.0);
+    EXPECT_DOUBLE_EQ(store->telemetry().downloadMbps, 8.0);
+    setCounters({{"eth0", 3'400'000, 0}});
+    tickAfter(0.4);
+    EXPECT_DOUBLE_EQ(store->telemetry().downloadMbps, 3.2);
+    EXPECT_DOUBLE_EQ(store->telemetry().uploadMbps, 0.0);
+}
+
+TEST_F(StoreFixture, ATunnelCarryingTheSameTrafficCountsOnce) {
+    setCounters({{"eth0", 0, 0}, {"wg0", 0, 0}});
+    create();
+    setCounters({{"eth0", 10'000'000, 0}, {"wg0", 9'500'000, 0}});
+    tickAfter(2.0);
+    const auto& total = store->networkTotals().begin()->second;
+    EXPECT_EQ(total.receivedBytes, 10'000'000u);
+    EXPECT_EQ(store->currentSessionUsage().receivedBytes, 10'000'000u);
+}
+
+TEST_F(StoreFixture, IdleTicksRecordNothingAndScheduleNoSave) {
+    create();
+    scheduler.advance(8.5);  // the first tick's new network save has run
+    const std::size_t pending = scheduler.pendingDelayed();
+    tickAfter(0.5);
+    tickAfter(0.5);
+    EXPECT_TRUE(store->speedBuckets().empty());
+    EXPECT_TRUE(store->usageBuckets().empty());
+    EXPECT_EQ(scheduler.pendingDelayed(), pending);
+}
+
+TEST_F(StoreFixture, SessionsFollowTheNetwork) {
+    create();
+    const QString keyA = ethernetKey();
+    setCounters({{"eth0", 1000, 0}});
+    tickAfter(1.0);
+    EXPECT_EQ(store->currentSessionUsage().receivedBytes, 1000u);
+
+    // A → B: a new session starts at B's first tick with zero usage.
+    connectEthernet("eth1", "198.51.100.1");
+    store->tick();
+    // The resolver caches the context for up to 12 seconds on the same interface;
+    // a new primary interface resolves at once.
+    const QString keyB = ethernetKey();
+    EXPECT_NE(keyA, keyB);
+    EXPECT_EQ(store->currentSessionUsage().receivedBytes, 0u);
+
+    // Back to A: a third session, started at that tick.
+    connectEthernet("eth0");
+    setCounters({{"eth0", 1000, 0}});
+    tickAfter(1.0);
+    EXPECT_EQ(ethernetKey(), keyA);
+    EXPECT_EQ(store->currentSessionStartedAt(), clock.now());
+    EXPECT_EQ(store->currentSessionUsage().receivedBytes, 0u);
+}
+
+TEST_F(StoreFixture, GrowthUpToAnUnreachableTickIsNeverCounted) {
+    create();
+    setCounters({{"eth0", 1000, 0}});
+    tickAfter(1.0);
+    // The path monitor reports the network gone: that tick is unreachable.
+    setCounters({{"eth0", 5000, 0}});
+    clock.advance(1.0);
+    pathMonitor.handler(false);
+    scheduler.runPosted();
+    EXPECT_FALSE(store->telemetry().currentNetwork.isConnected);
+    EXPECT_EQ(store->telemetry().currentNetwork.name, "Disconnected");
+    EXPECT_FALSE(store->currentSessionNetworkKey().has_value());
+    // Back: counting resumes from the unreachable tick's counters.
+    setCounters({{"eth0", 5500, 0}});
+    clock.advance(1.0);
+    pathMonitor.handler(true);
+    scheduler.runPosted();
+    EXPECT_EQ(store->networkTotals().begin()->second.receivedBytes, 1500u);
+    EXPECT_EQ(store->currentSessionUsage().receivedBytes, 500u);
+}
+
+TEST_F(StoreFixture, EnumerationFailureIsReportedOncePerRun) {
+    create();
+    const auto fail = [&](bool failed) {
+        interfaces.enumeration.failed = failed;
+        tickAfter(1.0);
+    };
+    for (bool failed : {true, true, true, false, true}) fail(failed);
+    EXPECT_EQ(analytics.count(ZemboPostHogEvent::networkDetectionFailed), 2u);
+}
+
+TEST_F(StoreFixture, TodaysUsageReachesThePublishedValue) {
+    create();
+    setCounters({{"eth0", 600'000'000, 400'000'000}});
+    tickAfter(2.0);
+    const auto& t = store->telemetry();
+    EXPECT_DOUBLE_EQ(t.todayUsedGB, 1.0);
+    EXPECT_DOUBLE_EQ(t.sessionUsedGB, 1.0);
+    EXPECT_DOUBLE_EQ(t.lastThirtyMinutesUsedGB, 1.0);
+    EXPECT_EQ(t.usageBytesByPeriod.at(UsagePeriod::today), 1'000'000'000u);
+    EXPECT_EQ(t.usageTransferBytesByPeriod.at(UsagePeriod::session).sentBytes, 400'000'000u);
+    ASSERT_EQ(t.networks.size(), 1u);
+    EXPECT_DOUBLE_EQ(t.networks.front().usedGB, 1.0);
+    EXPECT_EQ(t.usageTrendValues, std::vector<double>{1.0});
+    EXPECT_EQ(store->periodTransferBytes(UsagePeriod::today, clock.now()).receivedBytes, 600'000'000u);
+}
+
+TEST_F(StoreFixture, ViewsWriteBackTheSelectionWhichSurvivesTicks) {
+    create();
+    store->setSelectedPeriod(UsagePeriod::thisMonth);
+    tickAfter(1.0);
+    EXPECT_EQ(store->telemetry().selectedPeriod, UsagePeriod::thisMonth);
+}
+
+}  // namespace
+}  // namespace zembo
