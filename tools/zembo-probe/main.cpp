@@ -1,0 +1,87 @@
+// zembo-probe: the real store on the real machine, without a window.
+// Prints each published telemetry value as one JSON line on standard output.
+//   --ticks N   stop after N published values
+// SIGTERM, SIGINT and SIGHUP save the history and end the program.
+#include "analytics/zembo_posthog_service.h"
+#include "app/default_settings.h"
+#include "platform/linux/linux_network_platform.h"
+#include "platform/path_monitor.h"
+#include "platform/scheduler.h"
+#include "platform/termination_watcher.h"
+#include "platform/user_defaults.h"
+#include "telemetry/network_probes.h"
+#include "telemetry/store/network_telemetry_store.h"
+#include "telemetry/telemetry_json.h"
+#include "telemetry/telemetry_persistence.h"
+#include "telemetry/wifi_permission_broker.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+using namespace zembo;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zembo-probe"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Runs the telemetry store and prints each telemetry value as JSON."));
+    parser.addHelpOption();
+    QCommandLineOption ticksOption(QStringLiteral("ticks"), QStringLiteral("Stop after N telemetry values."),
+                                   QStringLiteral("N"));
+    parser.addOption(ticksOption);
+    parser.process(app);
+    long long maxTicks = -1;
+    if (parser.isSet(ticksOption)) {
+        bool ok = false;
+        maxTicks = parser.value(ticksOption).toLongLong(&ok);
+        if (!ok || maxTicks < 1) {
+            std::fprintf(stderr, "zembo-probe: --ticks takes a whole number of at least 1\n");
+            return 2;
+        }
+    }
+
+    UserDefaults& defaults = UserDefaults::standard();
+    registerDefaultSettings(defaults);
+
+    TerminationWatcher& watcher = TerminationWatcher::shared();
+    watcher.watchApplicationQuit();
+    watcher.watchTerminationSignals();
+
+    LinuxNetworkPlatform platform;
+    NetworkProbes probes(platform.interfaces, platform.wifiClient, platform.wifiStatusStore, platform.processRunner);
+    auto pathMonitor = makeSystemPathMonitor();
+    WiFiSSIDPermissionBroker broker(LinuxNetworkPlatform::makeLocationManager(QtScheduler::shared()));
+
+    long long printed = 0;
+    NetworkTelemetryStore* storePtr = nullptr;
+    auto print = [&] {
+        if (!storePtr || (maxTicks > 0 && printed >= maxTicks)) return;
+        const std::string line = telemetryToJson(storePtr->telemetry()).dump();
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        ++printed;
+        if (maxTicks > 0 && printed >= maxTicks) {
+            // Save before leaving, as a quit would.
+            QTimer::singleShot(0, &app, [&watcher] { watcher.trigger(); });
+        }
+    };
+
+    NetworkTelemetryStore store(NetworkTelemetryStore::Dependencies{
+        defaults, SystemClock::shared(), QtScheduler::shared(), ZemboPostHogService::shared(), platform.interfaces,
+        probes, pathMonitor.get(), &broker, &watcher, TelemetryPersistence::standardFilePath(),
+        QTimeZone::systemTimeZone()});
+    storePtr = &store;
+    // The value of the tick that ran during creation.
+    print();
+    QObject::connect(&store, &NetworkTelemetryStore::telemetryChanged, &app, print);
+    // The store saves on the same notice first; then the program ends.
+    QObject::connect(&watcher, &TerminationWatcher::willTerminate, &app, [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
+    if (maxTicks > 0 && printed >= maxTicks) {
+        watcher.trigger();
+    }
+    return app.exec();
+}
