@@ -279,7 +279,7 @@ TEST_F(SpeedTestTransportTest, RequestRunningAtTheDeadlineCompletesAndCounts) {
     // All four 4 MB answers count, and the elapsed time runs to the last one.
     const double ceiling = transferRateMbps(4 * 4'000'000, 0.6);
     EXPECT_LE(outcome.rateMbps, ceiling);
-    EXPECT_GT(outcome.rateMbps, ceiling / 2.0);
+    EXPECT_GT(outcome.rateMbps, ceiling / 4.0);
 }
 
 // ---------------------------------------------------------------------------

@@ -297,7 +297,19 @@ void SpeedTestServer::hold(const Decision& decision) {
         const auto until = std::chrono::steady_clock::now() +
                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                std::chrono::duration<double>(decision.holdSeconds));
-        wake_.wait_until(lock, until, [this] { return stopping_; });
+        // Sleep to within 3 ms of the end, then spin: a timed sleep in a
+        // virtual machine can overshoot by milliseconds, which would read
+        // as latency the link does not have.
+        wake_.wait_until(lock, until - std::chrono::milliseconds(3), [this] { return stopping_; });
+        lock.unlock();
+        while (std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+            std::lock_guard check(mutex_);
+            if (stopping_) {
+                break;
+            }
+        }
+        lock.lock();
     }
     if (decision.stall) {
         const auto generation = stallGeneration_;
@@ -359,7 +371,13 @@ void SpeedTestServer::install() {
                            "\nvisit_scheme=http\nuag=" + req.get_header_value("User-Agent") +
                            "\ncolo=LCL\nsliver=none\nhttp=http/" + (req.version == "HTTP/1.0" ? "1.0" : "1.1") +
                            "\nloc=ZZ\ntls=off\nsni=off\nwarp=off\ngateway=off\nrbi=off\nkex=none\n";
-        res.set_content(body, "text/plain");
+        // Served through a provider, which the library never compresses:
+        // compressing a short text would add its own delay to every probe.
+        auto text = std::make_shared<std::string>(std::move(body));
+        res.set_content_provider(text->size(), "text/plain; charset=UTF-8",
+                                 [text](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     return sink.write(text->data() + offset, length);
+                                 });
     });
 
     server.Get(kDownloadPath, [this, entryFor, answerError](const httplib::Request& req, httplib::Response& res) {
