@@ -1,9 +1,9 @@
 // A local stand-in for the speed-test service, for tests and benchmarks.
 //
 //   zembo-speedtest-server [--host 127.0.0.1] [--port 8080] [--delay-ms N]
-//                          [--rule SPEC]... [--log]
+//                          [--rule RULE]... [--log]
 //
-// SPEC: "path=/__down,connection=2,status=503", "path=/cdn-cgi/trace,nth=3,stall",
+// RULE: "path=/__down,connection=2,status=503", "path=/cdn-cgi/trace,nth=3,stall",
 // "path=/__down,empty", "path=/__up,hold=0.5". With --log every request is
 // printed as one JSON line. Runs until SIGINT or SIGTERM.
 #include "speed_test_server.h"
@@ -24,7 +24,7 @@ void onSignal(int) { gStop = 1; }
 
 int usage() {
     std::cerr << "usage: zembo-speedtest-server [--host ADDRESS] [--port PORT] [--delay-ms MS] "
-                 "[--rule SPEC]... [--log]\n";
+                 "[--rule RULE]... [--log]\n";
     return 2;
 }
 
