@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev qtkeychain-qt6-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev
+  libcanberra-dev
   python3 python3-dbusmock python3-dbus python3-gi dbus dbus-x11
   iproute2 iperf3 iw
   xvfb xauth

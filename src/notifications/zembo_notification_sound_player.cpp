@@ -1,0 +1,81 @@
+#include "notifications/zembo_notification_sound_player.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace zembo {
+
+ZemboNotificationSoundPlayer::ZemboNotificationSoundPlayer(SoundOutput& output, Scheduler& scheduler,
+                                                           QStringList resourceDirectories)
+    : output_(output),
+      scheduler_(scheduler),
+      resourceDirectories_(std::move(resourceDirectories)),
+      self_(std::make_shared<ZemboNotificationSoundPlayer*>(this)) {}
+
+ZemboNotificationSoundPlayer::~ZemboNotificationSoundPlayer() { *self_ = nullptr; }
+
+QStringList ZemboNotificationSoundPlayer::defaultResourceDirectories() {
+    QStringList directories;
+    const QString fromEnvironment = qEnvironmentVariable("ZEMBO_RESOURCES_DIR");
+    if (!fromEnvironment.isEmpty()) {
+        directories << fromEnvironment;
+    }
+    if (QCoreApplication::instance()) {
+        const QString executableDir = QCoreApplication::applicationDirPath();
+        directories << executableDir + QStringLiteral("/resources")
+                    << executableDir + QStringLiteral("/../share/zembo");
+    }
+    directories << QStringLiteral("/usr/local/share/zembo") << QStringLiteral("/usr/share/zembo");
+    return directories;
+}
+
+QString ZemboNotificationSoundPlayer::resourcePath(const QString& fileName) const {
+    // The name is split into base name and extension and must name a plain
+    // file directly inside a resource folder.
+    const QFileInfo name(fileName);
+    const QString base = name.completeBaseName();
+    const QString extension = name.suffix();
+    if (base.isEmpty() || fileName.contains(QLatin1Char('/'))) {
+        return {};
+    }
+    const QString leaf = extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
+    for (const QString& directory : resourceDirectories_) {
+        const QFileInfo candidate(QDir(directory).filePath(leaf));
+        if (candidate.isFile() && candidate.isReadable()) {
+            return candidate.absoluteFilePath();
+        }
+    }
+    return {};
+}
+
+void ZemboNotificationSoundPlayer::play(const QString& fileName) {
+    const QString path = resourcePath(fileName);
+    if (path.isEmpty()) {
+        return;
+    }
+    auto sound = std::make_shared<Sound>(Sound{path});
+    activeSounds_.push_back(sound);
+    std::weak_ptr<ZemboNotificationSoundPlayer*> weak = self_;
+    std::weak_ptr<Sound> weakSound = sound;
+    Scheduler* scheduler = &scheduler_;
+    const bool started = output_.play(path, 1.0, [scheduler, weak, weakSound] {
+        scheduler->post([weak, weakSound] {
+            auto player = weak.lock();
+            auto finished = weakSound.lock();
+            if (player && *player && finished) {
+                (*player)->soundDidFinish(finished);
+            }
+        });
+    });
+    if (!started) {
+        soundDidFinish(sound);
+    }
+}
+
+void ZemboNotificationSoundPlayer::soundDidFinish(const std::shared_ptr<Sound>& sound) {
+    std::erase_if(activeSounds_, [&](const std::shared_ptr<Sound>& entry) { return entry == sound; });
+}
+
+}  // namespace zembo
