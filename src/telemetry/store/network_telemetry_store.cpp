@@ -1,6 +1,7 @@
 #include "telemetry/store/network_telemetry_store.h"
 
 #include "notifications/notification_context.h"
+#include "notifications/zembo_notification_center.h"
 #include "platform/termination_watcher.h"
 #include "telemetry/calendar_windows.h"
 #include "telemetry/network_naming.h"
@@ -61,6 +62,11 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
         clock_, scheduler_, deps.historyFilePath, analytics_, [this] { return persistenceSnapshot(); });
     if (auto restored = persistence_->restoreTelemetryHistory()) {
         applyRestoredHistory(std::move(*restored));
+    }
+
+    notifications_ = deps.notifications;
+    if (notifications_) {
+        notifications_->requestAuthorizationIfNeeded();
     }
 
     if (deps.terminationWatcher) {
@@ -217,10 +223,14 @@ void NetworkTelemetryStore::beginSessionIfNeeded(const QString& networkKey, Date
 }
 
 InterfaceByteCount NetworkTelemetryStore::periodTransferBytes(UsagePeriod period, Date at) const {
+    const Calendar cal = calendar();
+    if (historyIndex_.usage.isBuiltFor(cal)) {
+        return indexedPeriodTransfer(historyIndex_.usage, period, at, telemetry_.customRange, cal);
+    }
     static const UsageBucketMap kEmpty;
     const auto it = usageBuckets_.find(UsagePeriod::today);
     return zembo::periodTransferBytes(period, it == usageBuckets_.end() ? kEmpty : it->second, at,
-                                      telemetry_.customRange, calendar());
+                                      telemetry_.customRange, cal);
 }
 
 ZemboNotificationContext NetworkTelemetryStore::notificationContext(double downloadMbps, Date at) const {

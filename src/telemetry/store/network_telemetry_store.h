@@ -7,6 +7,7 @@
 #include "platform/path_monitor.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
+#include "notifications/zembo_notification_category.h"
 #include "notifications/zembo_notification_context.h"
 #include "provider/provider_details.h"
 #include "telemetry/network_context.h"
@@ -30,6 +31,7 @@ namespace zembo {
 
 class TerminationWatcher;
 class WiFiSSIDPermissionBroker;
+class ZemboNotificationCenter;
 
 // The heart of the program: samples the interface counters every two
 // seconds on the main thread, names the network, records usage and speed
@@ -52,6 +54,8 @@ public:
         // Where the history lives; none keeps it in memory only.
         std::optional<QString> historyFilePath;
         QTimeZone timeZone = QTimeZone::systemTimeZone();
+        // Where the rules post their notifications; none posts nothing.
+        ZemboNotificationCenter* notifications = nullptr;
     };
 
     static constexpr double kTickIntervalSeconds = 2.0;
@@ -157,6 +161,14 @@ private:
     bool wasInternetConnected_ = false;
     std::optional<QString> lastConnectedNetworkKey_;
     std::optional<QString> lastConnectedNetworkName_;
+    ZemboNotificationCenter* notifications_ = nullptr;
+    // Starts the centre's post on the main thread; the tick does not wait for it.
+    void postNotification(ZemboNotificationCategory category, const ZemboNotificationContext& context);
+    // Remembers the network as announced and adds it to the stored set.
+    void rememberNotificationNetwork(const QString& networkKey);
+    // The base context with the period's totals, or nothing when the period moved no data.
+    std::optional<ZemboNotificationContext> periodNotificationContext(UsagePeriod period,
+                                                                      const ZemboNotificationContext& base) const;
 
     std::shared_ptr<NetworkTelemetryStore*> self_;  // weak handle for callbacks
 };

@@ -1,31 +1,334 @@
-// The store's notification rules. They hold their state in the store and run
-// in the tick's order; deciding and posting is filled in with the
-// notification centre.
+// The store's notification rules. They run in the tick's order, keep their
+// memory in the store and their once-per-period bookkeeping under
+// "Zembo.notifications." in the user defaults. Bookkeeping is written before
+// the toggles, quiet hours and style are consulted, so a notification held
+// back is not retried within its day, week or month.
+#include "notifications/notification_gating.h"
+#include "notifications/notification_period_keys.h"
+#include "notifications/notification_style.h"
+#include "notifications/zembo_notification_center.h"
+#include "telemetry/formatting.h"
+#include "telemetry/network_naming.h"
 #include "telemetry/store/network_telemetry_store.h"
+
+#include <array>
+#include <cmath>
 
 namespace zembo {
 
-bool NetworkTelemetryStore::evaluateConnectionNotifications(const std::optional<QString>&, const NetworkUsage&,
-                                                            const ZemboNotificationContext&) {
-    return false;
+namespace {
+
+using Category = ZemboNotificationCategory;
+
+const QString kKnownNetworksKey = QStringLiteral("Zembo.notifications.knownNetworks");
+const QString kCheckpointKeyPrefix = QStringLiteral("Zembo.notifications.dailyUsageCheckpointMilestone.");
+const QString kHighUsageKeyPrefix = QStringLiteral("Zembo.notifications.highUsageDayMilestone.");
+const QString kMorningRecapKey = QStringLiteral("Zembo.notifications.lastMorningRecap");
+const QString kAfternoonRecapKey = QStringLiteral("Zembo.notifications.lastAfternoonRecap");
+const QString kEveningRecapKey = QStringLiteral("Zembo.notifications.lastEveningRecap");
+const QString kDailySummaryKey = QStringLiteral("Zembo.notifications.lastDailySummary");
+const QString kWeeklySummaryKey = QStringLiteral("Zembo.notifications.lastWeeklySummary");
+const QString kMonthlySummaryKey = QStringLiteral("Zembo.notifications.lastMonthlySummary");
+
+// A slow tick moves traffic, but less than 1 Mbps in both directions.
+constexpr double kSlowRateFloorMbps = 0.05;
+constexpr double kSlowRateCeilingMbps = 1.0;
+constexpr double kSlowDetectionSeconds = 90.0;
+constexpr double kRecoveryRateMbps = 4.0;
+
+constexpr std::array<double, 4> kDailyCheckpointsGB = {1.0, 2.0, 3.0, 4.0};
+constexpr double kHighUsageStepGB = 5.0;
+
+constexpr double kRecentWindowSeconds = 600.0;
+constexpr double kBaselineWindowStartSeconds = 1800.0;
+constexpr double kBaselineFloorBytes = 50'000'000.0;
+constexpr double kBurstFactor = 2.5;
+constexpr double kBurstFloorBytes = 500'000'000.0;
+constexpr double kBurstSpacingSeconds = 60.0;
+
+bool isTobrin(const UserDefaults& defaults) { return currentNotificationStyle(defaults) == NotificationStyle::tobrin; }
+
+QString byteText(std::uint64_t bytes, const UserDefaults& defaults) {
+    const FormattedQuantity quantity = formatByteQuantity(static_cast<double>(bytes) / 1e9, defaults);
+    return quantity.amount + QLatin1Char(' ') + quantity.unit;
+}
+
+}  // namespace
+
+void NetworkTelemetryStore::postNotification(ZemboNotificationCategory category,
+                                             const ZemboNotificationContext& context) {
+    if (!notifications_) {
+        return;
+    }
+    scheduler_.post([weak = std::weak_ptr(self_), center = notifications_, category, context] {
+        if (auto strong = weak.lock(); strong && *strong) {
+            center->notify(category, context);
+        }
+    });
+}
+
+void NetworkTelemetryStore::rememberNotificationNetwork(const QString& networkKey) {
+    lastNotificationNetworkKey_ = networkKey;
+    knownNotificationNetworks_.insert(networkKey);
+    defaults_.setStringList(kKnownNetworksKey,
+                            QStringList(knownNotificationNetworks_.begin(), knownNotificationNetworks_.end()));
+}
+
+bool NetworkTelemetryStore::evaluateConnectionNotifications(const std::optional<QString>& networkKey,
+                                                            const NetworkUsage& network,
+                                                            const ZemboNotificationContext& context) {
+    const bool connected = network.isConnected;
+    const QString cleanedName = cleanNetworkName(network.name);
+    const bool onSpecificNetwork = connected && networkKey.has_value() && !isGenericNetworkName(cleanedName);
+    const Date now = clock_.now();
+    bool event = false;
+
+    if (hasObservedConnectionState_) {
+        if (wasInternetConnected_ && !connected) {
+            // A loss names the network that was lost, not "Disconnected".
+            ZemboNotificationContext lost = context;
+            if (lost.networkName == QLatin1String("Disconnected") && lastConnectedNetworkName_) {
+                lost.networkName = *lastConnectedNetworkName_;
+                lost.networkLabel = *lastConnectedNetworkName_;
+            }
+            if (isCategoryEnabled(defaults_, Category::wifiDisconnected, now, timeZone_)) {
+                postNotification(Category::wifiDisconnected, lost);
+            }
+            event = true;
+        } else if (!wasInternetConnected_ && onSpecificNetwork) {
+            const bool known = knownNotificationNetworks_.contains(*networkKey);
+            rememberNotificationNetwork(*networkKey);
+            Category category = Category::connectedToNewNetwork;
+            if (network.isEthernet) {
+                category = Category::ethernetConnected;
+            } else if (network.isPersonalHotspot) {
+                category = known ? Category::connectedToKnownNetwork : Category::hotspotConnected;
+            } else if (known) {
+                category = Category::connectedToKnownNetwork;
+            }
+            if (isTobrin(defaults_)) {
+                category = Category::internetConnected;
+            }
+            if (isCategoryEnabled(defaults_, category, now, timeZone_)) {
+                postNotification(category, context);
+            }
+            event = true;
+        } else if (onSpecificNetwork && lastConnectedNetworkKey_ && *lastConnectedNetworkKey_ != *networkKey) {
+            ZemboNotificationContext switched = context;
+            switched.previousNetworkName = lastConnectedNetworkName_.value_or(QString());
+            rememberNotificationNetwork(*networkKey);
+            if (isCategoryEnabled(defaults_, Category::networkSwitched, now, timeZone_)) {
+                postNotification(Category::networkSwitched, switched);
+            }
+            event = true;
+        }
+    }
+
+    hasObservedConnectionState_ = true;
+    wasInternetConnected_ = connected;
+    if (onSpecificNetwork) {
+        lastConnectedNetworkKey_ = *networkKey;
+        lastConnectedNetworkName_ = cleanedName;
+    }
+    return event;
 }
 
 void NetworkTelemetryStore::evaluateNetworkNotifications(const QString& networkKey, const NetworkUsage& network,
                                                          const ZemboNotificationContext& context) {
-    evaluateConnectionNotifications(networkKey, network, context);
+    if (evaluateConnectionNotifications(networkKey, network, context)) {
+        return;
+    }
+    if (!network.isConnected || isGenericNetworkName(cleanNetworkName(network.name))) {
+        return;
+    }
+    if (lastNotificationNetworkKey_ == networkKey) {
+        return;
+    }
+    const bool known = knownNotificationNetworks_.contains(networkKey);
+    rememberNotificationNetwork(networkKey);
+    Category category = Category::connectedToNewNetwork;
+    if (network.isEthernet) {
+        category = Category::ethernetConnected;
+    } else if (network.isPersonalHotspot) {
+        category = Category::hotspotConnected;
+    } else if (known) {
+        category = Category::connectedToKnownNetwork;
+    }
+    if (isTobrin(defaults_)) {
+        category = Category::internetConnected;
+    }
+    if (isCategoryEnabled(defaults_, category, clock_.now(), timeZone_)) {
+        postNotification(category, context);
+    }
 }
 
-void NetworkTelemetryStore::evaluateSpeedAlerts(const NetworkUsage&, const ZemboNotificationContext&, Date, double,
-                                                double) {}
+void NetworkTelemetryStore::evaluateSpeedAlerts(const NetworkUsage& network, const ZemboNotificationContext& context,
+                                                Date at, double downloadMbps, double uploadMbps) {
+    if (!network.isConnected || isGenericNetworkName(cleanNetworkName(network.name))) {
+        slowNetworkCandidateStartedAt_.reset();
+        isSlowNetworkDetected_ = false;
+        return;
+    }
+    const double rate = downloadMbps <= uploadMbps ? uploadMbps : downloadMbps;
+    if (rate > kSlowRateFloorMbps && rate < kSlowRateCeilingMbps) {
+        if (!slowNetworkCandidateStartedAt_) {
+            slowNetworkCandidateStartedAt_ = at;
+        }
+        if (isSlowNetworkDetected_) {
+            return;
+        }
+        if (at - *slowNetworkCandidateStartedAt_ >= kSlowDetectionSeconds) {
+            isSlowNetworkDetected_ = true;
+            if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::slowNetworkDetected, at, timeZone_)) {
+                postNotification(Category::slowNetworkDetected, context);
+            }
+        }
+        return;
+    }
+    slowNetworkCandidateStartedAt_.reset();
+    if (rate >= kRecoveryRateMbps && isSlowNetworkDetected_) {
+        isSlowNetworkDetected_ = false;
+        if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::networkSpeedRecovered, at, timeZone_)) {
+            postNotification(Category::networkSpeedRecovered, context);
+        }
+    }
+}
 
-void NetworkTelemetryStore::evaluateDailyUsageCheckpoints(const ZemboNotificationContext&, Date, double) {}
+void NetworkTelemetryStore::evaluateDailyUsageCheckpoints(const ZemboNotificationContext& context, Date at,
+                                                          double todayGB) {
+    int index = -1;
+    for (int i = static_cast<int>(kDailyCheckpointsGB.size()) - 1; i >= 0; --i) {
+        if (todayGB >= kDailyCheckpointsGB[static_cast<std::size_t>(i)]) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0) {
+        return;
+    }
+    const QString key = kCheckpointKeyPrefix + notificationDayKey(at, calendar());
+    // The presence of the key counts: a stored 0 still stops a second 1 GB post.
+    if (defaults_.contains(key) && defaults_.integerOr(key, 0) >= index) {
+        return;
+    }
+    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::crossedUsageMilestone, at, timeZone_)) {
+        postNotification(Category::crossedUsageMilestone, context);
+    }
+    defaults_.setInteger(key, index);
+}
 
-void NetworkTelemetryStore::evaluateHighUsageDay(const ZemboNotificationContext&, Date, double) {}
+void NetworkTelemetryStore::evaluateHighUsageDay(const ZemboNotificationContext& context, Date at, double todayGB) {
+    const qint64 step = static_cast<qint64>(kHighUsageStepGB * std::floor(todayGB / kHighUsageStepGB));
+    if (step < static_cast<qint64>(kHighUsageStepGB)) {
+        return;
+    }
+    const QString key = kHighUsageKeyPrefix + notificationDayKey(at, calendar());
+    const qint64 stored = defaults_.integerOr(key, 0);
+    if (step < stored) {
+        // Today's usage went down (the history was reset): follow it without a post.
+        defaults_.setInteger(key, step);
+        return;
+    }
+    if (step == stored) {
+        return;
+    }
+    defaults_.setInteger(key, step);
+    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::highUsageDay, at, timeZone_)) {
+        postNotification(Category::highUsageDay, context);
+    }
+}
 
-void NetworkTelemetryStore::evaluateUnusualUsage(std::uint64_t, const ZemboNotificationContext&, Date at) {
+void NetworkTelemetryStore::evaluateUnusualUsage(std::uint64_t tickBytes, const ZemboNotificationContext& context,
+                                                 Date at) {
     pruneRecentUsageDeltas(recent_.recentUsageDeltas, at);
+    if (tickBytes == 0) {
+        return;
+    }
+    // The sample this tick recorded carries the tick's own time and is left out.
+    std::uint64_t recent = 0;
+    std::uint64_t baseline = 0;
+    const Date recentStart = at - kRecentWindowSeconds;
+    const Date baselineStart = at - kBaselineWindowStartSeconds;
+    for (const UsageDeltaSample& sample : recent_.recentUsageDeltas) {
+        const std::uint64_t bytes = saturatingAdd(sample.receivedBytes, sample.sentBytes);
+        if (sample.date >= recentStart && sample.date < at) {
+            recent = saturatingAdd(recent, bytes);
+        } else if (sample.date >= baselineStart && sample.date < recentStart) {
+            baseline = saturatingAdd(baseline, bytes);
+        }
+    }
+    const double threshold = kBurstFactor * std::max(kBaselineFloorBytes, static_cast<double>(baseline) / 2.0);
+    const double recentBytes = static_cast<double>(recent);
+    if (!(recentBytes > kBurstFloorBytes && recentBytes > threshold)) {
+        return;
+    }
+    if (lastUnusualUsageNotificationDate_ && at - *lastUnusualUsageNotificationDate_ < kBurstSpacingSeconds) {
+        return;
+    }
+    lastUnusualUsageNotificationDate_ = at;
+    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::unusuallyHighUsage, at, timeZone_)) {
+        postNotification(Category::unusuallyHighUsage, context);
+    }
 }
 
-void NetworkTelemetryStore::evaluateRecapsAndSummaries(const ZemboNotificationContext&, Date) {}
+std::optional<ZemboNotificationContext> NetworkTelemetryStore::periodNotificationContext(
+    UsagePeriod period, const ZemboNotificationContext& base) const {
+    const InterfaceByteCount bytes = periodTransferBytes(period, clock_.now());
+    const std::uint64_t total = saturatingAdd(bytes.receivedBytes, bytes.sentBytes);
+    if (total == 0) {
+        return std::nullopt;
+    }
+    ZemboNotificationContext context = base;
+    context.total = byteText(total, defaults_);
+    context.download = byteText(bytes.receivedBytes, defaults_);
+    context.upload = byteText(bytes.sentBytes, defaults_);
+    return context;
+}
+
+void NetworkTelemetryStore::evaluateRecapsAndSummaries(const ZemboNotificationContext& context, Date at) {
+    const Calendar cal = calendar();
+    const int hour = cal.components(at).hour;
+    const QString dayKey = notificationDayKey(at, cal);
+
+    // A recap without usage in its period stores nothing and is tried again
+    // on the next tick of its window.
+    auto periodStep = [&](const QString& key, const QString& periodKey, UsagePeriod period, Category category) {
+        if (defaults_.stringValue(key) == periodKey) {
+            return;
+        }
+        const auto periodContext = periodNotificationContext(period, context);
+        if (!periodContext) {
+            return;
+        }
+        defaults_.setString(key, periodKey);
+        if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, category, at, timeZone_)) {
+            postNotification(category, *periodContext);
+        }
+    };
+
+    if (hour == 8 || hour == 9) {
+        periodStep(kMorningRecapKey, dayKey, UsagePeriod::yesterday, Category::morningUsageRecap);
+    } else if (hour == 13 || hour == 14) {
+        periodStep(kAfternoonRecapKey, dayKey, UsagePeriod::today, Category::afternoonUsageRecap);
+    } else if (hour == 18 || hour == 19) {
+        periodStep(kEveningRecapKey, dayKey, UsagePeriod::today, Category::eveningUsageRecap);
+    } else if (hour >= 20) {
+        // The daily summary also goes out with the quietest style.
+        if (defaults_.stringValue(kDailySummaryKey) != dayKey) {
+            defaults_.setString(kDailySummaryKey, dayKey);
+            if (isCategoryEnabled(defaults_, Category::dailyUsageSummary, at, timeZone_)) {
+                postNotification(Category::dailyUsageSummary, context);
+            }
+        }
+    }
+    if (hour >= 18 && isLastDayOfWeek(at, cal)) {
+        periodStep(kWeeklySummaryKey, notificationWeekKey(at, cal), UsagePeriod::thisWeek,
+                   Category::weeklyUsageSummary);
+    }
+    if (hour >= 18 && isLastDayOfMonth(at, cal)) {
+        periodStep(kMonthlySummaryKey, notificationMonthKey(at, cal), UsagePeriod::thisMonth,
+                   Category::monthlyUsageSummary);
+    }
+}
 
 }  // namespace zembo
