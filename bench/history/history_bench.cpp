@@ -106,10 +106,18 @@ struct Fixture {
     IdleScheduler scheduler;
     NoAnalytics analytics;
     std::unique_ptr<TelemetryPersistence> persistence;
+    // Reads the history in place instead of copying it first.
+    std::unique_ptr<TelemetryPersistence> inPlace;
 
     explicit Fixture(int years) : path(dir.filePath("Zembo/telemetry-v1.json")), history(syntheticHistory(years)) {
         persistence = std::make_unique<TelemetryPersistence>(clock, scheduler, path, analytics,
                                                              [this] { return history; });
+        inPlace = std::make_unique<TelemetryPersistence>(clock, scheduler, path, analytics, [this] {
+            return TelemetryHistoryView{&history.networkTotals,        &history.speedScalesByNetwork,
+                                        &history.speedBuckets,         &history.usageBuckets,
+                                        &*history.networkUsageBuckets, &*history.recentUsageDeltas,
+                                        &history.usageTrendValues};
+        });
         persistence->saveTelemetryHistory();
     }
 };
@@ -132,6 +140,14 @@ void BM_SaveHistory(benchmark::State& state) {
     state.counters["buckets"] = static_cast<double>(bucketCount(f.history));
 }
 
+void BM_SaveHistoryInPlace(benchmark::State& state) {
+    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        f.inPlace->saveTelemetryHistory();
+    }
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(f.path).size()) / 1e6;
+}
+
 void BM_LoadHistory(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     // The program loads once, into a fresh heap: every result is kept until
@@ -149,6 +165,7 @@ void BM_LoadHistory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SaveHistory)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveHistoryInPlace)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadHistory)->Arg(1)->Arg(3)->Arg(5)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps each run's time so the ratios can be printed at the end.
@@ -162,7 +179,7 @@ public:
             if (aggregate && run.aggregate_name != "median") {
                 continue;
             }
-            const std::string name = run.run_name.str();
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
             if (!aggregate && medians.contains(name)) {
                 continue;
             }
@@ -187,9 +204,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     zembo::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"BM_SaveHistory", "BM_LoadHistory"}) {
-        const std::string one = std::string(name) + "/1/real_time";
-        const std::string five = std::string(name) + "/5/real_time";
+    for (const char* name : {"BM_SaveHistory", "BM_SaveHistoryInPlace", "BM_LoadHistory"}) {
+        const std::string one = std::string(name) + "/1";
+        const std::string five = std::string(name) + "/5";
         if (reporter.times.contains(one) && reporter.times.contains(five)) {
             std::printf("%s: 5-year / 1-year time ratio %.2f (file %.1f MB / %.1f MB = %.2f)\n", name,
                         reporter.times[five] / reporter.times[one], reporter.sizes[five], reporter.sizes[one],

@@ -10,7 +10,7 @@
 
 #include <QString>
 #include <array>
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -96,6 +96,12 @@ int fieldIndex(std::string_view key);
 // Builds the record from its fields; throws RecordCodingError as decode() does.
 template <typename Record>
 Record build(const FieldValues& values, TextCache* cache = nullptr);
+
+// Reads one JSON text, handing every value to the handler in document
+// order, as nlohmann::json::sax_parse does. Throws RecordCodingError for
+// text that is not one well-formed JSON value (a number too large for a
+// double included).
+void parseJson(std::string_view text, nlohmann::json_sax<nlohmann::json>& sax);
 
 // Reads one JSON value into a field slot (composite values only as a marker).
 void assign(FieldValue& slot, const nlohmann::json& value);

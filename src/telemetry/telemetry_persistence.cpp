@@ -474,56 +474,82 @@ NetworkTotalMap persistableTotals(const NetworkTotalMap& totals) {
 
 }  // namespace
 
-QByteArray encodeTelemetrySnapshot(const TelemetryPersistenceSnapshot& snapshot) {
-    std::size_t records = snapshot.networkTotals.size() + snapshot.speedScalesByNetwork.size() +
-                          recordCount(snapshot.speedBuckets) + recordCount(snapshot.usageBuckets);
-    if (snapshot.networkUsageBuckets) {
-        records += recordCount(*snapshot.networkUsageBuckets);
+namespace {
+
+// Writes the eight members; the two optional ones only when present.
+QByteArray encodeHistory(const TelemetryHistoryView& history, Date savedAt) {
+    static const NetworkTotalMap kNoTotals;
+    static const SpeedScaleMap kNoScales;
+    static const SpeedBucketsByPeriod kNoSpeedBuckets;
+    static const UsageBucketsByPeriod kNoUsageBuckets;
+    static const std::vector<double> kNoTrend;
+    const auto& totals = history.networkTotals ? *history.networkTotals : kNoTotals;
+    const auto& scales = history.speedScalesByNetwork ? *history.speedScalesByNetwork : kNoScales;
+    const auto& speed = history.speedBuckets ? *history.speedBuckets : kNoSpeedBuckets;
+    const auto& usage = history.usageBuckets ? *history.usageBuckets : kNoUsageBuckets;
+    const auto& trend = history.usageTrendValues ? *history.usageTrendValues : kNoTrend;
+
+    std::size_t records = totals.size() + scales.size() + recordCount(speed) + recordCount(usage);
+    if (history.networkUsageBuckets) {
+        records += recordCount(*history.networkUsageBuckets);
     }
-    if (snapshot.recentUsageDeltas) {
-        records += snapshot.recentUsageDeltas->size();
+    if (history.recentUsageDeltas) {
+        records += history.recentUsageDeltas->size();
     }
     JsonWriter writer(records * 300 + 4096);
     writer.beginObject();
     writer.key("networkTotals");
-    writeKeyedRecords(writer, snapshot.networkTotals);
+    writeKeyedRecords(writer, totals);
     writer.key("speedScalesByNetwork");
-    writeKeyedRecords(writer, snapshot.speedScalesByNetwork);
+    writeKeyedRecords(writer, scales);
     writer.key("speedBuckets");
-    writePeriodArray(writer, snapshot.speedBuckets);
+    writePeriodArray(writer, speed);
     writer.key("usageBuckets");
-    writePeriodArray(writer, snapshot.usageBuckets);
-    if (snapshot.networkUsageBuckets) {
+    writePeriodArray(writer, usage);
+    if (history.networkUsageBuckets) {
         writer.key("networkUsageBuckets");
-        writePeriodArray(writer, *snapshot.networkUsageBuckets);
+        writePeriodArray(writer, *history.networkUsageBuckets);
     }
-    if (snapshot.recentUsageDeltas) {
+    if (history.recentUsageDeltas) {
         writer.key("recentUsageDeltas");
         writer.beginArray();
-        for (const auto& delta : *snapshot.recentUsageDeltas) {
+        for (const auto& delta : *history.recentUsageDeltas) {
             history_json::write(writer, delta);
         }
         writer.endArray();
     }
     writer.key("usageTrendValues");
     writer.beginArray();
-    for (double value : snapshot.usageTrendValues) {
+    for (double value : trend) {
         writer.value(value, "usageTrendValues");
     }
     writer.endArray();
     writer.key("savedAt");
-    writer.value(snapshot.savedAt.secondsSinceReferenceDate, "savedAt");
+    writer.value(savedAt.secondsSinceReferenceDate, "savedAt");
     writer.endObject();
     const std::string& text = writer.text();
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+TelemetryHistoryView viewOf(const TelemetryPersistenceSnapshot& snapshot) {
+    return TelemetryHistoryView{&snapshot.networkTotals,
+                                &snapshot.speedScalesByNetwork,
+                                &snapshot.speedBuckets,
+                                &snapshot.usageBuckets,
+                                snapshot.networkUsageBuckets ? &*snapshot.networkUsageBuckets : nullptr,
+                                snapshot.recentUsageDeltas ? &*snapshot.recentUsageDeltas : nullptr,
+                                &snapshot.usageTrendValues};
+}
+
+}  // namespace
+
+QByteArray encodeTelemetrySnapshot(const TelemetryPersistenceSnapshot& snapshot) {
+    return encodeHistory(viewOf(snapshot), snapshot.savedAt);
+}
+
 TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const QByteArray& text) {
     SnapshotReader reader;
-    const char* begin = text.constData();
-    if (!json::sax_parse(begin, begin + text.size(), &reader)) {
-        throw RecordCodingError("not JSON");
-    }
+    history_json::parseJson(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), reader);
     reader.finish();
     return std::move(reader.snapshot);
 }
@@ -544,6 +570,15 @@ TelemetryPersistence::TelemetryPersistence(Clock& clock, Scheduler& scheduler, s
       filePath_(std::move(filePath)),
       analytics_(analytics),
       historySource_(std::move(historySource)),
+      self_(std::make_shared<TelemetryPersistence*>(this)) {}
+
+TelemetryPersistence::TelemetryPersistence(Clock& clock, Scheduler& scheduler, std::optional<QString> filePath,
+                                           ProductAnalytics& analytics, HistoryViewSource historyViewSource)
+    : clock_(clock),
+      scheduler_(scheduler),
+      filePath_(std::move(filePath)),
+      analytics_(analytics),
+      historyViewSource_(std::move(historyViewSource)),
       self_(std::make_shared<TelemetryPersistence*>(this)) {}
 
 TelemetryPersistence::~TelemetryPersistence() { cancelPendingSave(); }
@@ -646,28 +681,37 @@ bool TelemetryPersistence::hasPendingSave() const { return persistenceTask_ && !
 
 void TelemetryPersistence::saveTelemetryHistory() {
     cancelPendingSave();
+    if (historyViewSource_) {
+        writeHistory(historyViewSource_());
+    } else if (historySource_) {
+        const TelemetryPersistenceSnapshot snapshot = historySource_();
+        writeHistory(viewOf(snapshot));
+    }
+}
 
-    TelemetryPersistenceSnapshot snapshot = historySource_();
-    snapshot.networkTotals = persistableTotals(snapshot.networkTotals);
-    if (snapshot.networkTotals.empty()) {
+void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history) {
+    const NetworkTotalMap totals = history.networkTotals ? persistableTotals(*history.networkTotals) : NetworkTotalMap{};
+    if (totals.empty()) {
         return;
     }
     const std::optional<QString> path = telemetryFileURL();
     if (!path) {
         return;
     }
-    if (!snapshot.networkUsageBuckets) {
-        snapshot.networkUsageBuckets.emplace();
-    }
-    if (!snapshot.recentUsageDeltas) {
-        snapshot.recentUsageDeltas.emplace();
-    }
-    snapshot.usageTrendValues = lastTrendValues(snapshot.usageTrendValues);
-    snapshot.savedAt = clock_.now();
+    // Both optional members are always written, empty when there is nothing.
+    static const UsageBucketsByPeriod kNoBuckets;
+    static const std::vector<UsageDeltaSample> kNoDeltas;
+    const std::vector<double> trend =
+        history.usageTrendValues ? lastTrendValues(*history.usageTrendValues) : std::vector<double>{};
+    TelemetryHistoryView written = history;
+    written.networkTotals = &totals;
+    written.networkUsageBuckets = history.networkUsageBuckets ? history.networkUsageBuckets : &kNoBuckets;
+    written.recentUsageDeltas = history.recentUsageDeltas ? history.recentUsageDeltas : &kNoDeltas;
+    written.usageTrendValues = &trend;
 
     QByteArray text;
     try {
-        text = encodeTelemetrySnapshot(snapshot);
+        text = encodeHistory(written, clock_.now());
     } catch (const RecordCodingError& error) {
         qCWarning(zemboLog) << "The usage history cannot be encoded:" << error.what();
         reportSaveFailure();

@@ -28,6 +28,19 @@ struct TelemetryPersistenceSnapshot {
     Date savedAt;
 };
 
+// The store's history as it stands, read in place by a save: pointers to
+// the store's own members, valid for the duration of the call that gives
+// them. A null pointer reads as empty.
+struct TelemetryHistoryView {
+    const NetworkTotalMap* networkTotals = nullptr;
+    const SpeedScaleMap* speedScalesByNetwork = nullptr;
+    const SpeedBucketsByPeriod* speedBuckets = nullptr;
+    const UsageBucketsByPeriod* usageBuckets = nullptr;
+    const UsageBucketsByPeriod* networkUsageBuckets = nullptr;
+    const std::vector<UsageDeltaSample>* recentUsageDeltas = nullptr;
+    const std::vector<double>* usageTrendValues = nullptr;
+};
+
 // The file's text: one JSON object, no white space. Throws RecordCodingError
 // when a rate or date is not finite.
 QByteArray encodeTelemetrySnapshot(const TelemetryPersistenceSnapshot& snapshot);
@@ -48,6 +61,8 @@ class TelemetryPersistence {
 public:
     // Gives the store's current history; the save filters it and stamps savedAt.
     using HistorySource = std::function<TelemetryPersistenceSnapshot()>;
+    // The same without copying the history: pointers into the store.
+    using HistoryViewSource = std::function<TelemetryHistoryView()>;
 
     static constexpr double kSaveDelaySeconds = 8.0;
     // A run of requests never postpones a save by more than this after the
@@ -60,6 +75,8 @@ public:
     // located (then nothing is read or written).
     TelemetryPersistence(Clock& clock, Scheduler& scheduler, std::optional<QString> filePath,
                          ProductAnalytics& analytics, HistorySource historySource);
+    TelemetryPersistence(Clock& clock, Scheduler& scheduler, std::optional<QString> filePath,
+                         ProductAnalytics& analytics, HistoryViewSource historyViewSource);
     ~TelemetryPersistence();
     TelemetryPersistence(const TelemetryPersistence&) = delete;
     TelemetryPersistence& operator=(const TelemetryPersistence&) = delete;
@@ -95,6 +112,7 @@ public:
     void observeTermination(TerminationWatcher& watcher);
 
 private:
+    void writeHistory(const TelemetryHistoryView& history);
     bool moveUnreadableFileAside(const QString& path);
     void reportSaveFailure();
 
@@ -103,6 +121,7 @@ private:
     std::optional<QString> filePath_;
     ProductAnalytics& analytics_;
     HistorySource historySource_;
+    HistoryViewSource historyViewSource_;
     ScheduledTaskHandle persistenceTask_;
     // Monotonic time of the first request the pending save carries.
     std::optional<double> pendingSinceUptime_;

@@ -173,6 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
         Malformation{"DeltaWithoutDate", "/recentUsageDeltas/0/date", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HistoryFile, FileCutShortAnywhereIsUnreadable) {
+    // What a torn write would leave behind: every proper prefix is rejected.
+    const QByteArray full = encodeTelemetrySnapshot(decodeTelemetrySnapshot(QByteArray(kWorkedExample)));
+    for (qsizetype length = 0; length < full.size(); ++length) {
+        EXPECT_THROW(decodeTelemetrySnapshot(full.left(length)), RecordCodingError) << "length " << length;
+    }
+    EXPECT_NO_THROW(decodeTelemetrySnapshot(full));
+}
+
 TEST(HistoryFile, TextThatIsNoHistoryObjectIsUnreadable) {
     for (const char* text : {"", "   ", "{", "[]", "null", "\"history\"", "{\"networkTotals\":{}}"}) {
         EXPECT_THROW(decodeTelemetrySnapshot(QByteArray(text)), RecordCodingError) << text;

@@ -182,6 +182,30 @@ TEST_F(HistoryPersistence, HistoryWithOnlyPlaceholderNetworksIsNeverWritten) {
     EXPECT_TRUE(analytics.captures.empty());
 }
 
+TEST_F(HistoryPersistence, InPlaceHistoryWritesTheSameFileAsACopy) {
+    history.networkTotals["wifi|wlan0"] = total("wifi|wlan0", "Wi-Fi", 9, 9);
+    history.networkUsageBuckets.emplace();
+    (*history.networkUsageBuckets)[UsagePeriod::today][QStringLiteral("wifi|home\x1f") + "day:2024-12-14:08"] =
+        usage("day:2024-12-14:08", 800);
+    for (int i = 1; i <= 40; ++i) {
+        history.usageTrendValues.push_back(i);
+    }
+    persistence().saveTelemetryHistory();
+    const QByteArray copied = fileText();
+
+    QFile::remove(path);
+    TelemetryPersistence inPlace(clock, scheduler, path, analytics, [this] {
+        return TelemetryHistoryView{&history.networkTotals, &history.speedScalesByNetwork, &history.speedBuckets,
+                                    &history.usageBuckets,  &*history.networkUsageBuckets, nullptr,
+                                    &history.usageTrendValues};
+    });
+    inPlace.saveTelemetryHistory();
+    EXPECT_EQ(fileText(), copied);
+    // The filters leave the store's own history alone.
+    EXPECT_EQ(history.networkTotals.size(), 2u);
+    EXPECT_EQ(history.usageTrendValues.size(), 40u);
+}
+
 TEST_F(HistoryPersistence, OneRequestWritesEightSecondsLater) {
     persistence().scheduleSave();
     scheduler.advance(7.9);
