@@ -8,6 +8,7 @@
 #include "telemetry/usage_series.h"
 #include "telemetry/telemetry_recorder.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -111,9 +112,44 @@ std::vector<const NetworkTotal*> sortedNetworkTotals(const NetworkTotalMap& tota
     return sorted;
 }
 
+namespace {
+
+// What the naming rules say about one stored display name. They are pure
+// but costly (case and diacritic folding over many prefixes), and the
+// builders ask them for every network several times per tick, so the
+// answers are kept per name.
+struct NameFacts {
+    bool isGeneric = false;        // the name or its cleaned form is a placeholder
+    bool cleanedIsGeneric = false;  // the cleaned form alone is a placeholder
+    bool namesEthernet = false;    // the name itself says Ethernet
+};
+
+const NameFacts& nameFacts(const QString& name) {
+    thread_local QHash<QString, NameFacts> cache;
+    if (auto it = cache.constFind(name); it != cache.constEnd()) {
+        return it.value();
+    }
+    if (cache.size() > 4096) {
+        cache.clear();
+    }
+    const QString cleaned = cleanNetworkName(name);
+    NameFacts facts;
+    facts.cleanedIsGeneric = isGenericNetworkName(cleaned);
+    facts.isGeneric = facts.cleanedIsGeneric || isGenericNetworkName(name);
+    const QString normalized = normalizedNetworkName(name);
+    facts.namesEthernet = normalizedNetworkName(cleaned) == QLatin1String("ethernet") ||
+                          normalized.startsWith(QLatin1String("ethernet ")) ||
+                          normalized.startsWith(QStringLiteral("ethernet \u2022"));
+    return cache.insert(name, facts).value();
+}
+
+}  // namespace
+
+bool hasGenericCleanedName(const NetworkTotal& total) { return nameFacts(total.displayName).cleanedIsGeneric; }
+
 QString networkDisplayName(const NetworkTotal& total) {
     const QString& name = total.displayName;
-    if (isGenericNetworkName(name) || isGenericNetworkName(cleanNetworkName(name))) {
+    if (nameFacts(name).isGeneric) {
         return QStringLiteral("Detecting network");
     }
     if (total.isPersonalHotspot) {
@@ -138,14 +174,7 @@ Color networkTint(int position) {
 }
 
 bool isEthernetNetwork(const NetworkTotal& total) {
-    if (total.identityKey.startsWith(QLatin1String("ethernet|"))) {
-        return true;
-    }
-    if (normalizedNetworkName(cleanNetworkName(total.displayName)) == QLatin1String("ethernet")) {
-        return true;
-    }
-    const QString normalized = normalizedNetworkName(total.displayName);
-    return normalized.startsWith(QLatin1String("ethernet ")) || normalized.startsWith(QStringLiteral("ethernet \u2022"));
+    return total.identityKey.startsWith(QLatin1String("ethernet|")) || nameFacts(total.displayName).namesEthernet;
 }
 
 std::vector<DailyUsage> makeDailyUsage(double todayGB, Date now, const Calendar& calendar) {

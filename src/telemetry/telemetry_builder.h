@@ -55,6 +55,8 @@ QString networkDisplayName(const NetworkTotal& total);
 // A network's colour by list position.
 Color networkTint(int position);
 bool isEthernetNetwork(const NetworkTotal& total);
+// Whether the stored name, once cleaned, is only a placeholder.
+bool hasGenericCleanedName(const NetworkTotal& total);
 
 // The per-period fields both builders fill: series, byte totals, breakdown.
 struct PeriodSeries {

@@ -51,7 +51,7 @@ std::vector<BreakdownNetwork> breakdownNetworks(std::uint64_t periodTotal, const
             continue;
         }
         const auto it = networkTotals.find(key);
-        if (it == networkTotals.end() || isGenericNetworkName(cleanNetworkName(it->second.displayName))) {
+        if (it == networkTotals.end() || hasGenericCleanedName(it->second)) {
             continue;
         }
         const NetworkTotal& total = it->second;

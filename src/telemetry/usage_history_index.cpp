@@ -239,30 +239,35 @@ std::vector<QString> BucketDayIndex::keysBetween(QDate from, QDate to) const {
     return keys;
 }
 
+InterfaceByteCount indexedPeriodTransfer(const BucketDayIndex& index, UsagePeriod period, Date now,
+                                         const ZemboCustomRange& customRange, const Calendar& calendar) {
+    const WindowWalker walker(index, now, calendar);
+    Sum sum;
+    auto addGroup = [&](QDate, const Group& g) { sum.add(g.total); };
+    auto addEntry = [&](const BucketDayIndex::Entry& e) { sum.add(e.bytes); };
+    if (period == UsagePeriod::custom) {
+        walker.walkRange(customRange, addGroup, addEntry);
+    } else {
+        const DayWindow window = dayWindow(period, walker.today(), calendar);
+        if (window.endsNow) {
+            walker.walk(period, addGroup, addEntry);
+        } else if (window.from.isValid()) {
+            sum = index.sumDays(window.from, window.to).total;
+        }
+    }
+    return sum.bytes();
+}
+
 std::map<UsagePeriod, std::uint64_t> indexedUsageBytesByPeriod(const BucketDayIndex& index, Date now,
                                                                const ZemboCustomRange& customRange,
                                                                const Calendar& calendar) {
-    const WindowWalker walker(index, now, calendar);
     std::map<UsagePeriod, std::uint64_t> result;
     for (UsagePeriod period : kAllUsagePeriods) {
         if (period == UsagePeriod::session || period == UsagePeriod::thirtyMinutes || period == UsagePeriod::hour) {
             continue;
         }
-        Sum sum;
-        auto entryFn = [&](const BucketDayIndex::Entry& e) { sum.add(e.bytes); };
-        if (period == UsagePeriod::custom) {
-            walker.walkRange(customRange, [&](QDate, const Group& g) { sum.add(g.total); }, entryFn);
-        } else {
-            const DayWindow window = dayWindow(period, walker.today(), calendar);
-            if (window.endsNow) {
-                walker.walk(period, [&](QDate, const Group& g) { sum.add(g.total); }, entryFn);
-            } else {
-                sum = index.sumDays(window.from, window.to).total;
-            }
-        }
-        const InterfaceByteCount bytes = sum.bytes();
-        const WideCount total = static_cast<WideCount>(bytes.receivedBytes) + bytes.sentBytes;
-        result[period] = clamp64(total);
+        const InterfaceByteCount bytes = indexedPeriodTransfer(index, period, now, customRange, calendar);
+        result[period] = clamp64(static_cast<WideCount>(bytes.receivedBytes) + bytes.sentBytes);
     }
     return result;
 }

@@ -89,6 +89,8 @@ struct UsageHistoryIndex {
 };
 
 // The fast counterparts of the plain scans; same results.
+InterfaceByteCount indexedPeriodTransfer(const BucketDayIndex& index, UsagePeriod period, Date now,
+                                         const ZemboCustomRange& customRange, const Calendar& calendar);
 std::map<UsagePeriod, std::uint64_t> indexedUsageBytesByPeriod(const BucketDayIndex& index, Date now,
                                                                const ZemboCustomRange& customRange,
                                                                const Calendar& calendar);
