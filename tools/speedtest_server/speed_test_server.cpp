@@ -384,13 +384,18 @@ void SpeedTestServer::install() {
         auto entry = entryFor(req);
         Decision decision = decide(entry.path, entry.query);
         const auto bytesText = findValue(entry.query, "bytes", false);
-        const auto bytes = bytesText ? parseInteger(*bytesText) : std::nullopt;
+        // Spelled out: the conditional form trips GCC's maybe-uninitialized
+        // warning on std::optional at -O2.
+        std::int64_t bytes = -1;
+        if (bytesText) {
+            bytes = parseInteger(*bytesText).value_or(-1);
+        }
         std::int64_t limit;
         {
             std::lock_guard lock(mutex_);
             limit = options_.maxDownloadBytes;
         }
-        if (decision.status >= 200 && decision.status <= 299 && (!bytes || *bytes > limit)) {
+        if (decision.status >= 200 && decision.status <= 299 && (bytes < 0 || bytes > limit)) {
             decision.status = 400;
         }
         entry.pathIndex = decision.pathIndex;
@@ -402,11 +407,11 @@ void SpeedTestServer::install() {
             return;
         }
         res.status = decision.status;
-        if (decision.emptyBody || *bytes == 0 || !mayHaveBody(decision.status)) {
+        if (decision.emptyBody || bytes == 0 || !mayHaveBody(decision.status)) {
             return;
         }
         static const std::string zeros(256 * 1024, '\0');
-        res.set_content_provider(static_cast<std::size_t>(*bytes), "application/octet-stream",
+        res.set_content_provider(static_cast<std::size_t>(bytes), "application/octet-stream",
                                  [](std::size_t, std::size_t length, httplib::DataSink& sink) {
                                      return sink.write(zeros.data(), std::min(length, zeros.size()));
                                  });
