@@ -39,9 +39,14 @@ struct TickFixture {
         interfaces.routers["eth0"] = "192.168.1.1";
         interfaces.existing = {"eth0"};
         setCounters();
-        store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{
-            defaults, clock, scheduler, analytics, interfaces, probes, nullptr, nullptr, nullptr, path,
-            QTimeZone("Europe/Berlin")});
+        store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{.defaults = defaults,
+                                                                                    .clock = clock,
+                                                                                    .scheduler = scheduler,
+                                                                                    .analytics = analytics,
+                                                                                    .interfaces = interfaces,
+                                                                                    .probes = probes,
+                                                                                    .historyFilePath = path,
+                                                                                    .timeZone = QTimeZone("Europe/Berlin")});
     }
 
     void setCounters() {

@@ -37,6 +37,18 @@ struct StoreFixture : ::testing::Test {
     testing::FakeProcessRunner processes;
     NetworkProbes probes{interfaces, wifi, wifiStatus, processes};
     FakePathMonitor pathMonitor;
+    WidgetCenter widgets;
+    // Provider lookups wait here until a test answers them.
+    struct PendingLookup {
+        QString providerName;
+        std::function<void(ProviderLookupResult)> completion;
+    };
+    std::vector<PendingLookup> lookups;
+    std::function<void(const QString&, std::function<void(ProviderLookupResult)>)> providerLookup =
+        [this](const QString& name, std::function<void(ProviderLookupResult)> completion) {
+            lookups.push_back({name, std::move(completion)});
+        };
+    std::optional<QString> historyPath;
     std::unique_ptr<NetworkTelemetryStore> store;
 
     StoreFixture() { connectEthernet("eth0"); }
@@ -67,8 +79,17 @@ struct StoreFixture : ::testing::Test {
 
     void create() {
         store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{
-            defaults, clock, scheduler, analytics, interfaces, probes, &pathMonitor, nullptr, nullptr, std::nullopt,
-            kBerlin});
+            .defaults = defaults,
+            .clock = clock,
+            .scheduler = scheduler,
+            .analytics = analytics,
+            .interfaces = interfaces,
+            .probes = probes,
+            .pathMonitor = &pathMonitor,
+            .historyFilePath = historyPath,
+            .timeZone = kBerlin,
+            .providerLookup = providerLookup,
+            .widgetCenter = &widgets});
     }
 
     // Moves time on and ticks by hand (the repeating timer is left idle by

@@ -107,9 +107,15 @@ struct RulesWorld {
     }
 
     void create() {
-        store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{
-            defaults, clock, scheduler, analytics, interfaces, probes, &pathMonitor, nullptr, nullptr, std::nullopt,
-            kBerlin, &center});
+        store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{.defaults = defaults,
+                                                                                    .clock = clock,
+                                                                                    .scheduler = scheduler,
+                                                                                    .analytics = analytics,
+                                                                                    .interfaces = interfaces,
+                                                                                    .probes = probes,
+                                                                                    .pathMonitor = &pathMonitor,
+                                                                                    .timeZone = kBerlin,
+                                                                                    .notifications = &center});
         scheduler.runPosted();
     }
 

@@ -2,9 +2,16 @@
 // Prints each published telemetry value as one JSON line on standard output.
 //   --ticks N   stop after N published values
 // SIGTERM, SIGINT and SIGHUP save the history and end the program.
+#include "analytics/zembo_analytics_service.h"
 #include "analytics/zembo_posthog_service.h"
 #include "app/default_settings.h"
+#include "notifications/zembo_notification_center.h"
+#include "notifications/zembo_notification_sound_player.h"
+#include "platform/linux/canberra_sound_output.h"
 #include "platform/linux/linux_network_platform.h"
+#include "platform/linux/linux_notification_service.h"
+#include "platform/random_source.h"
+#include "provider/ip_api_provider_info_service.h"
 #include "platform/path_monitor.h"
 #include "platform/scheduler.h"
 #include "platform/termination_watcher.h"
@@ -54,6 +61,15 @@ int main(int argc, char** argv) {
     auto pathMonitor = makeSystemPathMonitor();
     WiFiSSIDPermissionBroker broker(LinuxNetworkPlatform::makeLocationManager(QtScheduler::shared()));
 
+    LinuxNotificationService notificationService;
+    CanberraSoundOutput soundOutput(QtScheduler::shared());
+    ZemboNotificationSoundPlayer player(soundOutput, QtScheduler::shared());
+    ZemboNotificationCenter center({notificationService, defaults, SystemClock::shared(), QtScheduler::shared(),
+                                    SystemRandom::shared(), ZemboPostHogService::shared(),
+                                    ZemboPostHogService::shared().notificationRequestInFlight,
+                                    ZemboAnalyticsService::shared(), &player});
+    const IPAPIProviderInfoService providerService;
+
     long long printed = 0;
     NetworkTelemetryStore* storePtr = nullptr;
     auto print = [&] {
@@ -70,9 +86,23 @@ int main(int argc, char** argv) {
     };
 
     NetworkTelemetryStore store(NetworkTelemetryStore::Dependencies{
-        defaults, SystemClock::shared(), QtScheduler::shared(), ZemboPostHogService::shared(), platform.interfaces,
-        probes, pathMonitor.get(), &broker, &watcher, TelemetryPersistence::standardFilePath(),
-        QTimeZone::systemTimeZone()});
+        .defaults = defaults,
+        .clock = SystemClock::shared(),
+        .scheduler = QtScheduler::shared(),
+        .analytics = ZemboPostHogService::shared(),
+        .interfaces = platform.interfaces,
+        .probes = probes,
+        .pathMonitor = pathMonitor.get(),
+        .permissionBroker = &broker,
+        .terminationWatcher = &watcher,
+        .historyFilePath = TelemetryPersistence::standardFilePath(),
+        .timeZone = QTimeZone::systemTimeZone(),
+        .notifications = &center,
+        .providerLookup =
+            [&providerService](const QString& name, std::function<void(ProviderLookupResult)> done) {
+                providerService.lookupProviderDetails(name, std::move(done));
+            },
+        .widgetCenter = &WidgetCenter::shared()});
     storePtr = &store;
     // The value of the tick that ran during creation.
     print();

@@ -24,6 +24,8 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
       timeZone_(deps.timeZone),
       pathMonitor_(deps.pathMonitor),
       permissionBroker_(deps.permissionBroker),
+      providerLookup_(std::move(deps.providerLookup)),
+      widgetCenter_(deps.widgetCenter),
       currentSessionStartedAt_(deps.clock.now()),
       probes_(deps.probes),
       contextResolver_(deps.defaults, deps.clock,
@@ -238,8 +240,6 @@ ZemboNotificationContext NetworkTelemetryStore::notificationContext(double downl
     return makeNotificationContext(telemetry_.currentNetwork, today.receivedBytes, today.sentBytes, downloadMbps,
                                    defaults_);
 }
-
-void NetworkTelemetryStore::refreshProviderIfNeeded(const QString&, const QString&) {}
 
 void NetworkTelemetryStore::tick() {
     if (inTick_) {

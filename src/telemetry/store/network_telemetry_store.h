@@ -7,8 +7,10 @@
 #include "platform/path_monitor.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
+#include "platform/widget_center.h"
 #include "notifications/zembo_notification_category.h"
 #include "notifications/zembo_notification_context.h"
+#include "provider/ip_api_provider_info_service.h"
 #include "provider/provider_details.h"
 #include "telemetry/network_context.h"
 #include "telemetry/network_counters.h"
@@ -52,10 +54,16 @@ public:
         WiFiSSIDPermissionBroker* permissionBroker = nullptr;
         TerminationWatcher* terminationWatcher = nullptr;
         // Where the history lives; none keeps it in memory only.
-        std::optional<QString> historyFilePath;
+        std::optional<QString> historyFilePath{};
         QTimeZone timeZone = QTimeZone::systemTimeZone();
         // Where the rules post their notifications; none posts nothing.
         ZemboNotificationCenter* notifications = nullptr;
+        // Looks up a network's provider; the completion runs once, on the
+        // main thread. None looks nothing up.
+        std::function<void(const QString& providerName, std::function<void(ProviderLookupResult)> completion)>
+            providerLookup{};
+        // Reloaded after a reset of the usage history; none reloads nothing.
+        WidgetCenter* widgetCenter = nullptr;
     };
 
     static constexpr double kTickIntervalSeconds = 2.0;
@@ -71,6 +79,13 @@ public:
     void setCustomRange(const ZemboCustomRange& range);
 
     void tick();
+
+    // Settings actions: forget the usage history (the file too), name the
+    // network afresh, and the CSV text of the whole history.
+    void resetAllUsageData();
+    void refreshNetworkIdentity();
+    QString exportCSV() const;
+    const std::map<QString, Date>& providerRefreshDates() const { return providerRefreshDates_; }
 
     // Today's (or any usage period's) received and sent bytes at a time.
     InterfaceByteCount periodTransferBytes(UsagePeriod period, Date at) const;
@@ -121,6 +136,8 @@ private:
     void evaluateRecapsAndSummaries(const ZemboNotificationContext& context, Date at);
     // Starts a provider lookup for the network when its last answer is missing or old.
     void refreshProviderIfNeeded(const QString& networkKey, const QString& providerName);
+    void applyProviderLookupResult(const QString& networkKey, const ProviderDetails& details, Date refreshedAt);
+    void deleteHistoryFile();
 
     UserDefaults& defaults_;
     Clock& clock_;
@@ -137,6 +154,11 @@ private:
     std::optional<NetworkCounterSnapshot> previousSnapshot_;
     NetworkTotalMap networkTotals_;
     std::map<QString, ProviderDetails> providerDetailsByNetwork_;
+    // Networks whose provider lookup is in flight, and when each was last looked up.
+    std::set<QString> providerRefreshTasks_;
+    std::map<QString, Date> providerRefreshDates_;
+    std::function<void(const QString&, std::function<void(ProviderLookupResult)>)> providerLookup_;
+    WidgetCenter* widgetCenter_ = nullptr;
     SpeedScaleMap speedScalesByNetwork_;
     SpeedBucketsByPeriod speedBuckets_;
     UsageBucketsByPeriod usageBuckets_;
