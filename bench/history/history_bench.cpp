@@ -115,9 +115,9 @@ int main(int argc, char** argv) {
     zembo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"BM_SaveHistory", "BM_SaveHistoryInPlace", "BM_LoadHistory"}) {
-        const std::string one = std::string(name) + "/1";
-        const std::string five = std::string(name) + "/5";
-        if (reporter.times.contains(one) && reporter.times.contains(five)) {
+        const std::string one = reporter.find(std::string(name) + "/1");
+        const std::string five = reporter.find(std::string(name) + "/5");
+        if (!one.empty() && !five.empty()) {
             std::printf("%s: 5-year / 1-year time ratio %.2f (file %.1f MB / %.1f MB = %.2f)\n", name,
                         reporter.times[five] / reporter.times[one], reporter.counters[five]["file_MB"], reporter.counters[one]["file_MB"],
                         reporter.counters[five]["file_MB"] / reporter.counters[one]["file_MB"]);

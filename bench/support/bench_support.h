@@ -119,6 +119,17 @@ public:
             }
         }
     }
+    // The run whose name is `base` followed by "/" and its options
+    // ("BM_Tick/30" finds "BM_Tick/30/iterations:200/repeats:5/real_time").
+    std::string find(const std::string& base) const {
+        for (const auto& [name, time] : times) {
+            if (name == base || name.rfind(base + "/", 0) == 0) {
+                return name;
+            }
+        }
+        return {};
+    }
+
     std::map<std::string, double> times;
     std::map<std::string, std::map<std::string, double>> counters;
     std::set<std::string> medians;

@@ -95,12 +95,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     zembo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string month = "BM_Tick/30/iterations:200/repeats:5/real_time";
-    const std::string fiveYears = "BM_Tick/1825/iterations:200/repeats:5/real_time";
+    const std::string month = reporter.find("BM_Tick/30");
+    const std::string fiveYears = reporter.find("BM_Tick/1825");
     for (const auto& [name, time] : reporter.times) {
         std::printf("%s median %.1f us\n", name.c_str(), time);
     }
-    if (reporter.times.contains(month) && reporter.times.contains(fiveYears)) {
+    if (!month.empty() && !fiveYears.empty()) {
         std::printf("tick median: 5 years %.1f us, one month %.1f us, ratio 5 years / one month %.2f\n",
                     reporter.times[fiveYears], reporter.times[month], reporter.times[fiveYears] / reporter.times[month]);
     }
