@@ -1,5 +1,7 @@
 #include "provider/provider_details.h"
 
+#include "platform/text.h"
+
 #include "provider/provider_name_cleanup.h"
 
 namespace zembo {
@@ -17,16 +19,6 @@ ProviderDetails placeholder(const QString& name, const char* localSentence, cons
     return details;
 }
 
-std::optional<QString> trimmedWhitespace(const std::optional<QString>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    QString trimmed = text->trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
 
 }  // namespace
 

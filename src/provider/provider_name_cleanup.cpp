@@ -1,5 +1,7 @@
 #include "provider/provider_name_cleanup.h"
 
+#include "platform/text.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -14,21 +16,11 @@ constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
 // feed, form feed, carriage return and the Unicode separators.
 const QString kWhiteSpaceRun = QStringLiteral("[\\t\\n\\f\\r\\p{Z}]+");
 
-std::optional<QString> trimmedOrNothing(const std::optional<QString>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    QString trimmed = text->trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
 
 QStringList providerCandidates(const IPAPIResponse& answer) {
     QStringList candidates;
     for (const auto* field : {&answer.isp, &answer.org, &answer.asname}) {
-        if (auto text = trimmedOrNothing(*field)) {
+        if (auto text = trimmedWhitespace(*field)) {
             candidates << *text;
         }
     }

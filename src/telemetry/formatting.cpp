@@ -85,14 +85,5 @@ FormattedQuantity formatRateQuantity(double megabitsPerSecond) {
     return scaledAutomatically(megabitsPerSecond, kRateUnits);
 }
 
-std::optional<QString> trimmedWhitespace(const QString& text) {
-    // QChar::isSpace is the Unicode white-space set plus the line breaks
-    // (tab to carriage return, U+0085 and the separator categories).
-    QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
 
 }  // namespace zembo

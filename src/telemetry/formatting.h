@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text.h"  // trimmedWhitespace, shared by every subsystem
+
 #include <QString>
 #include <optional>
 
@@ -27,8 +29,5 @@ FormattedQuantity formatByteQuantity(double gigabytes);  // the standard user de
 // A rate in Mbps, always scaled automatically (Kbps to Pbps).
 FormattedQuantity formatRateQuantity(double megabitsPerSecond);
 
-// The text without leading and trailing white space and line breaks, or
-// nothing when nothing remains.
-std::optional<QString> trimmedWhitespace(const QString& text);
 
 }  // namespace zembo

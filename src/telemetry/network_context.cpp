@@ -144,7 +144,7 @@ std::optional<NetworkContext> NetworkContextResolver::lastSpecificNetworkFallbac
     if (!context.isConnected || !isGenericNetworkName(context.displayName)) {
         return std::nullopt;
     }
-    const std::optional<QString> name = trimmedNonEmpty(lastSpecific_.networkName);
+    const std::optional<QString> name = trimmedWhitespace(lastSpecific_.networkName);
     if (!name || isGenericNetworkName(*name)) {
         return std::nullopt;
     }
@@ -157,7 +157,7 @@ std::optional<NetworkContext> NetworkContextResolver::lastSpecificNetworkFallbac
 
     NetworkContext fallback;
     fallback.displayName = *name;
-    fallback.providerName = trimmedNonEmpty(lastSpecific_.providerName).value_or(context.providerName);
+    fallback.providerName = trimmedWhitespace(lastSpecific_.providerName).value_or(context.providerName);
     fallback.isPersonalHotspot = lastSpecific_.isPersonalHotspot;
     fallback.connectionKind = lastSpecific_.isEthernet          ? NetworkConnectionKind::Ethernet
                               : lastSpecific_.isPersonalHotspot ? NetworkConnectionKind::Hotspot
@@ -170,8 +170,8 @@ std::optional<NetworkContext> NetworkContextResolver::lastSpecificNetworkFallbac
 }
 
 bool NetworkContextResolver::wifiMatchesLastSpecificNetwork(const NetworkContext& context) const {
-    const std::optional<QString> current = trimmedNonEmpty(context.bssid);
-    const std::optional<QString> remembered = trimmedNonEmpty(lastSpecific_.networkBSSID);
+    const std::optional<QString> current = trimmedWhitespace(context.bssid);
+    const std::optional<QString> remembered = trimmedWhitespace(lastSpecific_.networkBSSID);
     return current && remembered && current->compare(*remembered, Qt::CaseInsensitive) == 0;
 }
 
@@ -179,13 +179,13 @@ bool NetworkContextResolver::ethernetMatchesLastSpecificNetwork(const NetworkCon
     if (!lastSpecific_.isEthernet) {
         return false;
     }
-    const std::optional<QString> gateway = trimmedNonEmpty(context.gatewayAddress);
-    const std::optional<QString> rememberedGateway = trimmedNonEmpty(lastSpecific_.gatewayAddress);
+    const std::optional<QString> gateway = trimmedWhitespace(context.gatewayAddress);
+    const std::optional<QString> rememberedGateway = trimmedWhitespace(lastSpecific_.gatewayAddress);
     if (gateway && rememberedGateway) {
         return *gateway == *rememberedGateway;
     }
-    const std::optional<QString> interfaceName = trimmedNonEmpty(context.interfaceName);
-    const std::optional<QString> rememberedInterface = trimmedNonEmpty(lastSpecific_.interfaceName);
+    const std::optional<QString> interfaceName = trimmedWhitespace(context.interfaceName);
+    const std::optional<QString> rememberedInterface = trimmedWhitespace(lastSpecific_.interfaceName);
     if (!interfaceName && !rememberedInterface) {
         return true;
     }

@@ -110,16 +110,6 @@ const QStringList& networkLabelPrefixes() {
 
 QString trimmedText(const QString& text) { return text.trimmed(); }
 
-std::optional<QString> trimmedNonEmpty(const std::optional<QString>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    QString trimmed = text->trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
 
 QString cleanNetworkName(const QString& name) {
     QString t = trimmedText(name);
@@ -206,10 +196,10 @@ QString networkIdentityKey(const NetworkContext& context) {
         kind = QStringLiteral("ethernet");
         break;
     }
-    const std::optional<QString> interfaceName = trimmedNonEmpty(context.interfaceName);
+    const std::optional<QString> interfaceName = trimmedWhitespace(context.interfaceName);
 
     if (context.connectionKind == NetworkConnectionKind::Ethernet) {
-        if (const std::optional<QString> gateway = trimmedNonEmpty(context.gatewayAddress)) {
+        if (const std::optional<QString> gateway = trimmedWhitespace(context.gatewayAddress)) {
             return kind + QStringLiteral("|gateway:") + *gateway;
         }
         return kind + QStringLiteral("|interface:") + interfaceName.value_or(QStringLiteral("unknown"));
@@ -220,7 +210,7 @@ QString networkIdentityKey(const NetworkContext& context) {
         normalized != QLatin1String("current network")) {
         return kind + QLatin1Char('|') + normalized;
     }
-    if (const std::optional<QString> bssid = trimmedNonEmpty(context.bssid)) {
+    if (const std::optional<QString> bssid = trimmedWhitespace(context.bssid)) {
         return kind + QStringLiteral("|bssid:") + bssid->toLower();
     }
     return kind + QLatin1Char('|') + interfaceName.value_or(QStringLiteral("unknown"));

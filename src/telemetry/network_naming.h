@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,7 +17,6 @@ const QStringList& networkLabelPrefixes();
 // Text helpers shared by the naming rules: white space and line breaks
 // removed at both ends, and that form or nothing when it is empty.
 QString trimmedText(const QString& text);
-std::optional<QString> trimmedNonEmpty(const std::optional<QString>& text);
 
 // The name without one leading kind prefix (compared ignoring case and
 // diacritics); "Current network" when nothing is left.

@@ -89,7 +89,7 @@ std::optional<QString> firstTextValue(const QVariantMap& dictionary, const std::
         } else if (isDataValue(*it)) {
             text = decodeSsidBytes(it->toByteArray());
         }
-        if (const std::optional<QString> trimmed = trimmedNonEmpty(text)) {
+        if (const std::optional<QString> trimmed = trimmedWhitespace(text)) {
             return trimmed;
         }
     }
@@ -147,7 +147,7 @@ std::optional<QString> sanitizedWiFiName(const std::optional<QString>& name) {
             kept += QString::fromUcs4(&scalar, 1);
         }
     }
-    return trimmedNonEmpty(kept);
+    return trimmedWhitespace(kept);
 }
 
 bool dictionaryMarksPersonalHotspot(const QVariantMap& dictionary) {
@@ -226,15 +226,15 @@ NetworkProbes::NetworkProbes(NetworkInterfaces& interfaces, WiFiClient& wifiClie
 InterfaceIPv4Info NetworkProbes::interfaceIPv4Info(const QString& interfaceName) {
     InterfaceIPv4Info info;
     for (const QString& address : interfaces_.ipv4Addresses(interfaceName)) {
-        if (const std::optional<QString> trimmed = trimmedNonEmpty(address)) {
+        if (const std::optional<QString> trimmed = trimmedWhitespace(address)) {
             info.addresses << *trimmed;
         }
     }
-    info.router = trimmedNonEmpty(interfaces_.ipv4Router(interfaceName));
+    info.router = trimmedWhitespace(interfaces_.ipv4Router(interfaceName));
     if (!info.router) {
         // The system-wide IPv4 entry: the default route's router.
         if (const std::optional<DefaultRoute> route = interfaces_.defaultRoute(AddressFamily::IPv4)) {
-            info.router = trimmedNonEmpty(route->gateway);
+            info.router = trimmedWhitespace(route->gateway);
         }
     }
     return info;
@@ -299,7 +299,7 @@ std::optional<WiFiReading> NetworkProbes::networksetupWiFiReading(const QString&
 }
 
 bool NetworkProbes::isWiFiInterface(const QString& interfaceName) {
-    const std::optional<QString> name = trimmedNonEmpty(interfaceName);
+    const std::optional<QString> name = trimmedWhitespace(interfaceName);
     if (!name) {
         return false;
     }
@@ -310,7 +310,7 @@ bool NetworkProbes::isWiFiInterface(const QString& interfaceName) {
         return true;
     }
     if (const std::optional<WiFiReading> reading = networksetupWiFiReading(*name)) {
-        if (trimmedNonEmpty(reading->ssid) || trimmedNonEmpty(reading->bssid)) {
+        if (trimmedWhitespace(reading->ssid) || trimmedWhitespace(reading->bssid)) {
             return true;
         }
         return reading->isPersonalHotspot;
@@ -327,7 +327,7 @@ WiFiReading NetworkProbes::currentWiFiReading(const QString& interfaceName) {
     bool hotspotSeen = false;
     auto rememberBSSID = [&](const std::optional<QString>& bssid) {
         if (!fallbackBSSID) {
-            fallbackBSSID = trimmedNonEmpty(bssid);
+            fallbackBSSID = trimmedWhitespace(bssid);
         }
     };
 
@@ -337,7 +337,7 @@ WiFiReading NetworkProbes::currentWiFiReading(const QString& interfaceName) {
             continue;
         }
         const std::optional<QString> ssid = sanitizedWiFiName(status->ssid);
-        const std::optional<QString> bssid = trimmedNonEmpty(status->bssid);
+        const std::optional<QString> bssid = trimmedWhitespace(status->bssid);
         if (ssid) {
             return WiFiReading{ssid, bssid, false};
         }
@@ -346,7 +346,7 @@ WiFiReading NetworkProbes::currentWiFiReading(const QString& interfaceName) {
 
     if (const std::optional<WiFiInterfaceStatus> status = wifiClient_.defaultInterface()) {
         const std::optional<QString> ssid = sanitizedWiFiName(status->ssid);
-        const std::optional<QString> bssid = trimmedNonEmpty(status->bssid);
+        const std::optional<QString> bssid = trimmedWhitespace(status->bssid);
         if (ssid) {
             return WiFiReading{ssid, bssid, false};
         }
@@ -355,7 +355,7 @@ WiFiReading NetworkProbes::currentWiFiReading(const QString& interfaceName) {
 
     for (const QString& candidate : candidates) {
         if (const std::optional<WiFiReading> reading = airPortStoreReading(candidate)) {
-            if (trimmedNonEmpty(reading->ssid)) {
+            if (trimmedWhitespace(reading->ssid)) {
                 return *reading;
             }
             rememberBSSID(reading->bssid);
@@ -365,7 +365,7 @@ WiFiReading NetworkProbes::currentWiFiReading(const QString& interfaceName) {
 
     for (const QString& candidate : candidates) {
         if (const std::optional<WiFiReading> reading = networksetupWiFiReading(candidate)) {
-            if (trimmedNonEmpty(reading->ssid)) {
+            if (trimmedWhitespace(reading->ssid)) {
                 return *reading;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "fake_clock.h"
 #include "fake_network_platform.h"
+#include "fake_path_monitor.h"
 #include "manual_scheduler.h"
 #include "qt_printers.h"
 #include "recording_product_analytics.h"
@@ -17,13 +18,7 @@ using testing::ManualScheduler;
 
 const QTimeZone kBerlin("Europe/Berlin");
 
-class FakePathMonitor final : public PathMonitor {
-public:
-    void setUpdateHandler(std::function<void(bool)> h) override { handler = std::move(h); }
-    void start() override { started = true; }
-    std::function<void(bool)> handler;
-    bool started = false;
-};
+using testing::FakePathMonitor;
 
 // A machine with scripted interface counters; every tick reads them.
 struct StoreFixture : ::testing::Test {

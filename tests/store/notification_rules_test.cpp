@@ -2,6 +2,7 @@
 
 #include "fake_clock.h"
 #include "fake_network_platform.h"
+#include "fake_path_monitor.h"
 #include "manual_scheduler.h"
 #include "notifications/zembo_notification_center.h"
 #include "qt_printers.h"
@@ -49,12 +50,7 @@ public:
     int authorizationChecks = 0;
 };
 
-class FakePathMonitor final : public PathMonitor {
-public:
-    void setUpdateHandler(std::function<void(bool)> h) override { handler = std::move(h); }
-    void start() override {}
-    std::function<void(bool)> handler;
-};
+using testing::FakePathMonitor;
 
 // One machine with scripted counters, a store and the recording centre.
 struct RulesWorld {

@@ -2,6 +2,7 @@
 
 #include "fake_clock.h"
 #include "fake_network_platform.h"
+#include "fake_path_monitor.h"
 #include "manual_scheduler.h"
 #include "qt_printers.h"
 #include "recording_product_analytics.h"
@@ -20,12 +21,7 @@ using testing::ManualScheduler;
 
 const QTimeZone kBerlin("Europe/Berlin");
 
-class FakePathMonitor final : public PathMonitor {
-public:
-    void setUpdateHandler(std::function<void(bool)> h) override { handler = std::move(h); }
-    void start() override {}
-    std::function<void(bool)> handler;
-};
+using testing::FakePathMonitor;
 
 // The store with scripted counters, a lookup that waits for the test, and
 // a history file in a private folder.
