@@ -96,7 +96,6 @@ int main(int argc, char** argv) {
         .permissionBroker = &broker,
         .terminationWatcher = &watcher,
         .historyFilePath = TelemetryPersistence::standardFilePath(),
-        .timeZone = QTimeZone::systemTimeZone(),
         .notifications = &center,
         .providerLookup =
             [&providerService](const QString& name, std::function<void(ProviderLookupResult)> done) {

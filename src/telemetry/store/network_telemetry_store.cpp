@@ -104,7 +104,7 @@ NetworkTelemetryStore::~NetworkTelemetryStore() {
     *self_ = nullptr;
 }
 
-Calendar NetworkTelemetryStore::calendar() const { return configuredCalendar(defaults_, timeZone_); }
+Calendar NetworkTelemetryStore::calendar() const { return configuredCalendar(defaults_, timeZone()); }
 
 void NetworkTelemetryStore::setSelectedPeriod(UsagePeriod period) {
     telemetry_.selectedPeriod = period;

@@ -55,7 +55,8 @@ public:
         TerminationWatcher* terminationWatcher = nullptr;
         // Where the history lives; none keeps it in memory only.
         std::optional<QString> historyFilePath{};
-        QTimeZone timeZone = QTimeZone::systemTimeZone();
+        // A fixed zone (tests); none follows the system's zone as it changes.
+        std::optional<QTimeZone> timeZone{};
         // Where the rules post their notifications; none posts nothing.
         ZemboNotificationCenter* notifications = nullptr;
         // Looks up a network's provider; the completion runs once, on the
@@ -103,6 +104,7 @@ public:
     const std::map<QString, ProviderDetails>& providerDetailsByNetwork() const { return providerDetailsByNetwork_; }
     TelemetryPersistence& persistence() { return *persistence_; }
     Calendar calendar() const;
+    QTimeZone timeZone() const { return timeZone_.value_or(QTimeZone::systemTimeZone()); }
     // The history as the file stores it.
     TelemetryPersistenceSnapshot persistenceSnapshot() const;
 
@@ -144,7 +146,7 @@ private:
     Scheduler& scheduler_;
     ProductAnalytics& analytics_;
     NetworkInterfaces& interfaces_;
-    QTimeZone timeZone_;
+    std::optional<QTimeZone> timeZone_;
     PathMonitor* pathMonitor_;
     WiFiSSIDPermissionBroker* permissionBroker_;
 

@@ -91,7 +91,7 @@ bool NetworkTelemetryStore::evaluateConnectionNotifications(const std::optional<
                 lost.networkName = *lastConnectedNetworkName_;
                 lost.networkLabel = *lastConnectedNetworkName_;
             }
-            if (isCategoryEnabled(defaults_, Category::wifiDisconnected, now, timeZone_)) {
+            if (isCategoryEnabled(defaults_, Category::wifiDisconnected, now, timeZone())) {
                 postNotification(Category::wifiDisconnected, lost);
             }
             event = true;
@@ -109,7 +109,7 @@ bool NetworkTelemetryStore::evaluateConnectionNotifications(const std::optional<
             if (isTobrin(defaults_)) {
                 category = Category::internetConnected;
             }
-            if (isCategoryEnabled(defaults_, category, now, timeZone_)) {
+            if (isCategoryEnabled(defaults_, category, now, timeZone())) {
                 postNotification(category, context);
             }
             event = true;
@@ -117,7 +117,7 @@ bool NetworkTelemetryStore::evaluateConnectionNotifications(const std::optional<
             ZemboNotificationContext switched = context;
             switched.previousNetworkName = lastConnectedNetworkName_.value_or(QString());
             rememberNotificationNetwork(*networkKey);
-            if (isCategoryEnabled(defaults_, Category::networkSwitched, now, timeZone_)) {
+            if (isCategoryEnabled(defaults_, Category::networkSwitched, now, timeZone())) {
                 postNotification(Category::networkSwitched, switched);
             }
             event = true;
@@ -157,7 +157,7 @@ void NetworkTelemetryStore::evaluateNetworkNotifications(const QString& networkK
     if (isTobrin(defaults_)) {
         category = Category::internetConnected;
     }
-    if (isCategoryEnabled(defaults_, category, clock_.now(), timeZone_)) {
+    if (isCategoryEnabled(defaults_, category, clock_.now(), timeZone())) {
         postNotification(category, context);
     }
 }
@@ -179,7 +179,7 @@ void NetworkTelemetryStore::evaluateSpeedAlerts(const NetworkUsage& network, con
         }
         if (at - *slowNetworkCandidateStartedAt_ >= kSlowDetectionSeconds) {
             isSlowNetworkDetected_ = true;
-            if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::slowNetworkDetected, at, timeZone_)) {
+            if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::slowNetworkDetected, at, timeZone())) {
                 postNotification(Category::slowNetworkDetected, context);
             }
         }
@@ -188,7 +188,7 @@ void NetworkTelemetryStore::evaluateSpeedAlerts(const NetworkUsage& network, con
     slowNetworkCandidateStartedAt_.reset();
     if (rate >= kRecoveryRateMbps && isSlowNetworkDetected_) {
         isSlowNetworkDetected_ = false;
-        if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::networkSpeedRecovered, at, timeZone_)) {
+        if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::networkSpeedRecovered, at, timeZone())) {
             postNotification(Category::networkSpeedRecovered, context);
         }
     }
@@ -211,7 +211,7 @@ void NetworkTelemetryStore::evaluateDailyUsageCheckpoints(const ZemboNotificatio
     if (defaults_.contains(key) && defaults_.integerOr(key, 0) >= index) {
         return;
     }
-    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::crossedUsageMilestone, at, timeZone_)) {
+    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::crossedUsageMilestone, at, timeZone())) {
         postNotification(Category::crossedUsageMilestone, context);
     }
     defaults_.setInteger(key, index);
@@ -233,7 +233,7 @@ void NetworkTelemetryStore::evaluateHighUsageDay(const ZemboNotificationContext&
         return;
     }
     defaults_.setInteger(key, step);
-    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::highUsageDay, at, timeZone_)) {
+    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::highUsageDay, at, timeZone())) {
         postNotification(Category::highUsageDay, context);
     }
 }
@@ -266,7 +266,7 @@ void NetworkTelemetryStore::evaluateUnusualUsage(std::uint64_t tickBytes, const 
         return;
     }
     lastUnusualUsageNotificationDate_ = at;
-    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::unusuallyHighUsage, at, timeZone_)) {
+    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::unusuallyHighUsage, at, timeZone())) {
         postNotification(Category::unusuallyHighUsage, context);
     }
 }
@@ -301,7 +301,7 @@ void NetworkTelemetryStore::evaluateRecapsAndSummaries(const ZemboNotificationCo
             return;
         }
         defaults_.setString(key, periodKey);
-        if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, category, at, timeZone_)) {
+        if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, category, at, timeZone())) {
             postNotification(category, *periodContext);
         }
     };
@@ -316,7 +316,7 @@ void NetworkTelemetryStore::evaluateRecapsAndSummaries(const ZemboNotificationCo
         // The daily summary also goes out with the quietest style.
         if (defaults_.stringValue(kDailySummaryKey) != dayKey) {
             defaults_.setString(kDailySummaryKey, dayKey);
-            if (isCategoryEnabled(defaults_, Category::dailyUsageSummary, at, timeZone_)) {
+            if (isCategoryEnabled(defaults_, Category::dailyUsageSummary, at, timeZone())) {
                 postNotification(Category::dailyUsageSummary, context);
             }
         }
