@@ -193,7 +193,7 @@ void SpeedTestSession::finishRun(const RunPtr& run) {
     const SpeedTestProgress progress = progressFor(run);
     // The dial keeps the download figure while the upload runs.
     progress(kMeasuringUpload, run->downloadMbps);
-    deps_.engine.measureUpload(progress, run->downloadMbps, run->cancellation, [self, run](SpeedTestRateOutcome outcome) {
+    auto uploaded = [self, run](SpeedTestRateOutcome outcome) {
         if (!self) {
             return;
         }
@@ -206,7 +206,8 @@ void SpeedTestSession::finishRun(const RunPtr& run) {
         const SpeedTestResult result{run->downloadMbps, uploadMbps, run->pingMS, run->jitterMS,
                                      self->deps_.clock.now()};
         self->handleSpeedTestSuccess(run, result);
-    });
+    };
+    deps_.engine.measureUpload(progress, run->downloadMbps, run->cancellation, std::move(uploaded));
 }
 
 void SpeedTestSession::handleSpeedTestSuccess(const RunPtr& run, const SpeedTestResult& result) {

@@ -1,0 +1,96 @@
+// A whole speed test through the real transport against the local
+// speed-test server on 127.0.0.1, on the real event loop and clock.
+#include "speedtest/speed_test_session.h"
+
+#include "platform/user_defaults.h"
+#include "qt_printers.h"
+#include "recording_analytics_tracker.h"
+#include "recording_product_analytics.h"
+#include "speed_test_server.h"
+#include "telemetry/zembo_telemetry.h"
+
+#include <gmock/gmock.h>
+
+#include <QTest>
+
+namespace zembo {
+namespace {
+
+using ::testing::ElementsAre;
+
+class SilentNotificationService final : public NotificationService {
+public:
+    void notificationSettings(std::function<void(NotificationSettings)>) override {}
+    void requestAuthorization(std::function<void(bool, std::optional<QString>)>) override {}
+    void add(const NotificationRequest&, std::function<void(std::optional<QString>)>) override {}
+};
+
+class CountingNotificationCenter final : public ZemboNotificationCenter {
+public:
+    CountingNotificationCenter(Dependencies deps, std::vector<ZemboNotificationContext>& posts)
+        : ZemboNotificationCenter(deps), posts_(posts) {}
+    void notify(ZemboNotificationCategory, const ZemboNotificationContext& context) override {
+        posts_.push_back(context);
+    }
+
+private:
+    std::vector<ZemboNotificationContext>& posts_;
+};
+
+TEST(SpeedTestSessionLoopbackTest, WholeTestEndsCompleteWithASavedResult) {
+    SpeedTestServer server;
+    ASSERT_TRUE(server.start("127.0.0.1", 0));
+    server.setOptions(SpeedTestServerOptions{0.005, {}, 1'000'000'000});
+    AppConfig config(
+        std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, QString::fromStdString(server.baseURL())}});
+    SpeedTestTimings timings;
+    timings.downloadDuration = 0.4;
+    timings.uploadDuration = 0.3;
+    SpeedTestTransport transport(config, SystemClock::shared(), QtScheduler::shared(), SystemRandom::shared(), timings);
+    TransportSpeedTestEngine engine(transport);
+
+    UserDefaults defaults;
+    testing::RecordingProductAnalytics analytics;
+    testing::RecordingAnalyticsTracker tracker;
+    SilentNotificationService service;
+    bool inFlight = false;
+    std::vector<ZemboNotificationContext> posts;
+    SpeedTestSession session({engine, defaults, SystemClock::shared(), QtScheduler::shared(), analytics, tracker,
+                              [&] {
+                                  return std::make_unique<CountingNotificationCenter>(
+                                      ZemboNotificationCenter::Dependencies{service, defaults, SystemClock::shared(),
+                                                                            QtScheduler::shared(),
+                                                                            SystemRandom::shared(), analytics,
+                                                                            inFlight, tracker},
+                                      posts);
+                              },
+                              QTimeZone::utc()});
+    QStringList statuses;
+    QObject::connect(&session, &SpeedTestSession::runningStatusChanged,
+                     [&](const QString& status) { statuses << status; });
+
+    ZemboTelemetry telemetry;
+    telemetry.currentNetwork.name = QStringLiteral("Ethernet • Lab");
+    session.startSpeedTest(telemetry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.phase() == SpeedTestPhase::complete; }, 20000))
+        << "status: " << session.runningStatus().toStdString();
+
+    EXPECT_THAT(statuses, ElementsAre("Checking latency...", "Opening parallel streams...", "Measuring download...",
+                                      "Measuring upload...", "Success"));
+    ASSERT_TRUE(session.result());
+    const SpeedTestResult& result = *session.result();
+    EXPECT_GT(result.downloadMbps, 0.0);
+    EXPECT_GT(result.uploadMbps, 0.0);
+    EXPECT_GE(result.pingMS, 1);
+    EXPECT_EQ(session.displayedSpeed(), result.downloadMbps);
+    EXPECT_EQ(loadLastResult(defaults), result);
+    EXPECT_EQ(server.log("/cdn-cgi/trace").size(), 5u);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].networkName, "Lab");
+    EXPECT_EQ(tracker.events.size(), 2u);
+    // The transport goes before the server (declared first), so the server
+    // does not wait for its kept-alive connections.
+}
+
+}  // namespace
+}  // namespace zembo
