@@ -57,18 +57,24 @@ InterfaceByteCount periodTransferBytes(UsagePeriod period, const UsageBucketMap&
     return sumTransfer(periodBuckets(period, todayBuckets, at, calendar));
 }
 
-std::map<UsagePeriod, std::uint64_t> makeUsageBytesByPeriod(const UsageBucketMap& todayBuckets, Date now,
-                                                            const ZemboCustomRange& customRange,
-                                                            const Calendar& calendar) {
+std::map<UsagePeriod, std::uint64_t> usageBytesByPeriod(
+    const std::function<InterfaceByteCount(UsagePeriod)>& transferOf) {
     std::map<UsagePeriod, std::uint64_t> result;
     for (UsagePeriod period : kAllUsagePeriods) {
         if (period == UsagePeriod::session || period == UsagePeriod::thirtyMinutes || period == UsagePeriod::hour) {
             continue;
         }
-        const auto transfer = periodTransferBytes(period, todayBuckets, now, customRange, calendar);
+        const InterfaceByteCount transfer = transferOf(period);
         result[period] = saturatingAdd(transfer.receivedBytes, transfer.sentBytes);
     }
     return result;
+}
+
+std::map<UsagePeriod, std::uint64_t> makeUsageBytesByPeriod(const UsageBucketMap& todayBuckets, Date now,
+                                                            const ZemboCustomRange& customRange,
+                                                            const Calendar& calendar) {
+    return usageBytesByPeriod(
+        [&](UsagePeriod period) { return periodTransferBytes(period, todayBuckets, now, customRange, calendar); });
 }
 
 std::optional<QString> usageSampleLabel(UsagePeriod period, Date markerDate, Date now, const Calendar& calendar) {

@@ -4,6 +4,7 @@
 #include "telemetry/store_records.h"
 #include "telemetry/zembo_custom_range.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,11 @@ InterfaceByteCount sumTransfer(const std::vector<const UsageBucket*>& buckets);
 // Received and sent bytes of a period: custom uses the given range.
 InterfaceByteCount periodTransferBytes(UsagePeriod period, const UsageBucketMap& todayBuckets, Date at,
                                        const ZemboCustomRange& customRange, const Calendar& calendar);
+
+// Received plus sent bytes of the ten calendar periods, today to custom,
+// from a function that gives one period's transfer.
+std::map<UsagePeriod, std::uint64_t> usageBytesByPeriod(
+    const std::function<InterfaceByteCount(UsagePeriod)>& transferOf);
 
 // Received plus sent bytes of the ten calendar periods, today to custom.
 std::map<UsagePeriod, std::uint64_t> makeUsageBytesByPeriod(const UsageBucketMap& todayBuckets, Date now,

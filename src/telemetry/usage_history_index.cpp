@@ -2,6 +2,7 @@
 
 #include "telemetry/calendar_windows.h"
 #include "telemetry/custom_range_bins.h"
+#include "telemetry/period_totals.h"
 #include "telemetry/usage_series.h"
 
 #include <algorithm>
@@ -261,15 +262,8 @@ InterfaceByteCount indexedPeriodTransfer(const BucketDayIndex& index, UsagePerio
 std::map<UsagePeriod, std::uint64_t> indexedUsageBytesByPeriod(const BucketDayIndex& index, Date now,
                                                                const ZemboCustomRange& customRange,
                                                                const Calendar& calendar) {
-    std::map<UsagePeriod, std::uint64_t> result;
-    for (UsagePeriod period : kAllUsagePeriods) {
-        if (period == UsagePeriod::session || period == UsagePeriod::thirtyMinutes || period == UsagePeriod::hour) {
-            continue;
-        }
-        const InterfaceByteCount bytes = indexedPeriodTransfer(index, period, now, customRange, calendar);
-        result[period] = clamp64(static_cast<WideCount>(bytes.receivedBytes) + bytes.sentBytes);
-    }
-    return result;
+    return usageBytesByPeriod(
+        [&](UsagePeriod period) { return indexedPeriodTransfer(index, period, now, customRange, calendar); });
 }
 
 std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(const BucketDayIndex& index,
