@@ -96,11 +96,40 @@ int urlErrorCode(QNetworkReply::NetworkError error, bool cancelledByCaller) {
 
 }  // namespace
 
-class URLSession::NetworkTask final : public URLSessionDataTask,
-                                      public std::enable_shared_from_this<URLSession::NetworkTask> {
+// What both kinds of task share: the completion runs once, and then the
+// session lets go of the task.
+template <typename Derived>
+class URLSession::Task : public URLSessionDataTask, public std::enable_shared_from_this<Derived> {
+protected:
+    Task(std::weak_ptr<URLSession> session, URLRequest request, DataTaskCompletion completion)
+        : session_(std::move(session)), request_(std::move(request)), completion_(std::move(completion)) {}
+
+    void finish(std::optional<QByteArray> data, std::optional<URLResponse> response, std::optional<URLError> error) {
+        if (done_) {
+            return;
+        }
+        done_ = true;
+        auto keepAlive = this->shared_from_this();
+        auto completion = std::move(completion_);
+        completion_ = nullptr;
+        if (completion) {
+            completion(std::move(data), std::move(response), std::move(error));
+        }
+        if (auto session = session_.lock()) {
+            session->taskFinished(this);
+        }
+    }
+
+    std::weak_ptr<URLSession> session_;
+    URLRequest request_;
+    DataTaskCompletion completion_;
+    bool done_ = false;
+};
+
+class URLSession::NetworkTask final : public URLSession::Task<URLSession::NetworkTask> {
 public:
     NetworkTask(std::weak_ptr<URLSession> session, URLRequest request, DataTaskCompletion completion)
-        : session_(std::move(session)), request_(std::move(request)), completion_(std::move(completion)) {}
+        : Task(std::move(session), std::move(request), std::move(completion)) {}
 
     ~NetworkTask() override {
         if (reply_) {
@@ -176,39 +205,18 @@ private:
         finish(std::nullopt, std::nullopt, URLError::withCode(urlErrorCode(reply->error(), cancelledByCaller_)));
     }
 
-    void finish(std::optional<QByteArray> data, std::optional<URLResponse> response, std::optional<URLError> error) {
-        if (done_) {
-            return;
-        }
-        done_ = true;
-        auto keepAlive = shared_from_this();
-        auto completion = std::move(completion_);
-        completion_ = nullptr;
-        if (completion) {
-            completion(std::move(data), std::move(response), std::move(error));
-        }
-        if (auto session = session_.lock()) {
-            session->taskFinished(this);
-        }
-    }
 
-    std::weak_ptr<URLSession> session_;
-    URLRequest request_;
-    DataTaskCompletion completion_;
     QPointer<QNetworkReply> reply_;
     bool started_ = false;
-    bool done_ = false;
     bool cancelledByCaller_ = false;
 };
 
 // A task of a session whose configuration lists the gate: the request is
 // loaded through a protocol instance, which reports back here.
-class URLSession::ProtocolTask final : public URLSessionDataTask,
-                                       public URLProtocolClient,
-                                       public std::enable_shared_from_this<URLSession::ProtocolTask> {
+class URLSession::ProtocolTask final : public URLSession::Task<URLSession::ProtocolTask>, public URLProtocolClient {
 public:
     ProtocolTask(std::weak_ptr<URLSession> session, URLRequest request, DataTaskCompletion completion)
-        : session_(std::move(session)), request_(std::move(request)), completion_(std::move(completion)) {}
+        : Task(std::move(session), std::move(request), std::move(completion)) {}
 
     void resume() override {
         if (protocol_ || done_) {
@@ -252,29 +260,10 @@ public:
     }
 
 private:
-    void finish(std::optional<QByteArray> data, std::optional<URLResponse> response, std::optional<URLError> error) {
-        if (done_) {
-            return;
-        }
-        done_ = true;
-        auto keepAlive = shared_from_this();
-        auto completion = std::move(completion_);
-        completion_ = nullptr;
-        if (completion) {
-            completion(std::move(data), std::move(response), std::move(error));
-        }
-        if (auto session = session_.lock()) {
-            session->taskFinished(this);
-        }
-    }
 
-    std::weak_ptr<URLSession> session_;
-    URLRequest request_;
-    DataTaskCompletion completion_;
     std::shared_ptr<ZemboPostHogURLProtocol> protocol_;
     std::optional<URLResponse> response_;
     std::optional<QByteArray> data_;
-    bool done_ = false;
 };
 
 // --- session ---

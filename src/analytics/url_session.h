@@ -96,8 +96,12 @@ public:
     std::size_t outstandingTaskCount() const;
 
 private:
+    template <typename Derived>
+    class Task;
     class NetworkTask;
     class ProtocolTask;
+    template <typename Derived>
+    friend class Task;
     friend class NetworkTask;
     friend class ProtocolTask;
 
