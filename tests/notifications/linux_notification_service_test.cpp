@@ -1,4 +1,5 @@
 #include "platform/linux/linux_notification_service.h"
+#include "private_dbus.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -31,43 +32,22 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
 class NotificationServerTest : public ::testing::Test {
 protected:
     void startBus() {
-        const QString daemon = QStandardPaths::findExecutable(q("dbus-daemon"));
-        if (daemon.isEmpty() || !QFileInfo::exists(q("/usr/bin/python3"))) {
-            GTEST_SKIP() << "dbus-daemon or /usr/bin/python3 is missing";
+        if (auto why = dbus.start()) {
+            GTEST_SKIP() << why->toStdString();
         }
-        bus.start(daemon, {q("--session"), q("--nofork"), q("--nopidfile"), q("--print-address=1")});
-        if (!bus.waitForStarted(5000)) {
-            GTEST_SKIP() << "cannot start a private D-Bus daemon";
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (!bus.canReadLine() && waited.elapsed() < 10000) {
-            bus.waitForReadyRead(200);
-        }
-        address = QString::fromUtf8(bus.readLine()).trimmed();
-        ASSERT_FALSE(address.isEmpty()) << "the private bus printed no address";
+        address = dbus.address();
         connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, q("zembo-notify")));
         other = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, q("zembo-other")));
         ASSERT_TRUE(connection->isConnected() && other->isConnected());
     }
 
     void startServer(const QString& parameters = QString()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(q("DBUS_SESSION_BUS_ADDRESS"), address);
-        environment.insert(q("DBUS_SYSTEM_BUS_ADDRESS"), address);
-        mock.setProcessEnvironment(environment);
-        mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments{q("-m"), q("dbusmock"), q("--template"), q("notification_daemon")};
-        if (!parameters.isEmpty()) {
-            arguments << q("--parameters") << parameters;
-        }
-        mock.start(q("/usr/bin/python3"), arguments);
-        if (!mock.waitForStarted(5000)) {
-            GTEST_SKIP() << "cannot start python3-dbusmock";
+        if (auto why = dbus.startMock(q("notification_daemon"), parameters)) {
+            GTEST_SKIP() << why->toStdString();
         }
         const bool ready = waitFor(
             [&] {
-                if (mock.state() == QProcess::NotRunning) return true;
+                if (!dbus.mocksRunning()) return true;
                 const QDBusMessage reply = connection->call(
                     QDBusMessage::createMethodCall(LinuxNotificationService::kServiceName,
                                                    LinuxNotificationService::kObjectPath,
@@ -76,7 +56,7 @@ protected:
                 return reply.type() == QDBusMessage::ReplyMessage;
             },
             15000);
-        if (mock.state() == QProcess::NotRunning) {
+        if (!dbus.mocksRunning()) {
             GTEST_SKIP() << "python3-dbusmock exited (is it installed?)";
         }
         ASSERT_TRUE(ready) << "the mock notification server never answered";
@@ -88,15 +68,6 @@ protected:
         other.reset();
         QDBusConnection::disconnectFromBus(q("zembo-notify"));
         QDBusConnection::disconnectFromBus(q("zembo-other"));
-        for (QProcess* process : {&mock, &bus}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(3000)) {
-                    process->kill();
-                    process->waitForFinished(3000);
-                }
-            }
-        }
     }
 
     void makeService() {
@@ -153,8 +124,7 @@ protected:
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
-    QProcess bus;
-    QProcess mock;
+    testing::PrivateDBus dbus;
     QString address;
     std::unique_ptr<QDBusConnection> connection;
     std::unique_ptr<QDBusConnection> other;

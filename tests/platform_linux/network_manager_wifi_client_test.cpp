@@ -1,6 +1,7 @@
 #include "platform/linux/network_manager_wifi_client.h"
 
 #include "../telemetry/fake_network_platform.h"
+#include "private_dbus.h"
 #include "telemetry/network_context.h"
 #include "telemetry/network_naming.h"
 #include "telemetry/network_probes.h"
@@ -35,40 +36,23 @@ const QString kAccessPoint = QStringLiteral("org.freedesktop.NetworkManager.Acce
 class MockNetworkManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString daemon = QStandardPaths::findExecutable(q("dbus-daemon"));
-        if (daemon.isEmpty() || !QFileInfo::exists(q("/usr/bin/python3"))) {
-            GTEST_SKIP() << "dbus-daemon or /usr/bin/python3 is missing";
+        if (auto why = dbus.start()) {
+            GTEST_SKIP() << why->toStdString();
         }
-        bus.start(daemon, {q("--session"), q("--nofork"), q("--nopidfile"), q("--print-address=1")});
-        if (!bus.waitForStarted(5000)) {
-            GTEST_SKIP() << "cannot start a private D-Bus daemon";
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (!bus.canReadLine() && waited.elapsed() < 10000) {
-            bus.waitForReadyRead(200);
-        }
-        address = QString::fromUtf8(bus.readLine()).trimmed();
-        ASSERT_FALSE(address.isEmpty()) << "the private bus printed no address";
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(q("DBUS_SYSTEM_BUS_ADDRESS"), address);
-        environment.insert(q("DBUS_SESSION_BUS_ADDRESS"), address);
-        mock.setProcessEnvironment(environment);
-        mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mock.start(q("/usr/bin/python3"), {q("-m"), q("dbusmock"), q("--template"), q("networkmanager")});
-        if (!mock.waitForStarted(5000)) {
-            GTEST_SKIP() << "cannot start python3-dbusmock";
+        address = dbus.address();
+        if (auto why = dbus.startMock(q("networkmanager"))) {
+            GTEST_SKIP() << why->toStdString();
         }
 
         connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, connectionName));
         ASSERT_TRUE(connection->isConnected());
         // The name is taken before the template has made its objects: wait
         // until the manager answers.
-        waited.restart();
+        QElapsedTimer waited;
+        waited.start();
         bool ready = false;
         while (!ready && waited.elapsed() < 15000) {
-            if (mock.state() == QProcess::NotRunning) {
+            if (!dbus.mocksRunning()) {
                 GTEST_SKIP() << "python3-dbusmock exited (is it installed?)";
             }
             const QDBusMessage reply = connection->call(
@@ -85,15 +69,6 @@ protected:
     void TearDown() override {
         connection.reset();
         QDBusConnection::disconnectFromBus(connectionName);
-        for (QProcess* process : {&mock, &bus}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(3000)) {
-                    process->kill();
-                    process->waitForFinished(3000);
-                }
-            }
-        }
     }
 
     QDBusMessage mockCall(const QString& path, const QString& method, const QVariantList& arguments) {
@@ -124,8 +99,7 @@ protected:
         return devicePath;
     }
 
-    QProcess bus;
-    QProcess mock;
+    testing::PrivateDBus dbus;
     QString address;
     const QString connectionName = q("zembo-mock-network-manager");
     std::unique_ptr<QDBusConnection> connection;
@@ -185,8 +159,7 @@ TEST_F(MockNetworkManagerTest, DeviceWithoutAccessPointHasNoNetwork) {
 }
 
 TEST_F(MockNetworkManagerTest, WithoutNetworkManagerThereIsNoWiFi) {
-    mock.terminate();
-    mock.waitForFinished(5000);
+    dbus.stopMocks();
     NetworkManagerWiFiClient client(*connection, 500);
     EXPECT_TRUE(client.interfaceNames().isEmpty());
     EXPECT_FALSE(client.defaultInterface());
