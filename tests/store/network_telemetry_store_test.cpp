@@ -1,11 +1,6 @@
 #include "telemetry/store/network_telemetry_store.h"
 
-#include "fake_clock.h"
-#include "fake_network_platform.h"
-#include "fake_path_monitor.h"
-#include "manual_scheduler.h"
-#include "qt_printers.h"
-#include "recording_product_analytics.h"
+#include "fake_machine.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -13,25 +8,8 @@
 namespace zembo {
 namespace {
 
-using testing::FakeClock;
-using testing::ManualScheduler;
-
-const QTimeZone kBerlin("Europe/Berlin");
-
-using testing::FakePathMonitor;
-
 // A machine with scripted interface counters; every tick reads them.
-struct StoreFixture : ::testing::Test {
-    UserDefaults defaults;
-    FakeClock clock{Calendar(kBerlin).date(2026, 3, 11, 10, 0)};
-    ManualScheduler scheduler{&clock};
-    testing::RecordingProductAnalytics analytics;
-    testing::FakeNetworkInterfaces interfaces;
-    testing::FakeWiFiClient wifi;
-    testing::FakeWiFiStatusStore wifiStatus;
-    testing::FakeProcessRunner processes;
-    NetworkProbes probes{interfaces, wifi, wifiStatus, processes};
-    FakePathMonitor pathMonitor;
+struct StoreFixture : ::testing::Test, testing::FakeMachine {
     WidgetCenter widgets;
     // Provider lookups wait here until a test answers them.
     struct PendingLookup {
@@ -49,42 +27,16 @@ struct StoreFixture : ::testing::Test {
     StoreFixture() { connectEthernet("eth0"); }
 
     void connectEthernet(const QString& name, const QString& gateway = "192.0.2.1") {
-        setCounters({{name, 0, 0}});
-        interfaces.ipv4Default = DefaultRoute{name, gateway};
-        interfaces.routers[name] = gateway;
-        interfaces.existing = {name};
-    }
-
-    struct Counter {
-        QString name;
-        std::uint64_t received;
-        std::uint64_t sent;
-    };
-    void setCounters(const std::vector<Counter>& counters) {
-        interfaces.enumeration = InterfaceEnumeration{};
-        for (const auto& c : counters) {
-            InterfaceCounters ic;
-            ic.name = c.name;
-            ic.isUp = true;
-            ic.receivedBytes = c.received;
-            ic.sentBytes = c.sent;
-            interfaces.enumeration.interfaces.push_back(ic);
-        }
+        setInterfaceCounters({{name, 0, 0}});
+        routeThrough(name, gateway);
     }
 
     void create() {
-        store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{
-            .defaults = defaults,
-            .clock = clock,
-            .scheduler = scheduler,
-            .analytics = analytics,
-            .interfaces = interfaces,
-            .probes = probes,
-            .pathMonitor = &pathMonitor,
-            .historyFilePath = historyPath,
-            .timeZone = kBerlin,
-            .providerLookup = providerLookup,
-            .widgetCenter = &widgets});
+        auto deps = dependencies();
+        deps.historyFilePath = historyPath;
+        deps.providerLookup = providerLookup;
+        deps.widgetCenter = &widgets;
+        store = std::make_unique<NetworkTelemetryStore>(deps);
     }
 
     // Moves time on and ticks by hand (the repeating timer is left idle by
@@ -112,19 +64,19 @@ TEST_F(StoreFixture, CreationTicksOnceAndThenEveryTwoSeconds) {
 
 TEST_F(StoreFixture, RatesDivideByTheIntervalOfAtLeastOneSecond) {
     create();
-    setCounters({{"eth0", 3'000'000, 0}});
+    setInterfaceCounters({{"eth0", 3'000'000, 0}});
     tickAfter(3.0);
     EXPECT_DOUBLE_EQ(store->telemetry().downloadMbps, 8.0);
-    setCounters({{"eth0", 3'400'000, 0}});
+    setInterfaceCounters({{"eth0", 3'400'000, 0}});
     tickAfter(0.4);
     EXPECT_DOUBLE_EQ(store->telemetry().downloadMbps, 3.2);
     EXPECT_DOUBLE_EQ(store->telemetry().uploadMbps, 0.0);
 }
 
 TEST_F(StoreFixture, ATunnelCarryingTheSameTrafficCountsOnce) {
-    setCounters({{"eth0", 0, 0}, {"wg0", 0, 0}});
+    setInterfaceCounters({{"eth0", 0, 0}, {"wg0", 0, 0}});
     create();
-    setCounters({{"eth0", 10'000'000, 0}, {"wg0", 9'500'000, 0}});
+    setInterfaceCounters({{"eth0", 10'000'000, 0}, {"wg0", 9'500'000, 0}});
     tickAfter(2.0);
     const auto& total = store->networkTotals().begin()->second;
     EXPECT_EQ(total.receivedBytes, 10'000'000u);
@@ -145,7 +97,7 @@ TEST_F(StoreFixture, IdleTicksRecordNothingAndScheduleNoSave) {
 TEST_F(StoreFixture, SessionsFollowTheNetwork) {
     create();
     const QString keyA = ethernetKey();
-    setCounters({{"eth0", 1000, 0}});
+    setInterfaceCounters({{"eth0", 1000, 0}});
     tickAfter(1.0);
     EXPECT_EQ(store->currentSessionUsage().receivedBytes, 1000u);
 
@@ -160,7 +112,7 @@ TEST_F(StoreFixture, SessionsFollowTheNetwork) {
 
     // Back to A: a third session, started at that tick.
     connectEthernet("eth0");
-    setCounters({{"eth0", 1000, 0}});
+    setInterfaceCounters({{"eth0", 1000, 0}});
     tickAfter(1.0);
     EXPECT_EQ(ethernetKey(), keyA);
     EXPECT_EQ(store->currentSessionStartedAt(), clock.now());
@@ -169,10 +121,10 @@ TEST_F(StoreFixture, SessionsFollowTheNetwork) {
 
 TEST_F(StoreFixture, GrowthUpToAnUnreachableTickIsNeverCounted) {
     create();
-    setCounters({{"eth0", 1000, 0}});
+    setInterfaceCounters({{"eth0", 1000, 0}});
     tickAfter(1.0);
     // The path monitor reports the network gone: that tick is unreachable.
-    setCounters({{"eth0", 5000, 0}});
+    setInterfaceCounters({{"eth0", 5000, 0}});
     clock.advance(1.0);
     pathMonitor.handler(false);
     scheduler.runPosted();
@@ -180,7 +132,7 @@ TEST_F(StoreFixture, GrowthUpToAnUnreachableTickIsNeverCounted) {
     EXPECT_EQ(store->telemetry().currentNetwork.name, "Disconnected");
     EXPECT_FALSE(store->currentSessionNetworkKey().has_value());
     // Back: counting resumes from the unreachable tick's counters.
-    setCounters({{"eth0", 5500, 0}});
+    setInterfaceCounters({{"eth0", 5500, 0}});
     clock.advance(1.0);
     pathMonitor.handler(true);
     scheduler.runPosted();
@@ -200,7 +152,7 @@ TEST_F(StoreFixture, EnumerationFailureIsReportedOncePerRun) {
 
 TEST_F(StoreFixture, TodaysUsageReachesThePublishedValue) {
     create();
-    setCounters({{"eth0", 600'000'000, 400'000'000}});
+    setInterfaceCounters({{"eth0", 600'000'000, 400'000'000}});
     tickAfter(2.0);
     const auto& t = store->telemetry();
     EXPECT_DOUBLE_EQ(t.todayUsedGB, 1.0);

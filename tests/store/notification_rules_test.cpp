@@ -2,7 +2,7 @@
 
 #include "fake_clock.h"
 #include "fake_network_platform.h"
-#include "fake_path_monitor.h"
+#include "fake_machine.h"
 #include "manual_scheduler.h"
 #include "notifications/zembo_notification_center.h"
 #include "qt_printers.h"
@@ -19,7 +19,7 @@ using testing::FakeClock;
 using testing::ManualScheduler;
 using Category = ZemboNotificationCategory;
 
-const QTimeZone kBerlin("Europe/Berlin");
+const QTimeZone& kBerlin = testing::kStoreTestZone;
 
 // A service that never answers: the recording centre below stands in for the whole centre.
 class SilentNotificationService final : public NotificationService {
@@ -53,22 +53,12 @@ public:
 using testing::FakePathMonitor;
 
 // One machine with scripted counters, a store and the recording centre.
-struct RulesWorld {
-    UserDefaults defaults;
-    FakeClock clock{Calendar(kBerlin).date(2026, 3, 11, 10, 0)};
-    ManualScheduler scheduler{&clock};
-    testing::RecordingProductAnalytics analytics;
+struct RulesWorld : testing::FakeMachine {
     testing::RecordingAnalyticsTracker tracker;
     testing::ScriptedRandom random;
     bool inFlight = false;
     SilentNotificationService service;
     RecordingNotificationCenter center{{service, defaults, clock, scheduler, random, analytics, inFlight, tracker}};
-    testing::FakeNetworkInterfaces interfaces;
-    testing::FakeWiFiClient wifi;
-    testing::FakeWiFiStatusStore wifiStatus;
-    testing::FakeProcessRunner processes;
-    NetworkProbes probes{interfaces, wifi, wifiStatus, processes};
-    FakePathMonitor pathMonitor;
     std::unique_ptr<NetworkTelemetryStore> store;
     std::uint64_t received = 0;
     std::uint64_t sent = 0;
@@ -79,39 +69,21 @@ struct RulesWorld {
     void joinWiFi(const QString& ssid, const QString& gateway = QStringLiteral("192.0.2.1")) {
         primary = QStringLiteral("wlan0");
         wifi.interfaces = {{primary, ssid, QStringLiteral("aa:bb:cc:dd:ee:01")}};
-        interfaces.ipv4Default = DefaultRoute{primary, gateway};
-        interfaces.routers[primary] = gateway;
-        interfaces.existing = {primary};
+        routeThrough(primary, gateway);
         setCounters();
     }
     void joinEthernet() {
         primary = QStringLiteral("eth0");
         wifi.interfaces.clear();
-        interfaces.ipv4Default = DefaultRoute{primary, QStringLiteral("198.51.100.1")};
-        interfaces.routers[primary] = QStringLiteral("198.51.100.1");
-        interfaces.existing = {primary};
+        routeThrough(primary, QStringLiteral("198.51.100.1"));
         setCounters();
     }
-    void setCounters() {
-        interfaces.enumeration = InterfaceEnumeration{};
-        InterfaceCounters counters;
-        counters.name = primary;
-        counters.isUp = true;
-        counters.receivedBytes = received;
-        counters.sentBytes = sent;
-        interfaces.enumeration.interfaces.push_back(counters);
-    }
+    void setCounters() { setInterfaceCounters({{primary, received, sent}}); }
 
     void create() {
-        store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{.defaults = defaults,
-                                                                                    .clock = clock,
-                                                                                    .scheduler = scheduler,
-                                                                                    .analytics = analytics,
-                                                                                    .interfaces = interfaces,
-                                                                                    .probes = probes,
-                                                                                    .pathMonitor = &pathMonitor,
-                                                                                    .timeZone = kBerlin,
-                                                                                    .notifications = &center});
+        auto deps = dependencies();
+        deps.notifications = &center;
+        store = std::make_unique<NetworkTelemetryStore>(deps);
         scheduler.runPosted();
     }
 

@@ -1,11 +1,6 @@
 #include "telemetry/store/network_telemetry_store.h"
 
-#include "fake_clock.h"
-#include "fake_network_platform.h"
-#include "fake_path_monitor.h"
-#include "manual_scheduler.h"
-#include "qt_printers.h"
-#include "recording_product_analytics.h"
+#include "fake_machine.h"
 #include "telemetry/telemetry_persistence.h"
 
 #include <QDir>
@@ -16,27 +11,10 @@
 namespace zembo {
 namespace {
 
-using testing::FakeClock;
-using testing::ManualScheduler;
-
-const QTimeZone kBerlin("Europe/Berlin");
-
-using testing::FakePathMonitor;
-
 // The store with scripted counters, a lookup that waits for the test, and
 // a history file in a private folder.
-struct ActionsFixture : ::testing::Test {
+struct ActionsFixture : ::testing::Test, testing::FakeMachine {
     QTemporaryDir dir;
-    UserDefaults defaults;
-    FakeClock clock{Calendar(kBerlin).date(2026, 3, 11, 10, 0)};
-    ManualScheduler scheduler{&clock};
-    testing::RecordingProductAnalytics analytics;
-    testing::FakeNetworkInterfaces interfaces;
-    testing::FakeWiFiClient wifi;
-    testing::FakeWiFiStatusStore wifiStatus;
-    testing::FakeProcessRunner processes;
-    NetworkProbes probes{interfaces, wifi, wifiStatus, processes};
-    FakePathMonitor pathMonitor;
     WidgetCenter widgets;
     std::vector<std::pair<QString, std::function<void(ProviderLookupResult)>>> lookups;
     std::unique_ptr<NetworkTelemetryStore> store;
@@ -45,14 +23,8 @@ struct ActionsFixture : ::testing::Test {
     ActionsFixture() : historyPath(dir.filePath("Zembo/telemetry-v1.json")) { connect("eth0", "192.0.2.1", 0); }
 
     void connect(const QString& name, const QString& gateway, std::uint64_t received) {
-        InterfaceCounters c;
-        c.name = name;
-        c.isUp = true;
-        c.receivedBytes = received;
-        interfaces.enumeration = InterfaceEnumeration{false, {c}};
-        interfaces.ipv4Default = DefaultRoute{name, gateway};
-        interfaces.routers[name] = gateway;
-        interfaces.existing = {name};
+        setInterfaceCounters({{name, received, 0}});
+        routeThrough(name, gateway);
     }
     void disconnectAll() {
         interfaces.enumeration = InterfaceEnumeration{};
@@ -60,21 +32,13 @@ struct ActionsFixture : ::testing::Test {
     }
 
     void create() {
-        store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{
-            .defaults = defaults,
-            .clock = clock,
-            .scheduler = scheduler,
-            .analytics = analytics,
-            .interfaces = interfaces,
-            .probes = probes,
-            .pathMonitor = &pathMonitor,
-            .historyFilePath = historyPath,
-            .timeZone = kBerlin,
-            .providerLookup =
-                [this](const QString& name, std::function<void(ProviderLookupResult)> done) {
-                    lookups.emplace_back(name, std::move(done));
-                },
-            .widgetCenter = &widgets});
+        auto deps = dependencies();
+        deps.historyFilePath = historyPath;
+        deps.providerLookup = [this](const QString& name, std::function<void(ProviderLookupResult)> done) {
+            lookups.emplace_back(name, std::move(done));
+        };
+        deps.widgetCenter = &widgets;
+        store = std::make_unique<NetworkTelemetryStore>(deps);
     }
     void tickAfter(double seconds) {
         clock.advance(seconds);
