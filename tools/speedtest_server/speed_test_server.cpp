@@ -344,23 +344,28 @@ void SpeedTestServer::install() {
         }
         return entry;
     };
-    const auto answerError = [](httplib::Response& res, int status) {
-        res.status = status;
-        res.set_content(std::string(statusText(status)) + "\n", "text/plain");
-    };
-
-    server.Get(kTracePath, [this, entryFor, answerError](const httplib::Request& req, httplib::Response& res) {
-        auto entry = entryFor(req);
-        const Decision decision = decide(entry.path, entry.query);
+    // Every answer: log the request with its decision, hold it as scripted,
+    // and answer a non-success status with its text. True when the handler
+    // goes on to send a successful answer.
+    const auto settle = [this](SpeedTestServerLogEntry& entry, const Decision& decision, httplib::Response& res) {
         entry.pathIndex = decision.pathIndex;
         entry.status = decision.status;
         record(entry);
         hold(decision);
+        res.status = decision.status;
         if (decision.status < 200 || decision.status > 299) {
-            answerError(res, decision.status);
+            res.set_content(std::string(statusText(decision.status)) + "\n", "text/plain");
+            return false;
+        }
+        return true;
+    };
+
+    server.Get(kTracePath, [this, entryFor, settle](const httplib::Request& req, httplib::Response& res) {
+        auto entry = entryFor(req);
+        const Decision decision = decide(entry.path, entry.query);
+        if (!settle(entry, decision, res)) {
             return;
         }
-        res.status = decision.status;
         if (decision.emptyBody || !mayHaveBody(decision.status)) {
             return;
         }
@@ -380,7 +385,7 @@ void SpeedTestServer::install() {
                                  });
     });
 
-    server.Get(kDownloadPath, [this, entryFor, answerError](const httplib::Request& req, httplib::Response& res) {
+    server.Get(kDownloadPath, [this, entryFor, settle](const httplib::Request& req, httplib::Response& res) {
         auto entry = entryFor(req);
         Decision decision = decide(entry.path, entry.query);
         const auto bytesText = findValue(entry.query, "bytes", false);
@@ -398,15 +403,9 @@ void SpeedTestServer::install() {
         if (decision.status >= 200 && decision.status <= 299 && (bytes < 0 || bytes > limit)) {
             decision.status = 400;
         }
-        entry.pathIndex = decision.pathIndex;
-        entry.status = decision.status;
-        record(entry);
-        hold(decision);
-        if (decision.status < 200 || decision.status > 299) {
-            answerError(res, decision.status);
+        if (!settle(entry, decision, res)) {
             return;
         }
-        res.status = decision.status;
         if (decision.emptyBody || bytes == 0 || !mayHaveBody(decision.status)) {
             return;
         }
@@ -417,7 +416,7 @@ void SpeedTestServer::install() {
                                  });
     });
 
-    server.Post(kUploadPath, [this, entryFor, answerError](const httplib::Request& req, httplib::Response& res,
+    server.Post(kUploadPath, [this, entryFor, settle](const httplib::Request& req, httplib::Response& res,
                                                              const httplib::ContentReader& reader) {
         auto entry = entryFor(req);
         reader([&entry](const char* data, std::size_t length) {
@@ -429,15 +428,9 @@ void SpeedTestServer::install() {
             return true;
         });
         const Decision decision = decide(entry.path, entry.query);
-        entry.pathIndex = decision.pathIndex;
-        entry.status = decision.status;
-        record(entry);
-        hold(decision);
-        if (decision.status < 200 || decision.status > 299) {
-            answerError(res, decision.status);
+        if (!settle(entry, decision, res)) {
             return;
         }
-        res.status = decision.status;
     });
 }
 

@@ -61,7 +61,13 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
     telemetry_ = std::move(value);
 
     persistence_ = std::make_unique<TelemetryPersistence>(
-        clock_, scheduler_, deps.historyFilePath, analytics_, [this] { return persistenceSnapshot(); });
+        clock_, scheduler_, deps.historyFilePath, analytics_,
+        // The save reads the history where it lives: no copy on the main thread.
+        TelemetryPersistence::HistoryViewSource([this] {
+            return TelemetryHistoryView{&networkTotals_,        &speedScalesByNetwork_,       &speedBuckets_,
+                                        &usageBuckets_,         &networkUsageBuckets_,        &recent_.recentUsageDeltas,
+                                        &usageTrendValues_};
+        }));
     if (auto restored = persistence_->restoreTelemetryHistory()) {
         applyRestoredHistory(std::move(*restored));
     }
@@ -161,19 +167,6 @@ TelemetryBuildInput NetworkTelemetryStore::buildInput() {
                                usageTrendValues_,
                                defaults_,
                                &historyIndex_};
-}
-
-TelemetryPersistenceSnapshot NetworkTelemetryStore::persistenceSnapshot() const {
-    TelemetryPersistenceSnapshot snapshot;
-    snapshot.networkTotals = networkTotals_;
-    snapshot.speedScalesByNetwork = speedScalesByNetwork_;
-    snapshot.speedBuckets = speedBuckets_;
-    snapshot.usageBuckets = usageBuckets_;
-    snapshot.networkUsageBuckets = networkUsageBuckets_;
-    snapshot.recentUsageDeltas = recent_.recentUsageDeltas;
-    snapshot.usageTrendValues = usageTrendValues_;
-    snapshot.savedAt = clock_.now();
-    return snapshot;
 }
 
 void NetworkTelemetryStore::scheduleSave() { persistence_->scheduleSave(); }

@@ -105,8 +105,6 @@ public:
     TelemetryPersistence& persistence() { return *persistence_; }
     Calendar calendar() const;
     QTimeZone timeZone() const { return timeZone_.value_or(QTimeZone::systemTimeZone()); }
-    // The history as the file stores it.
-    TelemetryPersistenceSnapshot persistenceSnapshot() const;
 
 
 signals:
