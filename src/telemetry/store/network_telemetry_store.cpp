@@ -331,7 +331,8 @@ void NetworkTelemetryStore::tick() {
     const InterfaceByteCount today = periodTransferBytes(UsagePeriod::today, t);
     const double todayGB = static_cast<double>(saturatingAdd(today.receivedBytes, today.sentBytes)) / 1e9;
     const NetworkUsage current = telemetry_.currentNetwork;
-    const ZemboNotificationContext ruleContext = notificationContext(downloadMbps, t);
+    const ZemboNotificationContext ruleContext = makeNotificationContext(
+        current, today.receivedBytes, today.sentBytes, downloadMbps, defaults_);
     evaluateNetworkNotifications(key, current, ruleContext);
     evaluateSpeedAlerts(current, ruleContext, t, downloadMbps, uploadMbps);
     evaluateDailyUsageCheckpoints(ruleContext, t, todayGB);
