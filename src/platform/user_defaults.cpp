@@ -1,10 +1,12 @@
 #include "platform/user_defaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <nlohmann/json.hpp>
 
 namespace zembo {
@@ -96,8 +98,32 @@ QString UserDefaults::standardFilePath() {
 }
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults* instance = new UserDefaults(standardFilePath());
+    static UserDefaults* instance = [] {
+        auto* defaults = new UserDefaults(standardFilePath());
+        // Its changes are announced on the main thread, whichever thread used it first.
+        if (QCoreApplication* app = QCoreApplication::instance(); app && defaults->thread() != app->thread()) {
+            defaults->moveToThread(app->thread());
+        }
+        return defaults;
+    }();
     return *instance;
+}
+
+void UserDefaults::announce(QStringList keys) {
+    if (QThread::currentThread() == thread()) {
+        for (const QString& key : keys) {
+            emit changed(key);
+        }
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, keys = std::move(keys)] {
+            for (const QString& key : keys) {
+                emit changed(key);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void UserDefaults::load() {
@@ -126,6 +152,8 @@ void UserDefaults::persist() {
     if (filePath_.isEmpty()) {
         return;
     }
+    // The caller holds writeMutex_: no other write can change the values
+    // between this snapshot and the file it becomes.
     json root = json::object();
     {
         std::shared_lock lock(mutex_);
@@ -217,27 +245,36 @@ double UserDefaults::doubleOr(const QString& key, double fallback) const {
 
 void UserDefaults::set(const QString& key, DefaultsValue value) {
     {
-        std::unique_lock lock(mutex_);
-        stored_[key] = std::move(value);
+        std::lock_guard writing(writeMutex_);
+        {
+            std::unique_lock lock(mutex_);
+            stored_[key] = std::move(value);
+        }
+        persist();
     }
-    persist();
-    emit changed(key);
+    announce({key});
 }
 
 void UserDefaults::remove(const QString& key) {
     bool removed = false;
     {
-        std::unique_lock lock(mutex_);
-        removed = stored_.erase(key) > 0;
+        std::lock_guard writing(writeMutex_);
+        {
+            std::unique_lock lock(mutex_);
+            removed = stored_.erase(key) > 0;
+        }
+        if (removed) {
+            persist();
+        }
     }
     if (removed) {
-        persist();
-        emit changed(key);
+        announce({key});
     }
 }
 
 void UserDefaults::removeKeysWithPrefix(const QString& prefix) {
     QStringList removedKeys;
+    std::unique_lock writing(writeMutex_);
     {
         std::unique_lock lock(mutex_);
         for (auto it = stored_.begin(); it != stored_.end();) {
@@ -251,9 +288,8 @@ void UserDefaults::removeKeysWithPrefix(const QString& prefix) {
     }
     if (!removedKeys.isEmpty()) {
         persist();
-        for (const QString& key : removedKeys) {
-            emit changed(key);
-        }
+        writing.unlock();
+        announce(std::move(removedKeys));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -40,11 +41,14 @@ struct DefaultsRead {
 // A typed key-value store standing in for the platform's user defaults.
 //
 // Reads look at the stored values first, then at the registered defaults,
-// which live in a separate domain that is never written to disk. Every write
-// emits changed(key). Reads are safe from any thread; writes are meant for
-// the main thread. When a file path is given the stored values are loaded
-// from it and every write replaces it atomically; without a path the store
-// lives in memory only (tests).
+// which live in a separate domain that is never written to disk. Reads and
+// writes are safe from any thread. Writes are applied one at a time, and each
+// one replaces the file (atomically) before the next begins, so the file always
+// ends with the last value of every key. Every write emits changed(key) on the
+// thread this object lives in (the main thread for standard()), also when the
+// write came from another thread: a listener connected without a context
+// object runs there too. When a file path is given the stored values are
+// loaded from it; without a path the store lives in memory only (tests).
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -115,20 +119,26 @@ public:
     QStringList storedKeys() const;
 
     // Whether the last write reached the file (always true in memory).
-    bool lastWriteSucceeded() const { return lastWriteSucceeded_; }
+    bool lastWriteSucceeded() const { return lastWriteSucceeded_.load(); }
 
 signals:
     void changed(const QString& key);
 
 private:
     void load();
+    // Called with writeMutex_ held.
     void persist();
+    // Emits changed() for each key on this object's thread.
+    void announce(QStringList keys);
 
     QString filePath_;
+    // Held by a writer from its change in memory until its file is written.
+    std::mutex writeMutex_;
+    // Guards the two maps; readers never wait for a file write.
     mutable std::shared_mutex mutex_;
     std::map<QString, DefaultsValue> stored_;
     std::map<QString, DefaultsValue> registered_;
-    bool lastWriteSucceeded_ = true;
+    std::atomic<bool> lastWriteSucceeded_{true};
 };
 
 }  // namespace zembo

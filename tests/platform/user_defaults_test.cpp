@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <atomic>
 #include <thread>
 #include <gtest/gtest.h>
@@ -159,6 +161,40 @@ TEST(UserDefaultsTest, ConcurrentReadsDuringWrites) {
     stop = true;
     reader.join();
     EXPECT_EQ(defaults.integerValue("n"), 1999);
+}
+
+// Another thread (the analytics sender) writes while the main thread does:
+// the file must end with the last value of both, and every change must be
+// announced on the main thread, even to a listener without a context object.
+TEST(UserDefaultsTest, WritesFromTwoThreadsKeepEveryLastValueAndAnnounceOnTheMainThread) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    constexpr int kWrites = 40;
+    UserDefaults defaults(path);
+    QThread* const mainThread = QThread::currentThread();
+    int announced = 0;
+    int announcedElsewhere = 0;
+    QObject::connect(&defaults, &UserDefaults::changed, [&](const QString&) {
+        ++announced;
+        if (QThread::currentThread() != mainThread) ++announcedElsewhere;
+    });
+    std::thread worker([&] {
+        for (int i = 0; i < kWrites; ++i) defaults.setInteger("worker", i);
+    });
+    for (int i = 0; i < kWrites; ++i) defaults.setInteger("main", i);
+    worker.join();
+
+    QElapsedTimer waited;
+    waited.start();
+    while (announced < 2 * kWrites && waited.elapsed() < 30'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(announced, 2 * kWrites);
+    EXPECT_EQ(announcedElsewhere, 0);
+
+    UserDefaults reopened(path);
+    EXPECT_EQ(reopened.integerValue("main"), kWrites - 1);
+    EXPECT_EQ(reopened.integerValue("worker"), kWrites - 1);
 }
 
 }  // namespace
