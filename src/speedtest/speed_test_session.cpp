@@ -7,6 +7,7 @@
 #include "platform/user_defaults.h"
 #include "speedtest/speed_test_figures.h"
 #include "speedtest/speed_test_notification.h"
+#include "speedtest/speed_test_share_text.h"
 #include "telemetry/zembo_telemetry.h"
 
 #include <QPointer>
@@ -20,6 +21,7 @@ constexpr SpeedTestAnimation kSuccessSpring = SpeedTestAnimation::spring(0.32, 0
 constexpr SpeedTestAnimation kRestoreSpring = SpeedTestAnimation::spring(0.28, 0.9);
 // The failure's return to idle and a clear move like a start.
 constexpr SpeedTestAnimation kIdleSpring = kStartSpring;
+constexpr SpeedTestAnimation kShareSpring = SpeedTestAnimation::spring(0.22, 0.9);
 
 const QString kStatusParameter = QStringLiteral("speed_test_status");
 
@@ -75,12 +77,12 @@ void SpeedTestSession::setResult(std::optional<SpeedTestResult> result) {
     emit resultChanged();
 }
 
-void SpeedTestSession::setShareTriggered(bool triggered) {
+void SpeedTestSession::setShareTriggered(bool triggered, SpeedTestAnimation animation) {
     if (shareTriggered_ == triggered) {
         return;
     }
     shareTriggered_ = triggered;
-    emit shareTriggeredChanged(shareTriggered_);
+    emit shareTriggeredChanged(shareTriggered_, animation);
 }
 
 void SpeedTestSession::setRunningStatus(const QString& status) {
@@ -145,6 +147,24 @@ void SpeedTestSession::clearLastResult() {
     setRunningStatus(kPreparingTest);
     setShareTriggered(false);
     setSpeedTestPhase(SpeedTestPhase::idle, kIdleSpring);
+}
+
+void SpeedTestSession::shareSpeedTestResult() {
+    if (!result_) {
+        return;
+    }
+    deps_.productAnalytics.capture(ZemboPostHogEvent::speedCheckShared);
+    const SpeedTestResult result = *result_;
+    if (resultSharer_) {
+        resultSharer_(result, speedTestShareText(result));
+    }
+    setShareTriggered(true, kShareSpring);
+    QPointer<SpeedTestSession> self(this);
+    deps_.scheduler.after(kShareConfirmationSeconds, [self] {
+        if (self) {
+            self->setShareTriggered(false, kShareSpring);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------

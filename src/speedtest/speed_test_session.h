@@ -44,6 +44,8 @@ public:
         // Where quiet hours are read.
         QTimeZone timeZone = QTimeZone::systemTimeZone();
     };
+    // Hands a shared result to the desktop: the result and its share text.
+    using ResultSharer = std::function<void(const SpeedTestResult& result, const QString& text)>;
 
     static inline const QString kPreparingTest = QStringLiteral("Preparing test...");
     static inline const QString kCheckingLatency = QStringLiteral("Checking latency...");
@@ -56,6 +58,8 @@ public:
     // before the return to idle.
     static constexpr double kSuccessHoldSeconds = 0.52;
     static constexpr double kFailureHoldSeconds = 1.0;
+    // Seconds the share button confirms a share.
+    static constexpr double kShareConfirmationSeconds = 1.5;
 
     explicit SpeedTestSession(Dependencies dependencies, QObject* parent = nullptr);
     // Cancels a test still running: nothing of it reaches a destroyed session.
@@ -79,8 +83,14 @@ public:
     void clearLastResult();
     // Sets the status line at once and moves the dial to the rate.
     void reportSpeedTestProgress(const QString& status, double mbps);
-    // The share action sets the flag and puts it back.
-    void setShareTriggered(bool triggered);
+    // Shares the result on show (text and image) and confirms it on the
+    // share button for 1.5 s. Every share schedules its own reset, which is
+    // never cancelled. Nothing happens without a result.
+    void shareSpeedTestResult();
+    // Where shares go; the widgets plug in the desktop's share menu. Without
+    // one nothing is offered, though a share is still counted and confirmed.
+    void setResultSharer(ResultSharer sharer) { resultSharer_ = std::move(sharer); }
+    void setShareTriggered(bool triggered, SpeedTestAnimation animation = SpeedTestAnimation::immediate());
     void setSpeedTestPhase(SpeedTestPhase phase,
                            SpeedTestAnimation animation = SpeedTestAnimation::immediate());
 
@@ -88,7 +98,7 @@ signals:
     void phaseChanged(zembo::SpeedTestPhase phase, zembo::SpeedTestAnimation animation);
     void displayedSpeedChanged(double mbps, zembo::SpeedTestAnimation animation);
     void resultChanged();
-    void shareTriggeredChanged(bool triggered);
+    void shareTriggeredChanged(bool triggered, zembo::SpeedTestAnimation animation);
     void runningStatusChanged(const QString& status);
 
 private:
@@ -111,6 +121,7 @@ private:
     void setRunningStatus(const QString& status);
 
     Dependencies deps_;
+    ResultSharer resultSharer_;
     SpeedTestPhase phase_ = SpeedTestPhase::idle;
     double displayedSpeed_ = 0.0;
     std::optional<SpeedTestResult> result_;

@@ -129,8 +129,9 @@ struct SessionWorld {
         QObject::connect(s, &SpeedTestSession::resultChanged, [this, s] {
             log << (s->result() ? QStringLiteral("result set") : QStringLiteral("result none"));
         });
-        QObject::connect(s, &SpeedTestSession::shareTriggeredChanged,
-                         [this](bool on) { log << QStringLiteral("share %1").arg(on ? "true" : "false"); });
+        QObject::connect(s, &SpeedTestSession::shareTriggeredChanged, [this](bool on, SpeedTestAnimation a) {
+            log << QStringLiteral("share %1 %2").arg(on ? "true" : "false", describe(a));
+        });
     }
 
     SpeedTestSession& operator*() { return *session; }
@@ -182,7 +183,7 @@ TEST(SpeedTestSessionTest, SuccessfulRunPublishesEveryChangeInOrderWithItsAnimat
     });
 
     w.start();
-    EXPECT_THAT(w.takeLog(), ElementsAre("result none", "share false", "speed 0 immediate",
+    EXPECT_THAT(w.takeLog(), ElementsAre("result none", "share false immediate", "speed 0 immediate",
                                          "status Preparing test...", "phase running spring(0.24,0.92)",
                                          "status Checking latency..."));
     w.latency({12.4, 9.5, 30.0});
@@ -487,7 +488,7 @@ TEST(SpeedTestSessionTest, ClearAfterAResultForgetsIt) {
 
     w->clearLastResult();
     EXPECT_THAT(w.takeLog(), ElementsAre("result none", "speed 0 immediate", "status Preparing test...",
-                                         "share false", "phase idle spring(0.24,0.92)"));
+                                         "share false immediate", "phase idle spring(0.24,0.92)"));
     EXPECT_FALSE(w.saved());
     w->restoreLastResult();
     EXPECT_EQ(w->phase(), SpeedTestPhase::idle) << "nothing is left to restore";
@@ -541,6 +542,67 @@ TEST(SpeedTestSessionTest, RestoreWithNothingSavedOrShownChangesNothing) {
         EXPECT_EQ(w->phase(), SpeedTestPhase::idle);
         EXPECT_EQ(w->runningStatus(), "Preparing test...");
     }
+}
+
+// ---------------------------------------------------------------------------
+// Sharing
+
+TEST(SpeedTestSessionTest, ShareWithoutAResultDoesNothing) {
+    SessionWorld w;
+    int shares = 0;
+    w->setResultSharer([&](const SpeedTestResult&, const QString&) { ++shares; });
+    w->shareSpeedTestResult();
+    EXPECT_EQ(shares, 0);
+    EXPECT_TRUE(w.analytics.captures.empty());
+    EXPECT_FALSE(w->shareTriggered());
+    EXPECT_EQ(w.scheduler.pendingDelayed(), 0u);
+}
+
+TEST(SpeedTestSessionTest, ShareCountsHandsOverTheTextThenConfirmsForOneAndAHalfSeconds) {
+    SessionWorld w;
+    w.wholeRun();
+    w.scheduler.advance(0.6);
+    w.analytics.clear();
+    w.takeLog();
+    QStringList order;
+    w->setResultSharer([&](const SpeedTestResult& result, const QString& text) {
+        order << QStringLiteral("share %1 after %2 events, flag %3")
+                     .arg(text)
+                     .arg(w.analytics.count(ZemboPostHogEvent::speedCheckShared))
+                     .arg(w->shareTriggered());
+        EXPECT_EQ(result, *w->result());
+    });
+
+    w->shareSpeedTestResult();
+    EXPECT_THAT(order, ElementsAre("share Zembo speed test: 50 Mbps down, 10 Mbps up, 20 ms ping. after 1 events, flag 0"));
+    EXPECT_THAT(w.takeLog(), ElementsAre("share true spring(0.22,0.9)"));
+    w.scheduler.advance(1.49);
+    EXPECT_TRUE(w->shareTriggered());
+    w.scheduler.advance(0.01);
+    EXPECT_THAT(w.takeLog(), ElementsAre("share false spring(0.22,0.9)"));
+}
+
+// Each share schedules its own reset and none is cancelled: the flag goes
+// false 1.5 s after the first share, even though a second share followed.
+TEST(SpeedTestSessionTest, TwoSharesInARowEndTheConfirmationAfterTheFirst) {
+    SessionWorld w;
+    w.wholeRun();
+    w.scheduler.advance(0.6);
+    int shares = 0;
+    w->setResultSharer([&](const SpeedTestResult&, const QString&) { ++shares; });
+    w.takeLog();
+
+    w->shareSpeedTestResult();
+    w.scheduler.advance(1.0);
+    w->shareSpeedTestResult();
+    EXPECT_EQ(shares, 2);
+    EXPECT_EQ(w.analytics.count(ZemboPostHogEvent::speedCheckShared), 2u);
+    w.scheduler.advance(0.5);
+    EXPECT_FALSE(w->shareTriggered());
+    w.scheduler.advance(1.0);
+    EXPECT_FALSE(w->shareTriggered());
+    EXPECT_THAT(w.takeLog(), ElementsAre("share true spring(0.22,0.9)", "share false spring(0.22,0.9)"));
+    EXPECT_EQ(w.scheduler.pendingDelayed(), 0u);
 }
 
 // ---------------------------------------------------------------------------
