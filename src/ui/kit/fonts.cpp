@@ -1,0 +1,149 @@
+#include "ui/kit/fonts.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zembo::fonts {
+
+namespace {
+
+const QString kInter = QStringLiteral("Inter");
+
+QFont sized(const QString& family, double pixelSize, FontWeight weight) {
+    QFont font(family);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    font.setWeight(qtWeight(weight));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QString desktopSansFamily() {
+    static const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return family;
+}
+
+}  // namespace
+
+bool interInstalled() {
+    static const bool installed = QFontDatabase::families().contains(kInter);
+    return installed;
+}
+
+QFont::Weight qtWeight(FontWeight weight) {
+    switch (weight) {
+        case FontWeight::ultraLight: return QFont::ExtraLight;
+        case FontWeight::thin: return QFont::Thin;
+        case FontWeight::light: return QFont::Light;
+        case FontWeight::regular: return QFont::Normal;
+        case FontWeight::medium: return QFont::Medium;
+        case FontWeight::semibold: return QFont::DemiBold;
+        case FontWeight::bold: return QFont::Bold;
+        case FontWeight::heavy: return QFont::ExtraBold;
+        case FontWeight::black: return QFont::Black;
+    }
+    return QFont::Normal;
+}
+
+QFont font(double pixelSize, FontWeight weight, FontDesign design) {
+    if (design == FontDesign::monospaced) {
+        QFont font = sized(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), pixelSize, weight);
+        font.setStyleHint(QFont::Monospace);
+        return font;
+    }
+    QFont font = sized(interInstalled() ? kInter : desktopSansFamily(), pixelSize, weight);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont shareCardFont(double pixelSize, FontWeight weight) { return sized(kInter, pixelSize, weight); }
+
+FittedText fitText(const QString& text, const QFont& font, double width, double minimumScale) {
+    const double natural = QFontMetricsF(font).horizontalAdvance(text);
+    const double floor = std::clamp(minimumScale, 0.01, 1.0);
+    if (natural <= width || width <= 0.0) {
+        if (natural <= width) return {text, 1.0, natural};
+        return {QString(), floor, 0.0};
+    }
+    const double scale = std::max(floor, width / natural);
+    if (natural * scale <= width + 1e-9) return {text, scale, natural * scale};
+    // Still too wide at the smallest scale: truncate at that scale.
+    const QString elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width / scale);
+    return {elided, scale, QFontMetricsF(font).horizontalAdvance(elided) * scale};
+}
+
+QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
+                      const QColor& color, double minimumScale) {
+    const FittedText fitted = fitText(text, font, rect.width(), minimumScale);
+    if (fitted.text.isEmpty()) return {};
+    const QFontMetricsF metrics(font);
+    const double height = metrics.height() * fitted.scale;
+    double x = rect.left();
+    if (alignment & Qt::AlignHCenter) x = rect.center().x() - fitted.width / 2.0;
+    else if (alignment & Qt::AlignRight) x = rect.right() - fitted.width;
+    double y = rect.center().y() - height / 2.0;
+    if (alignment & Qt::AlignTop) y = rect.top();
+    else if (alignment & Qt::AlignBottom) y = rect.bottom() - height;
+
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.translate(x, y);
+    painter.scale(fitted.scale, fitted.scale);
+    painter.drawText(QPointF(0.0, metrics.ascent()), fitted.text);
+    painter.restore();
+    return {x, y, fitted.width, height};
+}
+
+double digitCellWidth(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    double widest = 0.0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+    }
+    return widest;
+}
+
+namespace {
+
+// Calls run(piece, isDigit) for each digit and for each stretch of other
+// characters between them, so surrogate pairs and ligatures stay whole.
+template <typename Run>
+void forEachPiece(const QString& text, Run run) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isDigit()) continue;
+        if (i > start) run(text.mid(start, i - start), false);
+        run(text.mid(i, 1), true);
+        start = i + 1;
+    }
+    if (start < text.size()) run(text.mid(start), false);
+}
+
+}  // namespace
+
+double equalDigitsWidth(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const double cell = digitCellWidth(font);
+    double width = 0.0;
+    forEachPiece(text, [&](const QString& piece, bool digit) { width += digit ? cell : metrics.horizontalAdvance(piece); });
+    return width;
+}
+
+void drawEqualDigits(QPainter& painter, const QPointF& baselineOrigin, const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const double cell = digitCellWidth(font);
+    painter.setFont(font);
+    double x = baselineOrigin.x();
+    forEachPiece(text, [&](const QString& piece, bool digit) {
+        const double advance = metrics.horizontalAdvance(piece);
+        const double width = digit ? cell : advance;
+        painter.drawText(QPointF(x + (width - advance) / 2.0, baselineOrigin.y()), piece);
+        x += width;
+    });
+}
+
+}  // namespace zembo::fonts

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class QColor;
+class QPainter;
+
+namespace zembo {
+
+// Font weights by the names the views use; heavy is extra bold.
+enum class FontWeight : unsigned char { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
+
+// The face of a text. Debian has no rounded face: rounded falls back to the
+// plain one. Monospaced picks the desktop's fixed-pitch face.
+enum class FontDesign : unsigned char { standard, rounded, monospaced };
+
+namespace fonts {
+
+// A font at a size in device-independent pixels: Inter where it is installed
+// (its metrics keep fixed-size cards fitting), else the desktop's sans face.
+QFont font(double pixelSize, FontWeight weight = FontWeight::regular, FontDesign design = FontDesign::standard);
+// Share cards are images and always use Inter.
+QFont shareCardFont(double pixelSize, FontWeight weight = FontWeight::regular);
+bool interInstalled();
+QFont::Weight qtWeight(FontWeight weight);
+
+// The "minimum scale" rule of one-line texts: a text too wide for its width
+// first shrinks, down to the factor, and is then truncated with an ellipsis.
+struct FittedText {
+    QString text;        // the text to draw, elided when it did not fit even shrunk
+    double scale = 1.0;  // the factor to draw the font at (minimumScale..1)
+    double width = 0.0;  // the drawn width at that scale
+};
+FittedText fitText(const QString& text, const QFont& font, double width, double minimumScale);
+
+// Draws one line of text in the rectangle by the rule above, aligned as
+// given (Qt::AlignLeft/HCenter/Right with AlignVCenter/Top/Bottom); the text
+// is drawn as plain text. Returns the rectangle the text took.
+QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
+                      const QColor& color, double minimumScale = 1.0);
+
+// Equal-width digits: Qt 6.4 has no font-feature switch for them, so each
+// digit gets a cell as wide as the widest digit; other characters keep
+// their own advance.
+double digitCellWidth(const QFont& font);
+double equalDigitsWidth(const QString& text, const QFont& font);
+// Draws the text from the baseline origin with equal-width digits.
+void drawEqualDigits(QPainter& painter, const QPointF& baselineOrigin, const QString& text, const QFont& font);
+
+}  // namespace fonts
+}  // namespace zembo

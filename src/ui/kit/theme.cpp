@@ -1,0 +1,145 @@
+#include "ui/kit/theme.h"
+
+#include "platform/user_defaults.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <array>
+
+namespace zembo::theme {
+
+namespace {
+
+struct Pair {
+    QColor light;
+    QColor dark;
+};
+
+QColor rgba(int r, int g, int b, double a = 1.0) {
+    QColor c(r, g, b);
+    c.setAlphaF(static_cast<float>(a));
+    return c;
+}
+
+// The desktop texts' semantic colours: text as black or white at fixed
+// opacities, the system hues in their light and dark variants.
+const Pair& entry(ThemeColor role) {
+    static const std::array<Pair, 12> table = {{
+        {QColor(0, 0, 0, 0), QColor(0, 0, 0, 0)},                           // fixed (unused)
+        {rgba(0, 0, 0, 0.85), rgba(255, 255, 255, 0.85)},                   // label
+        {rgba(0, 0, 0, 0.50), rgba(255, 255, 255, 0.55)},                   // secondaryLabel
+        {rgba(0, 0, 0, 0.26), rgba(255, 255, 255, 0.25)},                   // tertiaryLabel
+        {rgba(0, 0, 0, 0.10), rgba(255, 255, 255, 0.10)},                   // separator
+        {rgba(236, 236, 236), rgba(50, 50, 50)},                            // windowBackground
+        {rgba(255, 255, 255), QColor::fromRgbF(0.105f, 0.105f, 0.11f)},     // panelCardBackground
+        {rgba(255, 59, 48), rgba(255, 69, 58)},                             // systemRed
+        {rgba(255, 149, 0), rgba(255, 159, 10)},                            // systemOrange
+        {rgba(85, 190, 240), rgba(90, 200, 245)},                           // systemCyan
+        {rgba(175, 82, 222), rgba(191, 90, 242)},                           // systemPurple
+        {rgba(40, 205, 65), rgba(50, 215, 75)},                             // systemGreen
+    }};
+    return table[static_cast<std::size_t>(role)];
+}
+
+ThemeColor roleOf(SystemColor system) {
+    switch (system) {
+        case SystemColor::red: return ThemeColor::systemRed;
+        case SystemColor::cyan: return ThemeColor::systemCyan;
+        case SystemColor::secondaryLabel: return ThemeColor::secondaryLabel;
+        case SystemColor::none: break;
+    }
+    return ThemeColor::fixed;
+}
+
+}  // namespace
+
+QColor color(ThemeColor role, ColorScheme scheme) {
+    const Pair& pair = entry(role);
+    return scheme == ColorScheme::dark ? pair.dark : pair.light;
+}
+
+QColor color(const Color& c, ColorScheme scheme) {
+    if (c.isSystemColor()) return withOpacity(color(roleOf(c.system), scheme), c.opacity);
+    return srgb(c.red, c.green, c.blue, c.opacity);
+}
+
+QColor color(const ViewColor& c, ColorScheme scheme) {
+    const QColor base = c.role == ThemeColor::fixed ? color(c.rgb, scheme) : color(c.role, scheme);
+    return withOpacity(base, c.opacity);
+}
+
+QColor color(ThemeColor role) { return color(role, currentColorScheme()); }
+QColor color(const ViewColor& c) { return color(c, currentColorScheme()); }
+QColor color(const Color& c) { return color(c, currentColorScheme()); }
+
+QColor white(double opacity) { return srgb(1.0, 1.0, 1.0, opacity); }
+QColor black(double opacity) { return srgb(0.0, 0.0, 0.0, opacity); }
+
+QColor srgb(double red, double green, double blue, double opacity) {
+    return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
+                            static_cast<float>(opacity));
+}
+
+QColor withOpacity(QColor c, double factor) {
+    c.setAlphaF(static_cast<float>(std::clamp(c.alphaF() * factor, 0.0, 1.0)));
+    return c;
+}
+
+}  // namespace zembo::theme
+
+namespace zembo {
+
+namespace {
+const QString kAppearanceKey = QStringLiteral("Zembo.settings.appearance");
+}
+
+Appearance& Appearance::shared() {
+    static Appearance* instance = new Appearance();  // lives as long as the process
+    return *instance;
+}
+
+void Appearance::setScheme(ColorScheme scheme) {
+    if (scheme == scheme_) return;
+    scheme_ = scheme;
+    emit schemeChanged(scheme);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        for (QWidget* window : QApplication::topLevelWidgets()) window->update();
+    }
+}
+
+ColorScheme Appearance::schemeFor(const QString& appearanceSetting, const QPalette& palette) {
+    if (appearanceSetting == QLatin1String("dark")) return ColorScheme::dark;
+    if (appearanceSetting == QLatin1String("light")) return ColorScheme::light;
+    return palette.color(QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
+}
+
+void Appearance::follow(UserDefaults& defaults) {
+    if (defaults_ == &defaults) return;
+    if (defaults_) disconnect(defaults_, nullptr, this, nullptr);
+    defaults_ = &defaults;
+    connect(defaults_, &UserDefaults::changed, this, [this](const QString& key) {
+        if (key == kAppearanceKey) refreshFromSetting();
+    });
+    connect(defaults_, &QObject::destroyed, this, [this] { defaults_ = nullptr; });
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeEventFilter(this);
+        app->installEventFilter(this);
+    }
+    refreshFromSetting();
+}
+
+bool Appearance::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
+        refreshFromSetting();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Appearance::refreshFromSetting() {
+    const QString setting = defaults_ ? defaults_->stringValue(kAppearanceKey).value_or(QString()) : QString();
+    setScheme(schemeFor(setting, QGuiApplication::palette()));
+}
+
+}  // namespace zembo

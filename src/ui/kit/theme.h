@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ui/kit/view_color.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPalette>
+
+namespace zembo {
+
+class UserDefaults;
+
+// The one colour table of the views, light and dark.
+namespace theme {
+
+// A theme colour in the given scheme.
+QColor color(ThemeColor role, ColorScheme scheme);
+// A view model's colour in the given scheme.
+QColor color(const ViewColor& color, ColorScheme scheme);
+// A model colour (network tints and the like), its system roles resolved.
+QColor color(const Color& color, ColorScheme scheme);
+// The same three in the current scheme (Appearance::shared()).
+QColor color(ThemeColor role);
+QColor color(const ViewColor& color);
+QColor color(const Color& color);
+
+// Fixed colours views use for fills and borders.
+QColor white(double opacity);
+QColor black(double opacity);
+QColor srgb(double red, double green, double blue, double opacity = 1.0);
+// The colour with its alpha multiplied by the factor.
+QColor withOpacity(QColor color, double factor);
+
+}  // namespace theme
+
+// Which scheme the views draw in, for the whole program. The panel follows
+// the "appearance" setting; the gallery and the tests set it directly.
+class Appearance final : public QObject {
+    Q_OBJECT
+public:
+    static Appearance& shared();
+
+    ColorScheme scheme() const { return scheme_; }
+    // Changes the scheme and repaints every window; a same value does nothing.
+    void setScheme(ColorScheme scheme);
+
+    // "light" and "dark" pick their scheme; "system" and any other text
+    // follow the palette: dark when its window colour is darker than mid-grey.
+    static ColorScheme schemeFor(const QString& appearanceSetting, const QPalette& palette);
+
+    // Keeps the scheme in line with "Zembo.settings.appearance" of the given
+    // defaults and with the application palette, from now on.
+    void follow(UserDefaults& defaults);
+
+signals:
+    void schemeChanged(zembo::ColorScheme scheme);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Appearance() = default;
+    void refreshFromSetting();
+
+    ColorScheme scheme_ = ColorScheme::light;
+    UserDefaults* defaults_ = nullptr;
+};
+
+// Shorthand for Appearance::shared().scheme().
+inline ColorScheme currentColorScheme() { return Appearance::shared().scheme(); }
+
+}  // namespace zembo

@@ -1,0 +1,49 @@
+#include "ui/kit/widget_snapshot.h"
+
+#include <QCoreApplication>
+#include <QLayout>
+#include <QPainter>
+#include <QWidget>
+
+#include <cmath>
+
+namespace zembo {
+
+namespace {
+
+QImage canvas(QSize size, double devicePixelRatio, const QColor& backdrop) {
+    const QSize pixels(static_cast<int>(std::ceil(size.width() * devicePixelRatio)),
+                       static_cast<int>(std::ceil(size.height() * devicePixelRatio)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(backdrop);
+    return image;
+}
+
+}  // namespace
+
+QImage snapshotWidget(QWidget& widget, QSize size, double devicePixelRatio, const QColor& backdrop) {
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.ensurePolished();
+    if (QLayout* layout = widget.layout()) layout->activate();
+    if (size.isEmpty()) size = widget.sizeHint().expandedTo(QSize(1, 1));
+    widget.resize(size);
+    widget.show();
+    if (QLayout* layout = widget.layout()) layout->activate();
+    QCoreApplication::sendPostedEvents();
+    QImage image = canvas(size, devicePixelRatio, backdrop);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+QImage snapshotPainting(QSize size, const std::function<void(QPainter&)>& paint, double devicePixelRatio,
+                        const QColor& backdrop) {
+    QImage image = canvas(size, devicePixelRatio, backdrop);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paint(painter);
+    return image;
+}
+
+}  // namespace zembo

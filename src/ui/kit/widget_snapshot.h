@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+namespace zembo {
+
+// Renders a widget offscreen into an image: the widget is laid out at the
+// size (its size hint when empty), shown without reaching the screen, and
+// painted with its children over the backdrop (transparent by default). The
+// image has the device pixel ratio set, so logical coordinates map through it.
+QImage snapshotWidget(QWidget& widget, QSize size = {}, double devicePixelRatio = 1.0,
+                      const QColor& backdrop = Qt::transparent);
+
+// Renders a painting function on a logical canvas of the given size.
+QImage snapshotPainting(QSize size, const std::function<void(QPainter&)>& paint, double devicePixelRatio = 1.0,
+                        const QColor& backdrop = Qt::transparent);
+
+}  // namespace zembo
