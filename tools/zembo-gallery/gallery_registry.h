@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/kit/view_color.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QWidget;
+
+namespace zembo::gallery {
+
+// One named state of a view: fixed data, built fresh for each picture.
+struct State {
+    QString name;  // "area/state", lower-case words joined by '-' ("kit/stat-tile-rolling")
+    // Builds the widget in the state. It runs with animations off and with
+    // the scheme being rendered already set (Appearance::shared()).
+    std::function<std::unique_ptr<QWidget>()> make;
+    QSize size;  // logical size of the picture; empty: the widget's size hint
+    // What the widget is drawn over: the panel's card by default, nothing
+    // (transparent) for views that bring their own background.
+    std::optional<ThemeColor> backdrop = ThemeColor::panelCardBackground;
+};
+
+class Registry {
+public:
+    // Adds a state; a second state of the same name is a programming error.
+    void add(State state);
+    void add(const QString& name, QSize size, std::function<std::unique_ptr<QWidget>()> make);
+
+    const std::vector<State>& states() const { return states_; }
+    const State* find(const QString& name) const;
+    // The states a command line names: each name is a state's full name, an
+    // area ("kit") or a prefix ending in '-' or '/' ("kit/empty-state-"). No
+    // names selects everything. Unknown names are returned in `unknown`.
+    std::vector<const State*> select(const QStringList& names, QStringList* unknown = nullptr) const;
+
+private:
+    std::vector<State> states_;
+};
+
+// A widget that only runs the painting function: for states of things that
+// are drawn rather than laid out (swatches, share cards).
+std::unique_ptr<QWidget> painted(QSize size, std::function<void(QPainter&, QSize)> paint);
+
+// Every area's states, registered once on first use.
+const Registry& registry();
+
+// The picture of a state in a scheme at a device pixel ratio, with every
+// animation off. Render tests and the gallery program share this.
+QImage render(const State& state, ColorScheme scheme, double devicePixelRatio = 1.0);
+// Convenience for tests: the named state (must exist).
+QImage render(const QString& name, ColorScheme scheme, double devicePixelRatio = 1.0);
+// "kit/stat-tile" in dark at 2 -> "kit-stat-tile-dark@2x.png".
+QString fileName(const State& state, ColorScheme scheme, double devicePixelRatio);
+
+}  // namespace zembo::gallery
+
+// Defines an area's registration function; use once per <area>_gallery.cpp,
+// at global scope, with the file's area name:
+//     ZEMBO_GALLERY_AREA(charts) { registry.add(...); }
+#define ZEMBO_GALLERY_AREA(area) void zemboGalleryArea_##area(::zembo::gallery::Registry& registry)
