@@ -1,0 +1,82 @@
+#include "ui/kit/motion.h"
+
+#include <QObject>
+#include <QSignalSpy>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zembo {
+namespace {
+
+TEST(Spring, StartsAtRestOvershootsOnlyWhenUnderdampedAndSettles) {
+    struct Case {
+        double response;
+        double damping;
+        bool overshoots;
+    };
+    const Case cases[] = {{0.36, 0.86, true}, {0.22, 0.9, true}, {0.5, 1.0, false}, {0.4, 1.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.response << "/" << c.damping);
+        const Spring spring{c.response, c.damping};
+        EXPECT_DOUBLE_EQ(spring.progress(0.0), 0.0);
+        double peak = 0.0;
+        for (double t = 0.0; t < 3.0; t += 0.005) peak = std::max(peak, spring.progress(t));
+        EXPECT_EQ(peak > 1.0005, c.overshoots);
+        const double settled = spring.settlingDuration();
+        EXPECT_GT(settled, c.response * 0.3);
+        EXPECT_NEAR(spring.progress(settled), 1.0, 0.001);
+        EXPECT_NEAR(spring.progress(settled * 2.0), 1.0, 0.001);
+    }
+}
+
+TEST(Timing, EaseCurvesKeepTheirEndsAndShapes) {
+    for (const Timing& timing : {Timing::linear(0.2), Timing::easeIn(0.2), Timing::easeOut(0.2), Timing::easeInOut(0.2)}) {
+        EXPECT_DOUBLE_EQ(timing.progress(0.0), 0.0);
+        EXPECT_DOUBLE_EQ(timing.progress(0.2), 1.0);
+        EXPECT_DOUBLE_EQ(timing.progress(5.0), 1.0);
+    }
+    EXPECT_NEAR(Timing::linear(0.2).progress(0.05), 0.25, 1e-9);
+    EXPECT_NEAR(Timing::easeInOut(0.2).progress(0.1), 0.5, 0.01);
+    EXPECT_LT(Timing::easeIn(0.2).progress(0.05), 0.25);   // slow start
+    EXPECT_GT(Timing::easeOut(0.2).progress(0.05), 0.25);  // fast start
+    const Timing spring = Timing::spring(0.36, 0.86);
+    EXPECT_DOUBLE_EQ(spring.progress(spring.duration()), 1.0);
+}
+
+TEST(Motion, SwitchedOffEveryAnimationJumpsToItsEndAndARepeatingOneStaysAtItsStart) {
+    ASSERT_FALSE(motion::enabled());  // the widget test main turns motion off
+    QObject owner;
+    std::vector<double> steps;
+    int finished = 0;
+    EXPECT_EQ(motion::animate(&owner, Timing::spring(0.36, 0.86), [&](double p) { steps.push_back(p); },
+                              [&] { ++finished; }),
+              nullptr);
+    EXPECT_EQ(steps, std::vector<double>{1.0});
+    EXPECT_EQ(finished, 1);
+
+    steps.clear();
+    motion::animate(&owner, Timing::linear(5.5).repeatingForever(), [&](double p) { steps.push_back(p); },
+                    [&] { ++finished; });
+    EXPECT_EQ(steps, std::vector<double>{0.0});
+    EXPECT_EQ(finished, 1);
+}
+
+TEST(Motion, SwitchedOnAnAnimationRunsToItsEndAndFinishes) {
+    motion::setEnabled(true);
+    QObject owner;
+    double last = -1.0;
+    int finished = 0;
+    QVariantAnimation* animation =
+        motion::animate(&owner, Timing::easeOut(0.05), [&](double p) { last = p; }, [&] { ++finished; });
+    ASSERT_NE(animation, nullptr);
+    QSignalSpy done(animation, &QVariantAnimation::finished);
+    EXPECT_TRUE(done.wait(10000));
+    motion::setEnabled(false);
+    EXPECT_DOUBLE_EQ(last, 1.0);
+    EXPECT_EQ(finished, 1);
+}
+
+}  // namespace
+}  // namespace zembo

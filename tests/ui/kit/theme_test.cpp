@@ -1,0 +1,77 @@
+#include "ui/kit/theme.h"
+
+#include "platform/user_defaults.h"
+#include "render_probe.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+using testing::colorNear;
+
+QPalette paletteWithWindow(const QColor& window) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    return palette;
+}
+
+TEST(Appearance, SettingPicksTheSchemeAndSystemFollowsThePaletteLightness) {
+    const QPalette darkPalette = paletteWithWindow(QColor(40, 40, 40));
+    const QPalette lightPalette = paletteWithWindow(QColor(236, 236, 236));
+    struct Case {
+        const char* setting;
+        ColorScheme onDarkPalette;
+        ColorScheme onLightPalette;
+    };
+    const Case cases[] = {
+        {"light", ColorScheme::light, ColorScheme::light},
+        {"dark", ColorScheme::dark, ColorScheme::dark},
+        {"system", ColorScheme::dark, ColorScheme::light},
+        {"", ColorScheme::dark, ColorScheme::light},
+        {"Dark", ColorScheme::dark, ColorScheme::light},  // the stored values are exact
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        EXPECT_EQ(Appearance::schemeFor(QString::fromLatin1(c.setting), darkPalette), c.onDarkPalette);
+        EXPECT_EQ(Appearance::schemeFor(QString::fromLatin1(c.setting), lightPalette), c.onLightPalette);
+    }
+}
+
+TEST(Appearance, FollowsTheStoredSettingAsItChanges) {
+    UserDefaults defaults;  // in memory
+    testing::SchemeScope restore(ColorScheme::light);
+    QSignalSpy changes(&Appearance::shared(), &Appearance::schemeChanged);
+    defaults.setString(QStringLiteral("Zembo.settings.appearance"), QStringLiteral("dark"));
+    Appearance::shared().follow(defaults);
+    EXPECT_EQ(currentColorScheme(), ColorScheme::dark);
+    defaults.setString(QStringLiteral("Zembo.settings.appearance"), QStringLiteral("light"));
+    EXPECT_EQ(currentColorScheme(), ColorScheme::light);
+    defaults.setString(QStringLiteral("Zembo.settings.appearance"), QStringLiteral("light"));
+    EXPECT_EQ(changes.count(), 2);  // a same value is no change
+}
+
+TEST(Theme, ModelColoursResolveTheirRolesPerScheme) {
+    EXPECT_TRUE(colorNear(theme::color(Color::systemColor(SystemColor::red), ColorScheme::light), QColor(255, 59, 48)));
+    EXPECT_TRUE(colorNear(theme::color(Color::systemColor(SystemColor::red), ColorScheme::dark), QColor(255, 69, 58)));
+    EXPECT_TRUE(colorNear(theme::color(Color::systemColor(SystemColor::cyan), ColorScheme::dark), QColor(90, 200, 245)));
+    EXPECT_TRUE(colorNear(theme::color(Color::systemColor(SystemColor::secondaryLabel), ColorScheme::dark),
+                          QColor(255, 255, 255, 140)));
+    // A fixed palette colour is the same in both schemes.
+    const Color blue = paletteBlue();
+    EXPECT_EQ(theme::color(blue, ColorScheme::light), theme::color(blue, ColorScheme::dark));
+    EXPECT_TRUE(colorNear(theme::color(blue, ColorScheme::light), QColor::fromRgbF(0.16f, 0.49f, 1.0f)));
+}
+
+TEST(Theme, ViewColourOpacitiesMultiply) {
+    // A role's own alpha (label is 85 % black) times the view's opacity.
+    EXPECT_TRUE(colorNear(theme::color(ViewColor::theme(ThemeColor::label, 0.62), ColorScheme::light),
+                          QColor(0, 0, 0, qRound(0.85 * 0.62 * 255))));
+    EXPECT_TRUE(colorNear(theme::color(ViewColor::white(0.09).withOpacity(0.5), ColorScheme::dark),
+                          QColor(255, 255, 255, qRound(0.045 * 255))));
+    EXPECT_EQ(theme::color(ViewColor::clear(), ColorScheme::dark).alpha(), 0);
+}
+
+}  // namespace
+}  // namespace zembo

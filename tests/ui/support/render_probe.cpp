@@ -1,0 +1,71 @@
+#include "render_probe.h"
+
+#include "ui/kit/theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zembo::testing {
+
+SchemeScope::SchemeScope(ColorScheme scheme) : previous_(Appearance::shared().scheme()) {
+    Appearance::shared().setScheme(scheme);
+}
+
+SchemeScope::~SchemeScope() { Appearance::shared().setScheme(previous_); }
+
+QColor pixelAt(const QImage& image, QPointF logicalPoint) {
+    const double ratio = image.devicePixelRatio();
+    const int x = std::clamp(static_cast<int>(std::floor(logicalPoint.x() * ratio)), 0, image.width() - 1);
+    const int y = std::clamp(static_cast<int>(std::floor(logicalPoint.y() * ratio)), 0, image.height() - 1);
+    return image.pixelColor(x, y);
+}
+
+QColor over(const QColor& top, const QColor& bottom) {
+    const double a = top.alphaF();
+    auto mix = [a](double t, double b) { return t * a + b * (1.0 - a); };
+    return QColor::fromRgbF(static_cast<float>(mix(top.redF(), bottom.redF())),
+                            static_cast<float>(mix(top.greenF(), bottom.greenF())),
+                            static_cast<float>(mix(top.blueF(), bottom.blueF())), bottom.alphaF());
+}
+
+::testing::AssertionResult colorNear(const QColor& actual, const QColor& expected, int tolerance) {
+    const int differences[] = {std::abs(actual.red() - expected.red()), std::abs(actual.green() - expected.green()),
+                               std::abs(actual.blue() - expected.blue()), std::abs(actual.alpha() - expected.alpha())};
+    if (*std::max_element(std::begin(differences), std::end(differences)) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "colour " << qPrintable(actual.name(QColor::HexArgb)) << " is not within "
+                                         << tolerance << " of " << qPrintable(expected.name(QColor::HexArgb));
+}
+
+QRectF inkBounds(const QImage& image, const QColor& background, int tolerance) {
+    return inkBounds(image, background, QRectF(QPointF(0, 0), image.deviceIndependentSize()), tolerance);
+}
+
+QRectF inkBounds(const QImage& image, const QColor& background, const QRectF& within, int tolerance) {
+    const double ratio = image.devicePixelRatio();
+    const int left = std::max(0, static_cast<int>(std::floor(within.left() * ratio)));
+    const int top = std::max(0, static_cast<int>(std::floor(within.top() * ratio)));
+    const int right = std::min(image.width(), static_cast<int>(std::ceil(within.right() * ratio)));
+    const int bottom = std::min(image.height(), static_cast<int>(std::ceil(within.bottom() * ratio)));
+    int minX = right, minY = bottom, maxX = -1, maxY = -1;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) <= tolerance &&
+                std::abs(c.green() - background.green()) <= tolerance &&
+                std::abs(c.blue() - background.blue()) <= tolerance &&
+                std::abs(c.alpha() - background.alpha()) <= tolerance) {
+                continue;
+            }
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0) return {};
+    return QRectF(minX / ratio, minY / ratio, (maxX - minX + 1) / ratio, (maxY - minY + 1) / ratio);
+}
+
+}  // namespace zembo::testing
