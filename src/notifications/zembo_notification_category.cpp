@@ -84,28 +84,6 @@ QString rawValue(ZemboNotificationCategory category) {
     return QString::fromLatin1(kRawValues[indexOf(category)]);
 }
 
-QString rawValue(ZemboPanelView view) {
-    switch (view) {
-    case ZemboPanelView::usage:
-        return QStringLiteral("usage");
-    case ZemboPanelView::speed:
-        return QStringLiteral("speed");
-    case ZemboPanelView::breakdown:
-        return QStringLiteral("breakdown");
-    }
-    return {};
-}
-
-QString rawValue(ZemboNotificationRouteDetail detail) {
-    switch (detail) {
-    case ZemboNotificationRouteDetail::speedTestResult:
-        return QStringLiteral("speedTestResult");
-    case ZemboNotificationRouteDetail::activityMonitorNetwork:
-        return QStringLiteral("activityMonitorNetwork");
-    }
-    return {};
-}
-
 NotificationGroup groupOf(ZemboNotificationCategory category) {
     const int i = indexOf(category);
     if (inRange(i, 0, 4) || inRange(i, 16, 25) || inRange(i, 40, 47) || i == 52 || i == 53) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "telemetry/zembo_panel_view.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -79,15 +81,6 @@ constexpr int indexOf(ZemboNotificationCategory category) { return static_cast<i
 QString rawValue(ZemboNotificationCategory category);
 
 enum class NotificationGroup { usage, network, speed };
-
-// The panel views a click can open; the raw values are written into the
-// notification's user info.
-enum class ZemboPanelView { usage, speed, breakdown };
-QString rawValue(ZemboPanelView view);
-
-// Extra routing detail carried with some notifications.
-enum class ZemboNotificationRouteDetail { speedTestResult, activityMonitorNetwork };
-QString rawValue(ZemboNotificationRouteDetail detail);
 
 NotificationGroup groupOf(ZemboNotificationCategory category);
 

@@ -97,13 +97,5 @@ TEST(NotificationCategoryTest, EveryCategoryMatchesItsRow) {
     }
 }
 
-TEST(NotificationCategoryTest, RawValuesOfPanelViewsAndDetails) {
-    EXPECT_EQ(rawValue(ZemboPanelView::usage), "usage");
-    EXPECT_EQ(rawValue(ZemboPanelView::speed), "speed");
-    EXPECT_EQ(rawValue(ZemboPanelView::breakdown), "breakdown");
-    EXPECT_EQ(rawValue(ZemboNotificationRouteDetail::speedTestResult), "speedTestResult");
-    EXPECT_EQ(rawValue(ZemboNotificationRouteDetail::activityMonitorNetwork), "activityMonitorNetwork");
-}
-
 }  // namespace
 }  // namespace zembo
