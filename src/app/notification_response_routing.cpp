@@ -1,0 +1,55 @@
+#include "app/notification_response_routing.h"
+
+#include "analytics/product_analytics.h"
+#include "platform/scheduler.h"
+#include "platform/user_defaults.h"
+
+namespace zembo {
+
+namespace {
+
+const QString kPanelViewKey = QStringLiteral("zembo.panelView");
+const QString kDetailKey = QStringLiteral("zembo.detail");
+const QString kOpensActivityMonitorKey = QStringLiteral("Zembo.settings.usageSummariesOpenActivityMonitor");
+
+std::optional<QString> userInfoText(const NotificationResponse& response, const QString& key) {
+    const auto it = response.userInfo.find(key);
+    if (it == response.userInfo.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace
+
+void handleNotificationResponse(const NotificationResponse& response, const std::function<void()>& completion,
+                                const NotificationResponseRouting& routing) {
+    if (response.actionIdentifier == kDefaultNotificationAction &&
+        response.identifier.startsWith(QLatin1String("Zembo."))) {
+        ProductAnalytics* analytics = &routing.analytics;
+        routing.mainThread.post([analytics] { analytics->capture(ZemboPostHogEvent::notificationOpened); });
+    }
+
+    const auto panelText = userInfoText(response, kPanelViewKey);
+    const auto panelView = panelText ? parsePanelView(*panelText) : std::nullopt;
+    if (panelView) {
+        const auto detailText = userInfoText(response, kDetailKey);
+        const auto detail = detailText ? parseRouteDetail(*detailText) : std::nullopt;
+        // Only a stored false keeps a usage summary in the panel; absent or
+        // any other type counts as on.
+        const std::optional<DefaultsValue> opensMonitor = routing.defaults.object(kOpensActivityMonitorKey);
+        const bool storedFalse = opensMonitor && std::holds_alternative<bool>(*opensMonitor) &&
+                                 !std::get<bool>(*opensMonitor);
+        if (detail == ZemboNotificationRouteDetail::activityMonitorNetwork && !storedFalse) {
+            routing.mainThread.post(routing.openActivityMonitor);
+        } else {
+            ZemboNotificationRouteCoordinator* coordinator = &routing.coordinator;
+            routing.mainThread.post(
+                [coordinator, view = *panelView, detail, activate = routing.activateApplication] {
+                    coordinator->setRequest(ZemboNotificationRouteRequest{QUuid::createUuid(), view, detail});
+                    activate();
+                });
+        }
+    }
+    completion();
+}
+
+}  // namespace zembo
