@@ -1,4 +1,5 @@
 #include "analytics/zembo_analytics_service.h"
+#include "captured_log.h"
 #include "fake_clock.h"
 #include "loopback_collector.h"
 #include "scripted_random.h"
@@ -44,17 +45,6 @@ public:
     int writes = 0;
 };
 
-std::mutex logMutex;
-std::vector<QString> logLines;
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
-    std::lock_guard lock(logMutex);
-    logLines.push_back(text);
-}
-std::vector<QString> loggedLines() {
-    std::lock_guard lock(logMutex);
-    return logLines;
-}
-
 template <typename F>
 auto finished(F future) {
     EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 10000));
@@ -72,15 +62,8 @@ QString closedPortURL() {
 
 class GoogleAnalytics : public ::testing::Test {
 public:
-    GoogleAnalytics() {
-        {
-            std::lock_guard lock(logMutex);
-            logLines.clear();
-        }
-        previous_ = qInstallMessageHandler(recordMessage);
-        defaults.registerDefaults({{kShare, true}});
-    }
-    ~GoogleAnalytics() override { qInstallMessageHandler(previous_); }
+    GoogleAnalytics() { defaults.registerDefaults({{kShare, true}}); }
+    std::vector<QString> loggedLines() const { return log.snapshot(); }
 
     std::unique_ptr<ZemboAnalyticsService> makeService(std::optional<QString> base = std::nullopt) {
         ZemboAnalyticsService::Options options;
@@ -122,9 +105,7 @@ public:
     ApplicationInfo application{QString("1.4.0"), QString("42")};
     SystemFacts system{"12", "x86_64"};
     double timeoutSeconds = 60.0;
-
-private:
-    QtMessageHandler previous_ = nullptr;
+    testing::CapturedLog log;
 };
 
 TEST_F(GoogleAnalytics, LaunchSendsItsEventsInOrderByBookkeeping) {
@@ -255,10 +236,7 @@ TEST_F(GoogleAnalytics, OnlyFailedTransfersAreLoggedAndNeverWithTheAddress) {
          {"Zembo analytics failed for app_launched: The request timed out."}},
     };
     for (const auto& c : cases) {
-        {
-            std::lock_guard lock(logMutex);
-            logLines.clear();
-        }
+        log.clear();
         collector = std::make_unique<LoopbackCollector>();
         timeoutSeconds = 60;
         auto service = makeService(c.setUp(*this));

@@ -1,4 +1,5 @@
 #include "analytics/zembo_posthog_sdk_sink.h"
+#include "captured_log.h"
 #include "fake_clock.h"
 #include "loopback_collector.h"
 #include "manual_scheduler.h"
@@ -16,13 +17,6 @@ using nlohmann::json;
 using zembo::testing::LoopbackCollector;
 using zembo::testing::waitUntil;
 
-std::vector<QString>& capturedLog() {
-    static std::vector<QString> lines;
-    return lines;
-}
-
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text) { capturedLog().push_back(text); }
-
 void touch(const QString& path, const QByteArray& content = "x") {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -32,12 +26,6 @@ void touch(const QString& path, const QByteArray& content = "x") {
 
 class PostHogSink : public ::testing::Test {
 protected:
-    PostHogSink() {
-        capturedLog().clear();
-        previousHandler_ = qInstallMessageHandler(recordMessage);
-    }
-    ~PostHogSink() override { qInstallMessageHandler(previousHandler_); }
-
     ZemboPostHogSDKSink::Options options() { return {storage, {&scheduler, &clock, &random}}; }
     std::unique_ptr<ZemboPostHogSDKSink> create(const QString& token, const QString& host = "https://ph.example") {
         return ZemboPostHogSDKSink::create(token, host, defaults, std::nullopt, nullptr, options());
@@ -63,9 +51,7 @@ protected:
     testing::FakeClock clock{Date(800000000.0)};
     testing::ManualScheduler scheduler{&clock};
     SystemRandom random;
-
-private:
-    QtMessageHandler previousHandler_ = nullptr;
+    testing::CapturedLog log;
 };
 
 TEST_F(PostHogSink, FirstCreationStoresTheTokenAndOptsIn) {
@@ -184,7 +170,7 @@ TEST_F(PostHogSink, CleanupRemovesLinksWithoutFollowingThem) {
     EXPECT_FALSE(QFileInfo::exists(dir + "/queue-sending"));
     EXPECT_FALSE(QFileInfo(dir + "/logs-queue").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside + "/precious.txt"));
-    EXPECT_TRUE(capturedLog().empty());
+    EXPECT_TRUE(log.snapshot().empty());
 }
 
 TEST_F(PostHogSink, UndeletableQueueKeepsCollectionOffUntilItCanBeDeleted) {
@@ -204,7 +190,8 @@ TEST_F(PostHogSink, UndeletableQueueKeepsCollectionOffUntilItCanBeDeleted) {
     EXPECT_EQ(create("tok"), nullptr);
     EXPECT_EQ(create("tok"), nullptr);
     const QString line = ZemboPostHogSDKSink::kCleanupFailedLog;
-    EXPECT_EQ(std::count(capturedLog().begin(), capturedLog().end(), line), 2);
+    const std::vector<QString> lines = log.snapshot();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 2);
     EXPECT_TRUE(purgePending());
 
     QProcess::execute("chattr", {"-i", locked});

@@ -1,0 +1,132 @@
+#include "platform/linux/xdg_autostart_service.h"
+
+#include "platform/logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace zembo {
+
+namespace {
+
+bool hasControlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+XdgAutostartService::XdgAutostartService(QString autostartDirectory)
+    : directory_(autostartDirectory.isEmpty() ? standardAutostartDirectory() : std::move(autostartDirectory)) {}
+
+QString XdgAutostartService::standardAutostartDirectory() {
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The base directory specification ignores a relative value.
+    if (configHome.isEmpty() || QDir::isRelativePath(configHome)) {
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return configHome + QStringLiteral("/autostart");
+}
+
+QString XdgAutostartService::entryPath() const { return directory_ + QLatin1Char('/') + kEntryFileName; }
+
+LoginItemStatus XdgAutostartService::status() const {
+    QFile file(entryPath());
+    if (!file.exists()) {
+        return LoginItemStatus::notRegistered;
+    }
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return LoginItemStatus::notFound;
+    }
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inMainGroup) continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0) continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if ((key == QLatin1String("Hidden") && value == QLatin1String("true")) ||
+            (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false"))) {
+            return LoginItemStatus::requiresApproval;
+        }
+    }
+    return LoginItemStatus::enabled;
+}
+
+std::optional<QString> XdgAutostartService::execArgument(const QString& programPath) {
+    if (programPath.isEmpty() || !programPath.startsWith(QLatin1Char('/')) || hasControlCharacter(programPath)) {
+        return std::nullopt;
+    }
+    // Quoting first; the string escapes apply to the quoted text, as a
+    // reader undoes them before it unquotes.
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : programPath) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')) {
+            quoted += QLatin1Char('\\');
+        }
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return quoted;
+}
+
+std::optional<QString> XdgAutostartService::entryText(const QString& programPath) {
+    const auto exec = execArgument(programPath);
+    if (!exec) return std::nullopt;
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=Zembo\n"
+               "Comment=Network usage and speed in the system tray\n"
+               "Exec=%1\n"
+               "Icon=app.zembo.Zembo\n"
+               "Terminal=false\n"
+               "X-GNOME-Autostart-enabled=true\n")
+        .arg(*exec);
+}
+
+std::optional<QString> XdgAutostartService::registerItem(const QString& programPath) {
+    const auto text = entryText(programPath);
+    if (!text) {
+        return QStringLiteral("the program path cannot be written in an autostart entry: %1")
+            .arg(escapeControlCharacters(programPath));
+    }
+    if (!QDir().mkpath(directory_)) {
+        return QStringLiteral("cannot create %1").arg(directory_);
+    }
+    QSaveFile file(entryPath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        return QStringLiteral("cannot write %1: %2").arg(entryPath(), file.errorString());
+    }
+    file.write(text->toUtf8());
+    if (!file.commit()) {
+        return QStringLiteral("cannot write %1: %2").arg(entryPath(), file.errorString());
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> XdgAutostartService::unregisterItem() {
+    QFile file(entryPath());
+    if (!file.exists()) {
+        return QStringLiteral("there is no autostart entry at %1").arg(entryPath());
+    }
+    if (!file.remove()) {
+        return QStringLiteral("cannot remove %1: %2").arg(entryPath(), file.errorString());
+    }
+    return std::nullopt;
+}
+
+}  // namespace zembo
