@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace zembo {
+
+// Geometry shared by the history charts: one equal lane per sample, from
+// left to right; with a minimum lane width the content may be wider than
+// the viewport and scroll sideways.
+struct ChartLanes {
+    int count = 1;
+    double contentWidth = 1;
+    double laneWidth = 1;
+
+    double center(int index) const { return (index + 0.5) * laneWidth; }
+};
+
+// minimumLaneWidth 0 shares the viewport evenly.
+ChartLanes chartLanes(double viewportWidth, int count, double minimumLaneWidth);
+
+// The usage charts' minimum lane width when they may scroll: narrower lanes
+// for longer series.
+double usageMinimumLaneWidth(int count);
+
+// The part of the content the usage charts show, with its edge fades.
+struct ChartScrollWindow {
+    double maximumOffset = 0;
+    double visibleOffset = 0;
+    bool scrollable = false;
+    bool leadingFade = false;
+    bool trailingFade = false;
+};
+
+// scrollOffset is how far the content is moved to the left.
+ChartScrollWindow chartScrollWindow(double contentWidth, double viewportWidth, double scrollOffset);
+
+// Bar width from the lane width: lane * factor, kept between the bounds
+// (the lower bound wins even over the lane width, so narrow lanes overlap).
+struct BarWidthRule {
+    double factor;
+    double lowerBound;
+    double upperBound;
+
+    double barWidth(double laneWidth) const;
+};
+
+double barCornerRadius(double barWidth);
+
+// The first hittable lane (by ascending index) whose track rectangle holds
+// the point: left and top edges inside, right and bottom edges outside.
+// The point is in content coordinates; beyond the content or below the
+// plot nothing is hit.
+std::optional<int> barHitIndex(const ChartLanes& lanes, double barWidth, double plotHeight, QPointF point,
+                               const std::function<bool(int)>& hittable);
+
+// What a chart reports for the sample under the pointer: its id and where
+// the tooltip aims, in the chart's own coordinates (y downwards).
+struct ChartHover {
+    QString sampleId;
+    QPointF anchor;
+    bool operator==(const ChartHover&) const = default;
+};
+
+}  // namespace zembo

@@ -1,0 +1,67 @@
+#include "ui/charts/chart_tooltip_model.h"
+
+#include "telemetry/formatting.h"
+#include "ui/charts/usage_chart_model.h"
+
+#include <cmath>
+
+namespace zembo {
+
+QRect chartTooltipFrame(QPointF anchor, QSizeF hostSize, QPointF hostTopLeft) {
+    // Into the host's y-up coordinates, then onto a y-up screen whose
+    // y is the negated Qt y.
+    const QPointF hostFlipped(anchor.x(), hostSize.height() - anchor.y());
+    const double hostBottomUp = -(hostTopLeft.y() + hostSize.height());
+    const QPointF screenUp(hostTopLeft.x() + hostFlipped.x(), hostBottomUp + hostFlipped.y());
+    // The frame's origin is its bottom-left corner in y-up coordinates.
+    const double left = screenUp.x() - kChartTooltipSize.width() / 2.0;
+    const double bottomUp = screenUp.y() + kChartTooltipVerticalOffset;
+    const double topDown = -(bottomUp + kChartTooltipSize.height());
+    return QRect(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(topDown)),
+                 kChartTooltipSize.width(), kChartTooltipSize.height());
+}
+
+namespace {
+
+QString joined(const FormattedQuantity& q) { return q.amount + QLatin1Char(' ') + q.unit; }
+
+}  // namespace
+
+ChartTooltipContent chartTooltipContent(const UsageSample& sample, const UserDefaults& defaults) {
+    ChartTooltipContent c;
+    c.title = sample.rangeText();
+    const double received = static_cast<double>(sample.receivedBytes) / 1e9;
+    const double sent = static_cast<double>(sample.sentBytes) / 1e9;
+    c.titleValue = usageSampleGB(sample);
+    c.titleFigure = joined(formatByteQuantity(c.titleValue, defaults));
+    c.downloadValue = received;
+    c.downloadFigure = joined(formatByteQuantity(received, defaults));
+    c.uploadValue = sent;
+    c.uploadFigure = joined(formatByteQuantity(sent, defaults));
+    c.titleScale = 0.82;
+    c.figureScale = 0.72;
+    return c;
+}
+
+double blendedSpeed(const SpeedSample& sample) {
+    if (sample.download > 0 || sample.upload > 0) {
+        return 0.75 * sample.download + 0.6 * sample.upload;
+    }
+    return 0.0;
+}
+
+ChartTooltipContent chartTooltipContent(const SpeedSample& sample) {
+    ChartTooltipContent c;
+    c.title = sample.rangeText();
+    c.titleValue = blendedSpeed(sample);
+    c.titleFigure = joined(formatRateQuantity(c.titleValue));
+    c.downloadValue = sample.download;
+    c.downloadFigure = joined(formatRateQuantity(sample.download));
+    c.uploadValue = sample.upload;
+    c.uploadFigure = joined(formatRateQuantity(sample.upload));
+    c.titleScale = 0.9;
+    c.figureScale = 0.8;
+    return c;
+}
+
+}  // namespace zembo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/charts/chart_lanes.h"
+#include "ui/charts/chart_value_vector.h"
+#include "ui/charts/usage_chart_model.h"
+
+#include <optional>
+#include <vector>
+
+namespace zembo {
+
+// The usage chart's line form: a point in the middle of each lane, a smooth
+// purple line with dots through them, the labels under the lanes; hovering
+// a lane fades the line and marks the lane's point.
+struct UsageLineChartLayout {
+    static constexpr double kPlotHeight = 68.0;
+    static constexpr double kLabelSpacing = 8.0;
+    static constexpr double kLineWidth = 4.0;
+    static constexpr double kDotDiameter = 6.0;
+    static constexpr double kMarkerDiameter = 10.0;
+
+    double width = 1;  // the viewport: the whole chart, there is no value column
+    ChartLanes lanes;
+    double horizontalInset = 0.5;  // half a lane, so each point sits over its label
+    ChartScrollWindow window;      // only a scrollable chart ever scrolls
+
+    static UsageLineChartLayout make(double width, int sampleCount, bool isScrollable, double scrollOffset);
+};
+
+// The samples' values in gigabytes, in order.
+ChartValueVector usageChartValues(const std::vector<UsageSample>& samples);
+
+// One point per sample in the plot's coordinates, from the target maxValue
+// (not the animated one), so hover already aims where the line is going.
+std::vector<QPointF> usageLinePoints(const std::vector<UsageSample>& drawn, const UsageLineChartLayout& layout,
+                                     double maxValue);
+
+// The lane under a point of the viewport (labels included) when its sample
+// has traffic; the anchor is the sample's point, kept within the viewport.
+std::optional<ChartHover> usageLineHover(const UsageLineChartLayout& layout, const std::vector<UsageSample>& drawn,
+                                         double maxValue, QPointF viewportPoint);
+
+// The index of the point that gets the hover marker.
+std::optional<int> usageLineMarkerIndex(const std::vector<UsageSample>& drawn,
+                                        const std::optional<QString>& hoveredSampleId);
+
+double usageLineLabelOpacity(const UsageSample& sample, const std::optional<QString>& hoveredSampleId);
+
+// Changes with any byte count or maxValue: the line then glides to its new
+// values instead of rising again from the bottom.
+QString usageLinePlotSignature(const std::vector<UsageSample>& samples, double maxValue);
+
+// The values a line shows while it moves from one series to another; the
+// owner feeds the animation's progress (0 to 1).
+class ChartSeriesTransition {
+public:
+    // Shows the values at once.
+    void reset(const ChartValueVector& values, double maxValue);
+    // Starts a move from what is shown now to the new values.
+    void retarget(const ChartValueVector& values, double maxValue);
+    void setProgress(double progress);
+
+    ChartValueVector displayedValues() const;
+    double displayedMaxValue() const;
+    const ChartValueVector& targetValues() const { return toValues_; }
+
+private:
+    ChartValueVector fromValues_;
+    ChartValueVector toValues_;
+    double fromMax_ = 0.000001;
+    double toMax_ = 0.000001;
+    double progress_ = 1.0;
+};
+
+}  // namespace zembo
