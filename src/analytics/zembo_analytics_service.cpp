@@ -1,4 +1,5 @@
 #include "analytics/zembo_analytics_service.h"
+#include "platform/settings_keys.h"
 
 #include "platform/app_config.h"
 #include "platform/logging.h"
@@ -85,7 +86,7 @@ void ZemboAnalyticsService::onExecutor(std::function<void()> work) {
 
 bool ZemboAnalyticsService::sharingEnabled() const {
     // An absent value reads as off here; the launch sequence registers true.
-    return options_.defaults->boolOr(QString::fromLatin1(kShareAnonymousAnalyticsKey), false);
+    return options_.defaults->boolOr(keys::settings::shareAnonymousAnalytics, false);
 }
 
 // --- public operations ---
@@ -116,20 +117,20 @@ QFuture<void> ZemboAnalyticsService::trackLaunch() {
         };
         const Done build = [this, defaults, launched] {
             const QString current = options_.application.buildVersionOr(QStringLiteral("0"));
-            const auto stored = defaults->stringValue(QString::fromLatin1(kLastSeenBuildKey));
+            const auto stored = defaults->stringValue(keys::analytics::lastSeenBuild);
             if (stored && *stored != current) {
                 sendEvent(QStringLiteral("app_updated"), {}, [defaults, current, launched] {
-                    defaults->setString(QString::fromLatin1(kLastSeenBuildKey), current);
+                    defaults->setString(keys::analytics::lastSeenBuild, current);
                     launched();
                 });
             } else {
-                defaults->setString(QString::fromLatin1(kLastSeenBuildKey), current);
+                defaults->setString(keys::analytics::lastSeenBuild, current);
                 launched();
             }
         };
-        if (!defaults->boolOr(QString::fromLatin1(kLaunchTrackedKey), false)) {
+        if (!defaults->boolOr(keys::analytics::hasTrackedFirstLaunch, false)) {
             sendEvent(QStringLiteral("app_first_launch"), {}, [defaults, build] {
-                defaults->setBool(QString::fromLatin1(kLaunchTrackedKey), true);
+                defaults->setBool(keys::analytics::hasTrackedFirstLaunch, true);
                 build();
             });
         } else {
@@ -165,12 +166,12 @@ void ZemboAnalyticsService::dailyActive(Date date, Done done) {
         return;
     }
     const QString day = dayText(date, options_.timeZone);
-    if (options_.defaults->stringValue(QString::fromLatin1(kLastDailyActiveDateKey)) == day) {
+    if (options_.defaults->stringValue(keys::analytics::lastDailyActiveDate) == day) {
         done();
         return;
     }
     sendEvent(QStringLiteral("daily_active"), {}, [this, day, done] {
-        options_.defaults->setString(QString::fromLatin1(kLastDailyActiveDateKey), day);
+        options_.defaults->setString(keys::analytics::lastDailyActiveDate, day);
         done();
     });
 }
@@ -260,21 +261,21 @@ json ZemboAnalyticsService::commonParametersNow() const {
                           ? "apple_silicon"
                           : "intel"},
         {"notification_frequency",
-         defaults.stringValue(QString::fromLatin1(kNotificationFrequencyKey)).value_or(QStringLiteral("normal")).toStdString()},
+         defaults.stringValue(keys::settings::notificationFrequency).value_or(QStringLiteral("normal")).toStdString()},
         {"engagement_time_msec", 1},
         {"session_id", sessionID_},
     };
-    if (auto region = defaults.stringValue(QString::fromLatin1(kCountryRegionKey)); region && !isBlank(*region)) {
+    if (auto region = defaults.stringValue(keys::analytics::countryRegion); region && !isBlank(*region)) {
         params["country_region"] = region->toStdString();
     }
-    if (auto country = defaults.stringValue(QString::fromLatin1(kCountryNameKey)); country && !isBlank(*country)) {
+    if (auto country = defaults.stringValue(keys::analytics::countryName); country && !isBlank(*country)) {
         params["country_name"] = country->toStdString();
     }
     return params;
 }
 
 QString ZemboAnalyticsService::resolveClientIDNow() {
-    std::optional<QString> mirror = options_.defaults->stringValue(QString::fromLatin1(kClientIDKey));
+    std::optional<QString> mirror = options_.defaults->stringValue(keys::analytics::clientID);
     if (mirror) {
         *mirror = mirror->trimmed();
         if (mirror->isEmpty()) {
@@ -293,7 +294,7 @@ QString ZemboAnalyticsService::resolveClientIDNow() {
         result = options_.random->uuidString().toLower();
         writeKeychainClientID(result);
     }
-    options_.defaults->setString(QString::fromLatin1(kClientIDKey), result);
+    options_.defaults->setString(keys::analytics::clientID, result);
     return result;
 }
 

@@ -39,14 +39,6 @@ struct SystemFacts {
 // address are configured.
 class ZemboAnalyticsService final : public AnalyticsTracker {
 public:
-    static constexpr const char* kShareAnonymousAnalyticsKey = "Zembo.settings.shareAnonymousAnalytics";
-    static constexpr const char* kNotificationFrequencyKey = "Zembo.settings.notificationFrequency";
-    static constexpr const char* kClientIDKey = "Zembo.analytics.clientID";
-    static constexpr const char* kCountryRegionKey = "Zembo.analytics.countryRegion";
-    static constexpr const char* kCountryNameKey = "Zembo.analytics.countryName";
-    static constexpr const char* kLaunchTrackedKey = "Zembo.analytics.hasTrackedFirstLaunch";
-    static constexpr const char* kLastSeenBuildKey = "Zembo.analytics.lastSeenBuild";
-    static constexpr const char* kLastDailyActiveDateKey = "Zembo.analytics.lastDailyActiveDate";
 
     struct Options {
         UserDefaults* defaults = nullptr;

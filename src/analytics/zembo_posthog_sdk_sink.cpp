@@ -1,4 +1,5 @@
 #include "analytics/zembo_posthog_sdk_sink.h"
+#include "platform/settings_keys.h"
 
 #include "platform/app_config.h"
 #include "platform/logging.h"
@@ -71,8 +72,8 @@ std::unique_ptr<ZemboPostHogSDKSink> ZemboPostHogSDKSink::create(
     std::optional<URLSessionConfiguration> sessionConfiguration, std::shared_ptr<ZemboPostHogTransport> transport,
     const Options& options) {
     const QString storageURL = options.storage.directory(token);
-    if (defaults.boolValue(kRequiresQueuePurgeKey).value_or(false)) {
-        if (auto last = defaults.stringValue(kLastProjectTokenKey); last && *last != token) {
+    if (defaults.boolValue(keys::posthog::requiresQueuePurge).value_or(false)) {
+        if (auto last = defaults.stringValue(keys::posthog::lastProjectToken); last && *last != token) {
             if (!isValidPostHogToken(*last) || !cleanupQueue(options.storage.directory(*last))) {
                 return nullptr;
             }
@@ -80,9 +81,9 @@ std::unique_ptr<ZemboPostHogSDKSink> ZemboPostHogSDKSink::create(
         if (!cleanupQueue(storageURL)) {
             return nullptr;
         }
-        defaults.setBool(kRequiresQueuePurgeKey, false);
+        defaults.setBool(keys::posthog::requiresQueuePurge, false);
     }
-    defaults.setString(kLastProjectTokenKey, token);
+    defaults.setString(keys::posthog::lastProjectToken, token);
     if (!transport) {
         transport = ZemboPostHogTransport::make(
             sessionConfiguration.value_or(URLSessionConfiguration::defaultConfiguration()), {}, {},
@@ -130,7 +131,7 @@ void ZemboPostHogSDKSink::shutdown() {
     // The gate closes first, so a request the client starts while it is
     // being stopped is refused rather than sent.
     transportGate_->invalidate();
-    defaults_.setBool(kRequiresQueuePurgeKey, true);
+    defaults_.setBool(keys::posthog::requiresQueuePurge, true);
     sdk_->optOut();
     sdk_->close();
     // The purge flag stays set either way: the next creation deletes again.
@@ -148,12 +149,12 @@ bool ZemboPostHogSDKSink::cleanupQueue(const QString& storageDirectory) {
 }
 
 void ZemboPostHogSDKSink::purgePendingQueue(UserDefaults& defaults, const PostHogStorage& storage) {
-    const auto last = defaults.stringValue(kLastProjectTokenKey);
+    const auto last = defaults.stringValue(keys::posthog::lastProjectToken);
     if (!last || !isValidPostHogToken(*last)) {
         return;
     }
-    if (!defaults.boolValue(kRequiresQueuePurgeKey).value_or(false)) {
-        defaults.setBool(kRequiresQueuePurgeKey, true);
+    if (!defaults.boolValue(keys::posthog::requiresQueuePurge).value_or(false)) {
+        defaults.setBool(keys::posthog::requiresQueuePurge, true);
     }
     cleanupQueue(storage.directory(*last));
 }

@@ -34,8 +34,6 @@ struct PostHogStorage {
 // client's queue deleted whenever collection stops or must restart clean.
 class ZemboPostHogSDKSink final : public ZemboPostHogSink {
 public:
-    static constexpr const char* kLastProjectTokenKey = "Zembo.posthog.lastProjectToken";
-    static constexpr const char* kRequiresQueuePurgeKey = "Zembo.posthog.requiresQueuePurge";
     static constexpr const char* kCleanupFailedLog =
         "Zembo PostHog queue cleanup failed; collection stays disabled until cleanup succeeds.";
     static constexpr const char* kFallbackStorageFolder = "zembo-posthog";

@@ -1,4 +1,5 @@
 #include "analytics/zembo_posthog_service.h"
+#include "platform/settings_keys.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -59,14 +60,14 @@ QString ZemboPostHogService::defaultHistoryFilePath() {
 }
 
 bool ZemboPostHogService::isAnalyticsEnabled(const UserDefaults& defaults) {
-    return defaults.boolValue(QString::fromLatin1(kShareAnonymousAnalyticsKey)).value_or(true);
+    return defaults.boolValue(keys::settings::shareAnonymousAnalytics).value_or(true);
 }
 
 bool ZemboPostHogService::computeIsNewInstallation() const {
-    return !defaults_.boolOr(QString::fromLatin1(kHasTrackedFirstLaunchKey), false) &&
-           !defaults_.contains(QString::fromLatin1(kClientIDKey)) &&
-           !defaults_.boolOr(QString::fromLatin1(kHasCompletedNavigationTutorialKey), false) &&
-           !QFileInfo::exists(historyFilePath_) && !defaults_.boolOr(QString::fromLatin1(kHasLaunchedKey), false);
+    return !defaults_.boolOr(keys::analytics::hasTrackedFirstLaunch, false) &&
+           !defaults_.contains(keys::analytics::clientID) &&
+           !defaults_.boolOr(keys::settings::hasCompletedNavigationTutorial, false) &&
+           !QFileInfo::exists(historyFilePath_) && !defaults_.boolOr(keys::posthog::hasLaunched, false);
 }
 
 void ZemboPostHogService::preferencesDidChange() {
@@ -115,7 +116,7 @@ void ZemboPostHogService::startLifecycle() {
         return;
     }
     lifecycleStarted_ = true;
-    defaults_.setBool(QString::fromLatin1(kHasLaunchedKey), true);
+    defaults_.setBool(keys::posthog::hasLaunched, true);
     if (isNewInstallation_) {
         capture(ZemboPostHogEvent::appFirstLaunch);
     }

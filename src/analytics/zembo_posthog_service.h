@@ -31,11 +31,6 @@ enum class NotificationAuthorizationStatus {
 // main thread.
 class ZemboPostHogService final : public ProductAnalytics {
 public:
-    static constexpr const char* kShareAnonymousAnalyticsKey = "Zembo.settings.shareAnonymousAnalytics";
-    static constexpr const char* kHasLaunchedKey = "Zembo.posthog.hasLaunched";
-    static constexpr const char* kHasTrackedFirstLaunchKey = "Zembo.analytics.hasTrackedFirstLaunch";
-    static constexpr const char* kClientIDKey = "Zembo.analytics.clientID";
-    static constexpr const char* kHasCompletedNavigationTutorialKey = "Zembo.settings.hasCompletedNavigationTutorial";
 
     using EnabledBinding = std::function<bool()>;
     using ConfigurationBinding = std::function<std::optional<ZemboPostHogConfiguration>()>;

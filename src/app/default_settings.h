@@ -8,7 +8,8 @@
 
 namespace zembo {
 
-// The 25 settings that have a default, in the order they are registered.
+// The 25 settings that have a default (keys::registeredSettings()), in the
+// order they are registered.
 // Booleans are bool values, hours qint64 and the rest texts, so a reader that
 // asks for the setting's type gets the default in that type.
 const std::vector<std::pair<QString, DefaultsValue>>& defaultSettings();

@@ -1,4 +1,5 @@
 #include "notifications/notification_gating.h"
+#include "platform/settings_keys.h"
 
 #include "notifications/notification_style.h"
 #include "platform/user_defaults.h"
@@ -16,11 +17,11 @@ constexpr double kGlobalBaseInterval = 60.0;
 }  // namespace
 
 QString lastPostedAtKey(ZemboNotificationCategory category) {
-    return QStringLiteral("Zembo.notifications.lastPostedAt.") + rawValue(category);
+    return keys::notifications::lastPostedAt.key(rawValue(category));
 }
 
 QString lastTemplateKey(ZemboNotificationCategory category) {
-    return QStringLiteral("Zembo.notifications.lastTemplate.") + rawValue(category);
+    return keys::notifications::lastTemplate.key(rawValue(category));
 }
 
 bool boolSetting(const UserDefaults& defaults, const QString& key, bool defaultValue) {
@@ -28,12 +29,12 @@ bool boolSetting(const UserDefaults& defaults, const QString& key, bool defaultV
 }
 
 bool isWithinQuietHours(const UserDefaults& defaults, Date now, const QTimeZone& timeZone) {
-    if (!boolSetting(defaults, NotificationSettingKeys::quietHoursEnabled, false)) {
+    if (!boolSetting(defaults, keys::settings::quietHoursEnabled, false)) {
         return false;
     }
     const qint64 start =
-        defaults.integerValue(NotificationSettingKeys::quietHoursStartHour).value_or(kDefaultQuietStartHour);
-    const qint64 end = defaults.integerValue(NotificationSettingKeys::quietHoursEndHour).value_or(kDefaultQuietEndHour);
+        defaults.integerValue(keys::settings::quietHoursStartHour).value_or(kDefaultQuietStartHour);
+    const qint64 end = defaults.integerValue(keys::settings::quietHoursEndHour).value_or(kDefaultQuietEndHour);
     const qint64 hour = now.toQDateTime().toTimeZone(timeZone).time().hour();
     if (start == end) {
         return false;
@@ -46,7 +47,7 @@ bool isWithinQuietHours(const UserDefaults& defaults, Date now, const QTimeZone&
 
 bool isCategoryEnabled(const UserDefaults& defaults, ZemboNotificationCategory category, Date now,
                        const QTimeZone& timeZone) {
-    if (!boolSetting(defaults, NotificationSettingKeys::notificationsEnabled, true)) {
+    if (!boolSetting(defaults, keys::settings::notificationsEnabled, true)) {
         return false;
     }
     if (!boolSetting(defaults, toggleKey(category), true)) {
@@ -70,7 +71,7 @@ bool isPostAllowed(const UserDefaults& defaults, ZemboNotificationCategory categ
     if (!(globalInterval > 0)) {
         return true;
     }
-    if (const auto last = defaults.dateValue(kLastGlobalPostAtKey)) {
+    if (const auto last = defaults.dateValue(keys::notifications::lastGlobalPostAt)) {
         return now - *last >= globalInterval;
     }
     return true;
@@ -79,7 +80,7 @@ bool isPostAllowed(const UserDefaults& defaults, ZemboNotificationCategory categ
 void recordPostTimes(UserDefaults& defaults, ZemboNotificationCategory category, Date now) {
     defaults.setDate(lastPostedAtKey(category), now);
     if (takesPartInGlobalInterval(category)) {
-        defaults.setDate(kLastGlobalPostAtKey, now);
+        defaults.setDate(keys::notifications::lastGlobalPostAt, now);
     }
 }
 

@@ -10,27 +10,9 @@ namespace zembo {
 
 class UserDefaults;
 
-// The settings the gating reads. The settings window writes them; the app
-// registers their defaults at launch, with the same values the gating
-// assumes for an absent or wrongly typed key.
-namespace NotificationSettingKeys {
-inline const QString notificationsEnabled = QStringLiteral("Zembo.settings.notificationsEnabled");
-inline const QString notificationSoundEnabled = QStringLiteral("Zembo.settings.notificationSoundEnabled");
-inline const QString notificationNetworkChanges = QStringLiteral("Zembo.settings.notificationNetworkChanges");
-inline const QString notificationSummaries = QStringLiteral("Zembo.settings.notificationSummaries");
-inline const QString notificationHighUsage = QStringLiteral("Zembo.settings.notificationHighUsage");
-inline const QString notificationSpeedAlerts = QStringLiteral("Zembo.settings.notificationSpeedAlerts");
-inline const QString quietHoursEnabled = QStringLiteral("Zembo.settings.quietHoursEnabled");
-inline const QString quietHoursStartHour = QStringLiteral("Zembo.settings.quietHoursStartHour");
-inline const QString quietHoursEndHour = QStringLiteral("Zembo.settings.quietHoursEndHour");
-inline const QString notificationFrequency = QStringLiteral("Zembo.settings.notificationFrequency");
-}  // namespace NotificationSettingKeys
-
-// The bookkeeping the rate limits keep between runs.
-inline const QString kLastGlobalPostAtKey = QStringLiteral("Zembo.notifications.lastGlobalPostAt");
-// "Zembo.notifications.lastPostedAt." + raw value: a date.
+// The bookkeeping the rate limits keep between runs: the category's last
+// post date and last template, keyed by its raw value.
 QString lastPostedAtKey(ZemboNotificationCategory category);
-// "Zembo.notifications.lastTemplate." + raw value: a template identifier.
 QString lastTemplateKey(ZemboNotificationCategory category);
 
 // The Boolean stored (or registered) for key; the default when there is none

@@ -1,4 +1,5 @@
 #include "notifications/notification_style.h"
+#include "platform/settings_keys.h"
 
 #include "notifications/notification_gating.h"
 #include "platform/user_defaults.h"
@@ -37,7 +38,7 @@ int parseNotificationStyle(const QString& text) {
 
 NotificationStyle currentNotificationStyle(const UserDefaults& defaults) {
     const QString text =
-        defaults.stringValue(NotificationSettingKeys::notificationFrequency).value_or(QStringLiteral("normal"));
+        defaults.stringValue(keys::settings::notificationFrequency).value_or(QStringLiteral("normal"));
     const int index = parseNotificationStyle(text);
     return index <= 3 ? static_cast<NotificationStyle>(index) : NotificationStyle::normal;
 }

@@ -1,4 +1,5 @@
 #include "notifications/zembo_notification_category.h"
+#include "platform/settings_keys.h"
 
 namespace zembo {
 
@@ -103,12 +104,12 @@ bool isSummaryCategory(ZemboNotificationCategory category) {
 QString toggleKey(ZemboNotificationCategory category) {
     switch (groupOf(category)) {
     case NotificationGroup::usage:
-        return isSummaryCategory(category) ? QStringLiteral("Zembo.settings.notificationSummaries")
-                                           : QStringLiteral("Zembo.settings.notificationHighUsage");
+        return isSummaryCategory(category) ? keys::settings::notificationSummaries
+                                           : keys::settings::notificationHighUsage;
     case NotificationGroup::network:
-        return QStringLiteral("Zembo.settings.notificationNetworkChanges");
+        return keys::settings::notificationNetworkChanges;
     case NotificationGroup::speed:
-        return QStringLiteral("Zembo.settings.notificationSpeedAlerts");
+        return keys::settings::notificationSpeedAlerts;
     }
     return {};
 }

@@ -1,4 +1,5 @@
 #include "notifications/zembo_notification_center.h"
+#include "platform/settings_keys.h"
 
 #include "analytics/analytics_tracker.h"
 #include "analytics/product_analytics.h"
@@ -43,7 +44,7 @@ struct ZemboNotificationCenter::Core : std::enable_shared_from_this<Core> {
 
     bool toneWanted(const NotificationSettings& settings) const {
         return settings.soundEnabled &&
-               boolSetting(deps.defaults, NotificationSettingKeys::notificationSoundEnabled, true);
+               boolSetting(deps.defaults, keys::settings::notificationSoundEnabled, true);
     }
 
     void requestAuthorization(std::function<void(bool)> done) {
@@ -193,14 +194,14 @@ ZemboNotificationCenter::~ZemboNotificationCenter() = default;
 
 void ZemboNotificationCenter::requestAuthorizationIfNeeded() {
     UserDefaults& defaults = core_->deps.defaults;
-    if (!boolSetting(defaults, NotificationSettingKeys::notificationsEnabled, true)) {
+    if (!boolSetting(defaults, keys::settings::notificationsEnabled, true)) {
         return;
     }
-    if (defaults.boolValue(kAuthorizationPromptedKey).value_or(false)) {
+    if (defaults.boolValue(keys::notifications::authorizationPrompted).value_or(false)) {
         return;
     }
     // Stored before anything is asked, so the prompt is never repeated.
-    defaults.setBool(kAuthorizationPromptedKey, true);
+    defaults.setBool(keys::notifications::authorizationPrompted, true);
     core_->deps.scheduler.post([core = core_] { core->requestAuthorization({}); });
 }
 

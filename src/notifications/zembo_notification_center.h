@@ -39,7 +39,6 @@ public:
         ZemboNotificationSoundPlayer* soundPlayer = nullptr;
     };
 
-    static inline const QString kAuthorizationPromptedKey = QStringLiteral("Zembo.notifications.authorizationPrompted");
     static inline const QString kToneFileName = QStringLiteral("zembo-notification.wav");
 
     explicit ZemboNotificationCenter(Dependencies dependencies);

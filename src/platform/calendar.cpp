@@ -1,4 +1,5 @@
 #include "platform/calendar.h"
+#include "platform/settings_keys.h"
 
 #include "platform/user_defaults.h"
 
@@ -134,7 +135,7 @@ Date Calendar::addingYears(Date date, int years) const {
 }
 
 Calendar configuredCalendar(const UserDefaults& defaults, QTimeZone timeZone) {
-    const bool sunday = defaults.stringValue("Zembo.settings.startOfWeek").value_or(QString()) == "sunday";
+    const bool sunday = defaults.stringValue(keys::settings::startOfWeek).value_or(QString()) == "sunday";
     return Calendar(std::move(timeZone), sunday ? Calendar::kSunday : Calendar::kMonday);
 }
 

@@ -1,4 +1,5 @@
 #include "speedtest/speed_test_notification.h"
+#include "platform/settings_keys.h"
 
 #include "notifications/notification_gating.h"
 #include "notifications/notification_style.h"
@@ -46,10 +47,10 @@ bool speedTestNotificationAllowed(const UserDefaults& defaults, Date now, const 
     if (currentNotificationStyle(defaults) == NotificationStyle::tobrin) {
         return false;
     }
-    if (!boolSetting(defaults, NotificationSettingKeys::notificationsEnabled, true)) {
+    if (!boolSetting(defaults, keys::settings::notificationsEnabled, true)) {
         return false;
     }
-    if (!boolSetting(defaults, NotificationSettingKeys::notificationSpeedAlerts, true)) {
+    if (!boolSetting(defaults, keys::settings::notificationSpeedAlerts, true)) {
         return false;
     }
     return !isWithinQuietHours(defaults, now, timeZone);

@@ -1,4 +1,5 @@
 #include "speedtest/speed_test_result.h"
+#include "platform/settings_keys.h"
 
 #include "platform/user_defaults.h"
 
@@ -101,12 +102,12 @@ std::optional<SpeedTestResult> decodeSpeedTestResult(const QByteArray& json) {
 
 void saveLastResult(const SpeedTestResult& result, UserDefaults& defaults) {
     if (const auto bytes = encodeSpeedTestResult(result)) {
-        defaults.setData(QString::fromLatin1(kSpeedTestLastResultKey), *bytes);
+        defaults.setData(keys::speedTest::lastResult, *bytes);
     }
 }
 
 std::optional<SpeedTestResult> loadLastResult(const UserDefaults& defaults) {
-    const auto bytes = defaults.dataValue(QString::fromLatin1(kSpeedTestLastResultKey));
+    const auto bytes = defaults.dataValue(keys::speedTest::lastResult);
     if (!bytes) {
         return std::nullopt;
     }

@@ -33,9 +33,6 @@ enum class SpeedTestPhase {
     complete,  // the result is shown
 };
 
-// The user-defaults key of the last saved result (a data value holding JSON).
-inline constexpr const char* kSpeedTestLastResultKey = "Zembo.SpeedTest.lastResult";
-
 // The stored JSON form: one compact object with the five fields in
 // declaration order, the timestamp as seconds since 2001-01-01 UTC.
 // Nothing when a number is not finite.

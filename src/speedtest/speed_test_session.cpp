@@ -1,4 +1,5 @@
 #include "speedtest/speed_test_session.h"
+#include "platform/settings_keys.h"
 
 #include "analytics/analytics_tracker.h"
 #include "analytics/product_analytics.h"
@@ -141,7 +142,7 @@ void SpeedTestSession::clearLastResult() {
     if (testTask_) {
         testTask_->cancellation->cancel();
     }
-    deps_.defaults.remove(QString::fromLatin1(kSpeedTestLastResultKey));
+    deps_.defaults.remove(keys::speedTest::lastResult);
     setResult(std::nullopt);
     setDisplayedSpeed(0.0, SpeedTestAnimation::immediate());
     setRunningStatus(kPreparingTest);

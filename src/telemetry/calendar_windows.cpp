@@ -1,4 +1,5 @@
 #include "telemetry/calendar_windows.h"
+#include "platform/settings_keys.h"
 
 #include "platform/user_defaults.h"
 
@@ -58,7 +59,7 @@ bool sameMonth(QDate a, QDate b) { return a.year() == b.year() && a.month() == b
 }  // namespace
 
 bool weekStartsOnSunday(const UserDefaults& defaults) {
-    const auto value = defaults.stringValue("Zembo.settings.startOfWeek");
+    const auto value = defaults.stringValue(keys::settings::startOfWeek);
     return value && *value == QLatin1String("sunday");
 }
 

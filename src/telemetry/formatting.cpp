@@ -1,4 +1,5 @@
 #include "telemetry/formatting.h"
+#include "platform/settings_keys.h"
 
 #include "platform/user_defaults.h"
 
@@ -67,7 +68,7 @@ QString formatDecimal(double value) {
 }
 
 FormattedQuantity formatByteQuantity(double gigabytes, const UserDefaults& defaults) {
-    const QString units = defaults.stringValue(QStringLiteral("Zembo.settings.usageUnits")).value_or(QString());
+    const QString units = defaults.stringValue(keys::settings::usageUnits).value_or(QString());
     if (units == QLatin1String("gigabytes")) {
         return FormattedQuantity{formatDecimal(gigabytes), QStringLiteral("GB")};
     }

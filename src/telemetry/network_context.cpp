@@ -1,4 +1,5 @@
 #include "telemetry/network_context.h"
+#include "platform/settings_keys.h"
 
 #include "platform/user_defaults.h"
 #include "telemetry/network_naming.h"
@@ -57,15 +58,14 @@ NetworkContext detectNetworkContext(NetworkProbes& probes, const QString& interf
 
 NetworkContextResolver::NetworkContextResolver(UserDefaults& defaults, const Clock& clock, Detector detect)
     : defaults_(defaults), clock_(clock), detect_(std::move(detect)) {
-    namespace keys = last_specific_keys;
-    lastSpecific_.networkName = defaults_.stringValue(keys::kNetworkName);
-    lastSpecific_.providerName = defaults_.stringValue(keys::kProviderName);
-    lastSpecific_.isPersonalHotspot = defaults_.boolOr(keys::kIsPersonalHotspot, false);
-    lastSpecific_.isEthernet = defaults_.boolOr(keys::kIsEthernet, false);
-    lastSpecific_.networkBSSID = defaults_.stringValue(keys::kNetworkBSSID);
-    lastSpecific_.interfaceName = defaults_.stringValue(keys::kInterfaceName);
-    lastSpecific_.gatewayAddress = defaults_.stringValue(keys::kGatewayAddress);
-    lastSpecific_.detectedAt = Date::fromUnixSeconds(defaults_.doubleOr(keys::kDetectedAt, 0.0));
+    lastSpecific_.networkName = defaults_.stringValue(keys::lastSpecific::networkName);
+    lastSpecific_.providerName = defaults_.stringValue(keys::lastSpecific::providerName);
+    lastSpecific_.isPersonalHotspot = defaults_.boolOr(keys::lastSpecific::isPersonalHotspot, false);
+    lastSpecific_.isEthernet = defaults_.boolOr(keys::lastSpecific::isEthernet, false);
+    lastSpecific_.networkBSSID = defaults_.stringValue(keys::lastSpecific::networkBSSID);
+    lastSpecific_.interfaceName = defaults_.stringValue(keys::lastSpecific::interfaceName);
+    lastSpecific_.gatewayAddress = defaults_.stringValue(keys::lastSpecific::gatewayAddress);
+    lastSpecific_.detectedAt = Date::fromUnixSeconds(defaults_.doubleOr(keys::lastSpecific::detectedAt, 0.0));
 }
 
 NetworkContext NetworkContextResolver::resolveNetworkContext(const QString& primaryInterface, bool isReachable,
@@ -121,23 +121,22 @@ void NetworkContextResolver::rememberLastSpecificNetwork(const NetworkContext& c
     lastSpecific_.gatewayAddress = context.gatewayAddress;
     lastSpecific_.detectedAt = clock_.now();
 
-    namespace keys = last_specific_keys;
-    defaults_.setString(keys::kNetworkName, context.displayName);
-    defaults_.setString(keys::kProviderName, context.providerName);
-    defaults_.setBool(keys::kIsPersonalHotspot, context.isPersonalHotspot);
-    defaults_.setBool(keys::kIsEthernet, lastSpecific_.isEthernet);
+    defaults_.setString(keys::lastSpecific::networkName, context.displayName);
+    defaults_.setString(keys::lastSpecific::providerName, context.providerName);
+    defaults_.setBool(keys::lastSpecific::isPersonalHotspot, context.isPersonalHotspot);
+    defaults_.setBool(keys::lastSpecific::isEthernet, lastSpecific_.isEthernet);
     if (context.bssid) {
-        defaults_.setString(keys::kNetworkBSSID, *context.bssid);
+        defaults_.setString(keys::lastSpecific::networkBSSID, *context.bssid);
     } else {
-        defaults_.remove(keys::kNetworkBSSID);
+        defaults_.remove(keys::lastSpecific::networkBSSID);
     }
-    defaults_.setString(keys::kInterfaceName, context.interfaceName);
+    defaults_.setString(keys::lastSpecific::interfaceName, context.interfaceName);
     if (context.gatewayAddress) {
-        defaults_.setString(keys::kGatewayAddress, *context.gatewayAddress);
+        defaults_.setString(keys::lastSpecific::gatewayAddress, *context.gatewayAddress);
     } else {
-        defaults_.remove(keys::kGatewayAddress);
+        defaults_.remove(keys::lastSpecific::gatewayAddress);
     }
-    defaults_.setDouble(keys::kDetectedAt, lastSpecific_.detectedAt.unixSeconds());
+    defaults_.setDouble(keys::lastSpecific::detectedAt, lastSpecific_.detectedAt.unixSeconds());
 }
 
 std::optional<NetworkContext> NetworkContextResolver::lastSpecificNetworkFallback(const NetworkContext& context) const {
@@ -198,9 +197,8 @@ bool NetworkContextResolver::ethernetMatchesLastSpecificNetwork(const NetworkCon
 void NetworkContextResolver::forgetLastSpecificNetwork() {
     lastSpecific_ = LastSpecificNetwork{};
     lastSpecific_.detectedAt = kDistantPast;
-    namespace keys = last_specific_keys;
-    for (const QString& key : {keys::kNetworkName, keys::kProviderName, keys::kIsPersonalHotspot, keys::kIsEthernet,
-                               keys::kNetworkBSSID, keys::kInterfaceName, keys::kGatewayAddress, keys::kDetectedAt}) {
+    for (const QString& key : {keys::lastSpecific::networkName, keys::lastSpecific::providerName, keys::lastSpecific::isPersonalHotspot, keys::lastSpecific::isEthernet,
+                               keys::lastSpecific::networkBSSID, keys::lastSpecific::interfaceName, keys::lastSpecific::gatewayAddress, keys::lastSpecific::detectedAt}) {
         defaults_.remove(key);
     }
 }

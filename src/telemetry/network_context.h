@@ -34,19 +34,6 @@ NetworkContext disconnectedNetworkContext(const QString& interfaceName);
 // A fresh detection from the system's readings; uses no cache and no memory.
 NetworkContext detectNetworkContext(NetworkProbes& probes, const QString& interfaceName, bool isConnected);
 
-// User-defaults keys of the remembered last network that had a specific
-// name, in the order they are written and removed.
-namespace last_specific_keys {
-inline const QString kNetworkName = QStringLiteral("Zembo.lastSpecificNetworkName");
-inline const QString kProviderName = QStringLiteral("Zembo.lastSpecificProviderName");
-inline const QString kIsPersonalHotspot = QStringLiteral("Zembo.lastSpecificIsPersonalHotspot");
-inline const QString kIsEthernet = QStringLiteral("Zembo.lastSpecificIsEthernet");
-inline const QString kNetworkBSSID = QStringLiteral("Zembo.lastSpecificNetworkBSSID");
-inline const QString kInterfaceName = QStringLiteral("Zembo.lastSpecificInterfaceName");
-inline const QString kGatewayAddress = QStringLiteral("Zembo.lastSpecificGatewayAddress");
-inline const QString kDetectedAt = QStringLiteral("Zembo.lastSpecificDetectedAt");
-}  // namespace last_specific_keys
-
 // The last network that was detected with a specific name.
 struct LastSpecificNetwork {
     std::optional<QString> networkName;

@@ -1,4 +1,5 @@
 #include "telemetry/network_counters.h"
+#include "platform/settings_keys.h"
 
 #include "platform/logging.h"
 #include "platform/user_defaults.h"
@@ -198,7 +199,7 @@ double transferRateMbps(std::uint64_t bytes, double intervalSeconds) {
 
 std::optional<QString> interfaceDiagnosticsLine(const UserDefaults& defaults, double intervalSeconds,
                                                 const TickTransfer& transfer) {
-    if (!defaults.boolOr(kInterfaceDiagnosticsKey, false)) {
+    if (!defaults.boolOr(keys::debug::interfaceDiagnostics, false)) {
         return std::nullopt;
     }
     return QString::asprintf(

@@ -80,7 +80,6 @@ TickTransfer tickTransfer(const NetworkCounterSnapshot& current, const NetworkCo
 // second count as one second.
 double transferRateMbps(std::uint64_t bytes, double intervalSeconds);
 
-inline const QString kInterfaceDiagnosticsKey = QStringLiteral("Zembo.debug.interfaceDiagnostics");
 
 // The diagnostics line of one tick (download direction), or nothing while
 // the diagnostics setting is off.

@@ -1,4 +1,5 @@
 #include "telemetry/usage_breakdown.h"
+#include "platform/settings_keys.h"
 
 #include "platform/user_defaults.h"
 #include "telemetry/calendar_windows.h"
@@ -72,7 +73,7 @@ std::vector<BreakdownNetwork> breakdownNetworks(std::uint64_t periodTotal, const
     if (periodTotal > attributed && periodTotal - attributed > 10'000) {
         // Only a stored false names the rest "unattributed"; anything else counts as wired.
         const bool unattributed =
-            defaults.read<bool>(QStringLiteral("Zembo.settings.treatUnknownWiredUsageAsEthernet")).value == false;
+            defaults.read<bool>(keys::settings::treatUnknownWiredUsageAsEthernet).value == false;
         entries.push_back(BreakdownNetwork{
             unattributed ? QStringLiteral("Unattributed usage") : QStringLiteral("Ethernet"),
             unattributed ? QStringLiteral("questionmark.circle") : QStringLiteral("cable.connector"),

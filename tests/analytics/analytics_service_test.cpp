@@ -3,6 +3,7 @@
 #include "fake_clock.h"
 #include "loopback_collector.h"
 #include "scripted_random.h"
+#include "platform/settings_keys.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -19,7 +20,7 @@ using ::testing::Not;
 using zembo::testing::LoopbackCollector;
 using zembo::testing::waitUntil;
 
-const char* kShare = ZemboAnalyticsService::kShareAnonymousAnalyticsKey;
+const QString kShare = keys::settings::shareAnonymousAnalytics;
 
 // The secret store in memory; it can be told to fail.
 class MemoryVault final : public ClientIDVault {
@@ -127,30 +128,30 @@ TEST_F(GoogleAnalytics, LaunchSendsItsEventsInOrderByBookkeeping) {
         defaults.removeKeysWithPrefix("Zembo.");
         collector = std::make_unique<LoopbackCollector>();
         if (c.storedBuild) {
-            defaults.setString(ZemboAnalyticsService::kLastSeenBuildKey, *c.storedBuild);
+            defaults.setString(keys::analytics::lastSeenBuild, *c.storedBuild);
         }
         if (c.storedDay) {
-            defaults.setString(ZemboAnalyticsService::kLastDailyActiveDateKey, *c.storedDay);
+            defaults.setString(keys::analytics::lastDailyActiveDate, *c.storedDay);
         }
-        defaults.setBool(ZemboAnalyticsService::kLaunchTrackedKey, c.firstLaunchTracked);
+        defaults.setBool(keys::analytics::hasTrackedFirstLaunch, c.firstLaunchTracked);
         auto service = makeService();
         finished(service->trackLaunch());
         EXPECT_EQ(sentNames(), c.events) << c.name;
-        EXPECT_EQ(defaults.boolValue(ZemboAnalyticsService::kLaunchTrackedKey), true) << c.name;
-        EXPECT_EQ(defaults.stringValue(ZemboAnalyticsService::kLastSeenBuildKey), "42") << c.name;
-        EXPECT_EQ(defaults.stringValue(ZemboAnalyticsService::kLastDailyActiveDateKey), "2026-03-10") << c.name;
+        EXPECT_EQ(defaults.boolValue(keys::analytics::hasTrackedFirstLaunch), true) << c.name;
+        EXPECT_EQ(defaults.stringValue(keys::analytics::lastSeenBuild), "42") << c.name;
+        EXPECT_EQ(defaults.stringValue(keys::analytics::lastDailyActiveDate), "2026-03-10") << c.name;
     }
 }
 
 TEST_F(GoogleAnalytics, SharingOffSendsAndStoresNothing) {
-    defaults.setString(ZemboAnalyticsService::kLastSeenBuildKey, "41");
+    defaults.setString(keys::analytics::lastSeenBuild, "41");
     defaults.setBool(kShare, false);
     auto service = makeService();
     finished(service->trackLaunch());
     finished(service->track("settings_opened"));
     finished(service->trackDailyActive(clock.now()));
     EXPECT_EQ(collector->count(), 0u);
-    EXPECT_EQ(defaults.storedKeys(), (QStringList{ZemboAnalyticsService::kLastSeenBuildKey, kShare}));
+    EXPECT_EQ(defaults.storedKeys(), (QStringList{keys::analytics::lastSeenBuild, kShare}));
     EXPECT_EQ(vault->reads + vault->writes, 0);
 
     // A setting that is neither stored nor registered also reads as off here.
@@ -168,9 +169,9 @@ TEST_F(GoogleAnalytics, SharingOffSendsAndStoresNothing) {
 }
 
 TEST_F(GoogleAnalytics, RequestCarriesTheIdsCommonAndCallerParameters) {
-    defaults.setString(ZemboAnalyticsService::kCountryRegionKey, " DE ");
-    defaults.setString(ZemboAnalyticsService::kCountryNameKey, "   ");
-    defaults.setString(ZemboAnalyticsService::kNotificationFrequencyKey, "often");
+    defaults.setString(keys::analytics::countryRegion, " DE ");
+    defaults.setString(keys::analytics::countryName, "   ");
+    defaults.setString(keys::settings::notificationFrequency, "often");
     auto service = makeService();
     finished(service->track("speed_test_completed",
                             {{"speed_test_status", "success"}, {"blank", " \n"}, {"lead", " x"}, {"session_id", "mine"}}));
@@ -208,7 +209,7 @@ TEST_F(GoogleAnalytics, RequestCarriesTheIdsCommonAndCallerParameters) {
     EXPECT_FALSE(common.contains("country_name"));
     EXPECT_EQ(common["session_id"], 1773140400);
     EXPECT_EQ(common["notification_frequency"], "often");
-    defaults.remove(ZemboAnalyticsService::kNotificationFrequencyKey);
+    defaults.remove(keys::settings::notificationFrequency);
     EXPECT_EQ(finished(service->commonParameters()).result()["notification_frequency"], "normal");
 }
 
@@ -252,7 +253,7 @@ TEST_F(GoogleAnalytics, OnlyFailedTransfersAreLoggedAndNeverWithTheAddress) {
 TEST_F(GoogleAnalytics, FailedFirstLaunchStillCountsAsSent) {
     auto service = makeService(closedPortURL());
     finished(service->trackLaunch());
-    EXPECT_EQ(defaults.boolValue(ZemboAnalyticsService::kLaunchTrackedKey), true);
+    EXPECT_EQ(defaults.boolValue(keys::analytics::hasTrackedFirstLaunch), true);
     EXPECT_EQ(loggedLines().size(), 3u);
     auto next = makeService();
     finished(next->trackLaunch());
@@ -278,11 +279,11 @@ TEST_F(GoogleAnalytics, ClientIDPrefersTheSecretStoreAndRefreshesBoth) {
         random.uuidCount = 0;
         vault->data = c.vaultData;
         if (c.mirror) {
-            defaults.setString(ZemboAnalyticsService::kClientIDKey, *c.mirror);
+            defaults.setString(keys::analytics::clientID, *c.mirror);
         }
         auto service = makeService();
         EXPECT_EQ(finished(service->resolveClientID()).result(), c.expected) << c.name;
-        EXPECT_EQ(defaults.stringValue(ZemboAnalyticsService::kClientIDKey), c.expected) << c.name;
+        EXPECT_EQ(defaults.stringValue(keys::analytics::clientID), c.expected) << c.name;
         EXPECT_EQ(vault->data, c.expected == "k2" ? QByteArray(" k2 \n") : c.expected.toUtf8()) << c.name;
     }
 }

@@ -2,6 +2,7 @@
 #include "fake_clock.h"
 #include "loopback_collector.h"
 #include "manual_scheduler.h"
+#include "platform/settings_keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ using zembo::testing::LoopbackCollector;
 using zembo::testing::spinFor;
 using zembo::testing::waitUntil;
 
-const char* kShare = ZemboPostHogService::kShareAnonymousAnalyticsKey;
+const QString kShare = keys::settings::shareAnonymousAnalytics;
 
 // What the service did with its sinks, kept beyond the life of each sink.
 struct SinkLog {
@@ -75,7 +76,7 @@ TEST_F(PostHogService, WithoutConfigurationNothingIsCollected) {
     service->startLifecycle();
     service->capture(ZemboPostHogEvent::settingsOpened);
     service->endLifecycle();
-    EXPECT_EQ(defaults.boolValue(ZemboPostHogService::kHasLaunchedKey), true);
+    EXPECT_EQ(defaults.boolValue(keys::posthog::hasLaunched), true);
     EXPECT_EQ(log.created, 0);
     EXPECT_TRUE(log.events.empty());
 }
@@ -91,18 +92,18 @@ TEST_F(PostHogService, FirstLaunchOnlyForANewInstallation) {
     const std::vector<QString> later{rawValue(E::appLaunched)};
     const Case cases[] = {
         {"nothing stored", [](PostHogService&) {}, first},
-        {"first launch tracked", [](PostHogService& t) { t.defaults.setBool(ZemboPostHogService::kHasTrackedFirstLaunchKey, true); }, later},
-        {"client id of any type", [](PostHogService& t) { t.defaults.setInteger(ZemboPostHogService::kClientIDKey, 0); }, later},
-        {"tutorial completed", [](PostHogService& t) { t.defaults.setBool(ZemboPostHogService::kHasCompletedNavigationTutorialKey, true); }, later},
+        {"first launch tracked", [](PostHogService& t) { t.defaults.setBool(keys::analytics::hasTrackedFirstLaunch, true); }, later},
+        {"client id of any type", [](PostHogService& t) { t.defaults.setInteger(keys::analytics::clientID, 0); }, later},
+        {"tutorial completed", [](PostHogService& t) { t.defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true); }, later},
         {"history file", [](PostHogService& t) {
              QDir().mkpath(t.root.path() + "/Zembo");
              QFile file(t.root.path() + "/Zembo/telemetry-v1.json");
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          }, later},
-        {"launched before", [](PostHogService& t) { t.defaults.setBool(ZemboPostHogService::kHasLaunchedKey, true); }, later},
+        {"launched before", [](PostHogService& t) { t.defaults.setBool(keys::posthog::hasLaunched, true); }, later},
         {"flags stored false", [](PostHogService& t) {
-             t.defaults.setBool(ZemboPostHogService::kHasTrackedFirstLaunchKey, false);
-             t.defaults.setBool(ZemboPostHogService::kHasLaunchedKey, false);
+             t.defaults.setBool(keys::analytics::hasTrackedFirstLaunch, false);
+             t.defaults.setBool(keys::posthog::hasLaunched, false);
          }, first},
     };
     for (const auto& c : cases) {
@@ -322,7 +323,7 @@ TEST_F(PostHogServiceEndToEnd, OptOutStopsEverythingAlsoAcrossARestart) {
     defaults.setBool(kShare, false);
     scheduler.runPosted();
     EXPECT_EQ(service->sink(), nullptr);
-    EXPECT_EQ(defaults.boolValue(ZemboPostHogSDKSink::kRequiresQueuePurgeKey), true);
+    EXPECT_EQ(defaults.boolValue(keys::posthog::requiresQueuePurge), true);
     EXPECT_EQ(queued(), 0u);
     service->capture(ZemboPostHogEvent::settingsOpened);
     service->endLifecycle();
@@ -348,7 +349,7 @@ TEST_F(PostHogServiceEndToEnd, OptOutStopsEverythingAlsoAcrossARestart) {
     defaults.setBool(kShare, true);
     scheduler.runPosted();
     nextRun->capture(ZemboPostHogEvent::settingChanged, {{"setting", "shareAnonymousAnalytics"}});
-    EXPECT_EQ(defaults.boolValue(ZemboPostHogSDKSink::kRequiresQueuePurgeKey), false);
+    EXPECT_EQ(defaults.boolValue(keys::posthog::requiresQueuePurge), false);
     nextRun->sink()->flush();
     ASSERT_TRUE(waitUntil([&] { return collector.count() == 1 && queued() == 0; }));
     const json events = allSentEvents();

@@ -3,6 +3,7 @@
 #include "fake_clock.h"
 #include "loopback_collector.h"
 #include "manual_scheduler.h"
+#include "platform/settings_keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ protected:
         return QFileInfo::exists(dir + "/queue") || QFileInfo::exists(dir + "/queue-sending") ||
                QFileInfo::exists(dir + "/logs-queue");
     }
-    bool purgePending() const { return defaults.boolValue(ZemboPostHogSDKSink::kRequiresQueuePurgeKey).value_or(false); }
+    bool purgePending() const { return defaults.boolValue(keys::posthog::requiresQueuePurge).value_or(false); }
 
     QTemporaryDir root;
     PostHogStorage storage{root.path() + "/app.zembo.Zembo"};
@@ -58,8 +59,8 @@ TEST_F(PostHogSink, FirstCreationStoresTheTokenAndOptsIn) {
     fillStorage("tok");  // an earlier client for this storage had opted out
     auto sink = create("tok");
     ASSERT_TRUE(sink);
-    EXPECT_EQ(defaults.stringValue(ZemboPostHogSDKSink::kLastProjectTokenKey), "tok");
-    EXPECT_FALSE(defaults.hasStoredValue(ZemboPostHogSDKSink::kRequiresQueuePurgeKey));
+    EXPECT_EQ(defaults.stringValue(keys::posthog::lastProjectToken), "tok");
+    EXPECT_FALSE(defaults.hasStoredValue(keys::posthog::requiresQueuePurge));
     EXPECT_FALSE(sink->client().isOptedOut());
     EXPECT_EQ(sink->client().distinctId(), "keep-me");
     EXPECT_TRUE(hasQueue("tok"));  // nothing pending: the queue is left as it was
@@ -87,9 +88,9 @@ TEST_F(PostHogSink, PendingPurgeDeletesQueuesBeforeTheClientStarts) {
         defaults.removeKeysWithPrefix("Zembo.");
         fillStorage("old");
         fillStorage("new");
-        defaults.setString(ZemboPostHogSDKSink::kLastProjectTokenKey, c.lastToken);
+        defaults.setString(keys::posthog::lastProjectToken, c.lastToken);
         if (c.pending) {
-            defaults.setBool(ZemboPostHogSDKSink::kRequiresQueuePurgeKey, true);
+            defaults.setBool(keys::posthog::requiresQueuePurge, true);
         }
         const std::size_t transports = ZemboPostHogURLProtocol::registeredTransportCount();
         auto sink = create("new");
@@ -100,10 +101,10 @@ TEST_F(PostHogSink, PendingPurgeDeletesQueuesBeforeTheClientStarts) {
         EXPECT_TRUE(QFileInfo::exists(storage.directory("new") + "/state.json")) << c.name;
         if (c.created) {
             EXPECT_FALSE(purgePending()) << c.name;
-            EXPECT_EQ(defaults.stringValue(ZemboPostHogSDKSink::kLastProjectTokenKey), "new") << c.name;
+            EXPECT_EQ(defaults.stringValue(keys::posthog::lastProjectToken), "new") << c.name;
         } else {
             EXPECT_TRUE(purgePending()) << c.name;
-            EXPECT_EQ(defaults.stringValue(ZemboPostHogSDKSink::kLastProjectTokenKey), c.lastToken) << c.name;
+            EXPECT_EQ(defaults.stringValue(keys::posthog::lastProjectToken), c.lastToken) << c.name;
             EXPECT_EQ(ZemboPostHogURLProtocol::registeredTransportCount(), transports) << c.name;
         }
     }
@@ -141,15 +142,15 @@ TEST_F(PostHogSink, ShutdownClosesTheGateStopsTheClientAndDeletesTheQueue) {
 TEST_F(PostHogSink, PurgePendingQueueMarksAndDeletesTheLastTokensQueue) {
     // No token was ever used: nothing to do.
     ZemboPostHogSDKSink::purgePendingQueue(defaults, storage);
-    EXPECT_FALSE(defaults.hasStoredValue(ZemboPostHogSDKSink::kRequiresQueuePurgeKey));
+    EXPECT_FALSE(defaults.hasStoredValue(keys::posthog::requiresQueuePurge));
 
     // A token that could never name a folder is left alone.
-    defaults.setString(ZemboPostHogSDKSink::kLastProjectTokenKey, "a/b");
+    defaults.setString(keys::posthog::lastProjectToken, "a/b");
     ZemboPostHogSDKSink::purgePendingQueue(defaults, storage);
-    EXPECT_FALSE(defaults.hasStoredValue(ZemboPostHogSDKSink::kRequiresQueuePurgeKey));
+    EXPECT_FALSE(defaults.hasStoredValue(keys::posthog::requiresQueuePurge));
 
     fillStorage("tok");
-    defaults.setString(ZemboPostHogSDKSink::kLastProjectTokenKey, "tok");
+    defaults.setString(keys::posthog::lastProjectToken, "tok");
     ZemboPostHogSDKSink::purgePendingQueue(defaults, storage);
     EXPECT_TRUE(purgePending());
     EXPECT_FALSE(hasQueue("tok"));
@@ -184,8 +185,8 @@ TEST_F(PostHogSink, UndeletableQueueKeepsCollectionOffUntilItCanBeDeleted) {
         QString path;
         ~Unlock() { QProcess::execute("chattr", {"-i", path}); }
     } unlock{locked};
-    defaults.setString(ZemboPostHogSDKSink::kLastProjectTokenKey, "tok");
-    defaults.setBool(ZemboPostHogSDKSink::kRequiresQueuePurgeKey, true);
+    defaults.setString(keys::posthog::lastProjectToken, "tok");
+    defaults.setBool(keys::posthog::requiresQueuePurge, true);
 
     EXPECT_EQ(create("tok"), nullptr);
     EXPECT_EQ(create("tok"), nullptr);

@@ -2,6 +2,7 @@
 #include "notifications/notification_style.h"
 #include "platform/calendar.h"
 #include "platform/user_defaults.h"
+#include "platform/settings_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace zembo {
 namespace {
 
 using Category = ZemboNotificationCategory;
-namespace K = NotificationSettingKeys;
+namespace K = keys::settings;
 
 const QTimeZone kBerlin("Europe/Berlin");
 
@@ -197,7 +198,7 @@ TEST(NotificationGatingTest, RateLimits) {
             defaults.setDate(lastPostedAtKey(c.category), now - *c.sinceCategoryPost);
         }
         if (c.sinceGlobalPost) {
-            defaults.setDate(kLastGlobalPostAtKey, now - *c.sinceGlobalPost);
+            defaults.setDate(keys::notifications::lastGlobalPostAt, now - *c.sinceGlobalPost);
         }
         EXPECT_EQ(isPostAllowed(defaults, c.category, now), c.allowed);
     }
@@ -207,7 +208,7 @@ TEST(NotificationGatingTest, BookkeepingOfAnotherTypeIsIgnored) {
     UserDefaults defaults;
     const Date now(800'000'000.0);
     defaults.setDouble(lastPostedAtKey(Category::highUsageDay), now.secondsSinceReferenceDate);
-    defaults.setInteger(kLastGlobalPostAtKey, 0);
+    defaults.setInteger(keys::notifications::lastGlobalPostAt, 0);
     EXPECT_TRUE(isPostAllowed(defaults, Category::highUsageDay, now));
 }
 
@@ -218,14 +219,14 @@ TEST(NotificationGatingTest, RecordedTimesDriveTheLimits) {
     // A connection post sets only its own time: a rate-limited category may follow 10 s later.
     recordPostTimes(defaults, Category::internetConnected, now);
     EXPECT_EQ(defaults.dateValue(lastPostedAtKey(Category::internetConnected)), now);
-    EXPECT_FALSE(defaults.contains(kLastGlobalPostAtKey));
+    EXPECT_FALSE(defaults.contains(keys::notifications::lastGlobalPostAt));
     EXPECT_FALSE(isPostAllowed(defaults, Category::internetConnected, now + 4.0));
     now = now + 10.0;
     EXPECT_TRUE(isPostAllowed(defaults, Category::highUsageDay, now));
 
     // A rate-limited post sets both, and holds back every other rate-limited category.
     recordPostTimes(defaults, Category::highUsageDay, now);
-    EXPECT_EQ(defaults.dateValue(kLastGlobalPostAtKey), now);
+    EXPECT_EQ(defaults.dateValue(keys::notifications::lastGlobalPostAt), now);
     EXPECT_FALSE(isPostAllowed(defaults, Category::weeklyUsageSummary, now + 30.0));
     EXPECT_TRUE(isPostAllowed(defaults, Category::wifiDisconnected, now + 30.0));
     EXPECT_TRUE(isPostAllowed(defaults, Category::weeklyUsageSummary, now + 60.0));
@@ -233,7 +234,7 @@ TEST(NotificationGatingTest, RecordedTimesDriveTheLimits) {
     // The speed test records its own date but never the global one.
     recordPostTimes(defaults, Category::speedTestComplete, now + 61.0);
     EXPECT_EQ(defaults.dateValue(lastPostedAtKey(Category::speedTestComplete)), now + 61.0);
-    EXPECT_EQ(defaults.dateValue(kLastGlobalPostAtKey), now);
+    EXPECT_EQ(defaults.dateValue(keys::notifications::lastGlobalPostAt), now);
 
     // Clearing stored data resets every interval.
     defaults.removeKeysWithPrefix("Zembo.");

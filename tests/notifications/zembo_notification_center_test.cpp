@@ -11,6 +11,7 @@
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
 #include "scripted_random.h"
+#include "platform/settings_keys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,7 +134,7 @@ TEST_F(CenterFixture, TextIsTheRenderedTemplateAsBodyAndTheChoiceIsRemembered) {
 TEST_F(CenterFixture, RateLimitedPostLeavesNoTrace) {
     const Date earlier = clock.now() - 1;
     defaults.setDate(lastPostedAtKey(Category::wifiDisconnected), earlier);
-    defaults.setDate(kLastGlobalPostAtKey, earlier);
+    defaults.setDate(keys::notifications::lastGlobalPostAt, earlier);
     center->notify(Category::wifiDisconnected, officeContext());
     center->notify(Category::highUsageDay, officeContext());  // held back by the global interval
     EXPECT_TRUE(service.added.empty());
@@ -141,7 +142,7 @@ TEST_F(CenterFixture, RateLimitedPostLeavesNoTrace) {
     EXPECT_FALSE(defaults.contains(lastTemplateKey(Category::highUsageDay)));
     EXPECT_EQ(defaults.dateValue(lastPostedAtKey(Category::wifiDisconnected)), earlier);
     EXPECT_FALSE(defaults.contains(lastPostedAtKey(Category::highUsageDay)));
-    EXPECT_EQ(defaults.dateValue(kLastGlobalPostAtKey), earlier);
+    EXPECT_EQ(defaults.dateValue(keys::notifications::lastGlobalPostAt), earlier);
 }
 
 // The tone plays once the service accepted the request, and only when both
@@ -171,9 +172,9 @@ TEST_F(CenterFixture, ToneFollowsAcceptanceAndBothSoundSettings) {
         clock.advance(1'000'000);
         service.settings.soundEnabled = c.systemSound;
         if (c.programSound) {
-            defaults.setBool(NotificationSettingKeys::notificationSoundEnabled, *c.programSound);
+            defaults.setBool(keys::settings::notificationSoundEnabled, *c.programSound);
         } else {
-            defaults.remove(NotificationSettingKeys::notificationSoundEnabled);
+            defaults.remove(keys::settings::notificationSoundEnabled);
         }
         center->notify(Category::wifiDisconnected, officeContext());
         scheduler.runPosted();
@@ -266,15 +267,15 @@ TEST_F(CenterFixture, PostAfterAGrantWaitsForTheGoogleAnalyticsEvent) {
 
 TEST_F(CenterFixture, AuthorizationIsRequestedOncePerInstallationWhileNotificationsAreOn) {
     service.settings.authorizationStatus = Status::notDetermined;
-    defaults.setBool(NotificationSettingKeys::notificationsEnabled, false);
+    defaults.setBool(keys::settings::notificationsEnabled, false);
     center->requestAuthorizationIfNeeded();
     scheduler.runPosted();
-    EXPECT_FALSE(defaults.contains(ZemboNotificationCenter::kAuthorizationPromptedKey));
+    EXPECT_FALSE(defaults.contains(keys::notifications::authorizationPrompted));
     EXPECT_EQ(service.authorizationRequests, 0);
 
-    defaults.setBool(NotificationSettingKeys::notificationsEnabled, true);
+    defaults.setBool(keys::settings::notificationsEnabled, true);
     center->requestAuthorizationIfNeeded();
-    EXPECT_EQ(defaults.boolValue(ZemboNotificationCenter::kAuthorizationPromptedKey), true)
+    EXPECT_EQ(defaults.boolValue(keys::notifications::authorizationPrompted), true)
         << "stored before anything is asked";
     EXPECT_EQ(service.authorizationRequests, 0) << "the request runs as a task of its own";
     scheduler.runPosted();

@@ -6,6 +6,7 @@
 #include "platform/user_defaults.h"
 #include "qt_printers.h"
 #include "telemetry/zembo_telemetry.h"
+#include "platform/settings_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +78,9 @@ TEST(SpeedTestNotificationTest, GatesFollowFrequencySwitchesAndQuietHours) {
     const Date morning = calendar.date(2026, 3, 11, 10, 0);
     const Date night = calendar.date(2026, 3, 11, 23, 30);
     const auto quiet = [](UserDefaults& d) {
-        d.setBool(NotificationSettingKeys::quietHoursEnabled, true);
-        d.setInteger(NotificationSettingKeys::quietHoursStartHour, 22);
-        d.setInteger(NotificationSettingKeys::quietHoursEndHour, 7);
+        d.setBool(keys::settings::quietHoursEnabled, true);
+        d.setInteger(keys::settings::quietHoursStartHour, 22);
+        d.setInteger(keys::settings::quietHoursEndHour, 7);
     };
     struct Case {
         const char* name;
@@ -89,16 +90,16 @@ TEST(SpeedTestNotificationTest, GatesFollowFrequencySwitchesAndQuietHours) {
     };
     const std::vector<Case> cases = {
         {"nothing set", [](UserDefaults&) {}, night, true},
-        {"tobrin", [](UserDefaults& d) { d.setString(NotificationSettingKeys::notificationFrequency, "tobrin"); },
+        {"tobrin", [](UserDefaults& d) { d.setString(keys::settings::notificationFrequency, "tobrin"); },
          morning, false},
-        {"spicy", [](UserDefaults& d) { d.setString(NotificationSettingKeys::notificationFrequency, "spicy"); },
+        {"spicy", [](UserDefaults& d) { d.setString(keys::settings::notificationFrequency, "spicy"); },
          morning, true},
         {"notifications off",
-         [](UserDefaults& d) { d.setBool(NotificationSettingKeys::notificationsEnabled, false); }, morning, false},
+         [](UserDefaults& d) { d.setBool(keys::settings::notificationsEnabled, false); }, morning, false},
         {"speed alerts off",
-         [](UserDefaults& d) { d.setBool(NotificationSettingKeys::notificationSpeedAlerts, false); }, morning, false},
+         [](UserDefaults& d) { d.setBool(keys::settings::notificationSpeedAlerts, false); }, morning, false},
         {"high-usage alerts off does not matter",
-         [](UserDefaults& d) { d.setBool(NotificationSettingKeys::notificationHighUsage, false); }, morning, true},
+         [](UserDefaults& d) { d.setBool(keys::settings::notificationHighUsage, false); }, morning, true},
         {"inside quiet hours", quiet, night, false},
         {"outside quiet hours", quiet, morning, true},
     };

@@ -1,6 +1,7 @@
 #include "speedtest/speed_test_result.h"
 
 #include "platform/user_defaults.h"
+#include "platform/settings_keys.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +12,7 @@
 namespace zembo {
 namespace {
 
-const QString kKey = QString::fromLatin1(kSpeedTestLastResultKey);
+const QString kKey = keys::speedTest::lastResult;
 
 SpeedTestResult sample() {
     // 2025-03-30 01:30:00.125 UTC, a fraction that must survive the round trip.

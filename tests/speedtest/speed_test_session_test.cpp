@@ -14,6 +14,7 @@
 #include "scripted_random.h"
 #include "scripted_speed_test_engine.h"
 #include "telemetry/zembo_telemetry.h"
+#include "platform/settings_keys.h"
 
 #include <gmock/gmock.h>
 
@@ -177,7 +178,7 @@ TEST(SpeedTestSessionTest, SuccessfulRunPublishesEveryChangeInOrderWithItsAnimat
     // The result is on show before it is written to the user defaults.
     std::vector<bool> shownWhenSaved;
     QObject::connect(&w.defaults, &UserDefaults::changed, [&](const QString& key) {
-        if (key == QString::fromLatin1(kSpeedTestLastResultKey)) {
+        if (key == keys::speedTest::lastResult) {
             shownWhenSaved.push_back(w->result().has_value());
         }
     });
@@ -467,7 +468,7 @@ TEST(SpeedTestSessionTest, ClearDuringARunCancelsItAndReturnsToTheStartState) {
 
     w->clearLastResult();
     EXPECT_TRUE(running.cancellation->isCancelled());
-    EXPECT_FALSE(w.defaults.contains(QString::fromLatin1(kSpeedTestLastResultKey)));
+    EXPECT_FALSE(w.defaults.contains(keys::speedTest::lastResult));
     EXPECT_THAT(w.takeLog(), ElementsAre("speed 0 immediate", "status Preparing test...",
                                          "phase idle spring(0.24,0.92)"));
 
@@ -535,7 +536,7 @@ TEST(SpeedTestSessionTest, RestoreWithNothingSavedOrShownChangesNothing) {
                                                               R"("jitterMS":1,"timestamp":0})")}) {
         SessionWorld w;
         if (!stored.isEmpty()) {
-            w.defaults.setData(QString::fromLatin1(kSpeedTestLastResultKey), stored);
+            w.defaults.setData(keys::speedTest::lastResult, stored);
         }
         w->restoreLastResult();
         EXPECT_THAT(w.log, ElementsAre());
@@ -616,18 +617,18 @@ TEST(SpeedTestSessionTest, EachGateHoldsTheNotificationBackButNotTheResult) {
         bool posted;
     };
     const auto quietHours = [](SessionWorld& w) {
-        w.defaults.setBool(NotificationSettingKeys::quietHoursEnabled, true);
-        w.defaults.setInteger(NotificationSettingKeys::quietHoursStartHour, 22);
-        w.defaults.setInteger(NotificationSettingKeys::quietHoursEndHour, 7);
+        w.defaults.setBool(keys::settings::quietHoursEnabled, true);
+        w.defaults.setInteger(keys::settings::quietHoursStartHour, 22);
+        w.defaults.setInteger(keys::settings::quietHoursEndHour, 7);
     };
     const std::vector<Case> cases = {
         {"quietest frequency",
-         [](SessionWorld& w) { w.defaults.setString(NotificationSettingKeys::notificationFrequency, "tobrin"); },
+         [](SessionWorld& w) { w.defaults.setString(keys::settings::notificationFrequency, "tobrin"); },
          false},
         {"notifications off",
-         [](SessionWorld& w) { w.defaults.setBool(NotificationSettingKeys::notificationsEnabled, false); }, false},
+         [](SessionWorld& w) { w.defaults.setBool(keys::settings::notificationsEnabled, false); }, false},
         {"speed alerts off",
-         [](SessionWorld& w) { w.defaults.setBool(NotificationSettingKeys::notificationSpeedAlerts, false); },
+         [](SessionWorld& w) { w.defaults.setBool(keys::settings::notificationSpeedAlerts, false); },
          false},
         {"inside quiet hours",
          [&](SessionWorld& w) {
@@ -638,7 +639,7 @@ TEST(SpeedTestSessionTest, EachGateHoldsTheNotificationBackButNotTheResult) {
         {"calm frequency, outside quiet hours",
          [&](SessionWorld& w) {
              quietHours(w);
-             w.defaults.setString(NotificationSettingKeys::notificationFrequency, "calm");
+             w.defaults.setString(keys::settings::notificationFrequency, "calm");
          },
          true},
     };

@@ -5,6 +5,7 @@
 #include "platform/user_defaults.h"
 #include "telemetry/network_naming.h"
 #include "telemetry/network_probes.h"
+#include "platform/settings_keys.h"
 
 #include <gmock/gmock.h>
 
@@ -12,13 +13,12 @@ namespace zembo {
 namespace {
 
 using namespace zembo::testing;
-namespace keys = last_specific_keys;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-const QStringList kAllKeys{keys::kNetworkName,   keys::kProviderName,  keys::kIsPersonalHotspot,
-                           keys::kIsEthernet,    keys::kNetworkBSSID,  keys::kInterfaceName,
-                           keys::kGatewayAddress, keys::kDetectedAt};
+const QStringList kAllKeys{keys::lastSpecific::networkName,   keys::lastSpecific::providerName,  keys::lastSpecific::isPersonalHotspot,
+                           keys::lastSpecific::isEthernet,    keys::lastSpecific::networkBSSID,  keys::lastSpecific::interfaceName,
+                           keys::lastSpecific::gatewayAddress, keys::lastSpecific::detectedAt};
 
 NetworkContext wifi(const char* name, std::optional<QString> bssid = {}, const char* interfaceName = "en0") {
     NetworkContext c;
@@ -166,18 +166,18 @@ TEST_F(NetworkContextResolverTest, InterfaceChangeUnreachableTickOrForceDetectsA
 TEST_F(NetworkContextResolverTest, RemembersTheLastSpecificNetworkInTheDefaults) {
     next.isPersonalHotspot = false;
     next.gatewayAddress = std::nullopt;
-    defaults.setString(keys::kGatewayAddress, u("stale"));
+    defaults.setString(keys::lastSpecific::gatewayAddress, u("stale"));
     resolver.resolveNetworkContext(u("en0"), true, Date(100.0));
 
-    EXPECT_EQ(defaults.stringValue(keys::kNetworkName), u("Wifi • Home"));
-    EXPECT_EQ(defaults.stringValue(keys::kProviderName), u("Local Network"));
-    EXPECT_EQ(defaults.boolValue(keys::kIsPersonalHotspot), false);
-    EXPECT_EQ(defaults.boolValue(keys::kIsEthernet), false);
-    EXPECT_EQ(defaults.stringValue(keys::kNetworkBSSID), u("AA:BB:CC:00:11:22"));
-    EXPECT_EQ(defaults.stringValue(keys::kInterfaceName), u("en0"));
-    EXPECT_FALSE(defaults.contains(keys::kGatewayAddress));  // absent: the key goes
+    EXPECT_EQ(defaults.stringValue(keys::lastSpecific::networkName), u("Wifi • Home"));
+    EXPECT_EQ(defaults.stringValue(keys::lastSpecific::providerName), u("Local Network"));
+    EXPECT_EQ(defaults.boolValue(keys::lastSpecific::isPersonalHotspot), false);
+    EXPECT_EQ(defaults.boolValue(keys::lastSpecific::isEthernet), false);
+    EXPECT_EQ(defaults.stringValue(keys::lastSpecific::networkBSSID), u("AA:BB:CC:00:11:22"));
+    EXPECT_EQ(defaults.stringValue(keys::lastSpecific::interfaceName), u("en0"));
+    EXPECT_FALSE(defaults.contains(keys::lastSpecific::gatewayAddress));  // absent: the key goes
     // The time of remembering is the clock's, in seconds since 1970.
-    EXPECT_EQ(defaults.doubleValue(keys::kDetectedAt), clock.now().unixSeconds());
+    EXPECT_EQ(defaults.doubleValue(keys::lastSpecific::detectedAt), clock.now().unixSeconds());
 
     // A new resolver (the next launch) reads it back.
     NetworkContextResolver restored = makeResolver();
@@ -301,15 +301,15 @@ TEST_F(NetworkContextResolverTest, RefreshForgetsEverythingAndDetectsAtOnce) {
 }
 
 TEST_F(NetworkContextResolverTest, RememberedPlaceholderIsForgottenOnTheNextConnectedDetection) {
-    defaults.setString(keys::kNetworkName, u("Wifi • "));
-    defaults.setString(keys::kNetworkBSSID, u("aa:bb:cc:00:11:22"));
+    defaults.setString(keys::lastSpecific::networkName, u("Wifi • "));
+    defaults.setString(keys::lastSpecific::networkBSSID, u("aa:bb:cc:00:11:22"));
     NetworkContextResolver restored = makeResolver();
     next = wifi("Detecting network", u("aa:bb:cc:00:11:22"));
     const NetworkContext resolved = restored.resolveNetworkContext(u("en0"), true, Date(100.0));
     EXPECT_EQ(resolved.displayName, u("Detecting network"));
     EXPECT_FALSE(restored.lastSpecificNetwork().networkName);
-    EXPECT_FALSE(defaults.contains(keys::kNetworkName));
-    EXPECT_FALSE(defaults.contains(keys::kNetworkBSSID));
+    EXPECT_FALSE(defaults.contains(keys::lastSpecific::networkName));
+    EXPECT_FALSE(defaults.contains(keys::lastSpecific::networkBSSID));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "fake_clock.h"
 #include "fake_network_platform.h"
 #include "platform/user_defaults.h"
+#include "platform/settings_keys.h"
 
 #include <QRegularExpression>
 #include <gmock/gmock.h>
@@ -242,7 +243,7 @@ TEST(InterfaceDiagnosticsTest, PrintsTheDownloadRatesOnlyWhileEnabled) {
     logInterfaceDiagnostics(defaults, 2.0, transfer);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 
-    defaults.setBool(kInterfaceDiagnosticsKey, true);
+    defaults.setBool(keys::debug::interfaceDiagnostics, true);
     ::testing::internal::CaptureStdout();
     logInterfaceDiagnostics(defaults, 2.0, transfer);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
@@ -250,7 +251,7 @@ TEST(InterfaceDiagnosticsTest, PrintsTheDownloadRatesOnlyWhileEnabled) {
               "auxiliary 0.00 Mbps\n");
 
     // Read on every call: switching it off stops the line at once.
-    defaults.setBool(kInterfaceDiagnosticsKey, false);
+    defaults.setBool(keys::debug::interfaceDiagnostics, false);
     EXPECT_FALSE(interfaceDiagnosticsLine(defaults, 2.0, transfer).has_value());
 }
 

@@ -1,4 +1,5 @@
 #include "telemetry/store/network_telemetry_store.h"
+#include "platform/settings_keys.h"
 
 #include "notifications/notification_context.h"
 #include "notifications/zembo_notification_center.h"
@@ -33,7 +34,7 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
                            return detectNetworkContext(probes, interfaceName, isConnected);
                        }),
       self_(std::make_shared<NetworkTelemetryStore*>(this)) {
-    if (auto known = defaults_.stringListValue(QStringLiteral("Zembo.notifications.knownNetworks"))) {
+    if (auto known = defaults_.stringListValue(keys::notifications::knownNetworks)) {
         knownNotificationNetworks_ = std::set<QString>(known->begin(), known->end());
     }
 

@@ -4,6 +4,7 @@
 // the toggles, quiet hours and style are consulted, so a notification held
 // back is not retried within its day, week or month.
 #include "notifications/notification_gating.h"
+#include "platform/settings_keys.h"
 #include "notifications/notification_period_keys.h"
 #include "notifications/notification_style.h"
 #include "notifications/zembo_notification_center.h"
@@ -19,16 +20,6 @@ namespace zembo {
 namespace {
 
 using Category = ZemboNotificationCategory;
-
-const QString kKnownNetworksKey = QStringLiteral("Zembo.notifications.knownNetworks");
-const QString kCheckpointKeyPrefix = QStringLiteral("Zembo.notifications.dailyUsageCheckpointMilestone.");
-const QString kHighUsageKeyPrefix = QStringLiteral("Zembo.notifications.highUsageDayMilestone.");
-const QString kMorningRecapKey = QStringLiteral("Zembo.notifications.lastMorningRecap");
-const QString kAfternoonRecapKey = QStringLiteral("Zembo.notifications.lastAfternoonRecap");
-const QString kEveningRecapKey = QStringLiteral("Zembo.notifications.lastEveningRecap");
-const QString kDailySummaryKey = QStringLiteral("Zembo.notifications.lastDailySummary");
-const QString kWeeklySummaryKey = QStringLiteral("Zembo.notifications.lastWeeklySummary");
-const QString kMonthlySummaryKey = QStringLiteral("Zembo.notifications.lastMonthlySummary");
 
 // A slow tick moves traffic, but less than 1 Mbps in both directions.
 constexpr double kSlowRateFloorMbps = 0.05;
@@ -70,7 +61,7 @@ void NetworkTelemetryStore::postNotification(ZemboNotificationCategory category,
 void NetworkTelemetryStore::rememberNotificationNetwork(const QString& networkKey) {
     lastNotificationNetworkKey_ = networkKey;
     knownNotificationNetworks_.insert(networkKey);
-    defaults_.setStringList(kKnownNetworksKey,
+    defaults_.setStringList(keys::notifications::knownNetworks,
                             QStringList(knownNotificationNetworks_.begin(), knownNotificationNetworks_.end()));
 }
 
@@ -206,7 +197,7 @@ void NetworkTelemetryStore::evaluateDailyUsageCheckpoints(const ZemboNotificatio
     if (index < 0) {
         return;
     }
-    const QString key = kCheckpointKeyPrefix + notificationDayKey(at, calendar());
+    const QString key = keys::notifications::dailyUsageCheckpointMilestone.key(notificationDayKey(at, calendar()));
     // The presence of the key counts: a stored 0 still stops a second 1 GB post.
     if (defaults_.contains(key) && defaults_.integerOr(key, 0) >= index) {
         return;
@@ -222,7 +213,7 @@ void NetworkTelemetryStore::evaluateHighUsageDay(const ZemboNotificationContext&
     if (step < static_cast<qint64>(kHighUsageStepGB)) {
         return;
     }
-    const QString key = kHighUsageKeyPrefix + notificationDayKey(at, calendar());
+    const QString key = keys::notifications::highUsageDayMilestone.key(notificationDayKey(at, calendar()));
     const qint64 stored = defaults_.integerOr(key, 0);
     if (step < stored) {
         // Today's usage went down (the history was reset): follow it without a post.
@@ -307,26 +298,26 @@ void NetworkTelemetryStore::evaluateRecapsAndSummaries(const ZemboNotificationCo
     };
 
     if (hour == 8 || hour == 9) {
-        periodStep(kMorningRecapKey, dayKey, UsagePeriod::yesterday, Category::morningUsageRecap);
+        periodStep(keys::notifications::lastMorningRecap, dayKey, UsagePeriod::yesterday, Category::morningUsageRecap);
     } else if (hour == 13 || hour == 14) {
-        periodStep(kAfternoonRecapKey, dayKey, UsagePeriod::today, Category::afternoonUsageRecap);
+        periodStep(keys::notifications::lastAfternoonRecap, dayKey, UsagePeriod::today, Category::afternoonUsageRecap);
     } else if (hour == 18 || hour == 19) {
-        periodStep(kEveningRecapKey, dayKey, UsagePeriod::today, Category::eveningUsageRecap);
+        periodStep(keys::notifications::lastEveningRecap, dayKey, UsagePeriod::today, Category::eveningUsageRecap);
     } else if (hour >= 20) {
         // The daily summary also goes out with the quietest style.
-        if (defaults_.stringValue(kDailySummaryKey) != dayKey) {
-            defaults_.setString(kDailySummaryKey, dayKey);
+        if (defaults_.stringValue(keys::notifications::lastDailySummary) != dayKey) {
+            defaults_.setString(keys::notifications::lastDailySummary, dayKey);
             if (isCategoryEnabled(defaults_, Category::dailyUsageSummary, at, timeZone())) {
                 postNotification(Category::dailyUsageSummary, context);
             }
         }
     }
     if (hour >= 18 && isLastDayOfWeek(at, cal)) {
-        periodStep(kWeeklySummaryKey, notificationWeekKey(at, cal), UsagePeriod::thisWeek,
+        periodStep(keys::notifications::lastWeeklySummary, notificationWeekKey(at, cal), UsagePeriod::thisWeek,
                    Category::weeklyUsageSummary);
     }
     if (hour >= 18 && isLastDayOfMonth(at, cal)) {
-        periodStep(kMonthlySummaryKey, notificationMonthKey(at, cal), UsagePeriod::thisMonth,
+        periodStep(keys::notifications::lastMonthlySummary, notificationMonthKey(at, cal), UsagePeriod::thisMonth,
                    Category::monthlyUsageSummary);
     }
 }

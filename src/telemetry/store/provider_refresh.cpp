@@ -1,6 +1,7 @@
 // Each network gets its provider from the IP lookup: looked up on the first
 // connected tick, again 15 minutes after each answer, a minute after a failure.
 #include "telemetry/store/network_telemetry_store.h"
+#include "platform/settings_keys.h"
 
 #include "telemetry/formatting.h"
 
@@ -47,10 +48,10 @@ void NetworkTelemetryStore::applyProviderLookupResult(const QString& networkKey,
                                                       Date refreshedAt) {
     providerDetailsByNetwork_[networkKey] = details;
     if (auto code = trimmedWhitespace(details.countryCode.value_or(QString()))) {
-        defaults_.setString(QStringLiteral("Zembo.analytics.countryRegion"), *code);
+        defaults_.setString(keys::analytics::countryRegion, *code);
     }
     if (auto name = trimmedWhitespace(details.countryName.value_or(QString()))) {
-        defaults_.setString(QStringLiteral("Zembo.analytics.countryName"), *name);
+        defaults_.setString(keys::analytics::countryName, *name);
     }
     providerRefreshDates_[networkKey] = refreshedAt;
     providerRefreshTasks_.erase(networkKey);

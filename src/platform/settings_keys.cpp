@@ -1,0 +1,70 @@
+#include "platform/settings_keys.h"
+
+namespace zembo::keys {
+
+const std::vector<const SettingKey*>& registeredSettings() {
+    using namespace settings;
+    static const std::vector<const SettingKey*> list = {
+        &settings::launchAtLogin, &showInDock,
+        &menuBarDisplayMode,    &defaultOpeningView,
+        &appearance,            &treatUnknownWiredUsageAsEthernet,
+        &ignorePlaceholderNetworks, &defaultUsagePeriod,
+        &usageUnits,            &startOfWeek,
+        &notificationsEnabled,  &notificationSoundEnabled,
+        &notificationNetworkChanges, &notificationSummaries,
+        &notificationHighUsage, &notificationSpeedAlerts,
+        &quietHoursEnabled,     &quietHoursStartHour,
+        &quietHoursEndHour,     &notificationFrequency,
+        &speedTestMode,         &showUploadInSpeedTestResults,
+        &shareCardStyle,        &hasCompletedNavigationTutorial,
+        &shareAnonymousAnalytics,
+    };
+    return list;
+}
+
+const std::vector<const SettingKey*>& allSettings() {
+    static const std::vector<const SettingKey*> list = [] {
+        std::vector<const SettingKey*> all = registeredSettings();
+        all.push_back(&settings::usageSummariesOpenActivityMonitor);
+        all.push_back(&settings::triggerMenuBarOnHover);
+        return all;
+    }();
+    return list;
+}
+
+const std::vector<const SettingKey*>& allKeys() {
+    static const std::vector<const SettingKey*> list = [] {
+        std::vector<const SettingKey*> all = allSettings();
+        all.insert(all.end(), {
+            &notifications::authorizationPrompted, &notifications::knownNetworks,
+            &notifications::lastGlobalPostAt,      &notifications::lastMorningRecap,
+            &notifications::lastAfternoonRecap,    &notifications::lastEveningRecap,
+            &notifications::lastDailySummary,      &notifications::lastWeeklySummary,
+            &notifications::lastMonthlySummary,    &launchAtLogin::registeredBundlePath,
+            &analytics::clientID,                  &analytics::countryRegion,
+            &analytics::countryName,               &analytics::hasTrackedFirstLaunch,
+            &analytics::lastSeenBuild,             &analytics::lastDailyActiveDate,
+            &posthog::hasLaunched,                 &posthog::lastProjectToken,
+            &posthog::requiresQueuePurge,          &speedTest::lastResult,
+            &lastSpecific::networkName,            &lastSpecific::providerName,
+            &lastSpecific::isPersonalHotspot,      &lastSpecific::isEthernet,
+            &lastSpecific::networkBSSID,           &lastSpecific::interfaceName,
+            &lastSpecific::gatewayAddress,         &lastSpecific::detectedAt,
+            &debug::interfaceDiagnostics,
+        });
+        return all;
+    }();
+    return list;
+}
+
+const std::vector<const SettingKeyFamily*>& allKeyFamilies() {
+    static const std::vector<const SettingKeyFamily*> list = {
+        &notifications::lastPostedAt,
+        &notifications::lastTemplate,
+        &notifications::dailyUsageCheckpointMilestone,
+        &notifications::highUsageDayMilestone,
+    };
+    return list;
+}
+
+}  // namespace zembo::keys
