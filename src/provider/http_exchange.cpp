@@ -1,16 +1,12 @@
 #include "provider/http_exchange.h"
 
+#include "platform/web_address.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 namespace zembo {
 namespace {
-
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme();
-    return url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 // Failures below the HTTP layer: the connection, the proxy, TLS, redirects.
 // An HTTP error status is an answer, not a failure.
@@ -30,7 +26,7 @@ std::shared_ptr<HttpExchange> HttpExchange::start(std::shared_ptr<QNetworkAccess
                                                   const QByteArray& verb, const QByteArray& body,
                                                   HttpTimeouts timeouts, Completion completion) {
     auto exchange = std::make_shared<HttpExchange>(std::move(manager), scheduler, timeouts, std::move(completion));
-    if (!isWebAddress(request.url())) {
+    if (!isAbsoluteWebAddress(request.url())) {
         HttpOutcome outcome;
         outcome.failure = HttpOutcome::Failure::transport;
         outcome.failureDescription = QStringLiteral("unsupportedURL: not an absolute http or https address");
@@ -54,6 +50,13 @@ void HttpExchange::send(const QNetworkRequest& request, const QByteArray& verb, 
         }
     };
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, activity);
+    if (timeouts_.maxBodyBytes) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [weak](qint64 received, qint64 total) {
+            if (auto exchange = weak.lock()) {
+                exchange->checkBodySize(received, total);
+            }
+        });
+    }
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, activity);
     armIdleTimer();
     if (timeouts_.total) {
@@ -80,6 +83,14 @@ void HttpExchange::armIdleTimer() {
     });
 }
 
+void HttpExchange::checkBodySize(qint64 received, qint64 total) {
+    // `total` is the announced length (-1 when unknown): a body announced too
+    // long fails before its bytes arrive.
+    if (received > *timeouts_.maxBodyBytes || total > *timeouts_.maxBodyBytes) {
+        abortWith(HttpOutcome::Failure::tooLarge);
+    }
+}
+
 void HttpExchange::cancel() { abortWith(HttpOutcome::Failure::cancelled); }
 
 void HttpExchange::abortWith(HttpOutcome::Failure reason) {
@@ -104,6 +115,10 @@ void HttpExchange::finishFromReply() {
     if (abortReason_ == HttpOutcome::Failure::timedOut) {
         outcome.failure = abortReason_;
         outcome.failureDescription = QStringLiteral("timedOut: the request timed out");
+    } else if (abortReason_ == HttpOutcome::Failure::tooLarge) {
+        outcome.failure = abortReason_;
+        outcome.failureDescription =
+            QStringLiteral("tooLarge: the answer is longer than %1 bytes").arg(*timeouts_.maxBodyBytes);
     } else if (abortReason_ == HttpOutcome::Failure::cancelled) {
         outcome.failure = abortReason_;
         outcome.failureDescription = QStringLiteral("cancelled: the request was cancelled");

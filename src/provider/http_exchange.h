@@ -15,17 +15,20 @@ class QNetworkReply;
 
 namespace zembo {
 
-// Time limits of one request, in seconds. `idle` is the longest wait for the
-// next bytes (the connection included); `total` bounds the whole exchange.
+// Limits of one request. `idle` is the longest wait in seconds for the next
+// bytes (the connection included); `total` bounds the whole exchange;
+// `maxBodyBytes` bounds the answer's body, so an endless or huge answer
+// fails instead of filling memory.
 struct HttpTimeouts {
     double idle = 60.0;
     std::optional<double> total;
+    std::optional<qint64> maxBodyBytes;
 };
 
 // How one exchange ended: either a failure before a complete answer, or an
 // answer with its status code (absent when the answer was not HTTP) and body.
 struct HttpOutcome {
-    enum class Failure { none, transport, timedOut, cancelled };
+    enum class Failure { none, transport, timedOut, cancelled, tooLarge };
     Failure failure = Failure::none;
     // For a failure: its kind and Qt's reason. Never holds request headers.
     QString failureDescription;
@@ -59,6 +62,7 @@ public:
 private:
     void send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body);
     void armIdleTimer();
+    void checkBodySize(qint64 received, qint64 total);
     void abortWith(HttpOutcome::Failure reason);
     void finishFromReply();
     void deliver(HttpOutcome outcome, bool later);

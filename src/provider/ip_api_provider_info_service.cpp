@@ -12,6 +12,7 @@ ProviderLookupError errorFor(const HttpOutcome& outcome) {
     case HttpOutcome::Failure::cancelled:
         return {ProviderLookupError::Kind::cancelled, outcome.failureDescription};
     case HttpOutcome::Failure::transport:
+    case HttpOutcome::Failure::tooLarge:
     case HttpOutcome::Failure::none:
         break;
     }
@@ -81,7 +82,7 @@ std::shared_ptr<ProviderLookupTask> IPAPIProviderInfoService::lookupProviderDeta
 
     // A plain GET: no headers, cache rules or redirects of its own.
     const QNetworkRequest request(endpoint_);
-    const HttpTimeouts timeouts{kRequestTimeout, std::nullopt};
+    const HttpTimeouts timeouts{kRequestTimeout, std::nullopt, std::nullopt};
     const TessivoLogoService logoService = logoService_;
     task->lookup_ = HttpExchange::start(
         session_, *scheduler_, request, "GET", {}, timeouts,

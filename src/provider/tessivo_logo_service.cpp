@@ -181,7 +181,7 @@ std::shared_ptr<HttpExchange> TessivoLogoService::fetchProviderLogoURL(const QSt
     // The key goes to the configured host only.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
-    const HttpTimeouts timeouts{kRequestTimeout, kResourceTimeout};
+    const HttpTimeouts timeouts{kRequestTimeout, kResourceTimeout, std::nullopt};
     return HttpExchange::start(session_, *scheduler_, request, "POST", body, timeouts,
                                [completion = std::move(completion)](HttpOutcome outcome) {
         if (outcome.failure != HttpOutcome::Failure::none) {
