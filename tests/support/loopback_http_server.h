@@ -59,6 +59,10 @@ struct ScriptedResponse {
     std::chrono::milliseconds delay{0};
     // Never answers, until releaseStalls() or the server stops.
     bool stall = false;
+    // When not 0: `body` and then filler bytes, this many in all, sent in
+    // chunks with no announced length (a client cannot tell the size in
+    // advance, and an image body stays readable however long it gets).
+    std::size_t streamedBytes = 0;
 };
 
 class LoopbackHttpServer {
@@ -177,7 +181,25 @@ private:
         for (const auto& [key, value] : script.headers) {
             response.set_header(key, value);
         }
-        if (!script.body.empty()) {
+        if (script.streamedBytes > 0) {
+            const std::size_t length = std::max(script.streamedBytes, script.body.size());
+            response.set_chunked_content_provider(
+                script.contentType, [length, head = script.body](std::size_t offset, httplib::DataSink& sink) {
+                    static const std::string filler(64 * 1024, 'x');
+                    const bool inHead = offset < head.size();
+                    const char* data = inHead ? head.data() + offset : filler.data();
+                    const std::size_t size =
+                        std::min(inHead ? head.size() - offset : filler.size(), length - offset);
+                    // A client that hung up ends the stream.
+                    if (!sink.write(data, size)) {
+                        return false;
+                    }
+                    if (offset + size >= length) {
+                        sink.done();
+                    }
+                    return true;
+                });
+        } else if (!script.body.empty()) {
             response.set_content(script.body, script.contentType);
         }
     }
