@@ -25,6 +25,7 @@ void paintThemeColors(QPainter& painter, QSize) {
         {ThemeColor::systemCyan, "systemCyan"},
         {ThemeColor::systemPurple, "systemPurple"},
         {ThemeColor::systemGreen, "systemGreen"},
+        {ThemeColor::systemYellow, "systemYellow"},
     };
     const QFont font = fonts::font(11, FontWeight::medium);
     double y = 10;
@@ -90,8 +91,8 @@ void paintSymbols(QPainter& painter, QSize size) {
 
 ZEMBO_GALLERY_AREA(kit) {
     using zembo::gallery::painted;
-    registry.add(QStringLiteral("kit/theme-colors"), QSize(230, 276),
-                 [] { return painted(QSize(230, 276), paintThemeColors); });
+    registry.add(QStringLiteral("kit/theme-colors"), QSize(230, 300),
+                 [] { return painted(QSize(230, 300), paintThemeColors); });
     registry.add(QStringLiteral("kit/fonts"), QSize(300, 270), [] { return painted(QSize(300, 270), paintFonts); });
     const int rows = static_cast<int>((zembo::symbols::names().size() + 3) / 4);
     registry.add(QStringLiteral("kit/symbols"), QSize(520, rows * 48),

@@ -26,7 +26,7 @@ QColor rgba(int r, int g, int b, double a = 1.0) {
 // The desktop texts' semantic colours: text as black or white at fixed
 // opacities, the system hues in their light and dark variants.
 const Pair& entry(ThemeColor role) {
-    static const std::array<Pair, 12> table = {{
+    static const std::array<Pair, 13> table = {{
         {QColor(0, 0, 0, 0), QColor(0, 0, 0, 0)},                           // fixed (unused)
         {rgba(0, 0, 0, 0.85), rgba(255, 255, 255, 0.85)},                   // label
         {rgba(0, 0, 0, 0.50), rgba(255, 255, 255, 0.55)},                   // secondaryLabel
@@ -39,6 +39,7 @@ const Pair& entry(ThemeColor role) {
         {rgba(85, 190, 240), rgba(90, 200, 245)},                           // systemCyan
         {rgba(175, 82, 222), rgba(191, 90, 242)},                           // systemPurple
         {rgba(40, 205, 65), rgba(50, 215, 75)},                             // systemGreen
+        {rgba(255, 204, 0), rgba(255, 214, 10)},                            // systemYellow
     }};
     return table[static_cast<std::size_t>(role)];
 }

@@ -22,6 +22,7 @@ enum class ThemeColor : unsigned char {
     systemCyan,
     systemPurple,
     systemGreen,
+    systemYellow,
 };
 
 // A colour as a view's model decides it, without any GUI type: a theme colour
