@@ -35,8 +35,8 @@ bool CarrierPillModel::hitTest(QPointF point) {
     return std::hypot(point.x() - spineX, point.y() - radius) <= radius;
 }
 
-GreyTint CarrierPillModel::fill(ProviderColorScheme scheme) {
-    return scheme == ProviderColorScheme::dark ? GreyTint{1.0, 0.09} : GreyTint{0.0, 0.04};
+ViewColor CarrierPillModel::fill(ColorScheme scheme) {
+    return byScheme(scheme, ViewColor::white(0.09), ViewColor::black(0.04));
 }
 
 void CarrierPillModel::click() {

@@ -2,7 +2,7 @@
 
 #include "analytics/product_analytics.h"
 #include "provider/provider_details.h"
-#include "ui/provider/provider_surface.h"
+#include "ui/kit/view_color.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -47,7 +47,7 @@ public:
     static QRectF nameRect();
     // The capsule answers clicks anywhere inside its rounded outline.
     static bool hitTest(QPointF point);
-    static GreyTint fill(ProviderColorScheme scheme);
+    static ViewColor fill(ColorScheme scheme);
 
     // A click: reports it, then opens or closes the details.
     void click();

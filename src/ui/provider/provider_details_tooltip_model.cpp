@@ -76,11 +76,11 @@ void ProviderDetailsTooltipModel::openEnrichmentHomePage() {
     services_.workspace.openURL(url);
 }
 
-ProviderTooltipColors ProviderDetailsTooltipModel::colors(ProviderColorScheme scheme) {
-    if (scheme == ProviderColorScheme::dark) {
-        return {{0.0, 0.985}, {1.0, 0.17}, {1.0, 0.095}, {0.0, 0.2}};
+ProviderTooltipColors ProviderDetailsTooltipModel::colors(ColorScheme scheme) {
+    if (scheme == ColorScheme::dark) {
+        return {ViewColor::black(0.985), ViewColor::white(0.17), ViewColor::white(0.095), ViewColor::black(0.2)};
     }
-    return {{1.0, 0.98}, {0.0, 0.12}, {0.0, 0.055}, {0.0, 0.14}};
+    return {ViewColor::white(0.98), ViewColor::black(0.12), ViewColor::black(0.055), ViewColor::black(0.14)};
 }
 
 ProviderDetailsTooltipModel::HeaderLayout ProviderDetailsTooltipModel::headerLayout(double titleLineHeight,

@@ -6,7 +6,7 @@
 #include "platform/scheduler.h"
 #include "platform/workspace.h"
 #include "provider/provider_details.h"
-#include "ui/provider/provider_surface.h"
+#include "ui/kit/view_color.h"
 
 #include <QRectF>
 #include <QString>
@@ -28,10 +28,10 @@ struct ProviderDetailRow {
 
 // The card's own surfaces per scheme.
 struct ProviderTooltipColors {
-    GreyTint cardFill;
-    GreyTint edge;  // the card's outline and both dividers
-    GreyTint footerBand;
-    GreyTint shadow;
+    ViewColor cardFill;
+    ViewColor edge;  // the card's outline and both dividers
+    ViewColor footerBand;
+    ViewColor shadow;
 };
 
 // The provider details card: its sections, rows and texts, its geometry
@@ -121,7 +121,7 @@ public:
         feedback_->observer = std::move(observer);
     }
 
-    static ProviderTooltipColors colors(ProviderColorScheme scheme);
+    static ProviderTooltipColors colors(ColorScheme scheme);
 
     // Geometry of the card.
     static QRectF headerRect() { return {0, 0, kWidth, kHeaderHeight}; }

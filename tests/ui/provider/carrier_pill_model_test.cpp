@@ -74,8 +74,8 @@ TEST(CarrierPillModelTest, FixedGeometryAndCapsuleHitArea) {
 }
 
 TEST(CarrierPillModelTest, FillPerScheme) {
-    EXPECT_EQ(CarrierPillModel::fill(ProviderColorScheme::dark), (GreyTint{1.0, 0.09}));
-    EXPECT_EQ(CarrierPillModel::fill(ProviderColorScheme::light), (GreyTint{0.0, 0.04}));
+    EXPECT_EQ(CarrierPillModel::fill(ColorScheme::dark), ViewColor::white(0.09));
+    EXPECT_EQ(CarrierPillModel::fill(ColorScheme::light), ViewColor::black(0.04));
 }
 
 TEST(CarrierPillModelTest, EveryClickReportsThenTogglesAndLeavingTheScreenCloses) {

@@ -205,16 +205,16 @@ TEST_F(TooltipModelTest, FooterReportsEveryClickAndOpensOnlyAWebAddress) {
 }
 
 TEST(TooltipModelLookTest, ColoursPerScheme) {
-    const auto light = ProviderDetailsTooltipModel::colors(ProviderColorScheme::light);
-    EXPECT_EQ(light.cardFill, (GreyTint{1.0, 0.98}));
-    EXPECT_EQ(light.edge, (GreyTint{0.0, 0.12}));
-    EXPECT_EQ(light.footerBand, (GreyTint{0.0, 0.055}));
-    EXPECT_EQ(light.shadow, (GreyTint{0.0, 0.14}));
-    const auto dark = ProviderDetailsTooltipModel::colors(ProviderColorScheme::dark);
-    EXPECT_EQ(dark.cardFill, (GreyTint{0.0, 0.985}));
-    EXPECT_EQ(dark.edge, (GreyTint{1.0, 0.17}));
-    EXPECT_EQ(dark.footerBand, (GreyTint{1.0, 0.095}));
-    EXPECT_EQ(dark.shadow, (GreyTint{0.0, 0.2}));
+    const auto light = ProviderDetailsTooltipModel::colors(ColorScheme::light);
+    EXPECT_EQ(light.cardFill, ViewColor::white(0.98));
+    EXPECT_EQ(light.edge, ViewColor::black(0.12));
+    EXPECT_EQ(light.footerBand, ViewColor::black(0.055));
+    EXPECT_EQ(light.shadow, ViewColor::black(0.14));
+    const auto dark = ProviderDetailsTooltipModel::colors(ColorScheme::dark);
+    EXPECT_EQ(dark.cardFill, ViewColor::black(0.985));
+    EXPECT_EQ(dark.edge, ViewColor::white(0.17));
+    EXPECT_EQ(dark.footerBand, ViewColor::white(0.095));
+    EXPECT_EQ(dark.shadow, ViewColor::black(0.2));
 }
 
 TEST(TooltipModelLookTest, SectionsStackToTheCardAndRowsStayInTheirBlock) {
