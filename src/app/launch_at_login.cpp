@@ -5,13 +5,14 @@
 #include "platform/login_item_service.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
+#include "platform/settings_keys.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 namespace zembo {
 
-void LaunchAtLogin::refreshLaunchAtLogin() { setLaunchAtLogin(d_.defaults.boolValue(kSettingKey).value_or(true)); }
+void LaunchAtLogin::refreshLaunchAtLogin() { setLaunchAtLogin(d_.defaults.boolValue(keys::settings::launchAtLogin).value_or(true)); }
 
 void LaunchAtLogin::setLaunchAtLogin(bool enabled) {
     const QString path = d_.programPath();
@@ -28,7 +29,7 @@ void LaunchAtLogin::setLaunchAtLogin(bool enabled) {
     const LoginItemStatus status = d_.service.status();
     switch (status) {
     case LoginItemStatus::enabled: {
-        if (d_.defaults.stringValue(kRegisteredPathKey) == path) {
+        if (d_.defaults.stringValue(keys::launchAtLogin::registeredBundlePath) == path) {
             return;
         }
         // Registered for another copy, or by other means: start over for this one.
@@ -58,7 +59,7 @@ void LaunchAtLogin::registerLoginItem(const QString& path) {
     }
     ProductAnalytics* analytics = &d_.analytics;
     d_.mainThread.post([analytics] { analytics->capture(ZemboPostHogEvent::loginItemAddedSuccessfully); });
-    d_.defaults.setString(kRegisteredPathKey, path);
+    d_.defaults.setString(keys::launchAtLogin::registeredBundlePath, path);
     qCInfo(zemboLog).noquote() << QStringLiteral("Zembo launch at login registered for %1").arg(path);
 }
 
@@ -67,7 +68,7 @@ void LaunchAtLogin::unregisterLoginItem() {
         qCWarning(zemboLog).noquote() << QStringLiteral("Zembo launch at login unregister failed: %1").arg(*error);
         return;
     }
-    d_.defaults.remove(kRegisteredPathKey);
+    d_.defaults.remove(keys::launchAtLogin::registeredBundlePath);
     qCInfo(zemboLog).noquote() << QStringLiteral("Zembo launch at login unregistered.");
 }
 

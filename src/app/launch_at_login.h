@@ -26,9 +26,6 @@ public:
         std::function<QString()> programPath = &LaunchAtLogin::runningProgramPath;
     };
 
-    static inline const QString kRegisteredPathKey = QStringLiteral("Zembo.launchAtLogin.registeredBundlePath");
-    static inline const QString kSettingKey = QStringLiteral("Zembo.settings.launchAtLogin");
-
     explicit LaunchAtLogin(Dependencies dependencies) : d_(std::move(dependencies)) {}
 
     // Applies the setting (absent or not a boolean: on).

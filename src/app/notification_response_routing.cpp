@@ -3,6 +3,7 @@
 #include "analytics/product_analytics.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
+#include "platform/settings_keys.h"
 
 namespace zembo {
 
@@ -10,7 +11,6 @@ namespace {
 
 const QString kPanelViewKey = QStringLiteral("zembo.panelView");
 const QString kDetailKey = QStringLiteral("zembo.detail");
-const QString kOpensActivityMonitorKey = QStringLiteral("Zembo.settings.usageSummariesOpenActivityMonitor");
 
 std::optional<QString> userInfoText(const NotificationResponse& response, const QString& key) {
     const auto it = response.userInfo.find(key);
@@ -35,7 +35,7 @@ void handleNotificationResponse(const NotificationResponse& response, const std:
         const auto detail = detailText ? parseRouteDetail(*detailText) : std::nullopt;
         // Only a stored false keeps a usage summary in the panel; absent or
         // any other type counts as on.
-        const std::optional<DefaultsValue> opensMonitor = routing.defaults.object(kOpensActivityMonitorKey);
+        const std::optional<DefaultsValue> opensMonitor = routing.defaults.object(keys::settings::usageSummariesOpenActivityMonitor);
         const bool storedFalse = opensMonitor && std::holds_alternative<bool>(*opensMonitor) &&
                                  !std::get<bool>(*opensMonitor);
         if (detail == ZemboNotificationRouteDetail::activityMonitorNetwork && !storedFalse) {

@@ -5,6 +5,7 @@
 #include "platform/login_item_service.h"
 #include "platform/user_defaults.h"
 #include "recording_product_analytics.h"
+#include "platform/settings_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(LaunchAtLoginTest, EveryStatusAndOutcome) {
         service.registerError = c.registerError;
         service.unregisterError = c.unregisterError;
         UserDefaults defaults;
-        if (c.remembered) defaults.setString(LaunchAtLogin::kRegisteredPathKey, *c.remembered);
+        if (c.remembered) defaults.setString(keys::launchAtLogin::registeredBundlePath, *c.remembered);
         RecordingProductAnalytics analytics;
         ManualScheduler scheduler;
         LaunchAtLogin launchAtLogin({service, defaults, analytics, scheduler, [&c] { return c.path; }});
@@ -108,7 +109,7 @@ TEST(LaunchAtLoginTest, EveryStatusAndOutcome) {
 
         EXPECT_EQ(service.calls, c.calls);
         EXPECT_EQ(log.take(), c.log);
-        EXPECT_EQ(defaults.stringValue(LaunchAtLogin::kRegisteredPathKey), c.rememberedAfter);
+        EXPECT_EQ(defaults.stringValue(keys::launchAtLogin::registeredBundlePath), c.rememberedAfter);
         // The event goes out from a main-thread task, after the call returned.
         EXPECT_TRUE(analytics.captures.empty());
         scheduler.runPosted();
@@ -134,7 +135,7 @@ TEST(LaunchAtLoginTest, RefreshFollowsTheSettingAndCountsAnythingButFalseAsOn) {
         SCOPED_TRACE(c.name);
         ScriptedLoginItemService service;
         UserDefaults defaults;
-        if (c.stored) defaults.set(LaunchAtLogin::kSettingKey, *c.stored);
+        if (c.stored) defaults.set(keys::settings::launchAtLogin, *c.stored);
         RecordingProductAnalytics analytics;
         ManualScheduler scheduler;
         LaunchAtLogin launchAtLogin({service, defaults, analytics, scheduler, [] { return kPath; }});

@@ -1,6 +1,7 @@
 #include "ui/kit/theme.h"
 
 #include "platform/user_defaults.h"
+#include "platform/settings_keys.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -92,10 +93,6 @@ QColor withOpacity(QColor c, double factor) {
 
 namespace zembo {
 
-namespace {
-const QString kAppearanceKey = QStringLiteral("Zembo.settings.appearance");
-}
-
 Appearance& Appearance::shared() {
     static Appearance* instance = new Appearance();  // lives as long as the process
     return *instance;
@@ -121,7 +118,7 @@ void Appearance::follow(UserDefaults& defaults) {
     if (defaults_) disconnect(defaults_, nullptr, this, nullptr);
     defaults_ = &defaults;
     connect(defaults_, &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == kAppearanceKey) refreshFromSetting();
+        if (key == keys::settings::appearance) refreshFromSetting();
     });
     connect(defaults_, &QObject::destroyed, this, [this] { defaults_ = nullptr; });
     if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -139,7 +136,7 @@ bool Appearance::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Appearance::refreshFromSetting() {
-    const QString setting = defaults_ ? defaults_->stringValue(kAppearanceKey).value_or(QString()) : QString();
+    const QString setting = defaults_ ? defaults_->stringValue(keys::settings::appearance).value_or(QString()) : QString();
     setScheme(schemeFor(setting, QGuiApplication::palette()));
 }
 
