@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QColor;
 class QPainter;
@@ -41,6 +42,11 @@ FittedText fitText(const QString& text, const QFont& font, double width, double 
 // is drawn as plain text. Returns the rectangle the text took.
 QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
                       const QColor& color, double minimumScale = 1.0);
+
+// Breaks a text into at most maxLines lines of the width (at word
+// boundaries, or inside a word too long for a line); a text that needs more
+// lines has its last line truncated with an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines);
 
 // Equal-width digits: Qt 6.4 has no font-feature switch for them, so each
 // digit gets a cell as wide as the widest digit; other characters keep

@@ -1,5 +1,7 @@
 #include "ui/kit/symbols.h"
 
+#include "ui/kit/drawing.h"
+
 #include <QCache>
 #include <QFile>
 #include <QHash>
@@ -151,9 +153,7 @@ QImage image(const QString& name, double size, FontWeight weight, const QBrush& 
 
 bool draw(QPainter& painter, const QPointF& center, const QString& name, double size, FontWeight weight,
           const QBrush& tint) {
-    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const double scale = std::hypot(painter.worldTransform().m11(), painter.worldTransform().m12());
-    const QImage picture = image(name, size, weight, tint, dpr * std::max(1.0, scale));
+    const QImage picture = image(name, size, weight, tint, drawing::devicePixelRatio(painter));
     if (picture.isNull()) return false;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
