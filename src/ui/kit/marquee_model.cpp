@@ -1,0 +1,48 @@
+#include "ui/kit/marquee_model.h"
+
+#include <algorithm>
+
+namespace zembo {
+
+MarqueeModel::MarqueeModel(double repeatGap, Scheduler& scheduler) : repeatGap_(repeatGap), scheduler_(scheduler) {}
+
+bool MarqueeModel::shouldScroll() const { return textWidth_ > containerWidth_ && containerWidth_ > 0.0; }
+
+MarqueeModel::State MarqueeModel::state() const {
+    if (!shouldScroll()) return State::still;
+    return isAnimating_ ? State::scrolling : State::waiting;
+}
+
+double MarqueeModel::cycleDuration() const { return std::max(cycleDistance() / kSpeed, kMinimumCycle); }
+
+void MarqueeModel::setTextWidth(double width) {
+    textWidth_ = width;
+    restartAnimation();
+}
+
+void MarqueeModel::setContainerWidth(double width) {
+    containerWidth_ = width;
+    restartAnimation();
+}
+
+void MarqueeModel::textChanged() { restartAnimation(); }
+
+void MarqueeModel::restartAnimation() {
+    setAnimating(false);
+    if (!shouldScroll()) return;
+    std::weak_ptr<MarqueeModel*> weak = self_;
+    scheduler_.after(kStartDelay, [weak] {
+        const auto alive = weak.lock();
+        if (!alive) return;
+        MarqueeModel* model = *alive;
+        if (model->shouldScroll()) model->setAnimating(true);
+    });
+}
+
+void MarqueeModel::setAnimating(bool animating) {
+    if (isAnimating_ == animating) return;
+    isAnimating_ = animating;
+    if (onAnimatingChanged_) onAnimatingChanged_(animating);
+}
+
+}  // namespace zembo

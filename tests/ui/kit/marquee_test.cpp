@@ -1,0 +1,118 @@
+#include "ui/kit/marquee_text.h"
+
+#include "manual_scheduler.h"
+#include "render_probe.h"
+#include "ui/kit/fonts.h"
+
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+using State = MarqueeModel::State;
+using testing::ManualScheduler;
+
+TEST(Marquee, ScrollsOnlyWhenTheTextIsWiderThanAStripThatHasAWidth) {
+    struct Case {
+        double text, container;
+        bool scrolls;
+    };
+    const Case cases[] = {{50, 80, false}, {80, 80, false}, {80.5, 80, true}, {500, 0, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        ManualScheduler scheduler;
+        MarqueeModel model(34, scheduler);
+        model.setTextWidth(c.text);
+        model.setContainerWidth(c.container);
+        EXPECT_EQ(model.shouldScroll(), c.scrolls) << c.text << " in " << c.container;
+        scheduler.advance(1.0);
+        EXPECT_EQ(model.state(), c.scrolls ? State::scrolling : State::still);
+    }
+}
+
+TEST(Marquee, CycleLengthsKeepTwentyFourPointsPerSecondAndAtLeastFiveAndAHalfSeconds) {
+    struct Case {
+        double text, gap, distance, seconds;
+    };
+    const Case cases[] = {{90, 34, 124, 5.5}, {300, 34, 334, 334.0 / 24.0}, {98, 34, 132, 5.5}, {10, 34, 44, 5.5}};
+    for (const Case& c : cases) {
+        ManualScheduler scheduler;
+        MarqueeModel model(c.gap, scheduler);
+        model.setTextWidth(c.text);
+        EXPECT_DOUBLE_EQ(model.cycleDistance(), c.distance);
+        EXPECT_DOUBLE_EQ(model.cycleDuration(), c.seconds);
+    }
+    EXPECT_NEAR(334.0 / 24.0, 13.9, 0.02);
+}
+
+TEST(Marquee, StartsFortyFiveHundredthsAfterARestartAndAgainAfterEachChange) {
+    ManualScheduler scheduler;
+    MarqueeModel model(34, scheduler);
+    std::vector<bool> changes;
+    model.setOnAnimatingChanged([&](bool animating) { changes.push_back(animating); });
+    model.setTextWidth(200);
+    model.setContainerWidth(100);
+    EXPECT_EQ(model.state(), State::waiting);
+    scheduler.advance(0.44);
+    EXPECT_EQ(model.state(), State::waiting);
+    scheduler.advance(0.01);
+    EXPECT_EQ(model.state(), State::scrolling);
+    EXPECT_DOUBLE_EQ(model.targetOffset(), -234);
+
+    // A new text while scrolling stops at once and starts 0.45 s later.
+    model.textChanged();
+    EXPECT_EQ(model.state(), State::waiting);
+    EXPECT_DOUBLE_EQ(model.targetOffset(), 0);
+    scheduler.advance(0.45);
+    EXPECT_EQ(model.state(), State::scrolling);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+
+    // A text that fits again is still at once, and a pending start leaves it so.
+    model.textChanged();
+    model.setTextWidth(60);
+    scheduler.advance(1.0);
+    EXPECT_EQ(model.state(), State::still);
+}
+
+TEST(Marquee, AStartLeftFromAnEarlierRestartIsNotCancelled) {
+    ManualScheduler scheduler;
+    MarqueeModel model(34, scheduler);
+    model.setTextWidth(200);
+    model.setContainerWidth(100);  // restart at 0
+    scheduler.advance(0.3);
+    model.setContainerWidth(110);  // restart at 0.3
+    scheduler.advance(0.15);       // the first start falls due at 0.45
+    EXPECT_EQ(model.state(), State::scrolling);
+}
+
+TEST(MarqueeTextWidget, StillTextIsLeftAlignedAndAWideOneFadesAtItsEdges) {
+    ManualScheduler scheduler;
+    const QFont font = fonts::font(12, FontWeight::semibold);
+    MarqueeText still(QStringLiteral("Home"), font, Qt::black, 18, 34, nullptr, scheduler);
+    const QImage shortImage = snapshotWidget(still, QSize(150, 18), 2.0);
+    EXPECT_EQ(still.model().state(), State::still);
+    EXPECT_LT(testing::inkBounds(shortImage, Qt::transparent).left(), 2.0);
+
+    const QString name = QStringLiteral("Deutsche Telekom Fiber Extended Network");
+    MarqueeText wide(name, font, Qt::black, 18, 34, nullptr, scheduler);
+    const QImage wideImage = snapshotWidget(wide, QSize(150, 18), 2.0);
+    EXPECT_EQ(wide.model().state(), State::waiting);
+    EXPECT_DOUBLE_EQ(wide.model().textWidth(), QFontMetricsF(font).horizontalAdvance(name));
+    EXPECT_DOUBLE_EQ(wide.model().containerWidth(), 150);
+    // Clear at the very edges, ink in the middle.
+    EXPECT_TRUE(testing::inkBounds(wideImage, Qt::transparent, QRectF(0, 0, 0.5, 18), 8).isEmpty());
+    EXPECT_TRUE(testing::inkBounds(wideImage, Qt::transparent, QRectF(149.5, 0, 0.5, 18), 8).isEmpty());
+    EXPECT_FALSE(testing::inkBounds(wideImage, Qt::transparent, QRectF(20, 0, 100, 18)).isEmpty());
+
+    // A shorter text that fits stops it; the same text again changes nothing.
+    scheduler.advance(0.45);
+    EXPECT_EQ(wide.model().state(), State::scrolling);
+    wide.setText(name);
+    EXPECT_EQ(wide.model().state(), State::scrolling);
+    wide.setText(QStringLiteral("Cafe"));
+    EXPECT_EQ(wide.model().state(), State::still);
+    EXPECT_DOUBLE_EQ(wide.offset(), 0);
+}
+
+}  // namespace
+}  // namespace zembo
