@@ -1,0 +1,181 @@
+#include "ui/kit/scroll_gesture_monitor.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace zembo {
+namespace {
+
+using Kind = ScrollGestureKind;
+
+ScrollEventFacts facts(double dx, double dy, QPointF point = {50, 100}, bool momentum = false) {
+    ScrollEventFacts e;
+    e.point = point;
+    e.viewSize = QSizeF(300, 200);
+    e.dx = dx;
+    e.dy = dy;
+    e.momentum = momentum;
+    return e;
+}
+
+TEST(ScrollGestureGates, EveryGateInTurn) {
+    struct Case {
+        const char* what;
+        Kind kind;
+        ScrollEventFacts event;
+        double bottomExclusion;
+        bool overScrollArea;
+        std::optional<double> passed;
+    };
+    ScrollEventFacts gone = facts(-20, 0);
+    gone.monitorAlive = false;
+    ScrollEventFacts windowless = facts(-20, 0);
+    windowless.viewInWindow = false;
+    const Case cases[] = {
+        {"monitor gone", Kind::horizontalSwipe, gone, 0, false, std::nullopt},
+        {"view not in a window", Kind::horizontalSwipe, windowless, 0, false, std::nullopt},
+        {"dx 4 exactly", Kind::horizontalSwipe, facts(4.0, 0), 0, false, std::nullopt},
+        {"dx -5 dy 3 dominates", Kind::horizontalSwipe, facts(-5, 3), 0, false, -5.0},
+        {"dx 5 dy 4 does not dominate", Kind::horizontalSwipe, facts(5, 4), 0, false, std::nullopt},
+        {"dx over a horizontal scroll area", Kind::horizontalSwipe, facts(-20, 0), 0, true, std::nullopt},
+        {"momentum never fires", Kind::horizontalSwipe, facts(-80, 0, {50, 100}, true), 0, false, std::nullopt},
+        {"bottom strip, its top boundary included", Kind::horizontalSwipe, facts(-20, 0, {50, 72}), 72, false,
+         std::nullopt},
+        {"just above the strip", Kind::horizontalSwipe, facts(-20, 0, {50, 72.01}), 72, false, -20.0},
+        {"exclusion 0 ignores only the bottom line", Kind::horizontalSwipe, facts(-20, 0, {50, 0}), 0, false,
+         std::nullopt},
+        {"left edge included", Kind::horizontalSwipe, facts(-20, 0, {0, 100}), 0, false, -20.0},
+        {"right edge excluded", Kind::horizontalSwipe, facts(-20, 0, {300, 100}), 0, false, std::nullopt},
+        {"top edge excluded", Kind::horizontalSwipe, facts(-20, 0, {50, 200}), 0, false, std::nullopt},
+        {"dy 7 exactly", Kind::verticalSwipe, facts(0, 7.0), 0, false, std::nullopt},
+        {"dy 8 passes signed", Kind::verticalSwipe, facts(1, -8), 0, false, -8.0},
+        {"dy 8 dx 6 does not dominate", Kind::verticalSwipe, facts(6, 8), 0, false, std::nullopt},
+        {"vertical ignores scroll areas", Kind::verticalSwipe, facts(0, 9), 0, true, 9.0},
+        {"vertical bottom strip", Kind::verticalSwipe, facts(0, 9, {50, 10}), 72, false, std::nullopt},
+        {"wheel 0.8 exactly", Kind::wheel, facts(0, 0.8), 0, false, std::nullopt},
+        {"wheel 1 notch", Kind::wheel, facts(0, 1), 0, false, 1.0},
+        {"wheel ignores dx", Kind::wheel, facts(50, -0.9), 0, false, -0.9},
+        {"wheel on the bottom edge", Kind::wheel, facts(0, 3, {50, 0}), 72, false, 3.0},
+        {"wheel momentum", Kind::wheel, facts(0, 30, {50, 50}, true), 0, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int treeWalks = 0;
+        const auto result = scrollGestureDelta(c.kind, c.event, c.bottomExclusion, [&] {
+            ++treeWalks;
+            return c.overScrollArea;
+        });
+        EXPECT_EQ(result, c.passed);
+        // The view-tree walk is the last gate, asked only of horizontal candidates.
+        if (c.kind != Kind::horizontalSwipe) {
+            EXPECT_EQ(treeWalks, 0);
+        }
+    }
+}
+
+// A window with a target that records the wheel events it receives, a
+// horizontal monitor over all of it and optional scroll content.
+class WheelWindow : public QWidget {
+public:
+    WheelWindow() {
+        resize(300, 200);
+        target = new Recorder(this);
+        target->setGeometry(rect());
+        monitor = new PanelHorizontalScrollMonitor([this](double dx) { swipes.push_back(dx); }, 72, this);
+        monitor->setGeometry(rect());
+        show();
+    }
+
+    // Sends a wheel event at a window point the way the platform does: to the window first.
+    void wheel(QPointF at, QPoint pixelDelta, Qt::ScrollPhase phase = Qt::ScrollUpdate) {
+        QWheelEvent event(at, mapToGlobal(at), pixelDelta, pixelDelta * 2, Qt::NoButton, Qt::NoModifier, phase, false);
+        QApplication::sendEvent(windowHandle(), &event);
+    }
+
+    struct Recorder : QWidget {
+        using QWidget::QWidget;
+        int received = 0;
+        void wheelEvent(QWheelEvent* event) override {
+            ++received;
+            event->accept();
+        }
+    };
+    Recorder* target;
+    PanelHorizontalScrollMonitor* monitor;
+    std::vector<double> swipes;
+};
+
+TEST(ScrollGestureMonitorWidget, AConsumedEventNeverReachesItsTarget) {
+    WheelWindow window;
+    window.wheel({150, 50}, {-12, 2});  // 150 above the 72-point bottom strip: a swipe
+    EXPECT_EQ(window.swipes, std::vector<double>{-12});
+    EXPECT_EQ(window.target->received, 0);
+
+    window.wheel({150, 180}, {-12, 2});  // inside the bottom strip (y up: 20)
+    window.wheel({150, 50}, {-3, 0});    // too small
+    window.wheel({150, 50}, {-40, 0}, Qt::ScrollMomentum);
+    EXPECT_EQ(window.swipes.size(), 1u);
+    EXPECT_EQ(window.target->received, 3);
+}
+
+TEST(ScrollGestureMonitorWidget, NewCallbackAndExclusionApplyToTheNextEventAndRemovalStopsIt) {
+    WheelWindow window;
+    std::vector<double> other;
+    window.monitor->setOnScroll([&](double dx) { other.push_back(dx); });
+    window.monitor->setBottomExclusion(190);  // now almost the whole height
+    window.wheel({150, 50}, {-12, 0});
+    EXPECT_TRUE(other.empty());
+    window.monitor->setBottomExclusion(0);
+    window.wheel({150, 50}, {9, 0});
+    EXPECT_EQ(other, std::vector<double>{9});
+
+    delete window.monitor;
+    window.wheel({150, 50}, {9, 0});
+    EXPECT_EQ(other.size(), 1u);
+    EXPECT_EQ(window.target->received, 2);
+}
+
+TEST(ScrollGestureMonitorWidget, HorizontalContentKeepsItsOwnSideways) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* wide = new QScrollArea;
+    auto* narrow = new QScrollArea;
+    for (QScrollArea* area : {wide, narrow}) {
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidgetResizable(false);
+        layout->addWidget(area);
+    }
+    window.show();
+    layout->activate();
+    auto* wideDocument = new QWidget;
+    wideDocument->resize(wide->viewport()->width() + 2, 40);
+    wide->setWidget(wideDocument);
+    auto* flushDocument = new QWidget;
+    flushDocument->resize(narrow->viewport()->width() + 1, 40);
+    narrow->setWidget(flushDocument);
+    auto* marker = new PanelHorizontalScrollExclusionView(&window);
+    const QPoint markerAt = narrow->mapTo(&window, QPoint(200, 50));
+    marker->setGeometry(QRect(markerAt, QSize(40, 40)));
+    marker->hide();  // hidden markers count too
+
+    // Over a document more than 1 point wider than its viewport: yes; at
+    // most 1 point wider: no, unless a marker lies there.
+    EXPECT_TRUE(isOverHorizontalScrollArea(&window, wide->mapTo(&window, QPointF(60, 20))));
+    EXPECT_FALSE(isOverHorizontalScrollArea(&window, narrow->mapTo(&window, QPointF(60, 20))));
+    EXPECT_TRUE(isOverHorizontalScrollArea(&window, QPointF(markerAt) + QPointF(0, 0)));
+    EXPECT_TRUE(isOverHorizontalScrollArea(&window, QPointF(markerAt) + QPointF(39.5, 39.5)));
+    EXPECT_FALSE(isOverHorizontalScrollArea(&window, QPointF(markerAt) + QPointF(40, 10)));  // far edge is outside
+}
+
+}  // namespace
+}  // namespace zembo
