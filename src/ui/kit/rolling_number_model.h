@@ -1,0 +1,41 @@
+#pragma once
+
+// What a change of a rolling number's text does: which characters roll and
+// in which direction. Characters are compared from the right, so a unit at
+// the end ("MB") stands still while the digits before it roll.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace zembo {
+
+enum class RollDirection : unsigned char { up, down };
+
+struct RollingCharacter {
+    QString from;  // empty: the character arrives
+    QString to;    // empty: the character leaves
+    bool rolls() const { return from != to; }
+};
+
+struct RollingTransition {
+    std::vector<RollingCharacter> characters;  // left to right
+    RollDirection direction = RollDirection::up;
+};
+
+// The text split into user-perceived characters (grapheme clusters).
+QStringList characters(const QString& text);
+
+// Nothing when the text is unchanged, whatever the values did; otherwise the
+// characters, rolling up when the value grew and down when it fell (up when
+// it stayed the same).
+std::optional<RollingTransition> rollingTransition(const QString& oldText, double oldValue, const QString& newText,
+                                                   double newValue);
+
+// The spring every text change animates with.
+inline constexpr double kRollingResponse = 0.36;
+inline constexpr double kRollingDamping = 0.86;
+
+}  // namespace zembo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/kit/rolling_number_model.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace zembo {
+
+// One line of text whose changed characters roll to their new value, up
+// when the number grew and down when it fell; unchanged characters stand
+// still. Digits sit in equal-width cells. A text too wide for the widget
+// shrinks down to the minimum scale factor and is then truncated. The text
+// is drawn verbatim as plain text, left-aligned and vertically centred.
+class RollingNumberText final : public QWidget {
+    Q_OBJECT
+public:
+    RollingNumberText(QString text, double value, QFont font, QColor foreground, double minimumScaleFactor,
+                      QWidget* parent = nullptr);
+
+    // A changed text always rolls (spring 0.36 s, damping 0.86); a changed
+    // value with the same text shows nothing new.
+    void setText(const QString& text, double value);
+    void setForegroundColor(const QColor& color);
+    QString text() const { return text_; }
+    double value() const { return value_; }
+    // The roll in progress (or the last one); nothing before the first change.
+    const std::optional<RollingTransition>& transition() const { return transition_; }
+    double progress() const { return progress_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    double value_;
+    QFont font_;
+    QColor foreground_;
+    double minimumScaleFactor_;
+    std::optional<RollingTransition> transition_;
+    double progress_ = 1.0;
+    QPointer<QVariantAnimation> animation_;
+};
+
+}  // namespace zembo
