@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/kit/kit_button.h"
+#include "ui/kit/view_color.h"
+
+namespace zembo {
+
+// The look of the range picker's footer buttons: "Apply" primary (the label
+// colour as a solid fill, text in the window background colour), "Cancel"
+// secondary (a faint fill). A disabled button looks like an enabled one; a
+// pressed one is drawn at 78 % opacity.
+struct ZemboRangeActionButtonStyle {
+    static constexpr double kFontSize = 12.0;  // semibold
+    static constexpr double kPadding = 14.0;
+    static constexpr double kHeight = 32.0;
+    static constexpr double kCornerRadius = 8.0;
+    static constexpr double kPressedOpacity = 0.78;
+
+    bool isPrimary = false;
+
+    ViewColor fill(ColorScheme scheme) const;
+    ViewColor foreground() const;
+    double opacity(bool pressed) const { return pressed ? kPressedOpacity : 1.0; }
+};
+
+class RangeActionButton final : public KitButton {
+    Q_OBJECT
+public:
+    RangeActionButton(const QString& title, bool isPrimary, QWidget* parent = nullptr);
+    const ZemboRangeActionButtonStyle& style() const { return style_; }
+
+private:
+    ZemboRangeActionButtonStyle style_;
+};
+
+// Takes keyboard focus away from whatever control of the window holds it,
+// one main-loop turn after it is created, so no control of a freshly shown
+// view starts out focused. Once per creation; a view not yet placed in a
+// window by then changes nothing.
+class ClearFirstResponderOnAppear final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClearFirstResponderOnAppear(QWidget* parent = nullptr);
+};
+
+}  // namespace zembo
