@@ -140,17 +140,18 @@ double ZemboTelemetry::averageSpeedMbps(SpeedPeriod period) const {
     double sum = 0;
     int kept = 0;
     for (const SpeedSample& s : it->second) {
-        const bool hasRates = s.download > 0 || s.upload > 0;
-        const bool hasExtremes = s.extremeSpeed.value_or(0) > 0 || s.lowestSpeed.value_or(0) > 0;
-        if (!hasRates && !hasExtremes) {
-            continue;
-        }
-        ++kept;
-        if (hasRates) {
+        if (s.carriesData()) {
+            ++kept;
             sum += 0.75 * s.download + 0.6 * s.upload;
         }
     }
     return kept == 0 ? 0 : sum / kept;
+}
+
+bool ZemboTelemetry::hasSpeedData(SpeedPeriod period) const {
+    const auto it = speedSamplesByPeriod.find(period);
+    return it != speedSamplesByPeriod.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [](const SpeedSample& s) { return s.carriesData(); });
 }
 
 }  // namespace zembo

@@ -84,6 +84,10 @@ struct SpeedSample {
     // The marker time of the mode's extreme, else the sample's marker time,
     // else the label's hour as "<label>:00:00".
     QString markerTimeFor(SpeedExtremeMode mode) const;
+    // A rate above 0, or an extreme above 0 where the sample has one.
+    bool carriesData() const {
+        return download > 0 || upload > 0 || extremeSpeed.value_or(0) > 0 || lowestSpeed.value_or(0) > 0;
+    }
 
     bool operator==(const SpeedSample&) const = default;
 };

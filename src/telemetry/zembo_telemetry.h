@@ -55,6 +55,8 @@ struct ZemboTelemetry {
     QString usageRateTitle(UsagePeriod period) const;
     double speedMbps(UsagePeriod period) const;
     double averageSpeedMbps(SpeedPeriod period) const;
+    // Whether any of the period's speed samples carries data.
+    bool hasSpeedData(SpeedPeriod period) const;
 
     static const ZemboTelemetry& placeholder();
     // The same value built for a given clock and calendar.
