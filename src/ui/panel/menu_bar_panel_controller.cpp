@@ -1,0 +1,299 @@
+#include "ui/panel/menu_bar_panel_controller.h"
+
+#include "analytics/product_analytics.h"
+#include "platform/clock.h"
+#include "platform/user_defaults.h"
+#include "ui/panel/usage_page_model.h"
+
+#include <QPointer>
+
+namespace zembo {
+
+std::optional<PanelTransitionDirection> switchDirection(ZemboPanelView from, ZemboPanelView to) {
+    if (from == to) {
+        return std::nullopt;
+    }
+    return static_cast<int>(to) < static_cast<int>(from) ? PanelTransitionDirection::backward
+                                                         : PanelTransitionDirection::forward;
+}
+
+ZemboPanelView swipeTarget(ZemboPanelView shown, double dx) { return dx >= 0 ? previous(shown) : next(shown); }
+
+MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboTelemetry telemetry,
+                                               ZemboPanelView panelView, QObject* parent)
+    : QObject(parent), deps_(std::move(dependencies)), telemetry_(std::move(telemetry)), panelView_(panelView) {
+    if (panelView_ == ZemboPanelView::speed) {
+        speedPage_ = makeSpeedPage();
+    }
+}
+
+MenuBarPanelController::~MenuBarPanelController() {
+    cancelSupportPromptTask();
+    if (usageViewedTaskCancelled_) {
+        *usageViewedTaskCancelled_ = true;
+    }
+}
+
+std::unique_ptr<SpeedPanelController> MenuBarPanelController::makeSpeedPage() {
+    return std::make_unique<SpeedPanelController>(
+        SpeedPanelController::Dependencies{deps_.productAnalytics, deps_.clock, deps_.scheduler,
+                                           [this] { return panelView_; }, deps_.heldRoute,
+                                           deps_.restoreLastSpeedTestResult},
+        tutorialStep_);
+}
+
+bool MenuBarPanelController::hasCompletedNavigationTutorial() const {
+    return deps_.defaults.boolOr(kHasCompletedNavigationTutorialKey, false);
+}
+
+void MenuBarPanelController::updateTelemetry(const ZemboTelemetry& telemetry) {
+    const UsagePeriod previousPeriod = telemetry_.selectedPeriod;
+    telemetry_ = telemetry;
+    emit telemetryChanged();
+    if (telemetry_.selectedPeriod != previousPeriod) {
+        scheduleSupportPrompt();
+        // The usage page's own observer, while that page is in the panel.
+        if (panelView_ == ZemboPanelView::usage) {
+            handleUsagePeriodChange(telemetry_.selectedPeriod);
+        }
+    }
+}
+
+void MenuBarPanelController::switchPanel(ZemboPanelView view) {
+    const std::optional<PanelTransitionDirection> direction = switchDirection(panelView_, view);
+    if (!direction) {
+        return;
+    }
+    transitionDirection_ = *direction;
+    applyPanelView(view);
+}
+
+void MenuBarPanelController::setPanelView(ZemboPanelView view) { applyPanelView(view); }
+
+void MenuBarPanelController::applyPanelView(ZemboPanelView view) {
+    if (view == panelView_) {
+        return;
+    }
+    if (isOnScreen_) {
+        if (panelView_ == ZemboPanelView::usage) {
+            usagePageDisappear();
+        } else if (speedPage_) {
+            speedPage_->disappear();
+        }
+    }
+    const bool speedPageChanges = panelView_ == ZemboPanelView::speed || view == ZemboPanelView::speed;
+    // The speed page keeps no state across a page change: it is made anew.
+    speedPage_.reset();
+    panelView_ = view;
+    if (view == ZemboPanelView::speed) {
+        speedPage_ = makeSpeedPage();
+    }
+    if (speedPageChanges) {
+        emit speedPageChanged();
+    }
+    emit panelViewChanged(view);
+    if (isOnScreen_) {
+        if (view == ZemboPanelView::usage) {
+            usagePageAppear();
+        } else if (speedPage_) {
+            speedPage_->appear();
+        }
+    }
+    scheduleSupportPrompt();
+}
+
+void MenuBarPanelController::handlePanelSwipe(double dx) {
+    if (!acceptsHorizontalSwipes() || !horizontalSwipeGate_.accept(deps_.clock.uptime())) {
+        return;
+    }
+    switchPanel(swipeTarget(panelView_, dx));
+}
+
+void MenuBarPanelController::handlePanelAppear() {
+    if (isOnScreen_) {
+        return;
+    }
+    if (deps_.ensureSupportPromptFirstSeen) {
+        deps_.ensureSupportPromptFirstSeen(deps_.clock.now());
+    }
+    if (!hasCompletedNavigationTutorial() && !tutorialStep_ && deps_.startTutorial) {
+        deps_.startTutorial();
+    }
+    isOnScreen_ = true;
+    if (panelView_ == ZemboPanelView::usage) {
+        usagePageAppear();
+    } else if (speedPage_) {
+        speedPage_->appear();
+    }
+}
+
+void MenuBarPanelController::handlePanelDisappear() {
+    if (isOnScreen_) {
+        isOnScreen_ = false;
+        if (panelView_ == ZemboPanelView::usage) {
+            usagePageDisappear();
+        } else if (speedPage_) {
+            speedPage_->disappear();
+        }
+    }
+    handlePanelClose();
+}
+
+void MenuBarPanelController::handlePanelOpen() {
+    if (isPanelOpen_) {
+        return;
+    }
+    isPanelOpen_ = true;
+    // Openings during the first-run tutorial do not count towards the prompt.
+    if (hasCompletedNavigationTutorial() && deps_.recordSupportPromptPanelOpen) {
+        deps_.recordSupportPromptPanelOpen(deps_.clock.now());
+    }
+    scheduleSupportPrompt();
+}
+
+void MenuBarPanelController::handlePanelClose() {
+    isPanelOpen_ = false;
+    cancelSupportPromptTask();
+    setSupportPromptPresented(false);
+}
+
+void MenuBarPanelController::handleSpeedTestPhaseChange(SpeedTestPhase phase) {
+    // A test in progress never shows the prompt; its end re-arms nothing by itself.
+    if (phase == SpeedTestPhase::running) {
+        cancelSupportPromptTask();
+    }
+}
+
+void MenuBarPanelController::handleRouteRequest(const ZemboNotificationRouteRequest& route) {
+    if (speedPage_) {
+        speedPage_->handleRouteRequest(route);
+    }
+}
+
+void MenuBarPanelController::selectUsagePeriod(UsagePeriod period) {
+    if (deps_.selectUsagePeriod) {
+        deps_.selectUsagePeriod(period);
+        return;
+    }
+    // Without a store to write back to, the panel keeps the selection itself.
+    ZemboTelemetry changed = telemetry_;
+    changed.selectedPeriod = period;
+    updateTelemetry(changed);
+}
+
+void MenuBarPanelController::toggleUsageChartStyle() {
+    usageChartStyle_ = usageChartStyle_ == SpeedChartStyle::bar ? SpeedChartStyle::line : SpeedChartStyle::bar;
+    emit usageChartStyleChanged(usageChartStyle_);
+}
+
+void MenuBarPanelController::handleSupportPromptSupport() {
+    deps_.productAnalytics.capture(ZemboPostHogEvent::supportZemboOverlayClicked);
+    if (deps_.openSupportPage) {
+        deps_.openSupportPage();
+    }
+    setSupportPromptPresented(false);
+}
+
+void MenuBarPanelController::handleSupportPromptRemindLater() {
+    deps_.productAnalytics.capture(ZemboPostHogEvent::supportOverlayRemindLaterClicked);
+    setSupportPromptPresented(false);
+}
+
+void MenuBarPanelController::handleSupportPromptDismissPermanently() {
+    deps_.productAnalytics.capture(ZemboPostHogEvent::supportOverlayCloseClicked);
+    deps_.defaults.setBool(kSupportPromptSuppressedKey, true);
+    setSupportPromptPresented(false);
+}
+
+void MenuBarPanelController::setSupportPromptPresented(bool presented) {
+    if (presented == isSupportPromptPresented_) {
+        return;
+    }
+    isSupportPromptPresented_ = presented;
+    emit supportPromptPresentedChanged(presented);
+}
+
+void MenuBarPanelController::setTutorialStep(std::optional<ZemboTutorialStep> step) {
+    if (step == tutorialStep_) {
+        return;
+    }
+    tutorialStep_ = step;
+    emit tutorialStepChanged();
+    if (speedPage_) {
+        speedPage_->setTutorialStep(step);
+    }
+    handleTutorialStepChange(step);
+}
+
+void MenuBarPanelController::handleTutorialStepChange(std::optional<ZemboTutorialStep> step) {
+    if (!step) {
+        return;
+    }
+    cancelSupportPromptTask();
+    switchPanel(zembo::panelView(*step));
+}
+
+void MenuBarPanelController::scheduleSupportPrompt() {
+    cancelSupportPromptTask();
+}
+
+void MenuBarPanelController::cancelSupportPromptTask() {
+    if (supportPromptTask_) {
+        supportPromptTask_->cancel();
+        supportPromptTask_.reset();
+    }
+}
+
+void MenuBarPanelController::usagePageAppear() {
+    if (usageViewedTaskCancelled_) {
+        *usageViewedTaskCancelled_ = true;
+    }
+    auto cancelled = std::make_shared<bool>(false);
+    usageViewedTaskCancelled_ = cancelled;
+    QPointer<MenuBarPanelController> self(this);
+    deps_.scheduler.post([self, cancelled] {
+        if (self && !*cancelled) {
+            self->trackUsageViewed();
+        }
+    });
+}
+
+void MenuBarPanelController::usagePageDisappear() {
+    if (usageViewedTaskCancelled_) {
+        *usageViewedTaskCancelled_ = true;
+        usageViewedTaskCancelled_.reset();
+    }
+    isUsageVisibleForPostHog_ = false;
+}
+
+void MenuBarPanelController::trackUsageViewed() {
+    usageViewedTaskCancelled_.reset();
+    if (panelView_ != ZemboPanelView::usage || isUsageVisibleForPostHog_) {
+        return;
+    }
+    isUsageVisibleForPostHog_ = true;
+    deps_.productAnalytics.capture(ZemboPostHogEvent::usageViewed);
+    trackUsageHistoryViewed();
+}
+
+void MenuBarPanelController::trackUsageHistoryViewed() {
+    if (!isUsageVisibleForPostHog_ || panelView_ != ZemboPanelView::usage ||
+        telemetry_.selectedPeriod == UsagePeriod::session) {
+        return;
+    }
+    deps_.productAnalytics.capture(ZemboPostHogEvent::usageHistoryViewed,
+                                   {{QStringLiteral("period"), rawValue(telemetry_.selectedPeriod)}});
+}
+
+void MenuBarPanelController::handleUsagePeriodChange(UsagePeriod period) {
+    if (isUsageVisibleForPostHog_ && panelView_ == ZemboPanelView::usage) {
+        trackUsageHistoryViewed();
+    }
+    // A calendar period replays the chart's entry animation.
+    if (!isShortUsagePeriod(period)) {
+        ++usageChartAnimationTrigger_;
+        emit usageChartAnimationTriggerChanged(usageChartAnimationTrigger_);
+    }
+}
+
+}  // namespace zembo

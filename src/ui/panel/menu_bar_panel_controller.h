@@ -1,0 +1,165 @@
+#pragma once
+
+#include "telemetry/zembo_panel_view.h"
+#include "platform/date.h"
+#include "platform/scheduler.h"
+#include "speedtest/speed_test_result.h"
+#include "telemetry/zembo_telemetry.h"
+#include "ui/panel/speed_panel_controller.h"
+#include "ui/panel/swipe_gate.h"
+#include "ui/panel/zembo_tutorial_step.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zembo {
+
+class Clock;
+class ProductAnalytics;
+class UserDefaults;
+
+// The direction of a change between two pages by their order; none when
+// the page does not change.
+std::optional<PanelTransitionDirection> switchDirection(ZemboPanelView from, ZemboPanelView to);
+
+// The page a horizontal swipe leads to: a delta of 0 or more goes to the
+// previous page, a negative one to the next, both wrapping round.
+ZemboPanelView swipeTarget(ZemboPanelView shown, double dx);
+
+// The panel root's state and the decisions of its handlers: which page
+// shows and how it slides in, the horizontal swipe, the window opening and
+// closing, the support prompt's actions, the usage page's hooks, and the
+// speed page while it shows. The widget paints this state and forwards its
+// events here.
+class MenuBarPanelController : public QObject {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        ProductAnalytics& productAnalytics;
+        UserDefaults& defaults;
+        const Clock& clock;
+        Scheduler& scheduler;
+        // Writes the usage period back into the published telemetry.
+        std::function<void(UsagePeriod)> selectUsagePeriod;
+        // The last route a notification click asked for.
+        std::function<std::optional<ZemboNotificationRouteRequest>()> heldRoute;
+        // Brings the last saved speed-test result back on the speed page.
+        std::function<void()> restoreLastSpeedTestResult;
+
+        // What the support prompt and the tutorial add to the panel; an
+        // empty one does nothing.
+        std::function<void(Date)> ensureSupportPromptFirstSeen;
+        std::function<void(Date)> recordSupportPromptPanelOpen;
+        // Marks the prompt as never to show again and opens the support page.
+        std::function<void()> openSupportPage;
+        std::function<void()> startTutorial;
+    };
+
+    static inline const QString kHasCompletedNavigationTutorialKey =
+        QStringLiteral("Zembo.settings.hasCompletedNavigationTutorial");
+    static inline const QString kSupportPromptSuppressedKey = QStringLiteral("Zembo.supportPrompt.suppressed");
+    // Horizontal swipes that start in this strip at the bottom (the period
+    // chips, which scroll themselves) are left to it.
+    static constexpr int kSwipeBottomExclusion = 72;
+
+    MenuBarPanelController(Dependencies dependencies, ZemboTelemetry telemetry,
+                           ZemboPanelView panelView = ZemboPanelView::usage, QObject* parent = nullptr);
+    ~MenuBarPanelController() override;
+
+    const ZemboTelemetry& telemetry() const { return telemetry_; }
+    ZemboPanelView panelView() const { return panelView_; }
+    PanelTransitionDirection transitionDirection() const { return transitionDirection_; }
+    std::optional<ZemboTutorialStep> tutorialStep() const { return tutorialStep_; }
+    bool isPanelOpen() const { return isPanelOpen_; }
+    bool isSupportPromptPresented() const { return isSupportPromptPresented_; }
+    bool hasSupportPromptTask() const { return supportPromptTask_ != nullptr; }
+    bool hasCompletedNavigationTutorial() const;
+    // The horizontal swipe is off while either overlay shows.
+    bool acceptsHorizontalSwipes() const { return !tutorialStep_ && !isSupportPromptPresented_; }
+
+    SpeedChartStyle usageChartStyle() const { return usageChartStyle_; }
+    int usageChartAnimationTrigger() const { return usageChartAnimationTrigger_; }
+    bool isUsageVisibleForPostHog() const { return isUsageVisibleForPostHog_; }
+    // Present exactly while the speed page is the page shown.
+    SpeedPanelController* speedPage() const { return speedPage_.get(); }
+
+    // A new published telemetry value; a change of its usage period runs
+    // the period's observers.
+    void updateTelemetry(const ZemboTelemetry& telemetry);
+
+    // The one way the panel's own controls change the page.
+    void switchPanel(ZemboPanelView view);
+    // The app's own write of the page (route, default opening view): it
+    // slides in the direction set last.
+    void setPanelView(ZemboPanelView view);
+    void handlePanelSwipe(double dx);
+
+    // The root came on screen / left it.
+    void handlePanelAppear();
+    void handlePanelDisappear();
+    // The panel window became key / resigned key.
+    void handlePanelOpen();
+    void handlePanelClose();
+
+    void handleSpeedTestPhaseChange(SpeedTestPhase phase);
+    // A route published by a notification click, for the speed page.
+    void handleRouteRequest(const ZemboNotificationRouteRequest& route);
+
+    // The usage page's period selector and its empty state's button.
+    void selectUsagePeriod(UsagePeriod period);
+    void showTodayUsage() { selectUsagePeriod(UsagePeriod::today); }
+    void toggleUsageChartStyle();
+
+    // The support prompt's three buttons.
+    void handleSupportPromptSupport();
+    void handleSupportPromptRemindLater();
+    void handleSupportPromptDismissPermanently();
+    void setSupportPromptPresented(bool presented);
+
+    // The tutorial's step on screen, none when it is not running.
+    void setTutorialStep(std::optional<ZemboTutorialStep> step);
+
+    // Cancels a pending prompt timer; the schedule then decides whether to arm a new one.
+    void scheduleSupportPrompt();
+
+signals:
+    void telemetryChanged();
+    void panelViewChanged(zembo::ZemboPanelView view);
+    void speedPageChanged();
+    void tutorialStepChanged();
+    void supportPromptPresentedChanged(bool presented);
+    void usageChartStyleChanged(zembo::SpeedChartStyle style);
+    void usageChartAnimationTriggerChanged(int trigger);
+
+private:
+    std::unique_ptr<SpeedPanelController> makeSpeedPage();
+    void applyPanelView(ZemboPanelView view);
+    void handleTutorialStepChange(std::optional<ZemboTutorialStep> step);
+    void cancelSupportPromptTask();
+
+    void usagePageAppear();
+    void usagePageDisappear();
+    void trackUsageViewed();
+    void trackUsageHistoryViewed();
+    void handleUsagePeriodChange(UsagePeriod period);
+
+    Dependencies deps_;
+    ZemboTelemetry telemetry_;
+    ZemboPanelView panelView_;
+    PanelTransitionDirection transitionDirection_ = PanelTransitionDirection::forward;
+    SwipeGate horizontalSwipeGate_;
+    SpeedChartStyle usageChartStyle_ = SpeedChartStyle::bar;
+    int usageChartAnimationTrigger_ = 0;
+    bool isUsageVisibleForPostHog_ = false;
+    std::optional<ZemboTutorialStep> tutorialStep_;
+    bool isOnScreen_ = false;
+    bool isPanelOpen_ = false;
+    bool isSupportPromptPresented_ = false;
+    ScheduledTaskHandle supportPromptTask_;
+    std::shared_ptr<bool> usageViewedTaskCancelled_;
+    std::unique_ptr<SpeedPanelController> speedPage_;
+};
+
+}  // namespace zembo

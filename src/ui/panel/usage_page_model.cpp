@@ -1,0 +1,72 @@
+#include "ui/panel/usage_page_model.h"
+
+#include "telemetry/formatting.h"
+
+namespace zembo {
+namespace {
+
+QString amountAndUnit(const FormattedQuantity& q) { return q.amount + QLatin1Char(' ') + q.unit; }
+
+}  // namespace
+
+bool isShortUsagePeriod(UsagePeriod period) { return static_cast<int>(period) < static_cast<int>(UsagePeriod::today); }
+
+UsageFigures usageFigures(const ZemboTelemetry& telemetry) {
+    if (!telemetry.hasUsage(telemetry.selectedPeriod)) {
+        return UsageFigures::emptyState;
+    }
+    return isShortUsagePeriod(telemetry.selectedPeriod) ? UsageFigures::totals : UsageFigures::historyChart;
+}
+
+const std::array<UsagePeriodChip, 13>& usagePeriodChips() {
+    static const std::array<UsagePeriodChip, 13> chips = {{
+        {QStringLiteral("Session"), UsagePeriod::session},
+        {QStringLiteral("30 mins"), UsagePeriod::thirtyMinutes},
+        {QStringLiteral("1 hour"), UsagePeriod::hour},
+        {QStringLiteral("Today"), UsagePeriod::today},
+        {QStringLiteral("Yesterday"), UsagePeriod::yesterday},
+        {QStringLiteral("Week"), UsagePeriod::thisWeek},
+        {QStringLiteral("Last Week"), UsagePeriod::lastWeek},
+        {QStringLiteral("Month"), UsagePeriod::thisMonth},
+        {QStringLiteral("Last Month"), UsagePeriod::lastMonth},
+        {QStringLiteral("30 Days"), UsagePeriod::last30Days},
+        {QStringLiteral("90 Days"), UsagePeriod::last90Days},
+        {QStringLiteral("Year"), UsagePeriod::thisYear},
+        {QStringLiteral("Custom"), UsagePeriod::custom},
+    }};
+    return chips;
+}
+
+EmptyStateContent usageEmptyState(UsagePeriod period) {
+    return {
+        QStringLiteral("No usage yet"),
+        QStringLiteral("Zembo has not recorded network traffic for ") + label(period).toLower() + QLatin1Char('.'),
+        QStringLiteral("Show today"),
+        PanelColor::systemCyan,
+        {QStringLiteral("wifi.slash"), QStringLiteral("chart.bar"), QStringLiteral("clock")},
+    };
+}
+
+UsageTotals usageTotals(const ZemboTelemetry& telemetry, const UserDefaults& defaults) {
+    const double used = telemetry.usedGB(telemetry.selectedPeriod);
+    const FormattedQuantity q = formatByteQuantity(used, defaults);
+    return {q.amount, q.unit + QLatin1Char(' ') + label(telemetry.selectedPeriod), used};
+}
+
+std::array<StatTileContent, 2> usageStatTiles(const ZemboTelemetry& telemetry, const UserDefaults& defaults) {
+    InterfaceByteCount bytes;
+    if (auto it = telemetry.usageTransferBytesByPeriod.find(telemetry.selectedPeriod);
+        it != telemetry.usageTransferBytesByPeriod.end()) {
+        bytes = it->second;
+    }
+    const double rx = static_cast<double>(bytes.receivedBytes) / 1e9;
+    const double tx = static_cast<double>(bytes.sentBytes) / 1e9;
+    return {{
+        {QStringLiteral("Download"), amountAndUnit(formatByteQuantity(rx, defaults)),
+         QStringLiteral("arrow.down.circle.fill"), PanelColor::systemOrange, rx},
+        {QStringLiteral("Upload"), amountAndUnit(formatByteQuantity(tx, defaults)),
+         QStringLiteral("arrow.up.circle.fill"), PanelColor::systemPurple, tx},
+    }};
+}
+
+}  // namespace zembo

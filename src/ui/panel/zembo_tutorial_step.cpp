@@ -1,0 +1,30 @@
+#include "ui/panel/zembo_tutorial_step.h"
+
+namespace zembo {
+
+std::optional<ZemboTutorialStep> next(ZemboTutorialStep step) {
+    const auto index = static_cast<std::size_t>(step) + 1;
+    if (index >= kAllTutorialSteps.size()) {
+        return std::nullopt;
+    }
+    return kAllTutorialSteps[index];
+}
+
+ZemboPanelView panelView(ZemboTutorialStep step) {
+    switch (step) {
+    case ZemboTutorialStep::usageProvider:
+    case ZemboTutorialStep::usagePeriods:
+    case ZemboTutorialStep::usageSwipe:
+        return ZemboPanelView::usage;
+    case ZemboTutorialStep::speedDial:
+    case ZemboTutorialStep::speedMode:
+    case ZemboTutorialStep::speedSwipe:
+        return ZemboPanelView::speed;
+    case ZemboTutorialStep::breakdownOverview:
+    case ZemboTutorialStep::breakdownSettings:
+        return ZemboPanelView::breakdown;
+    }
+    return ZemboPanelView::usage;
+}
+
+}  // namespace zembo

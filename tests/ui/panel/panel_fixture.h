@@ -1,0 +1,71 @@
+#pragma once
+
+#include "fake_clock.h"
+#include "manual_scheduler.h"
+#include "recording_product_analytics.h"
+
+#include "platform/user_defaults.h"
+#include "ui/panel/menu_bar_panel_controller.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zembo::testing {
+
+// The panel root with everything it reaches outside faked: time, the main
+// loop, analytics, settings, the held notification route, the speed-test
+// session's restore, and a store that republishes the telemetry when the
+// usage period is written back.
+struct PanelFixture {
+    FakeClock clock{Date(0), 1000.0};
+    ManualScheduler scheduler{&clock};
+    RecordingProductAnalytics analytics;
+    UserDefaults defaults;
+    std::optional<ZemboNotificationRouteRequest> heldRoute;
+    int restoreCount = 0;
+    std::vector<Date> firstSeenDates;
+    std::vector<Date> countedOpens;
+    int supportPagesOpened = 0;
+    int tutorialStarts = 0;
+    std::unique_ptr<MenuBarPanelController> panel;
+
+    explicit PanelFixture(ZemboTelemetry telemetry = {}, ZemboPanelView view = ZemboPanelView::usage) {
+        panel = std::make_unique<MenuBarPanelController>(
+            MenuBarPanelController::Dependencies{
+                analytics, defaults, clock, scheduler,
+                [this](UsagePeriod period) {
+                    ZemboTelemetry republished = panel->telemetry();
+                    republished.selectedPeriod = period;
+                    panel->updateTelemetry(republished);
+                },
+                [this] { return heldRoute; },
+                [this] { ++restoreCount; },
+                [this](Date now) { firstSeenDates.push_back(now); },
+                [this](Date now) { countedOpens.push_back(now); },
+                [this] { ++supportPagesOpened; },
+                [this] { ++tutorialStarts; }},
+            std::move(telemetry), view);
+    }
+
+    // The panel window comes on screen and becomes key; its first tasks run.
+    void open() {
+        panel->handlePanelAppear();
+        panel->handlePanelOpen();
+        scheduler.runPosted();
+    }
+    void close() {
+        panel->handlePanelClose();
+        panel->handlePanelDisappear();
+    }
+    void selectPeriod(UsagePeriod period) {
+        panel->selectUsagePeriod(period);
+        scheduler.runPosted();
+    }
+    void switchTo(ZemboPanelView view) {
+        panel->switchPanel(view);
+        scheduler.runPosted();
+    }
+};
+
+}  // namespace zembo::testing
