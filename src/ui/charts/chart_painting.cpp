@@ -1,0 +1,107 @@
+#include "ui/charts/chart_painting.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/theme.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
+
+namespace zembo::chart_painting {
+
+QColor trackColor(ColorScheme scheme) {
+    return scheme == ColorScheme::dark ? theme::white(0.1) : theme::black(0.06);
+}
+
+QPainterPath roundedRect(const QRectF& rect, double radius) {
+    QPainterPath path;
+    const double r = std::min({radius, rect.width() / 2.0, rect.height() / 2.0});
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+QPainterPath curvePath(const ChartCurve& curve) {
+    QPainterPath path;
+    if (!curve.start) {
+        return path;
+    }
+    path.moveTo(*curve.start);
+    for (const ChartCubic& c : curve.segments) {
+        path.cubicTo(c.control1, c.control2, c.end);
+    }
+    return path;
+}
+
+namespace {
+
+QFont labelFont() { return fonts::font(10, FontWeight::medium); }
+
+}  // namespace
+
+double laneLabelHeight() { return QFontMetricsF(labelFont()).height(); }
+
+void drawLaneLabel(QPainter& painter, const QString& label, double centerX, double centerY, double laneWidth,
+                   double opacity) {
+    const double h = laneLabelHeight();
+    fonts::drawFittedText(painter, QRectF(centerX - laneWidth / 2.0, centerY - h / 2.0, laneWidth, h),
+                          Qt::AlignHCenter | Qt::AlignVCenter, label, labelFont(),
+                          theme::withOpacity(theme::color(ThemeColor::secondaryLabel), opacity), 0.72);
+}
+
+void drawValueColumn(QPainter& painter, double left, double width, double plotHeight, double chartHeight,
+                     const std::array<QString, 3>& labels, double pixelSize) {
+    const QFont font = fonts::font(pixelSize, FontWeight::medium);
+    const double h = QFontMetricsF(font).height();
+    const double boxTop = (chartHeight - (plotHeight + 1.0)) / 2.0 + 1.0;
+    const double stackHeight = 3.0 * h + 2.0 * 18.0;
+    double y = boxTop + (plotHeight - stackHeight) / 2.0;
+    const QColor color = theme::color(ThemeColor::secondaryLabel);
+    for (const QString& text : labels) {
+        fonts::drawFittedText(painter, QRectF(left, y, width, h), Qt::AlignRight | Qt::AlignVCenter, text, font,
+                              color);
+        y += h + 18.0;
+    }
+}
+
+void drawViewport(QPainter& painter, const QRectF& viewport, const ChartHorizontalFadeMask& mask,
+                  const std::function<void(QPainter&)>& paint) {
+    if (!mask.showsLeadingFade && !mask.showsTrailingFade) {
+        painter.save();
+        painter.setClipRect(viewport, Qt::IntersectClip);
+        painter.translate(viewport.topLeft());
+        paint(painter);
+        painter.restore();
+        return;
+    }
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage layer(QSize(static_cast<int>(std::ceil(viewport.width() * ratio)),
+                       static_cast<int>(std::ceil(viewport.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHints(painter.renderHints());
+        p.setClipRect(QRectF(QPointF(0, 0), viewport.size()));
+        paint(p);
+        // The mask keeps what it covers in white and hides what it covers in clear.
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        const double w = viewport.width();
+        const double h = viewport.height();
+        const double fade = ChartHorizontalFadeMask::kFadeWidth;
+        QLinearGradient leading(0, 0, fade, 0);
+        leading.setColorAt(0, mask.showsLeadingFade ? QColor(255, 255, 255, 0) : QColor(Qt::white));
+        leading.setColorAt(1, Qt::white);
+        p.fillRect(QRectF(0, 0, fade, h), leading);
+        QLinearGradient trailing(w - fade, 0, w, 0);
+        trailing.setColorAt(0, Qt::white);
+        trailing.setColorAt(1, mask.showsTrailingFade ? QColor(255, 255, 255, 0) : QColor(Qt::white));
+        p.fillRect(QRectF(w - fade, 0, fade, h), trailing);
+    }
+    painter.drawImage(viewport.topLeft(), layer);
+}
+
+}  // namespace zembo::chart_painting

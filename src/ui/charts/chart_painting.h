@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/charts/chart_primitives.h"
+#include "ui/kit/view_color.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+#include <array>
+#include <functional>
+
+class QPainter;
+
+namespace zembo::chart_painting {
+
+// Drawing shared by the history charts.
+
+// The faint track behind every bar: white 0.1 in dark, black 0.06 in light.
+QColor trackColor(ColorScheme scheme);
+// A rounded rectangle with the charts' corner style.
+QPainterPath roundedRect(const QRectF& rect, double radius);
+QPainterPath curvePath(const ChartCurve& curve);
+
+// A sample's label: plain text, 10 px medium, secondary colour at the
+// opacity, one lane wide, shrinking to 0.72 before it is cut.
+void drawLaneLabel(QPainter& painter, const QString& label, double centerX, double centerY, double laneWidth,
+                   double opacity);
+double laneLabelHeight();
+
+// The column of three value labels at the right of a bar chart: a stack
+// with 18 px between the texts, trailing-aligned and centred in a box of
+// width x plotHeight whose top lies 1 px below the top of the plot-high
+// column centred in the chart's height.
+void drawValueColumn(QPainter& painter, double left, double width, double plotHeight, double chartHeight,
+                     const std::array<QString, 3>& labels, double pixelSize);
+
+// Paints the content clipped to the viewport; while a fade flag is set the
+// content fades out over the outer 14 px of that side.
+void drawViewport(QPainter& painter, const QRectF& viewport, const ChartHorizontalFadeMask& mask,
+                  const std::function<void(QPainter&)>& paint);
+
+}  // namespace zembo::chart_painting

@@ -1,0 +1,201 @@
+#include "ui/charts/usage_bar_chart.h"
+
+#include "platform/scheduler.h"
+#include "ui/charts/chart_painting.h"
+#include "ui/kit/theme.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPainter>
+
+namespace zembo {
+
+UsageBarChart::UsageBarChart(const ChartEnvironment& environment, QWidget* parent)
+    : QWidget(parent),
+      environment_(environment),
+      scroll_(environment.scheduler),
+      heights_(this, [this] { update(); }),
+      opacities_(this, [this] { update(); }) {
+    setMouseTracking(true);
+    setFixedHeight(static_cast<int>(kUsageChartHeight));
+    drawn_ = drawnUsageSamples({});
+    scroll_.onOffsetChanged = [this] { update(); };
+    syncBars(false);
+}
+
+UsageBarChartLayout UsageBarChart::currentLayout() const {
+    return UsageBarChartLayout::make(period_, width(), static_cast<int>(drawn_.size()), scroll_.offset());
+}
+
+void UsageBarChart::setData(UsagePeriod period, std::vector<UsageSample> samples, double maxValue) {
+    std::vector<UsageSample> drawn = drawnUsageSamples(samples);
+    const QString signature = usageChartDataSignature(period, drawn);
+    const bool first = !signature_;
+    const bool newSeries = !first && signature != *signature_;
+    if (!first && !newSeries && drawn == drawn_ && maxValue == maxValue_) {
+        return;
+    }
+    period_ = period;
+    drawn_ = std::move(drawn);
+    maxValue_ = maxValue;
+    signature_ = signature;
+    if (newSeries) {
+        scroll_.reset();
+        report(std::nullopt);
+    }
+    // A new series appears at once; new figures for the same one animate.
+    syncBars(!first && !newSeries);
+    checkMaximumOffset();
+    update();
+}
+
+void UsageBarChart::setAnimationTrigger(int trigger) {
+    const bool changed = trigger_ && *trigger_ != trigger;
+    trigger_ = trigger;
+    if (!changed) {
+        return;
+    }
+    fillProgress_ = 0.0;
+    update();
+    environment_.scheduler.post([guard = QPointer<UsageBarChart>(this)] {
+        if (!guard) {
+            return;
+        }
+        motion::animate(guard, Timing::easeOut(0.34), [chart = guard.data()](double progress) {
+            chart->fillProgress_ = progress;
+            chart->update();
+        });
+    });
+}
+
+void UsageBarChart::setHover(const ChartHoverState& hover) {
+    if (hover == hover_) {
+        return;
+    }
+    hover_ = hover;
+    syncBars(true);
+}
+
+void UsageBarChart::syncBars(bool animate) {
+    std::vector<double> heights;
+    std::vector<double> opacities;
+    std::vector<bool> dimmed;
+    for (const UsageSample& s : drawn_) {
+        heights.push_back(usageBarHeight(s, maxValue_));
+        const bool dim = isUsageBarDimmed(s, hover_.sampleId);
+        dimmed.push_back(dim);
+        opacities.push_back(dim ? 0.3 : 1.0);
+    }
+    if (!animate || dimmed.size() != dimmed_.size()) {
+        heights_.snap(heights);
+        opacities_.snap(opacities);
+        dimmed_ = dimmed;
+        return;
+    }
+    // A bar whose dimming changed moves quickly (0.12 s) in both respects;
+    // one whose height alone changed moves over 0.24 s.
+    std::vector<std::size_t> dimChanged;
+    std::vector<std::size_t> heightChanged;
+    for (std::size_t i = 0; i < dimmed.size(); ++i) {
+        if (dimmed[i] != dimmed_[i]) {
+            dimChanged.push_back(i);
+        } else if (heights[i] != heights_.value(i)) {
+            heightChanged.push_back(i);
+        }
+    }
+    dimmed_ = dimmed;
+    opacities_.animate(opacities, dimChanged, Timing::easeOut(0.12));
+    heights_.animate(heights, dimChanged, Timing::easeOut(0.12));
+    heights_.animate(heights, heightChanged, Timing::easeOut(0.24));
+}
+
+void UsageBarChart::checkMaximumOffset() {
+    const double maximumOffset = currentLayout().window.maximumOffset;
+    if (maximumOffset != lastMaximumOffset_) {
+        lastMaximumOffset_ = maximumOffset;
+        scroll_.maximumOffsetChanged(maximumOffset);
+    }
+}
+
+void UsageBarChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    checkMaximumOffset();
+}
+
+void UsageBarChart::report(const std::optional<ChartHover>& hover) {
+    ChartHoverState next;
+    next.set(hover);
+    if (next == hover_) {
+        return;
+    }
+    hover_ = next;
+    syncBars(true);
+    emit hoverChanged(hover);
+}
+
+void UsageBarChart::mouseMoveEvent(QMouseEvent* event) {
+    pointerMoved(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void UsageBarChart::pointerMoved(QPointF position) {
+    const UsageBarChartLayout layout = currentLayout();
+    const QRectF viewport(0, 0, layout.plotWidth, kUsageChartHeight);
+    if (!viewport.contains(position)) {
+        if (pointerInside_) {
+            pointerLeft();
+        }
+        return;
+    }
+    pointerInside_ = true;
+    report(usageBarHover(layout, drawn_, maxValue_, position));
+    scroll_.follow(position.x(), layout.plotWidth, layout.window.maximumOffset, period_ == UsagePeriod::custom);
+}
+
+void UsageBarChart::pointerLeft() {
+    pointerInside_ = false;
+    scroll_.stop();
+    report(std::nullopt);
+}
+
+void UsageBarChart::leaveEvent(QEvent* event) {
+    pointerLeft();
+    QWidget::leaveEvent(event);
+}
+
+void UsageBarChart::hideEvent(QHideEvent* event) {
+    scroll_.stop();
+    QWidget::hideEvent(event);
+}
+
+void UsageBarChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const UsageBarChartLayout layout = currentLayout();
+    const ColorScheme scheme = currentColorScheme();
+    const QColor track = chart_painting::trackColor(scheme);
+    const QColor purple = theme::color(palettePurple(), scheme);
+    const double plotHeight = UsageBarChartLayout::kPlotHeight;
+    const ChartHorizontalFadeMask mask{layout.window.leadingFade, layout.window.trailingFade};
+    chart_painting::drawViewport(
+        painter, QRectF(0, 0, layout.plotWidth, kUsageChartHeight), mask, [&](QPainter& p) {
+            p.translate(-layout.window.visibleOffset, 0);
+            for (std::size_t i = 0; i < drawn_.size(); ++i) {
+                const double x = layout.lanes.center(static_cast<int>(i));
+                const QRectF frame(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
+                p.fillPath(chart_painting::roundedRect(frame, layout.cornerRadius), track);
+                if (usageSampleTotal(drawn_[i]) > 0) {
+                    if (const auto bar = bottomUpBar(frame, fillProgress_ * heights_.value(i), layout.cornerRadius)) {
+                        p.fillPath(chart_painting::roundedRect(bar->rect, bar->cornerRadius),
+                                   theme::withOpacity(purple, opacities_.value(i)));
+                    }
+                }
+                chart_painting::drawLaneLabel(p, drawn_[i].label, x, UsageBarChartLayout::kLabelCenterY,
+                                              layout.lanes.laneWidth, dimmed_[i] ? 0.45 : 1.0);
+            }
+        });
+    chart_painting::drawValueColumn(painter, layout.plotWidth, UsageBarChartLayout::kAxisWidth, plotHeight,
+                                    kUsageChartHeight, usageAxisLabels(maxValue_, environment_.defaults), 9);
+}
+
+}  // namespace zembo
