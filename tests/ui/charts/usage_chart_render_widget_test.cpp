@@ -1,0 +1,67 @@
+#include "gallery_registry.h"
+#include "render_probe.h"
+
+#include "chart_test_environment.h"
+#include "telemetry/palette.h"
+#include "ui/charts/usage_bar_chart.h"
+#include "ui/charts/usage_history_card.h"
+#include "ui/kit/theme.h"
+
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+using testing::colorNear;
+using testing::pixelAt;
+
+// The gallery's usage card: 316 wide, bars in lanes of 23.5 under a header;
+// "14" (index 7) is the tallest bar, "02" (index 1) has no traffic.
+TEST(UsageChartRender, BarsArePurpleOverTheSchemesTrack) {
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        const QImage image = gallery::render(QStringLiteral("charts/usage-card-bars"), scheme);
+        const double areaTop = image.deviceIndependentSize().height() - 92;
+        const QColor card = theme::color(ThemeColor::panelCardBackground, scheme);
+        EXPECT_TRUE(colorNear(pixelAt(image, {7.5 * 23.5, areaTop + 70}), theme::color(palettePurple(), scheme)));
+        const QColor track = scheme == ColorScheme::dark ? theme::white(0.1) : theme::black(0.06);
+        EXPECT_TRUE(colorNear(pixelAt(image, {1.5 * 23.5, areaTop + 40}), testing::over(track, card)));
+        EXPECT_TRUE(colorNear(pixelAt(image, {7.5 * 23.5 - 12, areaTop + 40}), card));  // between bars
+    }
+}
+
+TEST(UsageChartRender, HoverDimsTheOtherBars) {
+    const QImage image = gallery::render(QStringLiteral("charts/usage-card-hovered-bar"), ColorScheme::light);
+    const double areaTop = image.deviceIndependentSize().height() - 92;
+    const QColor card = theme::color(ThemeColor::panelCardBackground, ColorScheme::light);
+    const QColor purple = theme::color(palettePurple(), ColorScheme::light);
+    const QColor track = testing::over(theme::black(0.06), card);
+    // The gallery's card sits 20 px in; the hovered bar is "14".
+    EXPECT_TRUE(colorNear(pixelAt(image, {20 + 7.5 * 23.5, areaTop + 70}), purple));
+    EXPECT_TRUE(colorNear(pixelAt(image, {20 + 8.5 * 23.5, areaTop + 70}), testing::over(theme::withOpacity(purple, 0.3), track)));
+}
+
+TEST(UsageChartRender, TheTrailingFadeRampsTheAlphaDown) {
+    testing::ChartTestEnvironment env;
+    UsageBarChart chart(env.environment);
+    std::vector<UsageSample> days;
+    for (int d = 1; d <= 20; ++d) {
+        days.push_back(UsageSample{QString::number(d), 2'000'000'000, 0, std::nullopt, std::nullopt});
+    }
+    chart.setData(UsagePeriod::custom, days, 2);
+    // Plot 282 wide, lanes of 42, bars of 24: lane 6's bar spans 261 to 285
+    // and runs into the fade over the plot's last 14 px (268 to 282).
+    const QImage image = snapshotWidget(chart, QSize(316, 92));
+    const auto alpha = [&](double x) { return pixelAt(image, {x, 60}).alphaF(); };
+    EXPECT_GT(alpha(262), 0.98);
+    EXPECT_LT(alpha(269), 0.98);
+    EXPECT_GT(alpha(269), alpha(275));
+    EXPECT_GT(alpha(275), alpha(281));
+    EXPECT_LT(alpha(281), 0.1);
+    EXPECT_EQ(alpha(283), 0);  // clipped at the plot's edge, before the value column
+    // No fade on the leading side at the start.
+    EXPECT_GT(pixelAt(image, {21, 60}).alphaF(), 0.98);
+}
+
+}  // namespace
+}  // namespace zembo

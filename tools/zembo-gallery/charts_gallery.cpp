@@ -1,0 +1,130 @@
+// The history charts, their tooltip card and the breakdown.
+#include "gallery_registry.h"
+
+#include "analytics/product_analytics.h"
+#include "platform/clock.h"
+#include "platform/scheduler.h"
+#include "platform/user_defaults.h"
+#include "ui/charts/chart_tooltip_window.h"
+#include "ui/charts/usage_bar_chart.h"
+#include "ui/charts/usage_history_card.h"
+#include "ui/charts/usage_line_chart_model.h"
+
+#include <QWidget>
+
+namespace {
+
+using namespace zembo;
+
+// Analytics that go nowhere: the gallery only draws.
+class SilentAnalytics final : public ProductAnalytics {
+public:
+    std::set<ZemboPostHogEvent>& activeFailures() override { return failures_; }
+    void capture(ZemboPostHogEvent, const std::map<QString, QString>&) override {}
+
+private:
+    std::set<ZemboPostHogEvent> failures_;
+};
+
+const ChartEnvironment& galleryEnvironment() {
+    static UserDefaults defaults;  // in memory: automatic units
+    static SilentAnalytics analytics;
+    static const ChartEnvironment environment{QtScheduler::shared(), defaults, analytics, SystemClock::shared()};
+    return environment;
+}
+
+UsageSample usage(const QString& label, double receivedGB, double sentGB) {
+    return UsageSample{label, static_cast<std::uint64_t>(receivedGB * 1e9), static_cast<std::uint64_t>(sentGB * 1e9),
+                       std::nullopt, std::nullopt};
+}
+
+// Today in two-hour blocks: a quiet night, a busy afternoon.
+std::vector<UsageSample> todaySamples() {
+    const double received[] = {0.05, 0.0, 0.0, 0.12, 0.45, 0.8, 1.3, 2.1, 1.6, 0.9, 0.55, 0.2};
+    std::vector<UsageSample> samples;
+    for (int i = 0; i < 12; ++i) {
+        samples.push_back(usage(QStringLiteral("%1").arg(i * 2, 2, 10, QLatin1Char('0')), received[i],
+                                received[i] * 0.18));
+    }
+    return samples;
+}
+
+double total(const std::vector<UsageSample>& samples) {
+    double sum = 0;
+    for (const UsageSample& s : samples) sum += static_cast<double>(s.receivedBytes + s.sentBytes) / 1e9;
+    return sum;
+}
+
+constexpr int kCardWidth = 316;
+
+// A plain container whose picture is as large as it was made.
+class Host final : public QWidget {
+public:
+    QSize sizeHint() const override { return size(); }
+};
+
+std::unique_ptr<UsageHistoryCard> usageCard(SpeedChartStyle style, std::vector<UsageSample> samples,
+                                            UsagePeriod period = UsagePeriod::today) {
+    auto card = std::make_unique<UsageHistoryCard>(galleryEnvironment());
+    card->setStyle(style);
+    const double sum = total(samples);
+    card->setData(period, sum, std::move(samples));
+    return card;
+}
+
+// A card with a hovered sample and its tooltip card where the floating
+// window would stand, drawn together as one picture.
+std::unique_ptr<QWidget> hoveredUsageCard(SpeedChartStyle style, int index) {
+    auto host = std::make_unique<Host>();
+    auto card = usageCard(style, todaySamples());
+    const int top = 104;  // room for the tooltip above the card
+    host->setFixedSize(kCardWidth + 40, top + card->sizeHint().height());
+    card->setParent(host.get());
+    card->setGeometry(20, top, kCardWidth, card->sizeHint().height());
+    UsageHistoryCard* raw = card.release();
+    // Hover as the pointer would: the chart's own hit test at the lane's centre.
+    const std::vector<UsageSample> samples = todaySamples();
+    std::optional<ChartHover> hover;
+    if (style == SpeedChartStyle::bar) {
+        const auto layout = UsageBarChartLayout::make(UsagePeriod::today, kCardWidth, 12, 0);
+        hover = usageBarHover(layout, samples, raw->chartMaxValue(), QPointF(layout.lanes.center(index), 60));
+    } else {
+        const auto layout = UsageLineChartLayout::make(kCardWidth, 12, false, 0);
+        hover = usageLineHover(layout, samples, raw->chartMaxValue(), QPointF(layout.lanes.center(index), 60));
+    }
+    ChartHoverState state;
+    state.set(hover);
+    raw->setHover(state);
+    if (hover) {
+        auto* tooltip = new ChartTooltipCard(host.get());
+        UserDefaults defaults;
+        tooltip->setContent(chartTooltipContent(samples[static_cast<std::size_t>(index)], defaults));
+        const QPoint areaTopLeft(20, top + raw->sizeHint().height() - 92);
+        tooltip->setGeometry(chartTooltipFrame(hover->anchor, QSizeF(kCardWidth, 92), areaTopLeft));
+    }
+    return host;
+}
+
+}  // namespace
+
+ZEMBO_GALLERY_AREA(charts) {
+    registry.add({QStringLiteral("charts/usage-card-bars"),
+                  [] { return usageCard(SpeedChartStyle::bar, todaySamples()); }, QSize()});
+    registry.add({QStringLiteral("charts/usage-card-line"),
+                  [] { return usageCard(SpeedChartStyle::line, todaySamples()); }, QSize()});
+    registry.add({QStringLiteral("charts/usage-card-hovered-bar"),
+                  [] { return hoveredUsageCard(SpeedChartStyle::bar, 7); }, QSize()});
+    registry.add({QStringLiteral("charts/usage-card-hovered-line"),
+                  [] { return hoveredUsageCard(SpeedChartStyle::line, 6); }, QSize()});
+    registry.add({QStringLiteral("charts/usage-card-empty"),
+                  [] { return usageCard(SpeedChartStyle::bar, {}); }, QSize()});
+    registry.add({QStringLiteral("charts/usage-card-custom-scrolling"),
+                  [] {
+                      std::vector<UsageSample> samples;
+                      for (int day = 1; day <= 20; ++day) {
+                          samples.push_back(usage(QStringLiteral("%1").arg(day), 0.3 + (day % 7) * 0.25, 0.1));
+                      }
+                      return usageCard(SpeedChartStyle::bar, samples, UsagePeriod::custom);
+                  },
+                  QSize()});
+}
