@@ -1,0 +1,31 @@
+#include "ui/kit/desktop_services.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+
+namespace zembo {
+
+bool DesktopPasteboard::setString(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        return false;
+    }
+    clipboard->setText(text, QClipboard::Clipboard);
+    // X11 gives no failure report; reading back tells whether we own it.
+    return clipboard->text(QClipboard::Clipboard) == text;
+}
+
+DesktopPasteboard& DesktopPasteboard::shared() {
+    static DesktopPasteboard pasteboard;
+    return pasteboard;
+}
+
+bool DesktopWorkspace::openURL(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+DesktopWorkspace& DesktopWorkspace::shared() {
+    static DesktopWorkspace workspace;
+    return workspace;
+}
+
+}  // namespace zembo

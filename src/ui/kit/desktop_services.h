@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/pasteboard.h"
+#include "platform/workspace.h"
+
+namespace zembo {
+
+// The desktop's clipboard (QClipboard's clipboard mode; the X11 selection
+// is left alone).
+class DesktopPasteboard final : public Pasteboard {
+public:
+    bool setString(const QString& text) override;
+    static DesktopPasteboard& shared();
+};
+
+// Opens web pages in the user's default browser (QDesktopServices).
+class DesktopWorkspace final : public Workspace {
+public:
+    bool openURL(const QUrl& url) override;
+    static DesktopWorkspace& shared();
+};
+
+}  // namespace zembo

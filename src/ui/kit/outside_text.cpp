@@ -1,0 +1,19 @@
+#include "ui/kit/outside_text.h"
+
+#include "platform/logging.h"
+
+namespace zembo::outside_text {
+
+QString displayLine(const QString& text) { return escapeControlCharacters(text); }
+
+QString toolTip(const QString& text) {
+    if (text.isEmpty()) {
+        return {};
+    }
+    // The wrapper makes Qt treat the tip as rich text, in which the escaped
+    // text can only stand for itself.
+    return QStringLiteral("<p style=\"white-space:pre\">") + displayLine(text).toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
+}  // namespace zembo::outside_text

@@ -1,0 +1,41 @@
+#include "ui/kit/desktop_services.h"
+#include "ui/kit/outside_text.h"
+
+#include "qt_printers.h"
+
+#include <QTextDocument>
+#include <gmock/gmock.h>
+
+namespace zembo {
+namespace {
+
+TEST(OutsideTextTest, ShownLiterallyOnOneLine) {
+    struct Case {
+        QString text;
+        QString line;
+    };
+    const Case cases[] = {
+        {"Acme Fibre", "Acme Fibre"},
+        {"<b>Evil</b> & <img src=x>", "<b>Evil</b> & <img src=x>"},
+        {"two\nlines\ttab", "two\\nlines\\ttab"},
+        {QString("bell\x07") + QChar(0x9b) + "csi", "bell\\x07\\x9bcsi"},
+        {"&lt;not an entity&gt;", "&lt;not an entity&gt;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(outside_text::displayLine(c.text), c.line);
+        // Qt renders the tip as rich text; what it shows is the line itself.
+        QTextDocument tip;
+        tip.setHtml(outside_text::toolTip(c.text));
+        EXPECT_EQ(tip.toPlainText(), c.line);
+    }
+    EXPECT_TRUE(outside_text::toolTip("").isEmpty());
+}
+
+TEST(DesktopPasteboardTest, TextReachesTheClipboard) {
+    EXPECT_TRUE(DesktopPasteboard::shared().setString(" 198.51.100.4 "));
+    EXPECT_TRUE(DesktopPasteboard::shared().setString("2001:db8::1"));
+}
+
+}  // namespace
+}  // namespace zembo
