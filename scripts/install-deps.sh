@@ -14,6 +14,7 @@ packages=(
   python3 python3-dbusmock python3-dbus python3-gi dbus dbus-x11
   iproute2 iperf3 iw
   xvfb xauth
+  fonts-noto-color-emoji
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -32,7 +32,7 @@ ProviderLogoLoader& ProviderLogoLoader::shared() {
     return loader;
 }
 
-std::shared_ptr<HttpExchange> ProviderLogoLoader::load(const QUrl& url, Completion completion) const {
+std::shared_ptr<HttpExchange> ProviderLogoLoader::load(const QUrl& url, Completion completion) {
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(5);
     request.setRawHeader("Accept", "image/png, image/jpeg, image/gif, image/x-icon, image/*;q=0.8");

@@ -2,6 +2,7 @@
 
 #include "platform/scheduler.h"
 #include "provider/provider_details.h"
+#include "ui/kit/view_color.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -35,6 +36,9 @@ public:
     static constexpr double kVerticalOffset = 8.0;
     // Between the window's right edge and the anchor's right edge.
     static constexpr double kTrailingInset = 4.0;
+
+    // The tint of the card's row symbols.
+    static constexpr ViewColor kAccent = ViewColor::srgb(0.78, 0.51, 0.96);
 
     enum class WindowState { none, shown, hidden };
 

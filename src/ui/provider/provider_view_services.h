@@ -1,0 +1,31 @@
+#pragma once
+
+#include "analytics/product_analytics.h"
+#include "platform/pasteboard.h"
+#include "platform/random_source.h"
+#include "platform/scheduler.h"
+#include "platform/workspace.h"
+#include "ui/provider/provider_logo_loader.h"
+
+#include <QString>
+
+namespace zembo {
+
+// What the provider views use of the rest of the program. Tests and the
+// gallery pass their own; every pointer must stay valid while a view lives.
+struct ProviderViewServices {
+    ProductAnalytics* analytics = nullptr;
+    Scheduler* scheduler = nullptr;
+    ProviderLogoSource* logos = nullptr;
+    Pasteboard* pasteboard = nullptr;
+    Workspace* workspace = nullptr;
+    RandomSource* random = nullptr;
+    // The enrichment service's home page, opened from the card's footer.
+    QString homePageAddress;
+
+    // The program's own: product analytics, the main loop, the logo
+    // downloader, the desktop's clipboard and browser, the configured page.
+    static ProviderViewServices standard();
+};
+
+}  // namespace zembo
