@@ -1,0 +1,270 @@
+#include "ui/provider/carrier_pill.h"
+#include "ui/provider/provider_details_tooltip.h"
+#include "ui/provider/provider_logo_badge.h"
+#include "ui/provider/provider_tooltip_window.h"
+#include "ui/provider/tessivo_wordmark.h"
+
+#include "fake_desktop.h"
+#include "gallery_registry.h"
+#include "manual_scheduler.h"
+#include "qt_printers.h"
+#include "recording_product_analytics.h"
+#include "render_probe.h"
+#include "scripted_random.h"
+#include "ui/kit/kit_button.h"
+#include "ui/kit/marquee_text.h"
+#include "ui/kit/theme.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace zembo {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::colorNear;
+using testing::over;
+using testing::pixelAt;
+
+// Logos answered when the test says so.
+class ScriptedLogos final : public ProviderLogoSource {
+public:
+    std::shared_ptr<HttpExchange> load(const QUrl& url, Completion completion) override {
+        requested.push_back(url);
+        pending.push_back(std::move(completion));
+        return nullptr;
+    }
+    void answer(std::optional<QImage> image) {
+        auto completion = std::move(pending.front());
+        pending.erase(pending.begin());
+        completion(std::move(image));
+    }
+    std::vector<QUrl> requested;
+    std::vector<Completion> pending;
+};
+
+QImage solid(const QColor& color) {
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+ProviderDetails answered(const QString& ip = "198.51.100.4") {
+    ProviderDetails details;
+    details.displayName = "Telekom";
+    details.fullName = "Deutsche Telekom AG";
+    details.publicIP = ip;
+    details.asn = "AS3320";
+    details.location = "Berlin, Germany";
+    return details;
+}
+
+class ProviderWidgetTest : public ::testing::Test {
+protected:
+    ProviderViewServices services() {
+        ProviderViewServices s;
+        s.analytics = &analytics;
+        s.scheduler = &scheduler;
+        s.logos = &logos;
+        s.pasteboard = &pasteboard;
+        s.workspace = &workspace;
+        s.random = &random;
+        s.homePageAddress = "https://tessivo.example/";
+        return s;
+    }
+
+    testing::RecordingProductAnalytics analytics;
+    testing::ManualScheduler scheduler;
+    ScriptedLogos logos;
+    testing::FakePasteboard pasteboard;
+    testing::RecordingWorkspace workspace;
+    testing::ScriptedRandom random;
+};
+
+TEST_F(ProviderWidgetTest, PillOpensItsCardBelowItselfAndClosesItWhenHidden) {
+    QWidget holder;
+    holder.resize(400, 120);
+    auto* pill = new CarrierPill("Acme Wi-Fi", std::nullopt, &holder, services());
+    pill->move(200, 20);
+    holder.show();
+    QSignalSpy presented(pill, &CarrierPill::detailsPresentedChanged);
+    EXPECT_EQ(pill->size(), QSize(122, 31));
+
+    // A press outside the capsule's round end is no click.
+    QTest::mouseClick(pill, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(analytics.events().empty());
+
+    QTest::mouseClick(pill, Qt::LeftButton, {}, QPoint(31, 15));
+    scheduler.runPosted();
+    ProviderTooltipWindow* window = pill->tooltipWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    const QPointF corner = pill->mapToGlobal(QPointF(122, 31));
+    EXPECT_EQ(window->geometry(), QRect(corner.x() - 268, corner.y() + 8, 264, 252));
+    EXPECT_EQ(window->card()->model().subtitle(), "Acme Wi-Fi network");
+
+    // New details while open reach the card.
+    pill->setProviderDetails(answered());
+    scheduler.runPosted();
+    EXPECT_EQ(window->card()->model().title(), "Telekom");
+
+    QTest::mouseClick(pill, Qt::LeftButton, {}, QPoint(61, 15));
+    scheduler.runPosted();
+    EXPECT_FALSE(window->isVisible());
+    QTest::mouseClick(pill, Qt::LeftButton, {}, QPoint(61, 15));
+    scheduler.runPosted();
+    EXPECT_EQ(pill->tooltipWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+
+    holder.hide();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(pill->isDetailsPresented());
+    EXPECT_THAT(analytics.events(), ElementsAre(ZemboPostHogEvent::ispPillClicked, ZemboPostHogEvent::ispPillClicked,
+                                                ZemboPostHogEvent::ispPillClicked));
+    ASSERT_EQ(presented.size(), 4);
+    EXPECT_FALSE(presented.last().at(0).toBool());
+
+    // Shown again, the pill starts closed.
+    holder.show();
+    scheduler.runPosted();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ProviderWidgetTest, AHostileNameIsShownLiterally) {
+    ProviderDetails details = answered();
+    details.displayName = "<b>Evil</b>\n\x1b[31m";
+    CarrierPill pill("Home", details, nullptr, services());
+    EXPECT_EQ(pill.nameText()->text(), "<b>Evil</b>\\n\\x1b[31m");
+    EXPECT_EQ(pill.accessibleName(), "Show provider details for <b>Evil</b>\\n\\x1b[31m");
+}
+
+TEST_F(ProviderWidgetTest, CardCopiesTheAddressAndOpensTheHomePage) {
+    ProviderDetailsTooltip card(ProviderDetails::lookupPending("Acme Wi-Fi"),
+                                ProviderTooltipWindowBridgeModel::kAccent, services());
+    card.show();
+    EXPECT_FALSE(card.copyButton()->isVisible());
+
+    card.setDetails(answered(" 198.51.100.4 "));
+    ASSERT_TRUE(card.copyButton()->isVisible());
+    card.copyButton()->click();
+    EXPECT_THAT(pasteboard.written, ElementsAre(" 198.51.100.4 "));
+    EXPECT_TRUE(card.model().copiedIP());
+
+    card.footerButton()->click();
+    EXPECT_THAT(workspace.opened, ElementsAre(QUrl("https://tessivo.example/")));
+    EXPECT_THAT(analytics.events(), ElementsAre(ZemboPostHogEvent::ipCopied, ZemboPostHogEvent::tessivoFooterClicked));
+}
+
+TEST_F(ProviderWidgetTest, TheCardsWindowNeverTakesFocus) {
+    ProviderTooltipWindow window(answered(), services());
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    window.showAt(QRectF(-100, 30, 264, 252));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.pos(), QPoint(-100, 30));
+    EXPECT_FALSE(window.isActiveWindow());
+}
+
+TEST_F(ProviderWidgetTest, BadgeShowsTheLoadedLogoAndReportsItOnce) {
+    ProviderDetails details = answered();
+    ProviderLogoBadge badge(details, 35, services());
+    EXPECT_TRUE(logos.requested.empty());  // no address, no load
+    const QColor yellow = theme::color(ThemeColor::systemYellow);
+    EXPECT_TRUE(colorNear(pixelAt(snapshotWidget(badge), QPointF(4, 17.5)), yellow));
+
+    details.logoURL = QUrl("https://logos.example/a.png");
+    badge.setDetails(details);
+    badge.show();
+    ASSERT_THAT(logos.requested, ElementsAre(*details.logoURL));
+    logos.answer(solid(Qt::red));
+    scheduler.runPosted();
+    EXPECT_TRUE(colorNear(pixelAt(snapshotWidget(badge), QPointF(4, 17.5)), QColor(Qt::red)));
+    badge.setDetails(details);
+    scheduler.runPosted();
+    EXPECT_EQ(analytics.count(ZemboPostHogEvent::ispLogoDisplayed), 1u);
+
+    // Another address that fails: the disc comes back, nothing is reported.
+    details.logoURL = QUrl("https://logos.example/b.png");
+    badge.setDetails(details);
+    logos.answer(std::nullopt);
+    scheduler.runPosted();
+    EXPECT_TRUE(colorNear(pixelAt(snapshotWidget(badge), QPointF(4, 17.5)), yellow));
+    EXPECT_EQ(analytics.count(ZemboPostHogEvent::ispLogoDisplayed), 1u);
+}
+
+TEST(TessivoWordmarkTest, ImageByItsNamesInOrderElseText) {
+    const QString standard = TessivoWordmark::resourceFolder();
+    EXPECT_EQ(TessivoWordmark::imagePath(), standard + "tessivo-logo");
+    EXPECT_EQ(TessivoWordmark::naturalSize(), QSizeF(88, 18));
+
+    QTemporaryDir folder;
+    TessivoWordmark::setResourceFolder(folder.path() + "/");
+    EXPECT_TRUE(TessivoWordmark::imagePath().isEmpty());
+    EXPECT_NE(TessivoWordmark::naturalSize(), QSizeF(88, 18));
+    EXPECT_GT(TessivoWordmark::naturalSize().width(), 0);
+
+    // A file that is no image does not count; the second name does.
+    QFile broken(folder.path() + "/tessivo-logo");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not an image");
+    broken.close();
+    ASSERT_TRUE(solid(Qt::blue).save(folder.path() + "/tessivo-logo.png", "PNG"));
+    EXPECT_EQ(TessivoWordmark::imagePath(), folder.path() + "/tessivo-logo.png");
+    TessivoWordmark::setResourceFolder(standard);
+}
+
+// Render probes on the gallery's own states.
+constexpr QPointF kPillPoint(12 + 116, 12 + 15);          // inside the capsule, after the name
+constexpr QPointF kCardOrigin(14, 51);                     // where the open states put the card
+
+TEST(ProviderRenderTest, SurfacesPerScheme) {
+    struct Case {
+        ColorScheme scheme;
+        QColor pill, card, edge, footer;
+    };
+    const Case cases[] = {
+        {ColorScheme::light, theme::black(0.04), theme::white(0.98), theme::black(0.12), theme::black(0.055)},
+        {ColorScheme::dark, theme::white(0.09), theme::black(0.985), theme::white(0.17), theme::white(0.095)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme == ColorScheme::dark ? "dark" : "light");
+        const QColor backdrop = theme::color(ThemeColor::panelCardBackground, c.scheme);
+        const QImage pill = gallery::render("provider/pill-pending", c.scheme);
+        EXPECT_TRUE(colorNear(pixelAt(pill, kPillPoint), over(c.pill, backdrop)));
+        EXPECT_TRUE(colorNear(pixelAt(pill, QPointF(12.5, 12.5)), backdrop));
+
+        const QColor card = over(c.card, backdrop);
+        const QImage open = gallery::render("provider/open-pending", c.scheme);
+        EXPECT_TRUE(colorNear(pixelAt(open, kCardOrigin + QPointF(10, 60)), card));
+        EXPECT_TRUE(colorNear(pixelAt(open, kCardOrigin + QPointF(100, 115.5)), over(c.edge, card)));
+        EXPECT_TRUE(colorNear(pixelAt(open, kCardOrigin + QPointF(205, 212)), over(c.footer, card)));
+    }
+}
+
+TEST(ProviderRenderTest, CopyButtonOnlyForAKnownAddressAndGreenOnceCopied) {
+    const QRectF copyRect = ProviderDetailsTooltipModel::rowLayout(0, true).copyButton.translated(kCardOrigin);
+    const auto greenPixels = [&](const QImage& image) {
+        int count = 0;
+        for (double y = copyRect.top(); y < copyRect.bottom(); ++y) {
+            for (double x = copyRect.left(); x < copyRect.right(); ++x) {
+                const QColor c = pixelAt(image, QPointF(x, y));
+                count += c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+            }
+        }
+        return count;
+    };
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QColor card = over(scheme == ColorScheme::dark ? theme::black(0.985) : theme::white(0.98),
+                                 theme::color(ThemeColor::panelCardBackground, scheme));
+        EXPECT_TRUE(testing::inkBounds(gallery::render("provider/open-pending", scheme), card, copyRect).isEmpty());
+        const QImage known = gallery::render("provider/open-no-logo", scheme);
+        EXPECT_FALSE(testing::inkBounds(known, card, copyRect).isEmpty());
+        EXPECT_EQ(greenPixels(known), 0);
+        EXPECT_GT(greenPixels(gallery::render("provider/open-copied", scheme)), 0);
+    }
+}
+
+}  // namespace
+}  // namespace zembo
