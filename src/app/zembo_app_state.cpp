@@ -1,0 +1,75 @@
+#include "app/zembo_app_state.h"
+
+#include "analytics/analytics_tracker.h"
+#include "app/zembo_notification_route.h"
+#include "platform/scheduler.h"
+#include "platform/user_defaults.h"
+
+namespace zembo {
+
+namespace {
+
+const QString kUsageUnitsKey = QStringLiteral("Zembo.settings.usageUnits");
+
+}  // namespace
+
+ZemboAppState::ZemboAppState(Dependencies dependencies, QObject* parent)
+    : QObject(parent), d_(dependencies) {
+    connect(&d_.defaults, &UserDefaults::changed, this, [this](const QString& key) {
+        if (key == kMenuBarDisplayModeKey || key == kUsageUnitsKey) {
+            emit statusSettingsChanged();
+        }
+    });
+}
+
+void ZemboAppState::setPanelView(ZemboPanelView view) {
+    if (view == panelView_) return;
+    panelView_ = view;
+    emit panelViewChanged(view);
+    reportViewOpened(view);
+}
+
+void ZemboAppState::applyDefaultOpeningViewIfNeeded() {
+    if (didApplyDefaultOpeningView_) return;
+    // Set first, so a setting that names no view is not tried again.
+    didApplyDefaultOpeningView_ = true;
+    if (const auto view = parsePanelView(defaultOpeningView())) {
+        setPanelView(*view);
+    }
+}
+
+void ZemboAppState::panelContentAppeared() {
+    applyDefaultOpeningViewIfNeeded();
+    if (!followsRoutes_) {
+        followsRoutes_ = true;
+        d_.coordinator.subscribe(this, [this](const ZemboNotificationRouteRequest& request) {
+            setPanelView(request.panelView);
+        });
+    }
+    reportViewOpened(panelView_);
+}
+
+QString ZemboAppState::menuBarDisplayMode() const {
+    return d_.defaults.stringValue(kMenuBarDisplayModeKey).value_or(QStringLiteral("adaptive"));
+}
+
+QString ZemboAppState::defaultOpeningView() const {
+    return d_.defaults.stringValue(kDefaultOpeningViewKey).value_or(QStringLiteral("usage"));
+}
+
+QString ZemboAppState::appearance() const {
+    return d_.defaults.stringValue(kAppearanceKey).value_or(QStringLiteral("system"));
+}
+
+MenuBarStatus ZemboAppState::menuBarStatus(const ZemboTelemetry& telemetry) const {
+    return zembo::menuBarStatus(menuBarDisplayMode(), panelView_, telemetry, d_.defaults);
+}
+
+void ZemboAppState::reportViewOpened(ZemboPanelView view) {
+    AnalyticsTracker* tracker = &d_.tracker;
+    d_.mainThread.post([tracker, view] {
+        tracker->track(QStringLiteral("view_opened"), {{QStringLiteral("view_name"), rawValue(view)}});
+    });
+}
+
+}  // namespace zembo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/menu_bar_status.h"
+#include "telemetry/zembo_panel_view.h"
+
+#include <QObject>
+#include <QString>
+
+namespace zembo {
+
+class AnalyticsTracker;
+class Scheduler;
+class UserDefaults;
+class ZemboNotificationRouteCoordinator;
+struct ZemboTelemetry;
+
+// The application's shared navigation state, without widgets: which panel
+// view is selected, the default opening view applied once per run, the
+// "view_opened" reports, the route requests of clicked notifications and
+// the tray's status figure. Main thread only.
+class ZemboAppState final : public QObject {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        UserDefaults& defaults;
+        AnalyticsTracker& tracker;
+        Scheduler& mainThread;
+        ZemboNotificationRouteCoordinator& coordinator;
+    };
+
+    static inline const QString kMenuBarDisplayModeKey = QStringLiteral("Zembo.settings.menuBarDisplayMode");
+    static inline const QString kDefaultOpeningViewKey = QStringLiteral("Zembo.settings.defaultOpeningView");
+    static inline const QString kAppearanceKey = QStringLiteral("Zembo.settings.appearance");
+
+    explicit ZemboAppState(Dependencies dependencies, QObject* parent = nullptr);
+
+    ZemboPanelView panelView() const { return panelView_; }
+    // A different view is announced and reported as opened; the same one does nothing.
+    void setPanelView(ZemboPanelView view);
+
+    bool didApplyDefaultOpeningView() const { return didApplyDefaultOpeningView_; }
+    // Once per run: selects the view the default-opening-view setting names,
+    // when it names one exactly.
+    void applyDefaultOpeningViewIfNeeded();
+
+    // The panel's content came on screen: the default opening view (the
+    // first time), then the clicked notifications' requests (the waiting one
+    // at once, the first time, so a click that opened the panel wins over
+    // the default), then "view_opened" for the view shown.
+    void panelContentAppeared();
+    bool followsRouteRequests() const { return followsRoutes_; }
+
+    // The stored settings, with the registered defaults' values when absent.
+    QString menuBarDisplayMode() const;
+    QString defaultOpeningView() const;
+    QString appearance() const;
+
+    MenuBarStatus menuBarStatus(const ZemboTelemetry& telemetry) const;
+
+signals:
+    void panelViewChanged(zembo::ZemboPanelView view);
+    // The display mode or the usage units changed: the status figure may read differently.
+    void statusSettingsChanged();
+
+private:
+    void reportViewOpened(ZemboPanelView view);
+
+    Dependencies d_;
+    ZemboPanelView panelView_ = ZemboPanelView::usage;
+    bool didApplyDefaultOpeningView_ = false;
+    bool followsRoutes_ = false;
+};
+
+}  // namespace zembo
