@@ -1,0 +1,75 @@
+#include "app/shell/panel_window.h"
+
+#include "app/panel_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace zembo {
+
+PanelWindow::PanelWindow(ContentFactory makeContent)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      makeContent_(std::move(makeContent)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    // A click on the tray icon closes the open panel and stops there.
+    setAttribute(Qt::WA_NoMouseReplay);
+    setObjectName(QStringLiteral("ZemboPanelWindow"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+PanelWindow::~PanelWindow() = default;
+
+void PanelWindow::toggle(const QRect& iconGeometry, const QPoint& cursor) {
+    if (isVisible()) {
+        hide();
+    } else {
+        open(iconGeometry, cursor);
+    }
+}
+
+void PanelWindow::open(const QRect& iconGeometry, const QPoint& cursor) {
+    iconGeometry_ = iconGeometry;
+    cursor_ = cursor;
+    if (!content_ && makeContent_) {
+        std::unique_ptr<QWidget> made = makeContent_();
+        content_ = made.release();
+        layout()->addWidget(content_);
+    }
+    layout()->activate();
+    place();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool PanelWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The content asked for another size (a view switch): keep the anchor.
+    if (event->type() == QEvent::Resize && isVisible()) {
+        place();
+    }
+    return handled;
+}
+
+void PanelWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    emit opened();
+}
+
+void PanelWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit closed();
+}
+
+void PanelWindow::place() {
+    const QRect anchor = iconGeometry_.isEmpty() ? QRect(cursor_, QSize(1, 1)) : iconGeometry_;
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
+    move(panelPosition(iconGeometry_, cursor_, size(), area));
+}
+
+}  // namespace zembo

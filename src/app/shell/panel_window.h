@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace zembo {
+
+// The frameless, translucent popup that holds the panel, placed under the
+// tray icon (at the cursor when the tray gives no geometry). It takes the
+// size its content asks for and stays anchored when that size changes. A
+// click outside closes it, a click on the tray icon included, which then
+// does not reopen it. The content is made on the first opening.
+class PanelWindow final : public QWidget {
+    Q_OBJECT
+public:
+    using ContentFactory = std::function<std::unique_ptr<QWidget>()>;
+
+    explicit PanelWindow(ContentFactory makeContent);
+    ~PanelWindow() override;
+
+    // Opens at the anchor, or closes when open.
+    void toggle(const QRect& iconGeometry, const QPoint& cursor);
+    void open(const QRect& iconGeometry, const QPoint& cursor);
+    QWidget* content() const { return content_; }
+
+signals:
+    // After the window came on screen, and after it left it.
+    void opened();
+    void closed();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void place();
+
+    ContentFactory makeContent_;
+    QWidget* content_ = nullptr;
+    QRect iconGeometry_;
+    QPoint cursor_;
+};
+
+}  // namespace zembo

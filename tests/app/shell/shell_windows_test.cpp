@@ -1,0 +1,113 @@
+#include "app/shell/panel_window.h"
+#include "app/shell/settings_window.h"
+
+#include "qt_printers.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+// Content of a fixed size, counting how often it was made.
+struct Contents {
+    std::unique_ptr<QWidget> make(QSize size) {
+        ++made;
+        auto widget = std::make_unique<QWidget>();
+        widget->setFixedSize(size);
+        last = widget.get();
+        return widget;
+    }
+    int made = 0;
+    QWidget* last = nullptr;
+};
+
+QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// Whether the window, with its frame, sits in the middle of the screen.
+bool centred(const QWidget& window) {
+    const QPoint offset = window.frameGeometry().center() - screenArea().center();
+    return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+}
+
+TEST(PanelWindowTest, OpensUnderTheIconAndMakesItsContentOnce) {
+    Contents contents;
+    PanelWindow window([&] { return contents.make(QSize(360, 358)); });
+    EXPECT_EQ(window.windowType(), Qt::Popup);
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(contents.made, 0);  // nothing is built before the first opening
+    int opened = 0;
+    int closed = 0;
+    QObject::connect(&window, &PanelWindow::opened, [&] { ++opened; });
+    QObject::connect(&window, &PanelWindow::closed, [&] { ++closed; });
+
+    const QRect area = screenArea();
+    const QRect icon(area.center().x() - 11, area.top(), 22, 22);
+    window.toggle(icon, QPoint());
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.size(), QSize(360, 358));
+    EXPECT_EQ(window.pos(), QPoint(icon.center().x() + 1 - 180, icon.bottom() + 1 + 4));
+    window.toggle(icon, QPoint());
+    EXPECT_FALSE(window.isVisible());
+    window.open(icon, QPoint());
+    EXPECT_EQ(contents.made, 1);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(closed, 1);
+
+    // The content grows (a switch to the speed view): the panel stays centred under the icon.
+    contents.last->setFixedSize(382, 369);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(382, 369); }, 5000));
+    EXPECT_EQ(window.pos(), QPoint(icon.center().x() + 1 - 191, icon.bottom() + 1 + 4));
+}
+
+TEST(PanelWindowTest, WithoutIconGeometryOpensAtTheCursor) {
+    Contents contents;
+    PanelWindow window([&] { return contents.make(QSize(360, 358)); });
+    const QRect area = screenArea();
+    const QPoint cursor(area.center().x(), area.bottom() - 10);
+    window.open(QRect(), cursor);
+    EXPECT_EQ(window.pos(), QPoint(cursor.x() - 180, cursor.y() - 4 - 358));
+}
+
+TEST(SettingsWindowTest, KeptWhenClosedAndCentredWhenShown) {
+    Contents contents;
+    SettingsWindow window([&] { return contents.make(QSize(420, 300)); });
+    EXPECT_EQ(window.windowTitle(), "Zembo Settings");
+    EXPECT_EQ(contents.made, 0);
+
+    window.open();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.size(), QSize(420, 300));
+    EXPECT_TRUE(centred(window)) << ::testing::PrintToString(window.frameGeometry()) << " in " << ::testing::PrintToString(screenArea());
+    QWidget* content = contents.last;
+    QPointer<QWidget> alive(content);
+
+    window.move(3, 3);
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_TRUE(alive);
+    window.open();
+    EXPECT_EQ(window.content(), content);
+    EXPECT_EQ(contents.made, 1);
+    EXPECT_TRUE(centred(window)) << ::testing::PrintToString(window.frameGeometry()) << " in " << ::testing::PrintToString(screenArea());
+}
+
+TEST(SettingsWindowTest, TaskbarPresenceFollowsTheDockSetting) {
+    Contents contents;
+    SettingsWindow window([&] { return contents.make(QSize(200, 100)); });
+    EXPECT_FALSE(window.isShownInTaskbar());
+    EXPECT_EQ(window.windowType(), Qt::Tool);
+    window.open();
+    window.setShownInTaskbar(true);
+    EXPECT_EQ(window.windowType(), Qt::Window);
+    EXPECT_TRUE(window.isVisible());  // changing the kind of window does not close it
+    window.setShownInTaskbar(false);
+    EXPECT_EQ(window.windowType(), Qt::Tool);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Zembo Settings");
+}
+
+}  // namespace
+}  // namespace zembo

@@ -1,0 +1,55 @@
+#include "app/shell/status_icon_image.h"
+#include "app/shell/tray_status_icon.h"
+
+#include "qt_printers.h"
+#include "render_probe.h"
+
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+using testing::colorNear;
+using testing::inkBounds;
+using testing::pixelAt;
+
+const MenuBarStatus kSpeed{"bolt.horizontal.fill", "48.6 Mbps", 48.6};
+
+TEST(StatusIconTest, SquareIconHoldsTheSymbolAlone) {
+    for (const double ratio : {1.0, 2.0}) {
+        const QImage image = statusIconImage(MenuBarStatus{"arrow.down.circle.fill", "1.2 GB", 1.2}, QSize(24, 24),
+                                             ratio, QColor(20, 40, 200));
+        EXPECT_EQ(image.size(), QSize(24, 24) * ratio);
+        const QRectF ink = inkBounds(image, Qt::transparent);
+        // The circle fills most of the icon, centred.
+        EXPECT_GT(ink.width(), 16);
+        EXPECT_NEAR(ink.center().x(), 12, 1);
+        EXPECT_NEAR(ink.center().y(), 12, 1);
+        EXPECT_TRUE(colorNear(pixelAt(image, QPointF(12, 5)), QColor(20, 40, 200), 40));
+    }
+}
+
+TEST(StatusIconTest, WideIconShowsTheFigureBesideTheSymbol) {
+    const QImage image = statusIconImage(kSpeed, QSize(96, 22), 1.0, Qt::black);
+    const QRectF symbol = inkBounds(image, Qt::transparent, QRectF(0, 0, 14, 22));
+    const QRectF figure = inkBounds(image, Qt::transparent, QRectF(16, 0, 80, 22));
+    EXPECT_FALSE(symbol.isEmpty());
+    ASSERT_FALSE(figure.isEmpty());
+    // "48.6 Mbps" at 12 pixels: one line, a little wider than it is tall.
+    EXPECT_GT(figure.width(), 40);
+    EXPECT_LT(figure.height(), 14);
+    // The same figure in a square icon is not drawn at all.
+    const QImage square = statusIconImage(kSpeed, QSize(22, 22), 1.0, Qt::black);
+    EXPECT_LT(inkBounds(square, Qt::transparent).width(), 22);
+}
+
+TEST(StatusIconTest, TrayIconCarriesTheFigureInItsTooltip) {
+    TrayStatusIcon tray;
+    tray.setStatus(kSpeed);
+    EXPECT_EQ(tray.systemTrayIcon().toolTip(), "48.6 Mbps");
+    EXPECT_FALSE(tray.systemTrayIcon().icon().isNull());
+    EXPECT_EQ(tray.status(), kSpeed);
+}
+
+}  // namespace
+}  // namespace zembo

@@ -1,0 +1,42 @@
+// The tray icon in the tray's usual square and with room for its figure.
+#include "gallery_registry.h"
+
+#include "app/shell/status_icon_image.h"
+#include "ui/kit/theme.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+using namespace zembo;
+
+void addStatusIcon(gallery::Registry& registry, const QString& name, QSize slot, MenuBarStatus status) {
+    registry.add(gallery::State{
+        name,
+        [slot, status] {
+            return gallery::painted(slot, [slot, status](QPainter& painter, QSize) {
+                const QImage image = statusIconImage(status, slot, painter.device()->devicePixelRatioF(),
+                                                     theme::color(ThemeColor::label));
+                painter.drawImage(QPointF(0, 0), image);
+            });
+        },
+        slot,
+        ThemeColor::windowBackground});
+}
+
+}  // namespace
+
+ZEMBO_GALLERY_AREA(shell) {
+    const MenuBarStatus usage{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("1.24 GB"), 1.24};
+    const MenuBarStatus speed{QStringLiteral("bolt.horizontal.fill"), QStringLiteral("48.6 Mbps"), 48.6};
+    const MenuBarStatus breakdown{QStringLiteral("chart.pie.fill"), QStringLiteral("1.24 GB"), 1.24};
+    addStatusIcon(registry, QStringLiteral("shell/status-icon-usage"), QSize(24, 24), usage);
+    addStatusIcon(registry, QStringLiteral("shell/status-icon-speed"), QSize(24, 24), speed);
+    addStatusIcon(registry, QStringLiteral("shell/status-icon-breakdown"), QSize(24, 24), breakdown);
+    addStatusIcon(registry, QStringLiteral("shell/status-icon-wide-usage"), QSize(88, 22), usage);
+    addStatusIcon(registry, QStringLiteral("shell/status-icon-wide-speed"), QSize(88, 22), speed);
+    // Too narrow for the whole figure: it shrinks, then is cut short.
+    addStatusIcon(registry, QStringLiteral("shell/status-icon-wide-narrow"), QSize(60, 22),
+                  MenuBarStatus{QStringLiteral("bolt.horizontal.fill"), QStringLiteral("948.6 Mbps"), 948.6});
+}
