@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <algorithm>
 
 namespace zembo {
@@ -11,10 +12,9 @@ ZemboNotificationSoundPlayer::ZemboNotificationSoundPlayer(SoundOutput& output, 
                                                            QStringList resourceDirectories)
     : output_(output),
       scheduler_(scheduler),
-      resourceDirectories_(std::move(resourceDirectories)),
-      self_(std::make_shared<ZemboNotificationSoundPlayer*>(this)) {}
+      resourceDirectories_(std::move(resourceDirectories)) {}
 
-ZemboNotificationSoundPlayer::~ZemboNotificationSoundPlayer() { *self_ = nullptr; }
+ZemboNotificationSoundPlayer::~ZemboNotificationSoundPlayer() = default;
 
 QStringList ZemboNotificationSoundPlayer::defaultResourceDirectories() {
     QStringList directories;
@@ -57,15 +57,13 @@ void ZemboNotificationSoundPlayer::play(const QString& fileName) {
     }
     auto sound = std::make_shared<Sound>(Sound{path});
     activeSounds_.push_back(sound);
-    std::weak_ptr<ZemboNotificationSoundPlayer*> weak = self_;
     std::weak_ptr<Sound> weakSound = sound;
-    Scheduler* scheduler = &scheduler_;
-    const bool started = output_.play(path, 1.0, [scheduler, weak, weakSound] {
-        scheduler->post([weak, weakSound] {
-            auto player = weak.lock();
+    // The sound system calls back on a thread of its own, perhaps after this player is gone.
+    const bool started = output_.play(path, 1.0, [scheduler = &scheduler_, self = QPointer(this), weakSound] {
+        scheduler->post([self, weakSound] {
             auto finished = weakSound.lock();
-            if (player && *player && finished) {
-                (*player)->soundDidFinish(finished);
+            if (self && finished) {
+                self->soundDidFinish(finished);
             }
         });
     });

@@ -3,6 +3,7 @@
 #include "platform/scheduler.h"
 #include "platform/sound_output.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -12,7 +13,7 @@ namespace zembo {
 
 // Plays the program's own notification tone from its resources. Each sound
 // is kept in activeSounds until the sound system says it has finished.
-class ZemboNotificationSoundPlayer {
+class ZemboNotificationSoundPlayer : public QObject {
 public:
     // One playing sound; entries are compared by identity.
     struct Sound {
@@ -45,7 +46,6 @@ private:
     Scheduler& scheduler_;
     QStringList resourceDirectories_;
     std::vector<std::shared_ptr<Sound>> activeSounds_;
-    std::shared_ptr<ZemboNotificationSoundPlayer*> self_;
 };
 
 }  // namespace zembo

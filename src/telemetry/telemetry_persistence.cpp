@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -569,8 +570,7 @@ TelemetryPersistence::TelemetryPersistence(Clock& clock, Scheduler& scheduler, s
       scheduler_(scheduler),
       filePath_(std::move(filePath)),
       analytics_(analytics),
-      historySource_(std::move(historySource)),
-      self_(std::make_shared<TelemetryPersistence*>(this)) {}
+      historySource_(std::move(historySource)) {}
 
 TelemetryPersistence::TelemetryPersistence(Clock& clock, Scheduler& scheduler, std::optional<QString> filePath,
                                            ProductAnalytics& analytics, HistoryViewSource historyViewSource)
@@ -578,8 +578,7 @@ TelemetryPersistence::TelemetryPersistence(Clock& clock, Scheduler& scheduler, s
       scheduler_(scheduler),
       filePath_(std::move(filePath)),
       analytics_(analytics),
-      historyViewSource_(std::move(historyViewSource)),
-      self_(std::make_shared<TelemetryPersistence*>(this)) {}
+      historyViewSource_(std::move(historyViewSource)) {}
 
 TelemetryPersistence::~TelemetryPersistence() { cancelPendingSave(); }
 
@@ -661,10 +660,9 @@ void TelemetryPersistence::scheduleSave() {
     }
     const double deadline = pendingSinceUptime_.value_or(now) + kMaximumSaveDeferralSeconds;
     const double delay = std::clamp(deadline - now, 0.0, kSaveDelaySeconds);
-    std::weak_ptr<TelemetryPersistence*> weak = self_;
-    persistenceTask_ = scheduler_.after(delay, [weak] {
-        if (auto self = weak.lock()) {
-            (*self)->saveTelemetryHistory();
+    persistenceTask_ = scheduler_.after(delay, [self = QPointer(this)] {
+        if (self) {
+            self->saveTelemetryHistory();
         }
     });
 }
@@ -762,12 +760,7 @@ bool TelemetryPersistence::moveUnreadableFileAside(const QString& path) {
 }
 
 void TelemetryPersistence::observeTermination(TerminationWatcher& watcher) {
-    std::weak_ptr<TelemetryPersistence*> weak = self_;
-    QObject::connect(&watcher, &TerminationWatcher::willTerminate, &watcher, [weak] {
-        if (auto self = weak.lock()) {
-            (*self)->saveTelemetryHistory();
-        }
-    });
+    QObject::connect(&watcher, &TerminationWatcher::willTerminate, this, [this] { saveTelemetryHistory(); });
 }
 
 }  // namespace zembo

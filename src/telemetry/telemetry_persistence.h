@@ -6,6 +6,7 @@
 #include "telemetry/store_records.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -57,7 +58,7 @@ bool isPersistableNetworkTotal(const NetworkTotal& total);
 // writes it 8 s after the last of a run of save requests, at once on
 // will-terminate, always atomically. Load and save failures go to product
 // analytics once per run of failures. Everything runs on the main thread.
-class TelemetryPersistence {
+class TelemetryPersistence : public QObject {
 public:
     // Gives the store's current history; the save filters it and stamps savedAt.
     using HistorySource = std::function<TelemetryPersistenceSnapshot()>;
@@ -107,8 +108,8 @@ public:
     void cancelPendingSave();
     bool hasPendingSave() const;
 
-    // Saves at once when the application is about to end. The connection
-    // holds this object weakly and does nothing once it is gone.
+    // Saves at once when the application is about to end; the connection
+    // ends with this object.
     void observeTermination(TerminationWatcher& watcher);
 
 private:
@@ -128,7 +129,6 @@ private:
     // The last load found a file it could not read: keep it before the
     // first save replaces it.
     bool unreadableFileFound_ = false;
-    std::shared_ptr<TelemetryPersistence*> self_;
 };
 
 }  // namespace zembo

@@ -1,6 +1,6 @@
 // The usage history as CSV: every usage bucket, every per-network bucket and
 // every network's all-time total.
-#include "telemetry/store/network_telemetry_store.h"
+#include "store/network_telemetry_store.h"
 
 #include "telemetry/telemetry_builder.h"
 #include "telemetry/usage_breakdown.h"

@@ -1,16 +1,20 @@
-// The store's notification rules. They run in the tick's order, keep their
-// memory in the store and their once-per-period bookkeeping under
-// "Zembo.notifications." in the user defaults. Bookkeeping is written before
-// the toggles, quiet hours and style are consulted, so a notification held
-// back is not retried within its day, week or month.
+// Bookkeeping is written before the toggles, quiet hours and style are
+// consulted, so a notification held back is not retried within its day,
+// week or month.
+#include "store/notification_rules.h"
+
 #include "notifications/notification_gating.h"
+#include "platform/scheduler.h"
 #include "platform/settings_keys.h"
+#include "platform/user_defaults.h"
+#include "telemetry/telemetry_recorder.h"
+
+#include <QPointer>
 #include "notifications/notification_period_keys.h"
 #include "notifications/notification_style.h"
 #include "notifications/zembo_notification_center.h"
 #include "telemetry/formatting.h"
 #include "telemetry/network_naming.h"
-#include "telemetry/store/network_telemetry_store.h"
 
 #include <array>
 #include <cmath>
@@ -37,8 +41,6 @@ constexpr double kBurstFactor = 2.5;
 constexpr double kBurstFloorBytes = 500'000'000.0;
 constexpr double kBurstSpacingSeconds = 60.0;
 
-bool isTobrin(const UserDefaults& defaults) { return currentNotificationStyle(defaults) == NotificationStyle::tobrin; }
-
 QString byteText(std::uint64_t bytes, const UserDefaults& defaults) {
     const FormattedQuantity quantity = formatByteQuantity(static_cast<double>(bytes) / 1e9, defaults);
     return quantity.amount + QLatin1Char(' ') + quantity.unit;
@@ -46,32 +48,69 @@ QString byteText(std::uint64_t bytes, const UserDefaults& defaults) {
 
 }  // namespace
 
-void NetworkTelemetryStore::postNotification(ZemboNotificationCategory category,
-                                             const ZemboNotificationContext& context) {
-    if (!notifications_) {
+NotificationRules::NotificationRules(Dependencies dependencies) : deps_(std::move(dependencies)) {}
+
+void NotificationRules::restoreKnownNetworks() {
+    if (auto known = deps_.defaults.stringListValue(keys::notifications::knownNetworks)) {
+        knownNotificationNetworks_ = std::set<QString>(known->begin(), known->end());
+    }
+}
+
+void NotificationRules::evaluateConnectedTick(const ConnectedTick& tick) {
+    evaluateNetworkNotifications(tick.networkKey, tick.network, tick.context);
+    evaluateSpeedAlerts(tick.network, tick.context, tick.at, tick.downloadMbps, tick.uploadMbps);
+    evaluateDailyUsageCheckpoints(tick.context, tick.at, tick.todayGB);
+    evaluateHighUsageDay(tick.context, tick.at, tick.todayGB);
+    evaluateUnusualUsage(tick.tickBytes, tick.recentUsageDeltas, tick.context, tick.at);
+    evaluateRecapsAndSummaries(tick.context, tick.at);
+}
+
+bool NotificationRules::isTobrin() const {
+    return currentNotificationStyle(deps_.defaults) == NotificationStyle::tobrin;
+}
+
+bool NotificationRules::enabled(ZemboNotificationCategory category, Date at) const {
+    return isCategoryEnabled(deps_.defaults, category, at, deps_.timeZone());
+}
+
+void NotificationRules::forgetSlowSpeed() {
+    slowNetworkCandidateStartedAt_.reset();
+    isSlowNetworkDetected_ = false;
+}
+
+void NotificationRules::evaluateDisconnectedTick(const NetworkUsage& network,
+                                                 const ZemboNotificationContext& context) {
+    evaluateConnectionNotifications(std::nullopt, network, context);
+    lastNotificationNetworkKey_.reset();
+}
+
+void NotificationRules::postNotification(ZemboNotificationCategory category,
+                                         const ZemboNotificationContext& context) {
+    if (!deps_.center) {
         return;
     }
-    scheduler_.post([weak = std::weak_ptr(self_), center = notifications_, category, context] {
-        if (auto strong = weak.lock(); strong && *strong) {
+    // Dropped when the rules (and so the store) are gone before it runs.
+    deps_.scheduler.post([self = QPointer(this), center = deps_.center, category, context] {
+        if (self) {
             center->notify(category, context);
         }
     });
 }
 
-void NetworkTelemetryStore::rememberNotificationNetwork(const QString& networkKey) {
+void NotificationRules::rememberNotificationNetwork(const QString& networkKey) {
     lastNotificationNetworkKey_ = networkKey;
     knownNotificationNetworks_.insert(networkKey);
-    defaults_.setStringList(keys::notifications::knownNetworks,
+    deps_.defaults.setStringList(keys::notifications::knownNetworks,
                             QStringList(knownNotificationNetworks_.begin(), knownNotificationNetworks_.end()));
 }
 
-bool NetworkTelemetryStore::evaluateConnectionNotifications(const std::optional<QString>& networkKey,
+bool NotificationRules::evaluateConnectionNotifications(const std::optional<QString>& networkKey,
                                                             const NetworkUsage& network,
                                                             const ZemboNotificationContext& context) {
     const bool connected = network.isConnected;
     const QString cleanedName = cleanNetworkName(network.name);
     const bool onSpecificNetwork = connected && networkKey.has_value() && !isGenericNetworkName(cleanedName);
-    const Date now = clock_.now();
+    const Date now = deps_.clock.now();
     bool event = false;
 
     if (hasObservedConnectionState_) {
@@ -82,7 +121,7 @@ bool NetworkTelemetryStore::evaluateConnectionNotifications(const std::optional<
                 lost.networkName = *lastConnectedNetworkName_;
                 lost.networkLabel = *lastConnectedNetworkName_;
             }
-            if (isCategoryEnabled(defaults_, Category::wifiDisconnected, now, timeZone())) {
+            if (enabled(Category::wifiDisconnected, now)) {
                 postNotification(Category::wifiDisconnected, lost);
             }
             event = true;
@@ -97,10 +136,10 @@ bool NetworkTelemetryStore::evaluateConnectionNotifications(const std::optional<
             } else if (known) {
                 category = Category::connectedToKnownNetwork;
             }
-            if (isTobrin(defaults_)) {
+            if (isTobrin()) {
                 category = Category::internetConnected;
             }
-            if (isCategoryEnabled(defaults_, category, now, timeZone())) {
+            if (enabled(category, now)) {
                 postNotification(category, context);
             }
             event = true;
@@ -108,7 +147,7 @@ bool NetworkTelemetryStore::evaluateConnectionNotifications(const std::optional<
             ZemboNotificationContext switched = context;
             switched.previousNetworkName = lastConnectedNetworkName_.value_or(QString());
             rememberNotificationNetwork(*networkKey);
-            if (isCategoryEnabled(defaults_, Category::networkSwitched, now, timeZone())) {
+            if (enabled(Category::networkSwitched, now)) {
                 postNotification(Category::networkSwitched, switched);
             }
             event = true;
@@ -124,7 +163,7 @@ bool NetworkTelemetryStore::evaluateConnectionNotifications(const std::optional<
     return event;
 }
 
-void NetworkTelemetryStore::evaluateNetworkNotifications(const QString& networkKey, const NetworkUsage& network,
+void NotificationRules::evaluateNetworkNotifications(const QString& networkKey, const NetworkUsage& network,
                                                          const ZemboNotificationContext& context) {
     if (evaluateConnectionNotifications(networkKey, network, context)) {
         return;
@@ -145,15 +184,15 @@ void NetworkTelemetryStore::evaluateNetworkNotifications(const QString& networkK
     } else if (known) {
         category = Category::connectedToKnownNetwork;
     }
-    if (isTobrin(defaults_)) {
+    if (isTobrin()) {
         category = Category::internetConnected;
     }
-    if (isCategoryEnabled(defaults_, category, clock_.now(), timeZone())) {
+    if (enabled(category, deps_.clock.now())) {
         postNotification(category, context);
     }
 }
 
-void NetworkTelemetryStore::evaluateSpeedAlerts(const NetworkUsage& network, const ZemboNotificationContext& context,
+void NotificationRules::evaluateSpeedAlerts(const NetworkUsage& network, const ZemboNotificationContext& context,
                                                 Date at, double downloadMbps, double uploadMbps) {
     if (!network.isConnected || isGenericNetworkName(cleanNetworkName(network.name))) {
         slowNetworkCandidateStartedAt_.reset();
@@ -170,7 +209,7 @@ void NetworkTelemetryStore::evaluateSpeedAlerts(const NetworkUsage& network, con
         }
         if (at - *slowNetworkCandidateStartedAt_ >= kSlowDetectionSeconds) {
             isSlowNetworkDetected_ = true;
-            if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::slowNetworkDetected, at, timeZone())) {
+            if (!isTobrin() && enabled(Category::slowNetworkDetected, at)) {
                 postNotification(Category::slowNetworkDetected, context);
             }
         }
@@ -179,13 +218,13 @@ void NetworkTelemetryStore::evaluateSpeedAlerts(const NetworkUsage& network, con
     slowNetworkCandidateStartedAt_.reset();
     if (rate >= kRecoveryRateMbps && isSlowNetworkDetected_) {
         isSlowNetworkDetected_ = false;
-        if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::networkSpeedRecovered, at, timeZone())) {
+        if (!isTobrin() && enabled(Category::networkSpeedRecovered, at)) {
             postNotification(Category::networkSpeedRecovered, context);
         }
     }
 }
 
-void NetworkTelemetryStore::evaluateDailyUsageCheckpoints(const ZemboNotificationContext& context, Date at,
+void NotificationRules::evaluateDailyUsageCheckpoints(const ZemboNotificationContext& context, Date at,
                                                           double todayGB) {
     int index = -1;
     for (int i = static_cast<int>(kDailyCheckpointsGB.size()) - 1; i >= 0; --i) {
@@ -197,41 +236,42 @@ void NetworkTelemetryStore::evaluateDailyUsageCheckpoints(const ZemboNotificatio
     if (index < 0) {
         return;
     }
-    const QString key = keys::notifications::dailyUsageCheckpointMilestone.key(notificationDayKey(at, calendar()));
+    const QString key =
+        keys::notifications::dailyUsageCheckpointMilestone.key(notificationDayKey(at, deps_.calendar()));
     // The presence of the key counts: a stored 0 still stops a second 1 GB post.
-    if (defaults_.contains(key) && defaults_.integerOr(key, 0) >= index) {
+    if (deps_.defaults.contains(key) && deps_.defaults.integerOr(key, 0) >= index) {
         return;
     }
-    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::crossedUsageMilestone, at, timeZone())) {
+    if (!isTobrin() && enabled(Category::crossedUsageMilestone, at)) {
         postNotification(Category::crossedUsageMilestone, context);
     }
-    defaults_.setInteger(key, index);
+    deps_.defaults.setInteger(key, index);
 }
 
-void NetworkTelemetryStore::evaluateHighUsageDay(const ZemboNotificationContext& context, Date at, double todayGB) {
+void NotificationRules::evaluateHighUsageDay(const ZemboNotificationContext& context, Date at, double todayGB) {
     const qint64 step = static_cast<qint64>(kHighUsageStepGB * std::floor(todayGB / kHighUsageStepGB));
     if (step < static_cast<qint64>(kHighUsageStepGB)) {
         return;
     }
-    const QString key = keys::notifications::highUsageDayMilestone.key(notificationDayKey(at, calendar()));
-    const qint64 stored = defaults_.integerOr(key, 0);
+    const QString key = keys::notifications::highUsageDayMilestone.key(notificationDayKey(at, deps_.calendar()));
+    const qint64 stored = deps_.defaults.integerOr(key, 0);
     if (step < stored) {
         // Today's usage went down (the history was reset): follow it without a post.
-        defaults_.setInteger(key, step);
+        deps_.defaults.setInteger(key, step);
         return;
     }
     if (step == stored) {
         return;
     }
-    defaults_.setInteger(key, step);
-    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::highUsageDay, at, timeZone())) {
+    deps_.defaults.setInteger(key, step);
+    if (!isTobrin() && enabled(Category::highUsageDay, at)) {
         postNotification(Category::highUsageDay, context);
     }
 }
 
-void NetworkTelemetryStore::evaluateUnusualUsage(std::uint64_t tickBytes, const ZemboNotificationContext& context,
-                                                 Date at) {
-    pruneRecentUsageDeltas(recent_.recentUsageDeltas, at);
+void NotificationRules::evaluateUnusualUsage(std::uint64_t tickBytes,
+                                             const std::vector<UsageDeltaSample>& recentUsageDeltas,
+                                             const ZemboNotificationContext& context, Date at) {
     if (tickBytes == 0) {
         return;
     }
@@ -240,7 +280,7 @@ void NetworkTelemetryStore::evaluateUnusualUsage(std::uint64_t tickBytes, const 
     std::uint64_t baseline = 0;
     const Date recentStart = at - kRecentWindowSeconds;
     const Date baselineStart = at - kBaselineWindowStartSeconds;
-    for (const UsageDeltaSample& sample : recent_.recentUsageDeltas) {
+    for (const UsageDeltaSample& sample : recentUsageDeltas) {
         const std::uint64_t bytes = saturatingAdd(sample.receivedBytes, sample.sentBytes);
         if (sample.date >= recentStart && sample.date < at) {
             recent = saturatingAdd(recent, bytes);
@@ -257,42 +297,42 @@ void NetworkTelemetryStore::evaluateUnusualUsage(std::uint64_t tickBytes, const 
         return;
     }
     lastUnusualUsageNotificationDate_ = at;
-    if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, Category::unusuallyHighUsage, at, timeZone())) {
+    if (!isTobrin() && enabled(Category::unusuallyHighUsage, at)) {
         postNotification(Category::unusuallyHighUsage, context);
     }
 }
 
-std::optional<ZemboNotificationContext> NetworkTelemetryStore::periodNotificationContext(
+std::optional<ZemboNotificationContext> NotificationRules::periodNotificationContext(
     UsagePeriod period, const ZemboNotificationContext& base) const {
-    const InterfaceByteCount bytes = periodTransferBytes(period, clock_.now());
+    const InterfaceByteCount bytes = deps_.periodTransferBytes(period, deps_.clock.now());
     const std::uint64_t total = saturatingAdd(bytes.receivedBytes, bytes.sentBytes);
     if (total == 0) {
         return std::nullopt;
     }
     ZemboNotificationContext context = base;
-    context.total = byteText(total, defaults_);
-    context.download = byteText(bytes.receivedBytes, defaults_);
-    context.upload = byteText(bytes.sentBytes, defaults_);
+    context.total = byteText(total, deps_.defaults);
+    context.download = byteText(bytes.receivedBytes, deps_.defaults);
+    context.upload = byteText(bytes.sentBytes, deps_.defaults);
     return context;
 }
 
-void NetworkTelemetryStore::evaluateRecapsAndSummaries(const ZemboNotificationContext& context, Date at) {
-    const Calendar cal = calendar();
+void NotificationRules::evaluateRecapsAndSummaries(const ZemboNotificationContext& context, Date at) {
+    const Calendar cal = deps_.calendar();
     const int hour = cal.components(at).hour;
     const QString dayKey = notificationDayKey(at, cal);
 
     // A recap without usage in its period stores nothing and is tried again
     // on the next tick of its window.
     auto periodStep = [&](const QString& key, const QString& periodKey, UsagePeriod period, Category category) {
-        if (defaults_.stringValue(key) == periodKey) {
+        if (deps_.defaults.stringValue(key) == periodKey) {
             return;
         }
         const auto periodContext = periodNotificationContext(period, context);
         if (!periodContext) {
             return;
         }
-        defaults_.setString(key, periodKey);
-        if (!isTobrin(defaults_) && isCategoryEnabled(defaults_, category, at, timeZone())) {
+        deps_.defaults.setString(key, periodKey);
+        if (!isTobrin() && enabled(category, at)) {
             postNotification(category, *periodContext);
         }
     };
@@ -305,9 +345,9 @@ void NetworkTelemetryStore::evaluateRecapsAndSummaries(const ZemboNotificationCo
         periodStep(keys::notifications::lastEveningRecap, dayKey, UsagePeriod::today, Category::eveningUsageRecap);
     } else if (hour >= 20) {
         // The daily summary also goes out with the quietest style.
-        if (defaults_.stringValue(keys::notifications::lastDailySummary) != dayKey) {
-            defaults_.setString(keys::notifications::lastDailySummary, dayKey);
-            if (isCategoryEnabled(defaults_, Category::dailyUsageSummary, at, timeZone())) {
+        if (deps_.defaults.stringValue(keys::notifications::lastDailySummary) != dayKey) {
+            deps_.defaults.setString(keys::notifications::lastDailySummary, dayKey);
+            if (enabled(Category::dailyUsageSummary, at)) {
                 postNotification(Category::dailyUsageSummary, context);
             }
         }

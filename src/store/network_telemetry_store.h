@@ -8,10 +8,12 @@
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
 #include "platform/widget_center.h"
-#include "notifications/zembo_notification_category.h"
 #include "notifications/zembo_notification_context.h"
 #include "provider/ip_api_provider_info_service.h"
 #include "provider/provider_details.h"
+#include "store/notification_rules.h"
+#include "store/provider_refresh.h"
+#include "store/telemetry_store_interface.h"
 #include "telemetry/network_context.h"
 #include "telemetry/network_counters.h"
 #include "telemetry/network_probes.h"
@@ -23,11 +25,11 @@
 #include "telemetry/zembo_telemetry.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimeZone>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 
 namespace zembo {
 
@@ -38,8 +40,10 @@ class ZemboNotificationCenter;
 // The heart of the program: samples the interface counters every two
 // seconds on the main thread, names the network, records usage and speed
 // history per network and period, keeps it in the history file and
-// publishes one ZemboTelemetry value after every tick.
-class NetworkTelemetryStore : public QObject {
+// publishes one ZemboTelemetry value after every tick. Creating it does no
+// work: start() restores the history, hooks the callbacks, runs the first
+// tick and starts the timer, so listeners connect before the first value.
+class NetworkTelemetryStore final : public TelemetryStoreInterface {
     Q_OBJECT
 public:
     struct Dependencies {
@@ -59,34 +63,33 @@ public:
         std::optional<QTimeZone> timeZone{};
         // Where the rules post their notifications; none posts nothing.
         ZemboNotificationCenter* notifications = nullptr;
-        // Looks up a network's provider; the completion runs once, on the
-        // main thread. None looks nothing up.
-        std::function<void(const QString& providerName, std::function<void(ProviderLookupResult)> completion)>
-            providerLookup{};
+        // Looks up a network's provider; none looks nothing up.
+        ProviderRefresh::Lookup providerLookup{};
         // Reloaded after a reset of the usage history; none reloads nothing.
         WidgetCenter* widgetCenter = nullptr;
     };
 
     static constexpr double kTickIntervalSeconds = 2.0;
 
-    // Creates the store: restores the history, hooks the callbacks, runs the
-    // first tick and starts the two-second timer.
     explicit NetworkTelemetryStore(Dependencies dependencies, QObject* parent = nullptr);
     ~NetworkTelemetryStore() override;
 
-    const ZemboTelemetry& telemetry() const { return telemetry_; }
-    // Views write back only the selected period and the custom range.
-    void setSelectedPeriod(UsagePeriod period);
-    void setCustomRange(const ZemboCustomRange& range);
+    // Restores the history, asks once for notification permission, saves on
+    // will-terminate, hooks the Wi-Fi permission broker and the path
+    // monitor, runs one tick and then one every two seconds. Once only.
+    void start();
+    bool isStarted() const { return started_; }
+
+    const ZemboTelemetry& telemetry() const override { return telemetry_; }
+    void setSelectedPeriod(UsagePeriod period) override;
+    void setCustomRange(const ZemboCustomRange& range) override;
+    QString exportCSV() const override;
+    void resetAllUsageData() override;
+    void refreshNetworkIdentity() override;
 
     void tick();
 
-    // Settings actions: forget the usage history (the file too), name the
-    // network afresh, and the CSV text of the whole history.
-    void resetAllUsageData();
-    void refreshNetworkIdentity();
-    QString exportCSV() const;
-    const std::map<QString, Date>& providerRefreshDates() const { return providerRefreshDates_; }
+    const std::map<QString, Date>& providerRefreshDates() const { return providerRefresh_.refreshDates(); }
 
     // Today's (or any usage period's) received and sent bytes at a time.
     InterfaceByteCount periodTransferBytes(UsagePeriod period, Date at) const;
@@ -101,17 +104,16 @@ public:
     const std::optional<QString>& currentSessionNetworkKey() const { return recent_.currentSessionNetworkKey; }
     Date currentSessionStartedAt() const { return currentSessionStartedAt_; }
     const InterfaceByteCount& currentSessionUsage() const { return recent_.currentSessionUsage; }
-    const std::map<QString, ProviderDetails>& providerDetailsByNetwork() const { return providerDetailsByNetwork_; }
+    const std::map<QString, ProviderDetails>& providerDetailsByNetwork() const {
+        return providerRefresh_.detailsByNetwork();
+    }
     TelemetryPersistence& persistence() { return *persistence_; }
     Calendar calendar() const;
     QTimeZone timeZone() const { return timeZone_.value_or(QTimeZone::systemTimeZone()); }
 
-
-signals:
-    void telemetryChanged();
-
 private:
-    void startSampling();
+    void publishInitialValue();
+    void scheduleNextTick();
     void beginSessionIfNeeded(const QString& networkKey, Date at);
     void publish(ZemboTelemetry value);
     ZemboNotificationContext notificationContext(double downloadMbps, Date at) const;
@@ -122,21 +124,6 @@ private:
     TelemetryBuildInput buildInput();
     void onPathUpdate(bool satisfied);
     void onAuthorizationChange();
-
-    // Notification rules: they keep their state here and run in the tick's order.
-    bool evaluateConnectionNotifications(const std::optional<QString>& networkKey, const NetworkUsage& network,
-                                         const ZemboNotificationContext& context);
-    void evaluateNetworkNotifications(const QString& networkKey, const NetworkUsage& network,
-                                      const ZemboNotificationContext& context);
-    void evaluateSpeedAlerts(const NetworkUsage& network, const ZemboNotificationContext& context, Date at,
-                             double downloadMbps, double uploadMbps);
-    void evaluateDailyUsageCheckpoints(const ZemboNotificationContext& context, Date at, double todayGB);
-    void evaluateHighUsageDay(const ZemboNotificationContext& context, Date at, double todayGB);
-    void evaluateUnusualUsage(std::uint64_t tickBytes, const ZemboNotificationContext& context, Date at);
-    void evaluateRecapsAndSummaries(const ZemboNotificationContext& context, Date at);
-    // Starts a provider lookup for the network when its last answer is missing or old.
-    void refreshProviderIfNeeded(const QString& networkKey, const QString& providerName);
-    void applyProviderLookupResult(const QString& networkKey, const ProviderDetails& details, Date refreshedAt);
     void deleteHistoryFile();
 
     UserDefaults& defaults_;
@@ -147,17 +134,15 @@ private:
     std::optional<QTimeZone> timeZone_;
     PathMonitor* pathMonitor_;
     WiFiSSIDPermissionBroker* permissionBroker_;
+    TerminationWatcher* terminationWatcher_;
+    ZemboNotificationCenter* notifications_;
 
     ZemboTelemetry telemetry_;
-    bool timerStarted_ = false;
-    std::shared_ptr<std::function<void()>> timerFire_;
+    bool started_ = false;
+    ScheduledTaskHandle nextTick_;
     std::optional<NetworkCounterSnapshot> previousSnapshot_;
     NetworkTotalMap networkTotals_;
-    std::map<QString, ProviderDetails> providerDetailsByNetwork_;
-    // Networks whose provider lookup is in flight, and when each was last looked up.
-    std::set<QString> providerRefreshTasks_;
-    std::map<QString, Date> providerRefreshDates_;
-    std::function<void(const QString&, std::function<void(ProviderLookupResult)>)> providerLookup_;
+    ProviderRefresh providerRefresh_;
     WidgetCenter* widgetCenter_ = nullptr;
     SpeedScaleMap speedScalesByNetwork_;
     SpeedBucketsByPeriod speedBuckets_;
@@ -170,29 +155,9 @@ private:
     std::unique_ptr<TelemetryPersistence> persistence_;
     NetworkProbes& probes_;
     NetworkContextResolver contextResolver_;
+    NotificationRules rules_;
     bool isNetworkReachable_ = true;
     bool inTick_ = false;
-
-    // State of the notification rules.
-    std::optional<Date> lastUnusualUsageNotificationDate_;
-    std::optional<QString> lastNotificationNetworkKey_;
-    std::set<QString> knownNotificationNetworks_;
-    std::optional<Date> slowNetworkCandidateStartedAt_;
-    bool isSlowNetworkDetected_ = false;
-    bool hasObservedConnectionState_ = false;
-    bool wasInternetConnected_ = false;
-    std::optional<QString> lastConnectedNetworkKey_;
-    std::optional<QString> lastConnectedNetworkName_;
-    ZemboNotificationCenter* notifications_ = nullptr;
-    // Starts the centre's post on the main thread; the tick does not wait for it.
-    void postNotification(ZemboNotificationCategory category, const ZemboNotificationContext& context);
-    // Remembers the network as announced and adds it to the stored set.
-    void rememberNotificationNetwork(const QString& networkKey);
-    // The base context with the period's totals, or nothing when the period moved no data.
-    std::optional<ZemboNotificationContext> periodNotificationContext(UsagePeriod period,
-                                                                      const ZemboNotificationContext& base) const;
-
-    std::shared_ptr<NetworkTelemetryStore*> self_;  // weak handle for callbacks
 };
 
 }  // namespace zembo

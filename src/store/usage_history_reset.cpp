@@ -1,5 +1,5 @@
 // Forgetting the usage history, and naming the network afresh.
-#include "telemetry/store/network_telemetry_store.h"
+#include "store/network_telemetry_store.h"
 
 #include "telemetry/speed_series.h"
 #include "telemetry/usage_series.h"
@@ -17,7 +17,7 @@ void NetworkTelemetryStore::resetAllUsageData() {
     speedBuckets_.clear();
     usageBuckets_.clear();
     networkUsageBuckets_.clear();
-    providerDetailsByNetwork_.clear();
+    providerRefresh_.forgetDetails();
     usageTrendValues_.clear();
     recent_.recentUsageDeltas.clear();
     historyIndex_ = UsageHistoryIndex{};

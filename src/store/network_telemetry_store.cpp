@@ -1,5 +1,4 @@
-#include "telemetry/store/network_telemetry_store.h"
-#include "platform/settings_keys.h"
+#include "store/network_telemetry_store.h"
 
 #include "notifications/notification_context.h"
 #include "notifications/zembo_notification_center.h"
@@ -16,7 +15,7 @@ namespace zembo {
 
 
 NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
-    : QObject(parent),
+    : TelemetryStoreInterface(parent),
       defaults_(deps.defaults),
       clock_(deps.clock),
       scheduler_(deps.scheduler),
@@ -25,20 +24,89 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
       timeZone_(deps.timeZone),
       pathMonitor_(deps.pathMonitor),
       permissionBroker_(deps.permissionBroker),
-      providerLookup_(std::move(deps.providerLookup)),
+      terminationWatcher_(deps.terminationWatcher),
+      notifications_(deps.notifications),
+      telemetry_(ZemboTelemetry::makePlaceholder(deps.clock, calendar())),
+      providerRefresh_({deps.defaults, deps.clock, deps.analytics, std::move(deps.providerLookup)}),
       widgetCenter_(deps.widgetCenter),
       currentSessionStartedAt_(deps.clock.now()),
+      persistence_(std::make_unique<TelemetryPersistence>(
+          deps.clock, deps.scheduler, deps.historyFilePath, deps.analytics,
+          // The save reads the history where it lives: no copy on the main thread.
+          TelemetryPersistence::HistoryViewSource([this] {
+              return TelemetryHistoryView{&networkTotals_,        &speedScalesByNetwork_,       &speedBuckets_,
+                                          &usageBuckets_,         &networkUsageBuckets_,        &recent_.recentUsageDeltas,
+                                          &usageTrendValues_};
+          }))),
       probes_(deps.probes),
       contextResolver_(deps.defaults, deps.clock,
                        [&probes = deps.probes](const QString& interfaceName, bool isConnected) {
                            return detectNetworkContext(probes, interfaceName, isConnected);
                        }),
-      self_(std::make_shared<NetworkTelemetryStore*>(this)) {
-    if (auto known = defaults_.stringListValue(keys::notifications::knownNetworks)) {
-        knownNotificationNetworks_ = std::set<QString>(known->begin(), known->end());
+      rules_({.defaults = deps.defaults,
+              .clock = deps.clock,
+              .scheduler = deps.scheduler,
+              .center = deps.notifications,
+              .calendar = [this] { return calendar(); },
+              .timeZone = [this] { return timeZone(); },
+              .periodTransferBytes = [this](UsagePeriod period, Date at) { return periodTransferBytes(period, at); }}) {}
+
+NetworkTelemetryStore::~NetworkTelemetryStore() {
+    if (nextTick_) {
+        nextTick_->cancel();
+    }
+}
+
+void NetworkTelemetryStore::start() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    rules_.restoreKnownNetworks();
+    publishInitialValue();
+
+    if (auto restored = persistence_->restoreTelemetryHistory()) {
+        applyRestoredHistory(std::move(*restored));
     }
 
-    // The initial value: the placeholder with the network detected for "no interface".
+    if (notifications_) {
+        notifications_->requestAuthorizationIfNeeded();
+    }
+
+    if (terminationWatcher_) {
+        persistence_->observeTermination(*terminationWatcher_);
+    }
+
+    // Both callbacks may come from other threads: they only queue work for
+    // the main thread, which is dropped when the store is gone by then.
+    if (permissionBroker_) {
+        permissionBroker_->onAuthorizationChange = [scheduler = &scheduler_, self = QPointer(this)] {
+            scheduler->post([self] {
+                if (self) {
+                    self->onAuthorizationChange();
+                }
+            });
+        };
+        permissionBroker_->applyLaunchAuthorization();
+    }
+
+    if (pathMonitor_) {
+        pathMonitor_->setUpdateHandler([scheduler = &scheduler_, self = QPointer(this)](bool satisfied) {
+            scheduler->post([self, satisfied] {
+                if (self) {
+                    self->onPathUpdate(satisfied);
+                }
+            });
+        });
+        pathMonitor_->start();
+    }
+
+    tick();
+    scheduleNextTick();
+}
+
+// The value before the first tick: the placeholder with the network detected for "no interface".
+void NetworkTelemetryStore::publishInitialValue() {
     const Calendar cal = calendar();
     const NetworkContext initial = detectNetworkContext(probes_, kPlaceholderInterfaceName, true);
     ZemboTelemetry value = ZemboTelemetry::makePlaceholder(clock_, cal);
@@ -59,56 +127,8 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
     value.speedSamplesByPeriod = makeEmptySpeedSamples(defaultRange, clock_.now(), cal);
     value.usageSamplesByPeriod = makeEmptyUsageSamples(defaultRange, clock_.now(), cal);
     value.breakdownNetworksByPeriod.clear();
+    // Not announced: the first tick follows at once and publishes.
     telemetry_ = std::move(value);
-
-    persistence_ = std::make_unique<TelemetryPersistence>(
-        clock_, scheduler_, deps.historyFilePath, analytics_,
-        // The save reads the history where it lives: no copy on the main thread.
-        TelemetryPersistence::HistoryViewSource([this] {
-            return TelemetryHistoryView{&networkTotals_,        &speedScalesByNetwork_,       &speedBuckets_,
-                                        &usageBuckets_,         &networkUsageBuckets_,        &recent_.recentUsageDeltas,
-                                        &usageTrendValues_};
-        }));
-    if (auto restored = persistence_->restoreTelemetryHistory()) {
-        applyRestoredHistory(std::move(*restored));
-    }
-
-    notifications_ = deps.notifications;
-    if (notifications_) {
-        notifications_->requestAuthorizationIfNeeded();
-    }
-
-    if (deps.terminationWatcher) {
-        persistence_->observeTermination(*deps.terminationWatcher);
-    }
-
-    if (permissionBroker_) {
-        permissionBroker_->onAuthorizationChange = [this, weak = std::weak_ptr(self_)] {
-            scheduler_.post([weak] {
-                if (auto strong = weak.lock(); strong && *strong) {
-                    (*strong)->onAuthorizationChange();
-                }
-            });
-        };
-        permissionBroker_->applyLaunchAuthorization();
-    }
-
-    if (pathMonitor_) {
-        pathMonitor_->setUpdateHandler([this, weak = std::weak_ptr(self_)](bool satisfied) {
-            scheduler_.post([weak, satisfied] {
-                if (auto strong = weak.lock(); strong && *strong) {
-                    (*strong)->onPathUpdate(satisfied);
-                }
-            });
-        });
-        pathMonitor_->start();
-    }
-
-    startSampling();
-}
-
-NetworkTelemetryStore::~NetworkTelemetryStore() {
-    *self_ = nullptr;
 }
 
 Calendar NetworkTelemetryStore::calendar() const { return configuredCalendar(defaults_, timeZone()); }
@@ -157,7 +177,7 @@ void NetworkTelemetryStore::ensureHistoryIndex(const Calendar& calendar) {
 
 TelemetryBuildInput NetworkTelemetryStore::buildInput() {
     return TelemetryBuildInput{networkTotals_,
-                               providerDetailsByNetwork_,
+                               providerRefresh_.detailsByNetwork(),
                                usageBuckets_,
                                networkUsageBuckets_,
                                speedBuckets_,
@@ -172,29 +192,16 @@ TelemetryBuildInput NetworkTelemetryStore::buildInput() {
 
 void NetworkTelemetryStore::scheduleSave() { persistence_->scheduleSave(); }
 
-void NetworkTelemetryStore::startSampling() {
-    if (timerStarted_) {
-        return;
-    }
-    tick();
-    timerStarted_ = true;
-    // A repeating timer: each firing hops to the main thread and ticks; a
-    // late firing only widens the next interval, since rates divide by the
-    // measured time.
-    std::shared_ptr<std::function<void()>> fire = std::make_shared<std::function<void()>>();
-    std::weak_ptr<std::function<void()>> weakFire = fire;
-    *fire = [this, weak = std::weak_ptr(self_), weakFire] {
-        auto strong = weak.lock();
-        if (!strong || !*strong) {
-            return;
+// Each firing ticks on the main thread and then asks for the next one; a
+// late firing only widens the next interval, since rates divide by the
+// measured time.
+void NetworkTelemetryStore::scheduleNextTick() {
+    nextTick_ = scheduler_.after(kTickIntervalSeconds, [self = QPointer(this)] {
+        if (self) {
+            self->tick();
+            self->scheduleNextTick();
         }
-        (*strong)->tick();
-        if (auto next = weakFire.lock()) {
-            scheduler_.after(kTickIntervalSeconds, *next);
-        }
-    };
-    timerFire_ = fire;
-    scheduler_.after(kTickIntervalSeconds, *fire);
+    });
 }
 
 void NetworkTelemetryStore::onPathUpdate(bool satisfied) {
@@ -258,8 +265,7 @@ void NetworkTelemetryStore::tick() {
 
     if (!context.isConnected) {
         previousSnapshot_ = snapshot;
-        slowNetworkCandidateStartedAt_.reset();
-        isSlowNetworkDetected_ = false;
+        rules_.forgetSlowSpeed();
         recent_.currentSessionNetworkKey.reset();
         currentSessionStartedAt_ = t;
         recent_.currentSessionUsage = InterfaceByteCount{};
@@ -268,15 +274,14 @@ void NetworkTelemetryStore::tick() {
         buildDisconnectedTelemetry(value, buildInput(), clock_.now(), cal);
         publish(std::move(value));
 
-        evaluateConnectionNotifications(std::nullopt, telemetry_.currentNetwork, notificationContext(0, t));
-        lastNotificationNetworkKey_.reset();
+        rules_.evaluateDisconnectedTick(telemetry_.currentNetwork, notificationContext(0, t));
         inTick_ = false;
         return;
     }
 
     const QString key = networkIdentityKey(context);
     beginSessionIfNeeded(key, t);
-    refreshProviderIfNeeded(key, context.providerName);
+    providerRefresh_.refreshIfNeeded(key, context.providerName);
 
     const TickTransfer transfer = previousSnapshot_ ? tickTransfer(snapshot, *previousSnapshot_) : TickTransfer{};
     const double interval = std::max(previousSnapshot_ ? t - previousSnapshot_->timestamp : 0.0, 1.0);
@@ -334,12 +339,16 @@ void NetworkTelemetryStore::tick() {
     const NetworkUsage current = telemetry_.currentNetwork;
     const ZemboNotificationContext ruleContext = makeNotificationContext(
         current, today.receivedBytes, today.sentBytes, downloadMbps, defaults_);
-    evaluateNetworkNotifications(key, current, ruleContext);
-    evaluateSpeedAlerts(current, ruleContext, t, downloadMbps, uploadMbps);
-    evaluateDailyUsageCheckpoints(ruleContext, t, todayGB);
-    evaluateHighUsageDay(ruleContext, t, todayGB);
-    evaluateUnusualUsage(tickBytes, ruleContext, t);
-    evaluateRecapsAndSummaries(ruleContext, t);
+    pruneRecentUsageDeltas(recent_.recentUsageDeltas, t);
+    rules_.evaluateConnectedTick({.networkKey = key,
+                                  .network = current,
+                                  .context = ruleContext,
+                                  .at = t,
+                                  .downloadMbps = downloadMbps,
+                                  .uploadMbps = uploadMbps,
+                                  .todayGB = todayGB,
+                                  .tickBytes = tickBytes,
+                                  .recentUsageDeltas = recent_.recentUsageDeltas});
     inTick_ = false;
 }
 

@@ -1,0 +1,7 @@
+#include "store/telemetry_store_interface.h"
+
+namespace zembo {
+
+TelemetryStoreInterface::~TelemetryStoreInterface() = default;
+
+}  // namespace zembo
