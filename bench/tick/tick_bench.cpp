@@ -4,7 +4,7 @@
 #include "bench_support.h"
 #include "fake_network_platform.h"
 #include "platform/user_defaults.h"
-#include "telemetry/store/network_telemetry_store.h"
+#include "store/network_telemetry_store.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,6 +47,7 @@ struct TickFixture {
                                                                                     .probes = probes,
                                                                                     .historyFilePath = path,
                                                                                     .timeZone = QTimeZone("Europe/Berlin")});
+        store->start();
     }
 
     void setCounters() {

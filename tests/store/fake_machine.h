@@ -9,7 +9,7 @@
 #include "manual_scheduler.h"
 #include "qt_printers.h"
 #include "recording_product_analytics.h"
-#include "telemetry/store/network_telemetry_store.h"
+#include "store/network_telemetry_store.h"
 
 namespace zembo::testing {
 

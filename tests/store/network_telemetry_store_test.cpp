@@ -1,8 +1,9 @@
-#include "telemetry/store/network_telemetry_store.h"
+#include "store/network_telemetry_store.h"
 
 #include "fake_machine.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -31,12 +32,16 @@ struct StoreFixture : ::testing::Test, testing::FakeMachine {
         routeThrough(name, gateway);
     }
 
-    void create() {
+    void createUnstarted() {
         auto deps = dependencies();
         deps.historyFilePath = historyPath;
         deps.providerLookup = providerLookup;
         deps.widgetCenter = &widgets;
         store = std::make_unique<NetworkTelemetryStore>(deps);
+    }
+    void create() {
+        createUnstarted();
+        store->start();
     }
 
     // Moves time on and ticks by hand (the repeating timer is left idle by
@@ -49,9 +54,36 @@ struct StoreFixture : ::testing::Test, testing::FakeMachine {
     QString ethernetKey() const { return store->currentSessionNetworkKey().value_or(QString()); }
 };
 
-TEST_F(StoreFixture, CreationTicksOnceAndThenEveryTwoSeconds) {
+TEST_F(StoreFixture, CreationDoesNoWorkSoAViewConnectedBeforeStartSeesTheFirstValue) {
+    QTemporaryDir dir;
+    historyPath = dir.filePath("telemetry-v1.json");
+    // An earlier run left 5 MB on this network in the history file.
     create();
-    // The first tick ran inside creation; it met a new network, so the timer
+    setInterfaceCounters({{"eth0", 5'000'000, 0}});
+    tickAfter(1.0);
+    store->persistence().saveTelemetryHistory();
+    store.reset();
+    pathMonitor.started = false;
+
+    createUnstarted();
+    const TelemetryStoreInterface& view = *store;
+    std::vector<std::uint64_t> seenBytes;
+    QObject::connect(&view, &TelemetryStoreInterface::telemetryChanged, [&] {
+        seenBytes.push_back(store->networkTotals().empty() ? 0 : store->networkTotals().begin()->second.receivedBytes);
+    });
+    EXPECT_FALSE(pathMonitor.started);
+    EXPECT_TRUE(store->networkTotals().empty());
+    EXPECT_TRUE(scheduler.pendingDueTimes().empty());
+
+    store->start();
+    EXPECT_TRUE(pathMonitor.started);
+    EXPECT_EQ(seenBytes, (std::vector<std::uint64_t>{5'000'000}));
+    EXPECT_TRUE(view.telemetry().currentNetwork.isConnected);
+}
+
+TEST_F(StoreFixture, StartTicksOnceAndThenEveryTwoSeconds) {
+    create();
+    // The first tick ran inside start(); it met a new network, so the timer
     // and a delayed save are pending.
     EXPECT_TRUE(pathMonitor.started);
     EXPECT_TRUE(store->currentSessionNetworkKey().has_value());

@@ -1,4 +1,4 @@
-#include "telemetry/store/network_telemetry_store.h"
+#include "store/network_telemetry_store.h"
 
 #include "fake_clock.h"
 #include "fake_network_platform.h"
@@ -84,6 +84,7 @@ struct RulesWorld : testing::FakeMachine {
         auto deps = dependencies();
         deps.notifications = &center;
         store = std::make_unique<NetworkTelemetryStore>(deps);
+        store->start();
         scheduler.runPosted();
     }
 

@@ -1,4 +1,4 @@
-#include "telemetry/store/network_telemetry_store.h"
+#include "store/network_telemetry_store.h"
 
 #include "fake_machine.h"
 #include "telemetry/telemetry_persistence.h"
@@ -39,6 +39,7 @@ struct ActionsFixture : ::testing::Test, testing::FakeMachine {
         };
         deps.widgetCenter = &widgets;
         store = std::make_unique<NetworkTelemetryStore>(deps);
+        store->start();
     }
     void tickAfter(double seconds) {
         clock.advance(seconds);

@@ -17,7 +17,7 @@
 #include "platform/termination_watcher.h"
 #include "platform/user_defaults.h"
 #include "telemetry/network_probes.h"
-#include "telemetry/store/network_telemetry_store.h"
+#include "store/network_telemetry_store.h"
 #include "telemetry/telemetry_json.h"
 #include "telemetry/telemetry_persistence.h"
 #include "telemetry/wifi_permission_broker.h"
@@ -103,9 +103,8 @@ int main(int argc, char** argv) {
             },
         .widgetCenter = &WidgetCenter::shared()});
     storePtr = &store;
-    // The value of the tick that ran during creation.
-    print();
     QObject::connect(&store, &NetworkTelemetryStore::telemetryChanged, &app, print);
+    store.start();
     // The store saves on the same notice first; then the program ends.
     QObject::connect(&watcher, &TerminationWatcher::willTerminate, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
