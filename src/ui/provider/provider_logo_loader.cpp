@@ -28,8 +28,10 @@ ProviderLogoLoader::ProviderLogoLoader(Scheduler& scheduler)
 }
 
 ProviderLogoLoader& ProviderLogoLoader::shared() {
-    static ProviderLogoLoader loader;
-    return loader;
+    // Never destroyed, so its network session is not torn down after the
+    // application object.
+    static auto* loader = new ProviderLogoLoader();
+    return *loader;
 }
 
 std::shared_ptr<HttpExchange> ProviderLogoLoader::load(const QUrl& url, Completion completion) {
