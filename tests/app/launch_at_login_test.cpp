@@ -5,6 +5,7 @@
 #include "platform/login_item_service.h"
 #include "platform/user_defaults.h"
 #include "recording_product_analytics.h"
+#include "scripted_login_item_service.h"
 #include "platform/settings_keys.h"
 
 #include <gtest/gtest.h>
@@ -15,28 +16,7 @@ namespace {
 using testing::CapturedLog;
 using testing::ManualScheduler;
 using testing::RecordingProductAnalytics;
-
-// A login-item service that answers as told and records what it was asked.
-class ScriptedLoginItemService final : public LoginItemService {
-public:
-    LoginItemStatus status() const override {
-        calls.push_back("status");
-        return currentStatus;
-    }
-    std::optional<QString> registerItem(const QString& programPath) override {
-        calls.push_back("register " + programPath);
-        return registerError;
-    }
-    std::optional<QString> unregisterItem() override {
-        calls.push_back("unregister");
-        return unregisterError;
-    }
-
-    LoginItemStatus currentStatus = LoginItemStatus::notRegistered;
-    std::optional<QString> registerError;
-    std::optional<QString> unregisterError;
-    mutable std::vector<QString> calls;
-};
+using testing::ScriptedLoginItemService;
 
 const QString kPath = "/opt/Zembo/bin/zembo";
 const QString kOldPath = "/home/ana/old/zembo";

@@ -1,26 +1,11 @@
-// zembo-probe: the real store on the real machine, without a window.
+// zembo-probe: the real program on the real machine, without a window.
 // Prints each published telemetry value as one JSON line on standard output.
 //   --ticks N   stop after N published values
 // SIGTERM, SIGINT and SIGHUP save the history and end the program.
-#include "analytics/zembo_analytics_service.h"
-#include "analytics/zembo_posthog_service.h"
-#include "app/default_settings.h"
-#include "notifications/zembo_notification_center.h"
-#include "notifications/zembo_notification_sound_player.h"
-#include "platform/linux/canberra_sound_output.h"
-#include "platform/linux/linux_network_platform.h"
-#include "platform/linux/linux_notification_service.h"
-#include "platform/random_source.h"
-#include "provider/ip_api_provider_info_service.h"
-#include "platform/path_monitor.h"
-#include "platform/scheduler.h"
+#include "app/app_core.h"
 #include "platform/termination_watcher.h"
-#include "platform/user_defaults.h"
-#include "telemetry/network_probes.h"
-#include "store/network_telemetry_store.h"
+#include "store/telemetry_store_interface.h"
 #include "telemetry/telemetry_json.h"
-#include "telemetry/telemetry_persistence.h"
-#include "telemetry/wifi_permission_broker.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -49,32 +34,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    UserDefaults& defaults = UserDefaults::standard();
-    registerDefaultSettings(defaults);
-
-    TerminationWatcher& watcher = TerminationWatcher::shared();
-    watcher.watchApplicationQuit();
-    watcher.watchTerminationSignals();
-
-    LinuxNetworkPlatform platform;
-    NetworkProbes probes(platform.interfaces, platform.wifiClient, platform.wifiStatusStore, platform.processRunner);
-    auto pathMonitor = makeSystemPathMonitor();
-    WiFiSSIDPermissionBroker broker(LinuxNetworkPlatform::makeLocationManager(QtScheduler::shared()));
-
-    LinuxNotificationService notificationService;
-    CanberraSoundOutput soundOutput(QtScheduler::shared());
-    ZemboNotificationSoundPlayer player(soundOutput, QtScheduler::shared());
-    ZemboNotificationCenter center({notificationService, defaults, SystemClock::shared(), QtScheduler::shared(),
-                                    SystemRandom::shared(), ZemboPostHogService::shared(),
-                                    ZemboPostHogService::shared().notificationRequestInFlight,
-                                    ZemboAnalyticsService::shared(), &player});
-    const IPAPIProviderInfoService providerService;
-
+    // No login-item service: a developer tool never registers itself to start at login.
+    AppCore core(AppCore::Options{});
+    TerminationWatcher& watcher = core.terminationWatcher();
     long long printed = 0;
-    NetworkTelemetryStore* storePtr = nullptr;
-    auto print = [&] {
-        if (!storePtr || (maxTicks > 0 && printed >= maxTicks)) return;
-        const std::string line = telemetryToJson(storePtr->telemetry()).dump();
+    QObject::connect(&core.store(), &TelemetryStoreInterface::telemetryChanged, &app, [&] {
+        if (maxTicks > 0 && printed >= maxTicks) return;
+        const std::string line = telemetryToJson(core.store().telemetry()).dump();
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
@@ -83,33 +49,10 @@ int main(int argc, char** argv) {
             // Save before leaving, as a quit would.
             QTimer::singleShot(0, &app, [&watcher] { watcher.trigger(); });
         }
-    };
-
-    NetworkTelemetryStore store(NetworkTelemetryStore::Dependencies{
-        .defaults = defaults,
-        .clock = SystemClock::shared(),
-        .scheduler = QtScheduler::shared(),
-        .analytics = ZemboPostHogService::shared(),
-        .interfaces = platform.interfaces,
-        .probes = probes,
-        .pathMonitor = pathMonitor.get(),
-        .permissionBroker = &broker,
-        .terminationWatcher = &watcher,
-        .historyFilePath = TelemetryPersistence::standardFilePath(),
-        .notifications = &center,
-        .providerLookup =
-            [&providerService](const QString& name, std::function<void(ProviderLookupResult)> done) {
-                providerService.lookupProviderDetails(name, std::move(done));
-            },
-        .widgetCenter = &WidgetCenter::shared()});
-    storePtr = &store;
-    QObject::connect(&store, &NetworkTelemetryStore::telemetryChanged, &app, print);
-    store.start();
-    // The store saves on the same notice first; then the program ends.
+    });
+    core.launch();
+    // Analytics flushes and the store saves on the same notice first; then the program ends.
     QObject::connect(&watcher, &TerminationWatcher::willTerminate, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
-    if (maxTicks > 0 && printed >= maxTicks) {
-        watcher.trigger();
-    }
     return app.exec();
 }

@@ -1,0 +1,171 @@
+#include "app/app_core.h"
+
+#include "analytics/zembo_analytics_service.h"
+#include "analytics/zembo_posthog_service.h"
+#include "app/default_settings.h"
+#include "app/launch_at_login.h"
+#include "notifications/zembo_notification_center.h"
+#include "notifications/zembo_notification_sound_player.h"
+#include "platform/app_config.h"
+#include "platform/clock.h"
+#include "platform/linux/canberra_sound_output.h"
+#include "platform/linux/linux_network_platform.h"
+#include "platform/linux/linux_notification_service.h"
+#include "platform/path_monitor.h"
+#include "platform/random_source.h"
+#include "platform/scheduler.h"
+#include "platform/termination_watcher.h"
+#include "platform/user_defaults.h"
+#include "platform/widget_center.h"
+#include "provider/ip_api_provider_info_service.h"
+#include "speedtest/speed_test_engine.h"
+#include "speedtest/speed_test_session.h"
+#include "speedtest/speed_test_transport.h"
+#include "store/network_telemetry_store.h"
+#include "telemetry/network_probes.h"
+#include "telemetry/telemetry_persistence.h"
+#include "telemetry/wifi_permission_broker.h"
+
+namespace zembo {
+namespace {
+
+UserDefaults& chosenDefaults(const AppCore::Options& options) {
+    return options.defaults ? *options.defaults : UserDefaults::standard();
+}
+
+TerminationWatcher& chosenWatcher(const AppCore::Options& options) {
+    if (options.terminationWatcher) {
+        return *options.terminationWatcher;
+    }
+    TerminationWatcher& watcher = TerminationWatcher::shared();
+    watcher.watchApplicationQuit();
+    watcher.watchTerminationSignals();
+    return watcher;
+}
+
+}  // namespace
+
+// Members are built in the order the objects need each other and torn down
+// in reverse: the store and the session go before what they use.
+struct AppCore::Graph {
+    explicit Graph(const Options& options)
+        : defaults(chosenDefaults(options)),
+          watcher(chosenWatcher(options)),
+          ownNotificationService(options.notificationService ? nullptr
+                                                             : std::make_unique<LinuxNotificationService>()),
+          notificationService(options.notificationService ? *options.notificationService : *ownNotificationService),
+          probes(platform.interfaces, platform.wifiClient, platform.wifiStatusStore, platform.processRunner),
+          pathMonitor(makeSystemPathMonitor()),
+          broker(LinuxNetworkPlatform::makeLocationManager(QtScheduler::shared())),
+          soundOutput(QtScheduler::shared()),
+          player(soundOutput, QtScheduler::shared()),
+          center(centerDependencies()),
+          store(NetworkTelemetryStore::Dependencies{
+              .defaults = defaults,
+              .clock = SystemClock::shared(),
+              .scheduler = QtScheduler::shared(),
+              .analytics = ZemboPostHogService::shared(),
+              .interfaces = platform.interfaces,
+              .probes = probes,
+              .pathMonitor = pathMonitor.get(),
+              .permissionBroker = &broker,
+              .terminationWatcher = &watcher,
+              .historyFilePath = options.historyFilePath,
+              .notifications = &center,
+              .providerLookup =
+                  [this](const QString& name, std::function<void(ProviderLookupResult)> done) {
+                      providerService.lookupProviderDetails(name, std::move(done));
+                  },
+              .widgetCenter = &WidgetCenter::shared()}),
+          speedTestTransport(AppConfig::shared(), SystemClock::shared(), QtScheduler::shared(),
+                             SystemRandom::shared()),
+          speedTestEngine(speedTestTransport),
+          speedTestSession(SpeedTestSession::Dependencies{
+              .engine = speedTestEngine,
+              .defaults = defaults,
+              .clock = SystemClock::shared(),
+              .scheduler = QtScheduler::shared(),
+              .productAnalytics = ZemboPostHogService::shared(),
+              .analyticsTracker = ZemboAnalyticsService::shared(),
+              .makeNotificationCenter =
+                  [this] { return std::make_unique<ZemboNotificationCenter>(centerDependencies()); }}) {
+        if (options.loginItemService) {
+            launchAtLogin = std::make_unique<LaunchAtLogin>(LaunchAtLogin::Dependencies{
+                *options.loginItemService, defaults, ZemboPostHogService::shared(), QtScheduler::shared()});
+        }
+    }
+
+    ZemboNotificationCenter::Dependencies centerDependencies() {
+        ZemboPostHogService& posthog = ZemboPostHogService::shared();
+        return {notificationService,  defaults, SystemClock::shared(),
+                QtScheduler::shared(), SystemRandom::shared(), posthog,
+                posthog.notificationRequestInFlight, ZemboAnalyticsService::shared(), &player};
+    }
+
+    UserDefaults& defaults;
+    TerminationWatcher& watcher;
+    std::unique_ptr<LinuxNotificationService> ownNotificationService;
+    NotificationService& notificationService;
+    LinuxNetworkPlatform platform;
+    NetworkProbes probes;
+    std::unique_ptr<PathMonitor> pathMonitor;
+    WiFiSSIDPermissionBroker broker;
+    CanberraSoundOutput soundOutput;
+    ZemboNotificationSoundPlayer player;
+    ZemboNotificationCenter center;
+    const IPAPIProviderInfoService providerService;
+    NetworkTelemetryStore store;
+    SpeedTestTransport speedTestTransport;
+    TransportSpeedTestEngine speedTestEngine;
+    SpeedTestSession speedTestSession;
+    std::unique_ptr<LaunchAtLogin> launchAtLogin;
+};
+
+std::optional<QString> AppCore::standardHistoryFilePath() { return TelemetryPersistence::standardFilePath(); }
+
+AppCore::AppCore(Options options, QObject* parent)
+    : QObject(parent), graph_(std::make_unique<Graph>(options)) {}
+
+AppCore::~AppCore() = default;
+
+void AppCore::launch() {
+    if (launched_) {
+        return;
+    }
+    launched_ = true;
+    Graph& g = *graph_;
+
+    registerDefaultSettings(g.defaults);
+    // There is no Dock on Linux: the tray icon is the program's only presence.
+
+    // The program's own notification delegate: clicks come back through here.
+    if (auto* desktop = dynamic_cast<LinuxNotificationService*>(&g.notificationService)) {
+        connect(desktop, &LinuxNotificationService::notificationResponse, this,
+                &AppCore::notificationResponseReceived);
+    }
+
+    // Connected before the store's own observer, so the flush comes before the save.
+    connect(&g.watcher, &TerminationWatcher::willTerminate, this,
+            [] { ZemboPostHogService::shared().endLifecycle(); });
+    ZemboPostHogService::shared().startLifecycle();
+
+    if (g.launchAtLogin) {
+        g.launchAtLogin->refreshLaunchAtLogin();
+    }
+
+    QtScheduler::shared().post([] { ZemboAnalyticsService::shared().trackLaunch(); });
+
+    g.store.start();
+}
+
+TelemetryStoreInterface& AppCore::store() { return graph_->store; }
+NetworkTelemetryStore& AppCore::telemetryStore() { return graph_->store; }
+SpeedTestSession& AppCore::speedTestSession() { return graph_->speedTestSession; }
+ZemboNotificationCenter& AppCore::notificationCenter() { return graph_->center; }
+ZemboPostHogService& AppCore::productAnalytics() { return ZemboPostHogService::shared(); }
+ZemboAnalyticsService& AppCore::analyticsTracker() { return ZemboAnalyticsService::shared(); }
+UserDefaults& AppCore::defaults() { return graph_->defaults; }
+TerminationWatcher& AppCore::terminationWatcher() { return graph_->watcher; }
+LaunchAtLogin* AppCore::launchAtLogin() { return graph_->launchAtLogin.get(); }
+
+}  // namespace zembo

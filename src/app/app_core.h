@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/notification_service.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace zembo {
+
+class LaunchAtLogin;
+class LoginItemService;
+class NetworkTelemetryStore;
+class SpeedTestSession;
+class TelemetryStoreInterface;
+class TerminationWatcher;
+class UserDefaults;
+class ZemboAnalyticsService;
+class ZemboNotificationCenter;
+class ZemboPostHogService;
+
+// The program without its windows: builds and owns the whole object graph
+// (the Linux platform, probes, path monitor, Wi-Fi permission broker,
+// notification service, centre and tone, provider lookup, store, speed-test
+// session and engine) and runs the launch sequence and the shut-down in
+// their order. The tray program and the headless zembo-probe both stand on
+// it. Main thread only.
+class AppCore final : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // None: the standard user defaults.
+        UserDefaults* defaults = nullptr;
+        // None: the process-wide watcher, hooked to the application's quit
+        // and to SIGTERM, SIGINT and SIGHUP.
+        TerminationWatcher* terminationWatcher = nullptr;
+        // Where the program registers itself to start at login; none leaves
+        // the login item alone (a developer tool must never register itself).
+        LoginItemService* loginItemService = nullptr;
+        // None: the desktop's notification service over D-Bus.
+        NotificationService* notificationService = nullptr;
+        // The history file; absent keeps the history in memory only.
+        std::optional<QString> historyFilePath = standardHistoryFilePath();
+    };
+
+    static std::optional<QString> standardHistoryFilePath();
+
+    explicit AppCore(Options options, QObject* parent = nullptr);
+    ~AppCore() override;
+
+    // The launch sequence, once: registers the settings' defaults, takes the
+    // notification service's clicks, starts product analytics' lifecycle,
+    // brings the login item in line with its setting, queues the Google
+    // Analytics launch events, and then starts the store, whose first value
+    // reaches whoever connected before. Will-terminate then flushes product
+    // analytics first and saves the history second.
+    void launch();
+    bool isLaunched() const { return launched_; }
+
+    TelemetryStoreInterface& store();
+    NetworkTelemetryStore& telemetryStore();
+    SpeedTestSession& speedTestSession();
+    ZemboNotificationCenter& notificationCenter();
+    ZemboPostHogService& productAnalytics();
+    ZemboAnalyticsService& analyticsTracker();
+    UserDefaults& defaults();
+    TerminationWatcher& terminationWatcher();
+    // None when no login-item service was given.
+    LaunchAtLogin* launchAtLogin();
+
+signals:
+    // A click on one of the program's notifications, on the main thread.
+    void notificationResponseReceived(const zembo::NotificationResponse& response);
+
+private:
+    struct Graph;
+    std::unique_ptr<Graph> graph_;
+    bool launched_ = false;
+};
+
+}  // namespace zembo

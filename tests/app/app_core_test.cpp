@@ -1,0 +1,88 @@
+#include "app/app_core.h"
+
+#include "fake_notification_service.h"
+#include "platform/settings_keys.h"
+#include "platform/termination_watcher.h"
+#include "platform/user_defaults.h"
+#include "scripted_login_item_service.h"
+#include "store/network_telemetry_store.h"
+#include "store/telemetry_store_interface.h"
+#include "telemetry/telemetry_persistence.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+// The whole graph on this machine's real interfaces, with the seams that
+// would reach the user's desktop (defaults file, notifications, login item,
+// signals) replaced.
+struct AppCoreFixture : ::testing::Test {
+    QTemporaryDir dir;
+    UserDefaults defaults;
+    TerminationWatcher watcher;
+    testing::ScriptedLoginItemService loginItems;
+    testing::FakeNotificationService notifications;
+    AppCore core{AppCore::Options{.defaults = &defaults,
+                                  .terminationWatcher = &watcher,
+                                  .loginItemService = &loginItems,
+                                  .notificationService = &notifications,
+                                  .historyFilePath = dir.filePath("telemetry-v1.json")}};
+};
+
+TEST_F(AppCoreFixture, BuildingDoesNothingUntilLaunch) {
+    EXPECT_FALSE(defaults.contains(keys::settings::startOfWeek));
+    EXPECT_FALSE(core.telemetryStore().isStarted());
+    EXPECT_TRUE(loginItems.calls.empty());
+    EXPECT_EQ(notifications.authorizationRequests, 0);
+}
+
+// The first value reaches a listener that connected before launch, and by
+// then the defaults are registered and the login item follows its setting.
+TEST_F(AppCoreFixture, LaunchRegistersDefaultsAndTheLoginItemBeforeTheFirstValue) {
+    std::vector<bool> defaultsRegisteredAtValue;
+    std::vector<std::size_t> loginCallsAtValue;
+    QObject::connect(&core.store(), &TelemetryStoreInterface::telemetryChanged, [&] {
+        defaultsRegisteredAtValue.push_back(defaults.stringValue(keys::settings::startOfWeek) == "monday");
+        loginCallsAtValue.push_back(loginItems.calls.size());
+    });
+    core.launch();
+    core.launch();  // once only
+
+    ASSERT_EQ(defaultsRegisteredAtValue, std::vector<bool>{true});
+    ASSERT_FALSE(loginItems.calls.empty());
+    EXPECT_EQ(loginCallsAtValue.front(), loginItems.calls.size());
+    EXPECT_TRUE(loginItems.calls.back().startsWith("register ")) << loginItems.calls.back().toStdString();
+    // Notifications are on by default, so the one permission prompt is on its way.
+    EXPECT_EQ(defaults.boolValue(keys::notifications::authorizationPrompted), true);
+}
+
+TEST_F(AppCoreFixture, WillTerminateSavesTheHistory) {
+    // An earlier run left one network behind, saved long ago.
+    TelemetryPersistenceSnapshot earlier;
+    NetworkTotal total;
+    total.identityKey = "ethernet|gateway:192.0.2.1";
+    total.displayName = "Office LAN";
+    total.providerName = "Acme";
+    total.receivedBytes = 1000;
+    earlier.networkTotals[total.identityKey] = total;
+    earlier.savedAt = Date::fromUnixSeconds(1'000'000'000);
+    QFile file(dir.filePath("telemetry-v1.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encodeTelemetrySnapshot(earlier));
+    file.close();
+
+    core.launch();
+    EXPECT_EQ(core.telemetryStore().networkTotals().count(total.identityKey), 1u);
+    watcher.trigger();
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TelemetryPersistenceSnapshot saved = decodeTelemetrySnapshot(file.readAll());
+    EXPECT_GT(saved.savedAt, earlier.savedAt);
+    EXPECT_EQ(saved.networkTotals.at(total.identityKey).receivedBytes, 1000u);
+}
+
+}  // namespace
+}  // namespace zembo
