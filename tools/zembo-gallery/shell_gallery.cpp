@@ -5,6 +5,7 @@
 #include "ui/kit/theme.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QWidget>
 
 namespace {
@@ -28,6 +29,16 @@ void addStatusIcon(gallery::Registry& registry, const QString& name, QSize slot,
 }  // namespace
 
 ZEMBO_GALLERY_AREA(shell) {
+    for (const int size : {128, 48, 24}) {
+        registry.add(gallery::State{QStringLiteral("shell/app-icon-%1").arg(size),
+                                    [size] {
+                                        return gallery::painted(QSize(size, size), [](QPainter& painter, QSize s) {
+                                            QSvgRenderer(QStringLiteral(":/zembo/app/app.zembo.Zembo.svg"))
+                                                .render(&painter, QRectF(0, 0, s.width(), s.height()));
+                                        });
+                                    },
+                                    QSize(size, size), std::nullopt});
+    }
     const MenuBarStatus usage{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("1.24 GB"), 1.24};
     const MenuBarStatus speed{QStringLiteral("bolt.horizontal.fill"), QStringLiteral("48.6 Mbps"), 48.6};
     const MenuBarStatus breakdown{QStringLiteral("chart.pie.fill"), QStringLiteral("1.24 GB"), 1.24};
