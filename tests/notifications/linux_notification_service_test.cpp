@@ -1,4 +1,5 @@
 #include "platform/linux/linux_notification_service.h"
+#include "mock_notification_server.h"
 #include "private_dbus.h"
 
 #include <QCoreApplication>
@@ -42,24 +43,15 @@ protected:
     }
 
     void startServer(const QString& parameters = QString()) {
-        if (auto why = dbus.startMock(q("notification_daemon"), parameters)) {
-            GTEST_SKIP() << why->toStdString();
+        QString reason;
+        switch (testing::MockNotificationServer::start(dbus, *connection, &reason, parameters)) {
+        case testing::MockNotificationServer::Start::ready:
+            return;
+        case testing::MockNotificationServer::Start::skipped:
+            GTEST_SKIP() << reason.toStdString();
+        case testing::MockNotificationServer::Start::silent:
+            FAIL() << reason.toStdString();
         }
-        const bool ready = waitFor(
-            [&] {
-                if (!dbus.mocksRunning()) return true;
-                const QDBusMessage reply = connection->call(
-                    QDBusMessage::createMethodCall(LinuxNotificationService::kServiceName,
-                                                   LinuxNotificationService::kObjectPath,
-                                                   LinuxNotificationService::kInterface, q("GetCapabilities")),
-                    QDBus::Block, 500);
-                return reply.type() == QDBusMessage::ReplyMessage;
-            },
-            15000);
-        if (!dbus.mocksRunning()) {
-            GTEST_SKIP() << "python3-dbusmock exited (is it installed?)";
-        }
-        ASSERT_TRUE(ready) << "the mock notification server never answered";
     }
 
     void TearDown() override {
@@ -115,12 +107,8 @@ protected:
 
     // ActionInvoked as the server sends it.
     void serverEmitsActionInvoked(uint id, const QString& action) {
-        QDBusMessage call = QDBusMessage::createMethodCall(LinuxNotificationService::kServiceName,
-                                                           LinuxNotificationService::kObjectPath,
-                                                           q("org.freedesktop.DBus.Mock"), q("EmitSignal"));
-        call << LinuxNotificationService::kInterface << q("ActionInvoked") << q("us")
-             << QVariantList{QVariant::fromValue(id), action};
-        const QDBusMessage reply = connection->call(call, QDBus::Block, 5000);
+        const QDBusMessage reply = testing::MockNotificationServer::emitSignal(
+            *connection, q("ActionInvoked"), q("us"), {QVariant::fromValue(id), action});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 

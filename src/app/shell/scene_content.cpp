@@ -1,4 +1,4 @@
-#include "app/shell/placeholder_content.h"
+#include "app/shell/scene_content.h"
 
 #include "app/zembo_app_state.h"
 #include "ui/kit/fonts.h"
@@ -29,7 +29,7 @@ QString title(ZemboPanelView view) {
 // A rounded card in the panel's colours.
 class Card final : public QWidget {
 public:
-    explicit Card(QSize size) : size_(size) { setFixedSize(size); }
+    explicit Card(QSize size) { setFixedSize(size); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -37,11 +37,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme::color(ThemeColor::panelCardBackground));
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        painter.drawRoundedRect(QRectF(rect()), 20, 20);
     }
-
-private:
-    QSize size_;
 };
 
 QLabel* plainLabel(const QString& text, double pixelSize, FontWeight weight) {
@@ -51,52 +48,52 @@ QLabel* plainLabel(const QString& text, double pixelSize, FontWeight weight) {
     return label;
 }
 
+// A label that always shows the selected view's title.
+QLabel* viewTitle(ZemboAppState& app, double pixelSize, FontWeight weight, const QString& format) {
+    QLabel* label = plainLabel(format.arg(title(app.panelView())), pixelSize, weight);
+    QObject::connect(&app, &ZemboAppState::panelViewChanged, label,
+                     [label, format](ZemboPanelView view) { label->setText(format.arg(title(view))); });
+    return label;
+}
+
 }  // namespace
 
-std::unique_ptr<QWidget> makePlaceholderPanel(ZemboAppState& app, std::function<void()> openSettings,
-                                              std::function<void()> quit) {
+std::unique_ptr<QWidget> makePlaceholderPanel(const SceneContext& context) {
     auto card = std::make_unique<Card>(QSize(360, 358));
     auto* layout = new QVBoxLayout(card.get());
     layout->setContentsMargins(20, 20, 20, 20);
-    QLabel* heading = plainLabel(title(app.panelView()), 22, FontWeight::bold);
+    QLabel* heading = viewTitle(context.app, 22, FontWeight::bold, QStringLiteral("%1"));
     heading->setObjectName(QStringLiteral("panelViewTitle"));
     layout->addWidget(heading);
     layout->addWidget(plainLabel(QStringLiteral("The panel's views are on their way."), 13, FontWeight::regular));
     layout->addStretch();
     auto* switches = new QHBoxLayout;
+    ZemboAppState* app = &context.app;
     for (const ZemboPanelView view : kAllPanelViews) {
         auto* button = new QPushButton(title(view));
-        QObject::connect(button, &QPushButton::clicked, card.get(), [&app, view] { app.setPanelView(view); });
+        QObject::connect(button, &QPushButton::clicked, card.get(), [app, view] { app->setPanelView(view); });
         switches->addWidget(button);
     }
     layout->addLayout(switches);
     auto* actions = new QHBoxLayout;
     auto* settings = new QPushButton(QStringLiteral("Settings..."));
-    QObject::connect(settings, &QPushButton::clicked, card.get(), std::move(openSettings));
-    auto* quitButton = new QPushButton(QStringLiteral("Quit Zembo"));
-    QObject::connect(quitButton, &QPushButton::clicked, card.get(), std::move(quit));
+    QObject::connect(settings, &QPushButton::clicked, card.get(), context.openSettingsWindow);
+    auto* quit = new QPushButton(QStringLiteral("Quit Zembo"));
+    QObject::connect(quit, &QPushButton::clicked, card.get(), context.quit);
     actions->addWidget(settings);
-    actions->addWidget(quitButton);
+    actions->addWidget(quit);
     layout->addLayout(actions);
-    QObject::connect(&app, &ZemboAppState::panelViewChanged, heading,
-                     [heading](ZemboPanelView view) { heading->setText(title(view)); });
     return card;
 }
 
-std::unique_ptr<QWidget> makePlaceholderSettings(ZemboAppState& app) {
+std::unique_ptr<QWidget> makePlaceholderSettings(const SceneContext& context) {
     auto page = std::make_unique<QWidget>();
     page->setFixedSize(520, 260);
     auto* layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addWidget(plainLabel(QStringLiteral("Settings"), 22, FontWeight::bold));
     layout->addWidget(plainLabel(QStringLiteral("The settings sections are on their way."), 13, FontWeight::regular));
-    QLabel* view = plainLabel(QString(), 13, FontWeight::regular);
-    const auto show = [view](ZemboPanelView selected) {
-        view->setText(QStringLiteral("Panel view: %1").arg(title(selected)));
-    };
-    show(app.panelView());
-    QObject::connect(&app, &ZemboAppState::panelViewChanged, view, show);
-    layout->addWidget(view);
+    layout->addWidget(viewTitle(context.app, 13, FontWeight::regular, QStringLiteral("Panel view: %1")));
     layout->addStretch();
     return page;
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace zembo {
+
+class LaunchAtLogin;
+class LoginItemService;
+class SpeedTestSession;
+class TelemetryStoreInterface;
+class ZemboAppState;
+class ZemboNotificationRouteCoordinator;
+
+// What the panel and the settings window are given to show and change.
+// Everything lives as long as the application.
+struct SceneContext {
+    // The selected panel view (read it, set it, follow panelViewChanged),
+    // the stored display settings and the tray's status figure.
+    ZemboAppState& app;
+    TelemetryStoreInterface& store;
+    // Absent only in tests of the shell itself.
+    SpeedTestSession* speedTestSession = nullptr;
+    // Absent when the program must not register itself to start at login.
+    LaunchAtLogin* launchAtLogin = nullptr;
+    LoginItemService* loginItems = nullptr;
+    ZemboNotificationRouteCoordinator& routes;
+    std::function<void()> openSettingsWindow;
+    // The "show in Dock" switch, applied at once: the settings window in the
+    // task bar and the window switcher, or a tool window.
+    std::function<void(bool)> setShownInDock;
+    std::function<void()> quit;
+};
+
+// Makes the content of a window; called once, when the window is first shown.
+using SceneFactory = std::function<std::unique_ptr<QWidget>(const SceneContext&)>;
+
+// Stand-ins until the panel and the settings view land: the selected view,
+// a switch between the views, and the ways to the settings window and out.
+std::unique_ptr<QWidget> makePlaceholderPanel(const SceneContext& context);
+std::unique_ptr<QWidget> makePlaceholderSettings(const SceneContext& context);
+
+}  // namespace zembo

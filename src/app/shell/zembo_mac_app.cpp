@@ -1,0 +1,74 @@
+#include "app/shell/zembo_mac_app.h"
+
+#include "app/notification_response_routing.h"
+#include "platform/user_defaults.h"
+#include "store/telemetry_store_interface.h"
+#include "ui/kit/theme.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QIcon>
+
+namespace zembo {
+
+ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* parent)
+    : QObject(parent),
+      d_(std::move(dependencies)),
+      state_({d_.defaults, d_.tracker, d_.mainThread, d_.coordinator}),
+      context_{state_,
+               d_.store,
+               d_.speedTestSession,
+               d_.launchAtLogin,
+               d_.loginItems,
+               d_.coordinator,
+               [this] { openSettingsWindow(); },
+               [this](bool shown) { settingsWindow_.setShownInTaskbar(shown); },
+               [] { QApplication::quit(); }},
+      panelWindow_([this, make = std::move(scenes.panel)] { return make(context_); }),
+      settingsWindow_([this, make = std::move(scenes.settings)] { return make(context_); }) {
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/zembo/app/app.zembo.Zembo.svg")));
+    // The panel draws in the scheme the appearance setting picks.
+    Appearance::shared().follow(d_.defaults);
+
+    connect(&statusItem_, &TrayStatusIcon::clicked, this, &ZemboMacApp::togglePanel);
+    connect(&panelWindow_, &PanelWindow::opened, this, [this] { state_.panelContentAppeared(); });
+    connect(&d_.store, &TelemetryStoreInterface::telemetryChanged, this, &ZemboMacApp::refreshStatus);
+    connect(&state_, &ZemboAppState::statusSettingsChanged, this, &ZemboMacApp::refreshStatus);
+    connect(&state_, &ZemboAppState::panelViewChanged, this, [this] {
+        refreshStatus();
+        refreshPanelTitle();
+    });
+    refreshStatus();
+    refreshPanelTitle();
+}
+
+ZemboMacApp::~ZemboMacApp() = default;
+
+void ZemboMacApp::showStatusItem() { statusItem_.show(); }
+
+void ZemboMacApp::togglePanel() { panelWindow_.toggle(statusItem_.geometry(), QCursor::pos()); }
+
+void ZemboMacApp::openPanel() { panelWindow_.open(statusItem_.geometry(), QCursor::pos()); }
+
+void ZemboMacApp::openSettingsWindow() { settingsWindow_.open(); }
+
+void ZemboMacApp::applyDockVisibility() {
+    settingsWindow_.setShownInTaskbar(d_.defaults.read<bool>(kShowInDockKey).value.value_or(false));
+}
+
+void ZemboMacApp::handleNotificationResponse(const NotificationResponse& response) {
+    zembo::handleNotificationResponse(response, [] {},
+                                      NotificationResponseRouting{d_.analytics, d_.defaults, d_.mainThread,
+                                                                  d_.coordinator, d_.openActivityMonitor,
+                                                                  [this] { openPanel(); }});
+}
+
+void ZemboMacApp::refreshStatus() { statusItem_.setStatus(state_.menuBarStatus(d_.store.telemetry())); }
+
+void ZemboMacApp::refreshPanelTitle() {
+    // Never shown on screen; it names the window for the desktop's
+    // accessibility tools and window lists.
+    panelWindow_.setWindowTitle(QStringLiteral("Zembo ") + rawValue(state_.panelView()));
+}
+
+}  // namespace zembo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/shell/panel_window.h"
+#include "app/shell/scene_content.h"
+#include "app/shell/settings_window.h"
+#include "app/shell/tray_status_icon.h"
+#include "app/zembo_app_state.h"
+#include "platform/notification_service.h"
+
+#include <QObject>
+#include <memory>
+
+namespace zembo {
+
+class AnalyticsTracker;
+class ProductAnalytics;
+class Scheduler;
+class UserDefaults;
+
+// The desktop application: the tray icon with its live status figure, the
+// panel that drops from it, the "Zembo Settings" window, the selected panel
+// view they share, and what a clicked notification opens. It stands on the
+// program's core, which owns the store and everything behind it.
+class ZemboMacApp final : public QObject {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        UserDefaults& defaults;
+        Scheduler& mainThread;
+        AnalyticsTracker& tracker;
+        ProductAnalytics& analytics;
+        TelemetryStoreInterface& store;
+        SpeedTestSession* speedTestSession = nullptr;
+        LaunchAtLogin* launchAtLogin = nullptr;
+        LoginItemService* loginItems = nullptr;
+        ZemboNotificationRouteCoordinator& coordinator;
+        // Opens the desktop's system monitor, for the usage summaries.
+        std::function<void()> openActivityMonitor;
+    };
+    // The contents of the two windows. Replacing a placeholder is one line:
+    // the factory of the real view goes here.
+    struct Scenes {
+        SceneFactory panel = makePlaceholderPanel;
+        SceneFactory settings = makePlaceholderSettings;
+    };
+
+    static inline const QString kShowInDockKey = QStringLiteral("Zembo.settings.showInDock");
+
+    ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* parent = nullptr);
+    ~ZemboMacApp() override;
+
+    // Shows the tray icon, for the whole run.
+    void showStatusItem();
+
+    // Opens the panel under the tray icon (at the cursor when the tray gives
+    // no geometry), or closes it when it is open.
+    void togglePanel();
+    void openPanel();
+    void openSettingsWindow();
+
+    // "Zembo.settings.showInDock": a stored true puts the settings window in
+    // the task bar and the window switcher; false, absent or another type
+    // keeps it a tool window.
+    void applyDockVisibility();
+
+    // A click on one of the program's notifications; "bringing the program
+    // forward" opens the panel.
+    void handleNotificationResponse(const NotificationResponse& response);
+
+    ZemboAppState& state() { return state_; }
+    TrayStatusIcon& statusItem() { return statusItem_; }
+    PanelWindow& panelWindow() { return panelWindow_; }
+    SettingsWindow& settingsWindow() { return settingsWindow_; }
+    const SceneContext& sceneContext() const { return context_; }
+
+private:
+    void refreshStatus();
+    void refreshPanelTitle();
+
+    Dependencies d_;
+    ZemboAppState state_;
+    SceneContext context_;
+    TrayStatusIcon statusItem_;
+    PanelWindow panelWindow_;
+    SettingsWindow settingsWindow_;
+};
+
+}  // namespace zembo
