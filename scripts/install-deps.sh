@@ -13,7 +13,7 @@ packages=(
   libcanberra-dev
   python3 python3-dbusmock python3-dbus python3-gi dbus dbus-x11
   iproute2 iperf3 iw
-  xvfb xauth
+  xvfb xauth trayer xdotool x11-utils dunst
   fonts-noto-color-emoji
 )
 missing=()

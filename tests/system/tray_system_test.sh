@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# zembo as a user meets it: under Xvfb with trayer as the tray host, on a
+# private session bus and in private XDG folders. The tray icon appears, a
+# click opens the panel next to it, a second start opens the first one's
+# panel and ends, and SIGTERM saves the history and ends with status 0.
+# Exits 77 (skipped) when a tool is missing.
+#   tray_system_test.sh PATH-TO-ZEMBO
+set -uo pipefail
+zembo=$1
+
+for tool in Xvfb trayer xdotool dbus-daemon; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- zembo's output"
+  cat "$work/zembo.log" 2>/dev/null
+  exit 1
+}
+
+# Polls a command until it succeeds, for up to 30 seconds.
+await() {
+  for _ in $(seq 300); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Xvfb picks a free display and names it on file descriptor 3.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+await test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+dbus-daemon --session --nofork --nopidfile --print-address=1 >"$work/bus" 2>/dev/null &
+pids+=($!)
+await test -s "$work/bus" || fail "the private bus did not start"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+
+mkdir -p "$work/config" "$work/data" "$work/cache" "$work/runtime"
+chmod 700 "$work/runtime"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
+export QT_QPA_PLATFORM=xcb
+# No web service is ever reached: the provider lookup goes to a closed port.
+export ZEMBO_IPAPI_BASE_URL=http://127.0.0.1:9
+unset ZEMBO_POSTHOG_PROJECT_TOKEN ZEMBO_POSTHOG_HOST ZEMBO_GA_MEASUREMENT_ID ZEMBO_GA_API_SECRET TESSIVO_API_KEY
+
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+  --transparent false --tint 0x303030 >"$work/trayer.log" 2>&1 &
+pids+=($!)
+await xdotool search --classname trayer >/dev/null || fail "trayer did not start"
+
+"$zembo" >"$work/zembo.log" 2>&1 &
+zembo_pid=$!
+pids+=("$zembo_pid")
+
+# The tray icon: a small window of zembo's that trayer shows.
+find_icon() {
+  local window
+  for window in $(xdotool search --onlyvisible --classname zembo 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    if ((WIDTH > 0 && WIDTH <= 64 && HEIGHT > 0 && HEIGHT <= 64)); then
+      icon_x=$X icon_y=$Y icon_w=$WIDTH icon_h=$HEIGHT
+      return 0
+    fi
+  done
+  return 1
+}
+await find_icon || fail "no tray icon appeared"
+echo "tray icon: ${icon_w}x${icon_h} at ${icon_x},${icon_y}"
+
+panel_window() { xdotool search --onlyvisible --name '^Zembo (usage|speed|breakdown)$' 2>/dev/null | head -n1; }
+panel_shown() { [ -n "$(panel_window)" ]; }
+panel_hidden() { [ -z "$(panel_window)" ]; }
+
+xdotool mousemove --sync $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 1
+await panel_shown || fail "a click on the icon opened no panel"
+eval "$(xdotool getwindowgeometry --shell "$(panel_window)")"
+echo "panel: ${WIDTH}x${HEIGHT} at ${X},${Y}"
+icon_centre=$((icon_x + icon_w / 2))
+((X <= icon_centre && icon_centre <= X + WIDTH)) || fail "the panel is not under the icon"
+((Y >= icon_y + icon_h && Y <= icon_y + icon_h + 8)) || fail "the panel does not start just below the icon"
+
+# A second click on the icon closes it.
+xdotool mousemove --sync $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 1
+await panel_hidden || fail "a second click left the panel open"
+
+# A second start opens the running program's panel and ends at once.
+timeout 30 "$zembo" >"$work/second.log" 2>&1 || fail "the second start ended with an error: $(cat "$work/second.log")"
+await panel_shown || fail "the second start did not open the panel"
+kill -0 "$zembo_pid" 2>/dev/null || fail "the first program ended"
+
+kill -TERM "$zembo_pid"
+wait "$zembo_pid"
+status=$?
+[ "$status" -eq 0 ] || fail "zembo ended with status $status after SIGTERM"
+[ -s "$work/data/Zembo/telemetry-v1.json" ] || fail "no history was saved"
+echo "PASS"
