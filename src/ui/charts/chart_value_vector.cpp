@@ -53,4 +53,26 @@ ChartValueVector interpolated(const ChartValueVector& from, const ChartValueVect
     return from + step;
 }
 
+void ChartSeriesTransition::reset(const ChartValueVector& values, double maxValue) {
+    fromValues_ = toValues_ = values;
+    fromMax_ = toMax_ = maxValue;
+    progress_ = 1.0;
+}
+
+void ChartSeriesTransition::retarget(const ChartValueVector& values, double maxValue) {
+    fromValues_ = displayedValues();
+    fromMax_ = displayedMaxValue();
+    toValues_ = values;
+    toMax_ = maxValue;
+    progress_ = 0.0;
+}
+
+void ChartSeriesTransition::setProgress(double progress) { progress_ = std::clamp(progress, 0.0, 1.0); }
+
+ChartValueVector ChartSeriesTransition::displayedValues() const {
+    return progress_ >= 1.0 ? toValues_ : interpolated(fromValues_, toValues_, progress_);
+}
+
+double ChartSeriesTransition::displayedMaxValue() const { return fromMax_ + (toMax_ - fromMax_) * progress_; }
+
 }  // namespace zembo

@@ -28,4 +28,26 @@ struct ChartValueVector {
 // from + (to - from) * progress.
 ChartValueVector interpolated(const ChartValueVector& from, const ChartValueVector& to, double progress);
 
+// The values a line shows while it moves from one series to another; the
+// owner feeds the animation's progress (0 to 1).
+class ChartSeriesTransition {
+public:
+    // Shows the values at once.
+    void reset(const ChartValueVector& values, double maxValue);
+    // Starts a move from what is shown now to the new values.
+    void retarget(const ChartValueVector& values, double maxValue);
+    void setProgress(double progress);
+
+    ChartValueVector displayedValues() const;
+    double displayedMaxValue() const;
+    const ChartValueVector& targetValues() const { return toValues_; }
+
+private:
+    ChartValueVector fromValues_;
+    ChartValueVector toValues_;
+    double fromMax_ = 0.000001;
+    double toMax_ = 0.000001;
+    double progress_ = 1.0;
+};
+
 }  // namespace zembo

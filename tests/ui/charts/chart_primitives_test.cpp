@@ -61,6 +61,21 @@ TEST(ChartValueVectorTest, InterpolationBetweenSeriesOfDifferentLengths) {
     EXPECT_EQ(interpolated(from, to, 0.0).values, (V{2, 0}));
 }
 
+TEST(ChartValueVectorTest, SeriesTransitionMovesFromWhatIsShown) {
+    ChartSeriesTransition t;
+    t.reset(ChartValueVector{{0, 0}}, 1);
+    t.retarget(ChartValueVector{{2, 4}}, 5);
+    t.setProgress(0.5);
+    EXPECT_EQ(t.displayedValues().values, (std::vector<double>{1, 2}));
+    EXPECT_DOUBLE_EQ(t.displayedMaxValue(), 3);
+    // A new target mid-way starts from the values on screen.
+    t.retarget(ChartValueVector{{3, 2}}, 3);
+    EXPECT_EQ(t.displayedValues().values, (std::vector<double>{1, 2}));
+    t.setProgress(1);
+    EXPECT_EQ(t.displayedValues().values, (std::vector<double>{3, 2}));
+    EXPECT_DOUBLE_EQ(t.displayedMaxValue(), 3);
+}
+
 struct PointsCase {
     const char* name;
     V values;

@@ -1,0 +1,154 @@
+#include "ui/charts/speed_bar_chart.h"
+
+#include "ui/charts/chart_painting.h"
+#include "ui/kit/motion.h"
+#include "ui/kit/theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace zembo {
+
+SpeedBarChart::SpeedBarChart(QWidget* parent)
+    : QWidget(parent), heights_(this, [this] { update(); }), opacities_(this, [this] { update(); }) {
+    setMouseTracking(true);
+    setFixedHeight(static_cast<int>(kSpeedChartHeight));
+    drawn_ = drawnSpeedSamples({});
+    syncBars(false);
+}
+
+SpeedBarChartLayout SpeedBarChart::currentLayout() const {
+    return SpeedBarChartLayout::make(period_, width(), static_cast<int>(drawn_.size()));
+}
+
+void SpeedBarChart::setData(SpeedPeriod period, std::vector<SpeedSample> samples) {
+    std::vector<SpeedSample> drawn = drawnSpeedSamples(samples);
+    if (period == period_ && drawn == drawn_) {
+        return;
+    }
+    const bool sameLanes = drawn.size() == drawn_.size();
+    period_ = period;
+    drawn_ = std::move(drawn);
+    syncBars(sameLanes);
+    const SpeedBarChartLayout layout = currentLayout();
+    scroll_.setOverhang(layout.lanes.contentWidth - layout.plotWidth);
+    update();
+}
+
+void SpeedBarChart::setHover(const ChartHoverState& hover) {
+    if (hover == hover_) {
+        return;
+    }
+    hover_ = hover;
+    syncBars(true);
+}
+
+void SpeedBarChart::syncBars(bool animate) {
+    std::vector<double> heights;
+    std::vector<double> opacities;
+    std::vector<bool> dimmed;
+    for (const SpeedSample& s : drawn_) {
+        heights.push_back(speedBarHeight(s));
+        const bool dim = isSpeedSampleDimmed(s, hover_.sampleId);
+        dimmed.push_back(dim);
+        opacities.push_back(dim ? 0.3 : 1.0);
+    }
+    if (!animate || dimmed.size() != dimmed_.size()) {
+        heights_.snap(heights);
+        opacities_.snap(opacities);
+        dimmed_ = dimmed;
+        return;
+    }
+    std::vector<std::size_t> dimChanged;
+    std::vector<std::size_t> heightChanged;
+    for (std::size_t i = 0; i < dimmed.size(); ++i) {
+        if (dimmed[i] != dimmed_[i]) {
+            dimChanged.push_back(i);
+        }
+        if (heights[i] != heights_.value(i)) {
+            heightChanged.push_back(i);
+        }
+    }
+    dimmed_ = dimmed;
+    opacities_.animate(opacities, dimChanged, Timing::easeOut(0.12));
+    heights_.animate(heights, heightChanged, Timing::easeInOut(0.34));
+}
+
+void SpeedBarChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const SpeedBarChartLayout layout = currentLayout();
+    scroll_.setOverhang(layout.lanes.contentWidth - layout.plotWidth);
+}
+
+void SpeedBarChart::report(const std::optional<ChartHover>& hover) {
+    ChartHoverState next;
+    next.set(hover);
+    if (next == hover_) {
+        return;
+    }
+    hover_ = next;
+    syncBars(true);
+    emit hoverChanged(hover);
+}
+
+void SpeedBarChart::mouseMoveEvent(QMouseEvent* event) {
+    const SpeedBarChartLayout layout = currentLayout();
+    const QPointF position = event->position();
+    if (position.x() < 0 || position.x() >= layout.plotWidth) {
+        if (pointerInside_) {
+            pointerInside_ = false;
+            report(std::nullopt);
+        }
+        return;
+    }
+    pointerInside_ = true;
+    const QPointF content(position.x() + scroll_.offset(), position.y());
+    report(speedBarHover(layout, drawn_, content, scroll_.contentLeft()));
+}
+
+void SpeedBarChart::leaveEvent(QEvent* event) {
+    pointerInside_ = false;
+    report(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+void SpeedBarChart::wheelEvent(QWheelEvent* event) {
+    if (scroll_.wheel(*event)) {
+        event->accept();
+        update();
+        return;
+    }
+    event->ignore();
+}
+
+void SpeedBarChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const SpeedBarChartLayout layout = currentLayout();
+    const ColorScheme scheme = currentColorScheme();
+    const QColor track = chart_painting::trackColor(scheme);
+    const QColor orange = theme::color(ThemeColor::systemOrange, scheme);
+    const double plotHeight = SpeedBarChartLayout::kPlotHeight;
+    chart_painting::drawViewport(painter, QRectF(0, 0, layout.plotWidth, kSpeedChartHeight), {}, [&](QPainter& p) {
+        p.translate(-scroll_.offset(), 0);
+        for (std::size_t i = 0; i < drawn_.size(); ++i) {
+            const double x = layout.lanes.center(static_cast<int>(i));
+            const QRectF box(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
+            p.fillPath(chart_painting::roundedRect(box, layout.cornerRadius), track);
+            if (speedSampleHasData(drawn_[i])) {
+                // Above 150 Mbps the bar reaches over the plot's top, which cuts it.
+                const double h = heights_.value(i);
+                const QRectF bar(box.left(), plotHeight - h, box.width(), h);
+                p.fillPath(chart_painting::roundedRect(bar, layout.cornerRadius),
+                           theme::withOpacity(orange, opacities_.value(i)));
+            }
+            chart_painting::drawLaneLabel(p, drawn_[i].label, x, SpeedBarChartLayout::kLabelCenterY,
+                                          layout.lanes.laneWidth, dimmed_[i] ? 0.45 : 1.0);
+        }
+    });
+    chart_painting::drawValueColumn(painter, layout.plotWidth, SpeedBarChartLayout::kAxisWidth, plotHeight,
+                                    kSpeedChartHeight, kSpeedScaleLabels, 10);
+}
+
+}  // namespace zembo

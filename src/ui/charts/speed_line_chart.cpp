@@ -1,0 +1,171 @@
+#include "ui/charts/speed_line_chart.h"
+
+#include "ui/charts/chart_painting.h"
+#include "ui/kit/motion.h"
+#include "ui/kit/theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace zembo {
+
+SpeedLineChart::SpeedLineChart(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setFixedHeight(static_cast<int>(kSpeedChartHeight));
+    drawn_ = drawnSpeedSamples({});
+    series_.reset(ChartValueVector{{0.0}}, kSpeedChartFullScale);
+}
+
+SpeedLineChartLayout SpeedLineChart::currentLayout() const {
+    return SpeedLineChartLayout::make(width(), static_cast<int>(drawn_.size()), isScrollable_);
+}
+
+double SpeedLineChart::plotTop() const {
+    const double stack = SpeedLineChartLayout::kPlotHeight + SpeedLineChartLayout::kLabelSpacing +
+                         chart_painting::laneLabelHeight();
+    return (kSpeedChartHeight - stack) / 2.0;
+}
+
+void SpeedLineChart::setData(std::vector<SpeedSample> samples, bool isScrollable) {
+    std::vector<SpeedSample> drawn = drawnSpeedSamples(samples);
+    const QString signature = speedLineDataSignature(drawn);
+    if (drawn == drawn_ && isScrollable == isScrollable_ && signature_) {
+        return;
+    }
+    const bool first = !signature_;
+    const bool moved = !first && signature != *signature_;
+    drawn_ = std::move(drawn);
+    isScrollable_ = isScrollable;
+    signature_ = signature;
+    ChartValueVector values;
+    for (const SpeedSample& s : drawn_) {
+        values.values.push_back(s.download);
+    }
+    if (moved) {
+        series_.retarget(values, kSpeedChartFullScale);
+        motion::animate(this, Timing::easeInOut(0.44), [this](double progress) {
+            series_.setProgress(progress);
+            update();
+        });
+    } else if (first || series_.targetValues() != values) {
+        series_.reset(values, kSpeedChartFullScale);
+    }
+    const SpeedLineChartLayout layout = currentLayout();
+    scroll_.setOverhang(layout.lanes.contentWidth - layout.viewportWidth);
+    placeMarker();
+    update();
+}
+
+void SpeedLineChart::setHover(const ChartHoverState& hover) {
+    if (hover == hover_) {
+        return;
+    }
+    hover_ = hover;
+    placeMarker();
+}
+
+void SpeedLineChart::placeMarker() {
+    const auto index = speedLineMarkerIndex(drawn_, hover_.sampleId);
+    std::optional<QPointF> target;
+    if (index) {
+        const SpeedLineChartLayout layout = currentLayout();
+        target = speedLinePoints(layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight,
+                                 drawn_)[static_cast<std::size_t>(*index)];
+    }
+    if (marker_ && target && *marker_ != *target) {
+        const QPointF from = *marker_;
+        const QPointF to = *target;
+        motion::animate(this, Timing::easeOut(0.12), [this, from, to](double progress) {
+            if (marker_) {
+                marker_ = from + (to - from) * progress;
+                update();
+            }
+        });
+    } else {
+        marker_ = target;
+    }
+    update();
+}
+
+void SpeedLineChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const SpeedLineChartLayout layout = currentLayout();
+    scroll_.setOverhang(layout.lanes.contentWidth - layout.viewportWidth);
+    marker_.reset();
+    placeMarker();
+}
+
+void SpeedLineChart::report(const std::optional<ChartHover>& hover) {
+    ChartHoverState next;
+    next.set(hover);
+    if (next == hover_) {
+        return;
+    }
+    hover_ = next;
+    placeMarker();
+    emit hoverChanged(hover);
+}
+
+void SpeedLineChart::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF content(event->position().x() + scroll_.offset(), event->position().y());
+    report(speedLineHover(currentLayout(), drawn_, content, scroll_.contentLeft(), height()));
+}
+
+void SpeedLineChart::leaveEvent(QEvent* event) {
+    report(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+void SpeedLineChart::wheelEvent(QWheelEvent* event) {
+    if (scroll_.wheel(*event)) {
+        event->accept();
+        update();
+        return;
+    }
+    event->ignore();
+}
+
+void SpeedLineChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const SpeedLineChartLayout layout = currentLayout();
+    const QColor orange = theme::color(ThemeColor::systemOrange);
+    const double top = plotTop();
+    const QRectF plot(0, 0, layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight);
+    const double labelCenter = top + SpeedLineChartLayout::kPlotHeight + SpeedLineChartLayout::kLabelSpacing +
+                               chart_painting::laneLabelHeight() / 2.0;
+    const bool hovered = hover_.sampleId.has_value();
+    chart_painting::drawViewport(
+        painter, QRectF(0, 0, layout.viewportWidth, kSpeedChartHeight), {}, [&](QPainter& p) {
+            p.translate(-scroll_.offset(), 0);
+            p.save();
+            p.translate(0, top);
+            const ChartValueVector values = series_.displayedValues();
+            const double maxValue = series_.displayedMaxValue();
+            QPen pen(orange, SpeedLineChartLayout::kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            pen.setMiterLimit(10);
+            p.setOpacity(hovered ? 0.28 : 1.0);
+            p.strokePath(chart_painting::curvePath(smoothChartPath(values, plot, maxValue, 0)), pen);
+            p.setOpacity(hovered ? 0.24 : 1.0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(orange);
+            for (const QRectF& dot :
+                 chartDotRects(values, plot, maxValue, SpeedLineChartLayout::kDotDiameter, 0, false)) {
+                p.drawEllipse(dot);
+            }
+            p.setOpacity(1.0);
+            if (marker_) {
+                const double d = SpeedLineChartLayout::kMarkerDiameter;
+                p.drawEllipse(QRectF(marker_->x() - d / 2.0, marker_->y() - d / 2.0, d, d));
+            }
+            p.restore();
+            for (std::size_t i = 0; i < drawn_.size(); ++i) {
+                chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)),
+                                              labelCenter, layout.lanes.laneWidth,
+                                              speedLineLabelOpacity(drawn_[i], hover_.sampleId));
+            }
+        });
+}
+
+}  // namespace zembo
