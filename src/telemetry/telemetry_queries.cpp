@@ -137,15 +137,7 @@ double ZemboTelemetry::averageSpeedMbps(SpeedPeriod period) const {
     if (it == speedSamplesByPeriod.end()) {
         return 0;
     }
-    double sum = 0;
-    int kept = 0;
-    for (const SpeedSample& s : it->second) {
-        if (s.carriesData()) {
-            ++kept;
-            sum += 0.75 * s.download + 0.6 * s.upload;
-        }
-    }
-    return kept == 0 ? 0 : sum / kept;
+    return averageBlendedSpeed(it->second);
 }
 
 bool ZemboTelemetry::hasSpeedData(SpeedPeriod period) const {

@@ -72,4 +72,16 @@ QString SpeedSample::markerTimeFor(SpeedExtremeMode mode) const {
     return label + QStringLiteral(":00:00");
 }
 
+double averageBlendedSpeed(const std::vector<SpeedSample>& samples) {
+    double sum = 0;
+    int kept = 0;
+    for (const SpeedSample& s : samples) {
+        if (s.carriesData()) {
+            ++kept;
+            sum += s.blendedSpeed();
+        }
+    }
+    return kept == 0 ? 0 : sum / kept;
+}
+
 }  // namespace zembo

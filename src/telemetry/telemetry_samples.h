@@ -6,6 +6,7 @@
 #include <QUuid>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace zembo {
 
@@ -88,9 +89,17 @@ struct SpeedSample {
     bool carriesData() const {
         return download > 0 || upload > 0 || extremeSpeed.value_or(0) > 0 || lowestSpeed.value_or(0) > 0;
     }
+    // 0.75 download + 0.6 upload: the one speed figure of a sample that the
+    // averages and the chart tooltip show.
+    double blendedSpeed() const { return 0.75 * download + 0.6 * upload; }
 
     bool operator==(const SpeedSample&) const = default;
 };
+
+// The blended speed averaged over the samples that carry data (a sample
+// with data only through its extremes counts with its blend, 0); 0 when
+// none does.
+double averageBlendedSpeed(const std::vector<SpeedSample>& samples);
 
 // One slice of the breakdown donut; identified by its network's name.
 struct BreakdownArc {
