@@ -1,5 +1,6 @@
 #include "ui/charts/chart_painting.h"
 
+#include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/theme.h"
 
@@ -14,13 +15,6 @@ namespace zembo::chart_painting {
 
 QColor trackColor(ColorScheme scheme) {
     return scheme == ColorScheme::dark ? theme::white(0.1) : theme::black(0.06);
-}
-
-QPainterPath roundedRect(const QRectF& rect, double radius) {
-    QPainterPath path;
-    const double r = std::min({radius, rect.width() / 2.0, rect.height() / 2.0});
-    path.addRoundedRect(rect, r, r);
-    return path;
 }
 
 QPainterPath curvePath(const ChartCurve& curve) {
@@ -76,12 +70,7 @@ void drawViewport(QPainter& painter, const QRectF& viewport, const ChartHorizont
         painter.restore();
         return;
     }
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage layer(QSize(static_cast<int>(std::ceil(viewport.width() * ratio)),
-                       static_cast<int>(std::ceil(viewport.height() * ratio))),
-                 QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
+    QImage layer = drawing::layerImage(viewport.size(), drawing::devicePixelRatio(painter));
     {
         QPainter p(&layer);
         p.setRenderHints(painter.renderHints());

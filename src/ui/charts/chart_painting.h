@@ -18,8 +18,6 @@ namespace zembo::chart_painting {
 
 // The faint track behind every bar: white 0.1 in dark, black 0.06 in light.
 QColor trackColor(ColorScheme scheme);
-// A rounded rectangle with the charts' corner style.
-QPainterPath roundedRect(const QRectF& rect, double radius);
 QPainterPath curvePath(const ChartCurve& curve);
 
 // A sample's label: plain text, 10 px medium, secondary colour at the

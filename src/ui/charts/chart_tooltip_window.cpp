@@ -2,6 +2,9 @@
 
 #include "platform/scheduler.h"
 #include "ui/charts/chart_painting.h"
+#include "ui/charts/rolling_figure.h"
+#include "ui/kit/rolling_number_text.h"
+#include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
@@ -11,89 +14,132 @@
 
 namespace zembo {
 
-ChartTooltipCard::ChartTooltipCard(QWidget* parent) : QWidget(parent) {
+namespace {
+
+QFont titleFont() { return fonts::font(13, FontWeight::bold); }
+QFont titleFigureFont() { return fonts::font(12, FontWeight::bold); }
+QFont captionFont() { return fonts::font(11, FontWeight::medium); }
+QFont figureFont() { return fonts::font(15, FontWeight::bold); }
+
+constexpr double kArrowSize = 16.0;
+
+// One half of the figures row: the caption over the figure at the left and
+// the arrow at the right, aligned on their bottoms, centred in the row.
+struct HalfGeometry {
+    QRectF caption;
+    QRectF figure;
+    QPointF arrowCenter;
+};
+
+HalfGeometry halfGeometry(const QRectF& half) {
+    const double captionHeight = QFontMetricsF(captionFont()).height();
+    const double figureHeight = QFontMetricsF(figureFont()).height();
+    const double rowHeight = captionHeight + 4.0 + figureHeight;
+    const double top = half.top() + (half.height() - rowHeight) / 2.0;
+    const double left = half.left() + 10.0;
+    const double textWidth = half.width() - 20.0 - kArrowSize - 4.0;
+    const double bottom = top + rowHeight - 2.0;
+    return {QRectF(left, top, textWidth, captionHeight), QRectF(left, top + captionHeight + 4.0, textWidth, figureHeight),
+            QPointF(half.right() - 10.0 - kArrowSize / 2.0, bottom - kArrowSize / 2.0)};
+}
+
+const double kHalfWidth = (kChartTooltipSize.width() - 1.0) / 2.0;
+const QRectF kDownloadHalf(0, 37, kHalfWidth, 55);
+const QRectF kUploadHalf(kHalfWidth + 1.0, 37, kHalfWidth, 55);
+
+}  // namespace
+
+ChartTooltipCard::ChartTooltipCard(QWidget* parent)
+    : QWidget(parent),
+      titleFigure_(nullptr),
+      downloadFigure_(nullptr),
+      uploadFigure_(nullptr) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kChartTooltipSize);
+    makeFigures(1.0, 1.0);
 }
+
+// The figures' minimum scales differ between the usage and the speed card.
+void ChartTooltipCard::makeFigures(double titleScale, double figureScale) {
+    delete titleFigure_;
+    delete downloadFigure_;
+    delete uploadFigure_;
+    titleFigure_ = new RollingFigure(this, titleFigureFont(), [] { return theme::white(0.62); }, titleScale);
+    downloadFigure_ = new RollingFigure(this, figureFont(), [] { return QColor(Qt::white); }, figureScale);
+    uploadFigure_ = new RollingFigure(this, figureFont(), [] { return QColor(Qt::white); }, figureScale);
+}
+
+QString ChartTooltipCard::titleFigureText() const { return titleFigure_->text(); }
+QString ChartTooltipCard::downloadFigureText() const { return downloadFigure_->text(); }
 
 QColor ChartTooltipCard::downloadColor() { return theme::srgb(0.78, 0.47, 0.95); }
 QColor ChartTooltipCard::uploadColor() { return theme::srgb(0.28, 0.95, 0.55); }
 
 void ChartTooltipCard::setContent(const ChartTooltipContent& content) {
-    if (content == content_) {
+    if (content == content_ && titleFigure_->widget()) {
         return;
     }
+    if (content.titleScale != content_.titleScale || content.figureScale != content_.figureScale ||
+        !titleFigure_->widget()) {
+        makeFigures(content.titleScale, content.figureScale);
+    }
     content_ = content;
+    titleFigure_->setText(content.titleFigure, content.titleValue);
+    downloadFigure_->setText(content.downloadFigure, content.downloadValue);
+    uploadFigure_->setText(content.uploadFigure, content.uploadValue);
+    place();
     update();
 }
 
-namespace {
-
-// One half of the figures row: caption over figure at the left, the arrow
-// at the right, aligned on their bottoms and centred in the row.
-void drawFigureHalf(QPainter& painter, const QRectF& half, const QString& caption, const QString& figure,
-                    double figureScale, const QString& arrow, const QColor& arrowColor) {
-    const QFont captionFont = fonts::font(11, FontWeight::medium);
-    const QFont figureFont = fonts::font(15, FontWeight::bold);
-    const double captionHeight = QFontMetricsF(captionFont).height();
-    const double figureHeight = QFontMetricsF(figureFont).height();
-    const double rowHeight = captionHeight + 4.0 + figureHeight;
-    const double top = half.top() + (half.height() - rowHeight) / 2.0;
-    const double left = half.left() + 10.0;
-    const double arrowSize = 16.0;
-    const double textWidth = half.width() - 20.0 - arrowSize - 4.0;
-    fonts::drawFittedText(painter, QRectF(left, top, textWidth, captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          caption, captionFont, theme::white(0.62));
-    fonts::drawFittedText(painter, QRectF(left, top + captionHeight + 4.0, textWidth, figureHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter, figure, figureFont, Qt::white, figureScale);
-    const double bottom = top + rowHeight - 2.0;
-    symbols::draw(painter, QPointF(half.right() - 10.0 - arrowSize / 2.0, bottom - arrowSize / 2.0), arrow,
-                  arrowSize, FontWeight::heavy, arrowColor);
+// The title row from the leading edge: the range, a dot, the title figure;
+// both texts shrink together when the row is short.
+void ChartTooltipCard::place() {
+    const double titleNatural = QFontMetricsF(titleFont()).horizontalAdvance(content_.title);
+    const double figureNatural = titleFigure_->naturalWidth();
+    const double room = kChartTooltipSize.width() - 20.0 - 2.0 * 7.0 - 4.0;
+    const double scale = titleNatural + figureNatural > room
+                             ? std::max(content_.titleScale, room / (titleNatural + figureNatural))
+                             : 1.0;
+    const double titleWidth = std::min(titleNatural * scale, room - figureNatural * scale);
+    const double figureLeft = 10.0 + titleWidth + 7.0 + 4.0 + 7.0;
+    titleFigure_->setGeometry(QRectF(figureLeft, 0, kChartTooltipSize.width() - 10.0 - figureLeft, 36).toRect());
+    downloadFigure_->setGeometry(halfGeometry(kDownloadHalf).figure.toRect());
+    uploadFigure_->setGeometry(halfGeometry(kUploadHalf).figure.toRect());
 }
 
-}  // namespace
 
 void ChartTooltipCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(QPointF(0, 0), QSizeF(kChartTooltipSize));
-    const QPainterPath shape = chart_painting::roundedRect(bounds, 16);
+    const QPainterPath shape = drawing::roundedRect(bounds, 16);
     painter.setClipPath(shape);
     painter.fillPath(shape, theme::black(0.94));
 
-    // Title row: the range, a dot and the title figure from the leading edge.
-    const QFont titleFont = fonts::font(13, FontWeight::bold);
-    const QFont titleFigureFont = fonts::font(12, FontWeight::bold);
-    const double titleNatural = QFontMetricsF(titleFont).horizontalAdvance(content_.title);
-    const double figureNatural = QFontMetricsF(titleFigureFont).horizontalAdvance(content_.titleFigure);
-    const double room = bounds.width() - 20.0 - 2.0 * 7.0 - 4.0;
-    const double scale = titleNatural + figureNatural > room
-                             ? std::max(content_.titleScale, room / (titleNatural + figureNatural))
-                             : 1.0;
-    const double titleWidth = std::min(titleNatural * scale, room - figureNatural * scale);
-    double x = 10.0;
-    fonts::drawFittedText(painter, QRectF(x, 0, titleWidth, 36), Qt::AlignLeft | Qt::AlignVCenter, content_.title,
-                          titleFont, Qt::white, content_.titleScale);
-    x += titleWidth + 7.0;
+    // Title row: the range and the dot; the figure is its own widget.
+    const QRectF figure = titleFigure_->widget() ? QRectF(titleFigure_->widget()->geometry()) : QRectF(10, 0, 0, 36);
+    const double titleWidth = std::max(0.0, figure.left() - 7.0 - 4.0 - 7.0 - 10.0);
+    fonts::drawFittedText(painter, QRectF(10, 0, titleWidth, 36), Qt::AlignLeft | Qt::AlignVCenter, content_.title,
+                          titleFont(), Qt::white, content_.titleScale);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::white(0.58));
-    painter.drawEllipse(QRectF(x, 16, 4, 4));
-    x += 4.0 + 7.0;
-    fonts::drawFittedText(painter, QRectF(x, 0, bounds.width() - 10.0 - x, 36), Qt::AlignLeft | Qt::AlignVCenter,
-                          content_.titleFigure, titleFigureFont, theme::white(0.62), content_.titleScale);
+    painter.drawEllipse(QRectF(10 + titleWidth + 7.0, 16, 4, 4));
 
-    // Dividers, then the two halves.
+    // Dividers, then the captions and arrows of the two halves.
     painter.fillRect(QRectF(0, 36, bounds.width(), 1), theme::white(0.18));
-    const double halfWidth = (bounds.width() - 1.0) / 2.0;
-    painter.fillRect(QRectF(halfWidth, 37, 1, 55), theme::white(0.18));
-    drawFigureHalf(painter, QRectF(0, 37, halfWidth, 55), QStringLiteral("Download"), content_.downloadFigure,
-                   content_.figureScale, QStringLiteral("arrow.down"), downloadColor());
-    drawFigureHalf(painter, QRectF(halfWidth + 1.0, 37, halfWidth, 55), QStringLiteral("Upload"),
-                   content_.uploadFigure, content_.figureScale, QStringLiteral("arrow.up"), uploadColor());
+    painter.fillRect(QRectF(kHalfWidth, 37, 1, 55), theme::white(0.18));
+    const auto half = [&](const QRectF& rect, const QString& caption, const QString& arrow, const QColor& color) {
+        const HalfGeometry g = halfGeometry(rect);
+        fonts::drawFittedText(painter, g.caption, Qt::AlignLeft | Qt::AlignVCenter, caption, captionFont(),
+                              theme::white(0.62));
+        symbols::draw(painter, g.arrowCenter, arrow, kArrowSize, FontWeight::heavy, color);
+    };
+    half(kDownloadHalf, QStringLiteral("Download"), QStringLiteral("arrow.down"), downloadColor());
+    half(kUploadHalf, QStringLiteral("Upload"), QStringLiteral("arrow.up"), uploadColor());
 
     painter.setClipping(false);
     QPen border(theme::white(0.22), 1.0);
-    painter.strokePath(chart_painting::roundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 16), border);
+    painter.strokePath(drawing::roundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 16), border);
 }
 
 ChartTooltipWindow::ChartTooltipWindow()

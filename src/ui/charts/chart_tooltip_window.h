@@ -10,6 +10,8 @@
 
 namespace zembo {
 
+class RollingFigure;
+
 // The dark 200 x 92 card with a hovered sample's figures; it looks the same
 // in light and dark.
 class ChartTooltipCard final : public QWidget {
@@ -25,11 +27,21 @@ public:
     static QColor downloadColor();
     static QColor uploadColor();
 
+    // The three rolling figures (absent before the first content).
+    QString titleFigureText() const;
+    QString downloadFigureText() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void place();
+    void makeFigures(double titleScale, double figureScale);
+
     ChartTooltipContent content_;
+    RollingFigure* titleFigure_;
+    RollingFigure* downloadFigure_;
+    RollingFigure* uploadFigure_;
 };
 
 // The floating window that holds the card: frameless, translucent, above

@@ -2,6 +2,8 @@
 
 #include "platform/scheduler.h"
 #include "ui/charts/chart_painting.h"
+#include "ui/kit/drawing.h"
+#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
@@ -15,7 +17,8 @@ UsageBarChart::UsageBarChart(const ChartEnvironment& environment, QWidget* paren
       environment_(environment),
       scroll_(environment.scheduler),
       heights_(this, [this] { update(); }),
-      opacities_(this, [this] { update(); }) {
+      opacities_(this, [this] { update(); }),
+      exclusion_(new PanelHorizontalScrollExclusionView(this)) {
     setMouseTracking(true);
     setFixedHeight(static_cast<int>(kUsageChartHeight));
     drawn_ = drawnUsageSamples({});
@@ -115,6 +118,9 @@ void UsageBarChart::checkMaximumOffset() {
         lastMaximumOffset_ = maximumOffset;
         scroll_.maximumOffsetChanged(maximumOffset);
     }
+    exclusion_->setGeometry(period_ == UsagePeriod::custom
+                                ? QRect(0, 0, static_cast<int>(currentLayout().plotWidth), height())
+                                : QRect());
 }
 
 void UsageBarChart::resizeEvent(QResizeEvent* event) {
@@ -183,10 +189,10 @@ void UsageBarChart::paintEvent(QPaintEvent*) {
             for (std::size_t i = 0; i < drawn_.size(); ++i) {
                 const double x = layout.lanes.center(static_cast<int>(i));
                 const QRectF frame(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
-                p.fillPath(chart_painting::roundedRect(frame, layout.cornerRadius), track);
+                p.fillPath(drawing::roundedRect(frame, layout.cornerRadius), track);
                 if (usageSampleTotal(drawn_[i]) > 0) {
                     if (const auto bar = bottomUpBar(frame, fillProgress_ * heights_.value(i), layout.cornerRadius)) {
-                        p.fillPath(chart_painting::roundedRect(bar->rect, bar->cornerRadius),
+                        p.fillPath(drawing::roundedRect(bar->rect, bar->cornerRadius),
                                    theme::withOpacity(purple, opacities_.value(i)));
                     }
                 }

@@ -12,6 +12,8 @@
 
 namespace zembo {
 
+class PanelHorizontalScrollExclusionView;
+
 // The usage history's bar form, 92 px high: tracks, purple bars, labels and
 // the value column; hover reports the bar under the pointer through
 // hoverChanged, and for the custom period the lanes scroll by themselves
@@ -66,6 +68,9 @@ private:
     LaneAnimator heights_;
     LaneAnimator opacities_;
     std::vector<bool> dimmed_;
+    // Marks the plot while its content scrolls sideways, so the panel does
+    // not take a sideways scroll over it for a page swipe.
+    PanelHorizontalScrollExclusionView* exclusion_;
 };
 
 }  // namespace zembo

@@ -3,14 +3,12 @@
 #include "telemetry/formatting.h"
 #include "ui/charts/chart_style_swap.h"
 #include "ui/charts/chart_tooltip_window.h"
+#include "ui/charts/history_header.h"
 #include "ui/charts/usage_bar_chart.h"
 #include "ui/charts/usage_history_card_model.h"
 #include "ui/charts/usage_line_chart.h"
-#include "ui/kit/fonts.h"
-#include "ui/kit/theme.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QPainter>
 
 namespace zembo {
@@ -19,40 +17,12 @@ namespace {
 constexpr double kRowSpacing = 17.0;
 constexpr double kChartHeight = 92.0;
 
-QFont amountFont() { return fonts::font(58, FontWeight::heavy, FontDesign::rounded); }
-QFont unitFont() { return fonts::font(18, FontWeight::bold); }
-QFont captionFont() { return fonts::font(12, FontWeight::medium); }
-
-// The header's vertical layout: the amount's baseline shared with the
-// caption's (the row aligns on the last text baseline), the unit 3 px above
-// the caption, 9 px of room under the caption.
-struct HeaderGeometry {
-    double baseline;
-    double unitTop;
-    double captionTop;
-    double height;
-};
-
-HeaderGeometry headerGeometry() {
-    const QFontMetricsF amount(amountFont());
-    const QFontMetricsF unit(unitFont());
-    const QFontMetricsF caption(captionFont());
-    double baseline = amount.ascent();
-    double captionTop = baseline - caption.ascent();
-    double unitTop = captionTop - 3.0 - unit.height();
-    const double shift = unitTop < 0 ? -unitTop : 0.0;
-    baseline += shift;
-    captionTop += shift;
-    unitTop += shift;
-    const double height = std::max(baseline + amount.descent(), baseline + caption.descent() + 9.0);
-    return {baseline, unitTop, captionTop, height};
-}
-
 }  // namespace
 
 UsageHistoryCard::UsageHistoryCard(const ChartEnvironment& environment, QWidget* parent)
     : QWidget(parent),
       environment_(environment),
+      header_(this),
       area_(new QWidget(this)),
       bridge_(new ChartTooltipBridge(environment, area_)),
       lineViews_(environment.analytics, environment.scheduler, QStringLiteral("usage")) {
@@ -64,8 +34,9 @@ UsageHistoryCard::~UsageHistoryCard() = default;
 
 UsageBarChart* UsageHistoryCard::barChart() const { return qobject_cast<UsageBarChart*>(chart_); }
 UsageLineChart* UsageHistoryCard::lineChart() const { return qobject_cast<UsageLineChart*>(chart_); }
+RollingNumberText* UsageHistoryCard::amountText() const { return header_.amountText(); }
 
-double UsageHistoryCard::headerHeight() const { return headerGeometry().height; }
+double UsageHistoryCard::headerHeight() const { return HistoryHeader::height(); }
 
 QSize UsageHistoryCard::sizeHint() const {
     return {316, static_cast<int>(std::ceil(headerHeight() + kRowSpacing + kChartHeight))};
@@ -81,6 +52,8 @@ void UsageHistoryCard::setData(UsagePeriod period, double totalUsageGB, std::vec
     if (periodChanged) {
         setHover({});
     }
+    const FormattedQuantity total = formatByteQuantity(totalUsageGB_, environment_.defaults);
+    header_.setTexts(total.amount, totalUsageGB_, total.unit, usageHistoryHeader(period_));
     pushData();
     update();
 }
@@ -168,6 +141,7 @@ bool UsageHistoryCard::eventFilter(QObject* watched, QEvent* event) {
 
 void UsageHistoryCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    header_.place(QRectF(0, 0, width(), headerHeight()));
     const int top = static_cast<int>(std::ceil(headerHeight() + kRowSpacing));
     area_->setGeometry(0, top, width(), static_cast<int>(kChartHeight));
     bridge_->setGeometry(area_->rect());
@@ -189,23 +163,7 @@ void UsageHistoryCard::hideEvent(QHideEvent* event) {
 void UsageHistoryCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const HeaderGeometry g = headerGeometry();
-    const FormattedQuantity total = formatByteQuantity(totalUsageGB_, environment_.defaults);
-    const QFont amount = amountFont();
-    const QFontMetricsF amountMetrics(amount);
-    const double amountWidth = std::min<double>(amountMetrics.horizontalAdvance(total.amount), width());
-    const QRectF amountRect(0, g.baseline - amountMetrics.ascent(), amountWidth, amountMetrics.height());
-    fonts::drawFittedText(painter, amountRect, Qt::AlignLeft | Qt::AlignVCenter, total.amount, amount,
-                          theme::color(ThemeColor::label), 0.42);
-
-    const double left = amountWidth + 8.0;
-    const double room = std::max(0.0, width() - left);
-    const QColor secondary = theme::color(ThemeColor::secondaryLabel);
-    fonts::drawFittedText(painter, QRectF(left, g.unitTop, room, QFontMetricsF(unitFont()).height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, total.unit, unitFont(), secondary, 0.65);
-    fonts::drawFittedText(painter, QRectF(left, g.captionTop, room, QFontMetricsF(captionFont()).height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, usageHistoryHeader(period_), captionFont(), secondary,
-                          0.62);
+    header_.paint(painter);
 }
 
 }  // namespace zembo

@@ -4,6 +4,7 @@
 #include "telemetry/telemetry_samples.h"
 #include "ui/charts/chart_environment.h"
 #include "ui/charts/history_card_model.h"
+#include "ui/charts/history_header.h"
 
 #include <QWidget>
 #include <optional>
@@ -12,6 +13,7 @@
 namespace zembo {
 
 class ChartTooltipBridge;
+class RollingNumberText;
 class UsageBarChart;
 class UsageLineChart;
 
@@ -42,6 +44,7 @@ public:
     UsageBarChart* barChart() const;
     UsageLineChart* lineChart() const;
     ChartTooltipBridge* tooltipBridge() const { return bridge_; }
+    RollingNumberText* amountText() const;
     // Sets the hover as a pointer would (gallery states).
     void setHover(const ChartHoverState& hover);
 
@@ -74,6 +77,7 @@ private:
     SpeedChartStyle style_ = SpeedChartStyle::bar;
     int animationTrigger_ = 0;
     ChartHoverState hover_;
+    HistoryHeader header_;
     QWidget* area_;
     ChartTooltipBridge* bridge_;
     QWidget* chart_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/charts/chart_painting.h"
 #include "ui/kit/motion.h"
+#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
@@ -10,7 +11,10 @@
 namespace zembo {
 
 UsageLineChart::UsageLineChart(const ChartEnvironment& environment, QWidget* parent)
-    : QWidget(parent), environment_(environment), scroll_(environment.scheduler) {
+    : QWidget(parent),
+      environment_(environment),
+      scroll_(environment.scheduler),
+      exclusion_(new PanelHorizontalScrollExclusionView(this)) {
     setMouseTracking(true);
     setFixedHeight(static_cast<int>(kUsageChartHeight));
     drawn_ = drawnUsageSamples({});
@@ -117,6 +121,7 @@ void UsageLineChart::checkMaximumOffset() {
         lastMaximumOffset_ = maximumOffset;
         scroll_.maximumOffsetChanged(maximumOffset);
     }
+    exclusion_->setGeometry(isScrollable_ ? rect() : QRect());
 }
 
 void UsageLineChart::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,8 @@
 
 namespace zembo {
 
+class PanelHorizontalScrollExclusionView;
+
 // The usage history's line form, 92 px high: a smooth purple line with a
 // dot per sample over the labels. A new series rises from the bottom; new
 // figures for the same series glide there (0.44 s). Hovering a lane with
@@ -65,6 +67,9 @@ private:
     double lastMaximumOffset_ = 0;
     double plotOpacity_ = 1.0;
     std::optional<QPointF> marker_;
+    // Marks the plot while its content scrolls sideways, so the panel does
+    // not take a sideways scroll over it for a page swipe.
+    PanelHorizontalScrollExclusionView* exclusion_;
 };
 
 }  // namespace zembo

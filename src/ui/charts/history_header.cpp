@@ -1,0 +1,90 @@
+#include "ui/charts/history_header.h"
+
+#include "ui/charts/rolling_figure.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QWidget>
+#include <cmath>
+
+namespace zembo {
+namespace {
+
+QFont amountFont() { return fonts::font(58, FontWeight::heavy, FontDesign::rounded); }
+QFont unitFont() { return fonts::font(18, FontWeight::bold); }
+QFont captionFont() { return fonts::font(12, FontWeight::medium); }
+
+// The row aligns on the last text baseline: the caption's baseline is the
+// figure's, the unit sits 3 px above the caption, 9 px of room below it.
+struct Geometry {
+    double baseline;
+    double unitTop;
+    double captionTop;
+    double height;
+};
+
+Geometry geometry() {
+    const QFontMetricsF amount(amountFont());
+    const QFontMetricsF unit(unitFont());
+    const QFontMetricsF caption(captionFont());
+    double baseline = amount.ascent();
+    double captionTop = baseline - caption.ascent();
+    double unitTop = captionTop - 3.0 - unit.height();
+    const double shift = unitTop < 0 ? -unitTop : 0.0;
+    baseline += shift;
+    captionTop += shift;
+    unitTop += shift;
+    const double height = std::max(baseline + amount.descent(), baseline + caption.descent() + 9.0);
+    return {baseline, unitTop, captionTop, height};
+}
+
+}  // namespace
+
+HistoryHeader::HistoryHeader(QWidget* owner)
+    : owner_(owner),
+      amount_(new RollingFigure(owner, amountFont(), [] { return theme::color(ThemeColor::label); }, 0.42)) {}
+
+void HistoryHeader::setTexts(const QString& amount, double value, const QString& unit, const QString& caption) {
+    unit_ = unit;
+    caption_ = caption;
+    amount_->setText(amount, value);
+    place(area_);
+}
+
+double HistoryHeader::height() { return geometry().height; }
+
+void HistoryHeader::place(const QRectF& area) {
+    area_ = area;
+    const Geometry g = geometry();
+    const QFontMetricsF metrics(amountFont());
+    // The figure keeps its room first, but leaves the unit and caption the
+    // width they need at their smallest scale (the figure itself may shrink
+    // to 0.42 for that), so neither is cut while the figure could give way.
+    const double columnMinimum =
+        std::max(QFontMetricsF(unitFont()).horizontalAdvance(unit_) * 0.65,
+                 QFontMetricsF(captionFont()).horizontalAdvance(caption_) * 0.62);
+    const double natural = amount_->naturalWidth();
+    const double w = std::min({natural, area.width(), std::max(natural * 0.42, area.width() - 8.0 - columnMinimum)});
+    amount_->setGeometry(QRectF(area.left(), area.top() + std::round(g.baseline - metrics.ascent()), w,
+                                std::ceil(metrics.height()))
+                             .toRect());
+}
+
+void HistoryHeader::paint(QPainter& painter) const {
+    const Geometry g = geometry();
+    const double amountWidth = amount_->widget() ? amount_->widget()->width() : 0.0;
+    const double left = area_.left() + amountWidth + 8.0;
+    const double room = std::max(0.0, area_.right() - left);
+    const QColor secondary = theme::color(ThemeColor::secondaryLabel);
+    fonts::drawFittedText(painter, QRectF(left, area_.top() + g.unitTop, room, QFontMetricsF(unitFont()).height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, unit_, unitFont(), secondary, 0.65);
+    fonts::drawFittedText(painter,
+                          QRectF(left, area_.top() + g.captionTop, room, QFontMetricsF(captionFont()).height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, caption_, captionFont(), secondary, 0.62);
+}
+
+RollingNumberText* HistoryHeader::amountText() const { return amount_->widget(); }
+
+}  // namespace zembo

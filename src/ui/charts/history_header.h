@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+namespace zembo {
+
+class RollingFigure;
+class RollingNumberText;
+
+// The top of a history card: the period's figure in large rolling digits,
+// and beside it, on the figure's baseline, its unit above a caption such as
+// "Usage • Today". The figure keeps its room first; the unit and caption
+// shrink into what is left.
+class HistoryHeader {
+public:
+    explicit HistoryHeader(QWidget* owner);
+
+    // The first texts stand at once; later figures roll.
+    void setTexts(const QString& amount, double value, const QString& unit, const QString& caption);
+    // The height the header needs.
+    static double height();
+    // Places the figure in the header's area (owner coordinates).
+    void place(const QRectF& area);
+    void paint(QPainter& painter) const;
+
+    RollingNumberText* amountText() const;
+
+private:
+    QWidget* owner_;
+    RollingFigure* amount_;
+    QString unit_;
+    QString caption_;
+    QRectF area_;
+};
+
+}  // namespace zembo
