@@ -6,6 +6,8 @@
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
 #include "ui/charts/chart_tooltip_window.h"
+#include "ui/charts/extreme_speed_card.h"
+#include "ui/charts/speed_history_card.h"
 #include "ui/charts/usage_bar_chart.h"
 #include "ui/charts/usage_history_card.h"
 #include "ui/charts/usage_line_chart_model.h"
@@ -105,9 +107,65 @@ std::unique_ptr<QWidget> hoveredUsageCard(SpeedChartStyle style, int index) {
     return host;
 }
 
+SpeedSample speed(const QString& label, double download, double upload, const char* time) {
+    SpeedSample s;
+    s.label = label;
+    s.download = download;
+    s.upload = upload;
+    s.markerTime = QString::fromLatin1(time);
+    return s;
+}
+
+// Today's speeds by hour block, with the peak and lowest seen in each.
+std::vector<SpeedSample> speedSamples() {
+    const double downloads[] = {0, 0, 0, 38, 62, 94.3, 120, 88, 71, 140, 55, 30};
+    std::vector<SpeedSample> samples;
+    for (int i = 0; i < 12; ++i) {
+        SpeedSample s = speed(QStringLiteral("%1").arg(i * 2, 2, 10, QLatin1Char('0')), downloads[i],
+                              downloads[i] * 0.22, "");
+        s.markerTime.reset();
+        if (downloads[i] > 0) {
+            s.extremeSpeed = downloads[i] * 1.3;
+            s.lowestSpeed = downloads[i] * 0.4;
+            s.peakMarkerTime = QStringLiteral("%1:17:42").arg(i * 2, 2, 10, QLatin1Char('0'));
+            s.lowestMarkerTime = QStringLiteral("%1:51:03").arg(i * 2, 2, 10, QLatin1Char('0'));
+        }
+        samples.push_back(s);
+    }
+    return samples;
+}
+
+std::unique_ptr<SpeedHistoryCard> speedCard(SpeedChartStyle style, std::vector<SpeedSample> samples) {
+    auto card = std::make_unique<SpeedHistoryCard>(galleryEnvironment());
+    card->setStyle(style);
+    card->setData(SpeedPeriod::today, std::move(samples));
+    return card;
+}
+
+std::unique_ptr<ExtremeSpeedCard> extremeCard(SpeedExtremeMode mode, bool withSample) {
+    auto card = std::make_unique<ExtremeSpeedCard>();
+    const auto samples = speedSamples();
+    std::optional<SpeedSample> sample;
+    if (withSample) sample = samples[9];
+    card->setState(mode, sample, SpeedExtremeTransitionDirection::up);
+    return card;
+}
+
 }  // namespace
 
 ZEMBO_GALLERY_AREA(charts) {
+    registry.add({QStringLiteral("charts/speed-card-bars"),
+                  [] { return speedCard(SpeedChartStyle::bar, speedSamples()); }, QSize()});
+    registry.add({QStringLiteral("charts/speed-card-line"),
+                  [] { return speedCard(SpeedChartStyle::line, speedSamples()); }, QSize()});
+    registry.add({QStringLiteral("charts/speed-card-empty"),
+                  [] { return speedCard(SpeedChartStyle::bar, {}); }, QSize()});
+    registry.add({QStringLiteral("charts/extreme-card-peak"),
+                  [] { return extremeCard(SpeedExtremeMode::peak, true); }, QSize()});
+    registry.add({QStringLiteral("charts/extreme-card-lowest"),
+                  [] { return extremeCard(SpeedExtremeMode::lowest, true); }, QSize()});
+    registry.add({QStringLiteral("charts/extreme-card-empty"),
+                  [] { return extremeCard(SpeedExtremeMode::peak, false); }, QSize()});
     registry.add({QStringLiteral("charts/usage-card-bars"),
                   [] { return usageCard(SpeedChartStyle::bar, todaySamples()); }, QSize()});
     registry.add({QStringLiteral("charts/usage-card-line"),

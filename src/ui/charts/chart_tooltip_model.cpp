@@ -43,17 +43,10 @@ ChartTooltipContent chartTooltipContent(const UsageSample& sample, const UserDef
     return c;
 }
 
-double blendedSpeed(const SpeedSample& sample) {
-    if (sample.download > 0 || sample.upload > 0) {
-        return 0.75 * sample.download + 0.6 * sample.upload;
-    }
-    return 0.0;
-}
-
 ChartTooltipContent chartTooltipContent(const SpeedSample& sample) {
     ChartTooltipContent c;
     c.title = sample.rangeText();
-    c.titleValue = blendedSpeed(sample);
+    c.titleValue = sample.blendedSpeed();
     c.titleFigure = joined(formatRateQuantity(c.titleValue));
     c.downloadValue = sample.download;
     c.downloadFigure = joined(formatRateQuantity(sample.download));

@@ -45,9 +45,6 @@ ChartTooltipContent chartTooltipContent(const UsageSample& sample, const UserDef
 // Speed: 0.75 download + 0.6 upload, download and upload, as rates.
 ChartTooltipContent chartTooltipContent(const SpeedSample& sample);
 
-// The weighted speed the speed card averages and its tooltip shows.
-double blendedSpeed(const SpeedSample& sample);
-
 // What a tooltip shows: nothing, a usage sample or a speed sample.
 using ChartTooltipSample = std::variant<std::monostate, UsageSample, SpeedSample>;
 

@@ -9,7 +9,7 @@ ExtremeSpeedCardContent extremeSpeedCardContent(SpeedExtremeMode mode, const std
     ExtremeSpeedCardContent c;
     c.title = peak ? QStringLiteral("Peak") : QStringLiteral("Lowest");
     c.symbol = peak ? QStringLiteral("arrow.up.circle.dotted") : QStringLiteral("arrow.down.circle.dotted");
-    c.usesPeakColor = peak;
+    c.symbolColor = peak ? ThemeColor::systemCyan : ThemeColor::systemRed;
     c.upperDotOpacity = peak ? 0.88 : 0.28;
     c.lowerDotOpacity = peak ? 0.28 : 0.88;
     if (!sample) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "telemetry/telemetry_samples.h"
+#include "ui/kit/view_color.h"
 
 #include <QString>
 #include <optional>
@@ -15,7 +16,7 @@ struct ExtremeSpeedCardContent {
 
     QString title;   // "Peak" or "Lowest"
     QString symbol;  // the symbol's name
-    bool usesPeakColor = true;  // cyan for peak, red for lowest
+    ThemeColor symbolColor = ThemeColor::systemCyan;  // red for lowest
     QString speedText;          // "<amount> <unit>", "--" without a sample
     double speedValue = 0;
     QString timeText;  // the marker time, "--:--:--" without a sample

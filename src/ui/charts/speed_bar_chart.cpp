@@ -1,7 +1,9 @@
 #include "ui/charts/speed_bar_chart.h"
 
 #include "ui/charts/chart_painting.h"
+#include "ui/kit/drawing.h"
 #include "ui/kit/motion.h"
+#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
@@ -11,7 +13,10 @@
 namespace zembo {
 
 SpeedBarChart::SpeedBarChart(QWidget* parent)
-    : QWidget(parent), heights_(this, [this] { update(); }), opacities_(this, [this] { update(); }) {
+    : QWidget(parent),
+      heights_(this, [this] { update(); }),
+      opacities_(this, [this] { update(); }),
+      exclusion_(new PanelHorizontalScrollExclusionView(this)) {
     setMouseTracking(true);
     setFixedHeight(static_cast<int>(kSpeedChartHeight));
     drawn_ = drawnSpeedSamples({});
@@ -33,6 +38,9 @@ void SpeedBarChart::setData(SpeedPeriod period, std::vector<SpeedSample> samples
     syncBars(sameLanes);
     const SpeedBarChartLayout layout = currentLayout();
     scroll_.setOverhang(layout.lanes.contentWidth - layout.plotWidth);
+    exclusion_->setGeometry(layout.lanes.contentWidth - layout.plotWidth > 1
+                                ? QRect(0, 0, static_cast<int>(layout.plotWidth), height())
+                                : QRect());
     update();
 }
 
@@ -79,6 +87,9 @@ void SpeedBarChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const SpeedBarChartLayout layout = currentLayout();
     scroll_.setOverhang(layout.lanes.contentWidth - layout.plotWidth);
+    exclusion_->setGeometry(layout.lanes.contentWidth - layout.plotWidth > 1
+                                ? QRect(0, 0, static_cast<int>(layout.plotWidth), height())
+                                : QRect());
 }
 
 void SpeedBarChart::report(const std::optional<ChartHover>& hover) {
@@ -135,12 +146,12 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
         for (std::size_t i = 0; i < drawn_.size(); ++i) {
             const double x = layout.lanes.center(static_cast<int>(i));
             const QRectF box(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
-            p.fillPath(chart_painting::roundedRect(box, layout.cornerRadius), track);
-            if (speedSampleHasData(drawn_[i])) {
+            p.fillPath(drawing::roundedRect(box, layout.cornerRadius), track);
+            if (drawn_[i].carriesData()) {
                 // Above 150 Mbps the bar reaches over the plot's top, which cuts it.
                 const double h = heights_.value(i);
                 const QRectF bar(box.left(), plotHeight - h, box.width(), h);
-                p.fillPath(chart_painting::roundedRect(bar, layout.cornerRadius),
+                p.fillPath(drawing::roundedRect(bar, layout.cornerRadius),
                            theme::withOpacity(orange, opacities_.value(i)));
             }
             chart_painting::drawLaneLabel(p, drawn_[i].label, x, SpeedBarChartLayout::kLabelCenterY,

@@ -11,6 +11,8 @@
 
 namespace zembo {
 
+class PanelHorizontalScrollExclusionView;
+
 // The speed history's bar form, 92 px high: the download speed of each
 // sample as an orange bar on a fixed 0-150 Mbps scale, labels under the
 // lanes and "150", "75", "0" at the right. Custom periods scroll sideways
@@ -50,7 +52,9 @@ private:
     LaneAnimator heights_;
     LaneAnimator opacities_;
     std::vector<bool> dimmed_;
+    // Marks the plot while its content scrolls sideways, so the panel does
+    // not take a sideways scroll over it for a page swipe.
+    PanelHorizontalScrollExclusionView* exclusion_;
 };
-
 
 }  // namespace zembo

@@ -15,11 +15,6 @@ std::vector<SpeedSample> drawnSpeedSamples(const std::vector<SpeedSample>& sampl
     return {placeholder};
 }
 
-bool speedSampleHasData(const SpeedSample& sample) {
-    return sample.download > 0 || sample.upload > 0 || (sample.extremeSpeed && *sample.extremeSpeed > 0) ||
-           (sample.lowestSpeed && *sample.lowestSpeed > 0);
-}
-
 double speedAnchorX(double contentX, double scrollOffsetX, double plotWidth) {
     const double x = contentX + scrollOffsetX;
     if (!(x > 0.0)) {
@@ -59,12 +54,12 @@ BarWidthRule speedBarWidthRule(SpeedPeriod period) {
 }
 
 double speedBarHeight(const SpeedSample& sample) {
-    const double minimum = speedSampleHasData(sample) ? 18.0 : 0.0;
+    const double minimum = sample.carriesData() ? 18.0 : 0.0;
     return std::max(minimum, sample.download / kSpeedChartFullScale * SpeedBarChartLayout::kPlotHeight);
 }
 
 bool isSpeedSampleDimmed(const SpeedSample& sample, const std::optional<QString>& hoveredSampleId) {
-    return hoveredSampleId && *hoveredSampleId != sample.id() && speedSampleHasData(sample);
+    return hoveredSampleId && *hoveredSampleId != sample.id() && sample.carriesData();
 }
 
 std::optional<ChartHover> speedBarHover(const SpeedBarChartLayout& layout, const std::vector<SpeedSample>& drawn,
@@ -72,7 +67,7 @@ std::optional<ChartHover> speedBarHover(const SpeedBarChartLayout& layout, const
     const auto index = barHitIndex(layout.lanes, layout.barWidth, SpeedBarChartLayout::kPlotHeight, contentPoint,
                                    [&](int i) {
                                        return i < static_cast<int>(drawn.size()) &&
-                                              speedSampleHasData(drawn[static_cast<std::size_t>(i)]);
+                                              drawn[static_cast<std::size_t>(i)].carriesData();
                                    });
     if (!index) {
         return std::nullopt;
@@ -127,7 +122,7 @@ std::optional<ChartHover> speedLineHover(const SpeedLineChartLayout& layout, con
         index = std::clamp(static_cast<int>(std::round(x / step)), 0, n - 1);
     }
     const SpeedSample& sample = drawn[static_cast<std::size_t>(index)];
-    if (!speedSampleHasData(sample)) {
+    if (!sample.carriesData()) {
         return std::nullopt;
     }
     const QPointF p =
@@ -141,7 +136,7 @@ std::optional<int> speedLineMarkerIndex(const std::vector<SpeedSample>& drawn,
         return std::nullopt;
     }
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        if (drawn[i].id() == *hoveredSampleId && speedSampleHasData(drawn[i])) {
+        if (drawn[i].id() == *hoveredSampleId && drawn[i].carriesData()) {
             return static_cast<int>(i);
         }
     }

@@ -14,7 +14,7 @@ namespace zembo {
 // What the speed bar and line charts share: download speed on a fixed
 // scale of 0 to 150 Mbps, one lane per sample, lanes of at least 58 px for
 // the custom period (the content then scrolls under the user's own
-// scrolling), hover only on samples with data.
+// scrolling), hover only on samples that carry data.
 
 inline constexpr double kSpeedChartHeight = 92.0;
 inline constexpr double kSpeedChartFullScale = 150.0;
@@ -22,9 +22,6 @@ inline constexpr double kSpeedCustomLaneWidth = 58.0;
 
 // An empty series becomes one "--" sample without data.
 std::vector<SpeedSample> drawnSpeedSamples(const std::vector<SpeedSample>& samples);
-
-// Any download, upload, peak or lowest speed above 0.
-bool speedSampleHasData(const SpeedSample& sample);
 
 // The anchor's x: a point of the content moved by the scroll offset (0 at
 // rest, negative when scrolled) and kept within the plot area.

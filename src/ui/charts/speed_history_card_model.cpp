@@ -2,30 +2,11 @@
 
 #include "platform/clock.h"
 #include "platform/scheduler.h"
-#include "ui/charts/chart_tooltip_model.h"
 #include "ui/charts/speed_chart_model.h"
 
 #include <algorithm>
 
 namespace zembo {
-
-std::vector<SpeedSample> speedSamplesWithData(const std::vector<SpeedSample>& samples) {
-    std::vector<SpeedSample> out;
-    std::copy_if(samples.begin(), samples.end(), std::back_inserter(out), speedSampleHasData);
-    return out;
-}
-
-double averageChartSpeed(const std::vector<SpeedSample>& samples) {
-    double sum = 0.0;
-    int count = 0;
-    for (const SpeedSample& s : samples) {
-        if (speedSampleHasData(s)) {
-            sum += blendedSpeed(s);
-            ++count;
-        }
-    }
-    return count == 0 ? 0.0 : sum / count;
-}
 
 namespace {
 
@@ -33,7 +14,7 @@ template <typename Key, typename Better>
 std::optional<SpeedSample> extreme(const std::vector<SpeedSample>& samples, Key key, Better better) {
     std::optional<SpeedSample> choice;
     for (const SpeedSample& s : samples) {
-        if (speedSampleHasData(s) && (!choice || better(key(s), key(*choice)))) {
+        if (s.carriesData() && (!choice || better(key(s), key(*choice)))) {
             choice = s;
         }
     }

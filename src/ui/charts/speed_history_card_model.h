@@ -17,11 +17,7 @@ class Clock;
 
 // The speed history card's figures, over the period's samples.
 
-std::vector<SpeedSample> speedSamplesWithData(const std::vector<SpeedSample>& samples);
-// Σ(0.75 download + 0.6 upload) over the samples with data, divided by
-// their count; a sample with data only through its peak or lowest speed
-// counts with 0.
-double averageChartSpeed(const std::vector<SpeedSample>& samples);
+// The average speed is averageBlendedSpeed (telemetry_samples.h).
 // The highest extremeSpeed (else download) and the lowest lowestSpeed
 // (else download) among the samples with data; ties keep the earliest.
 std::optional<SpeedSample> peakSpeedSample(const std::vector<SpeedSample>& samples);

@@ -2,6 +2,7 @@
 
 #include "ui/charts/chart_painting.h"
 #include "ui/kit/motion.h"
+#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
@@ -10,7 +11,8 @@
 
 namespace zembo {
 
-SpeedLineChart::SpeedLineChart(QWidget* parent) : QWidget(parent) {
+SpeedLineChart::SpeedLineChart(QWidget* parent)
+    : QWidget(parent), exclusion_(new PanelHorizontalScrollExclusionView(this)) {
     setMouseTracking(true);
     setFixedHeight(static_cast<int>(kSpeedChartHeight));
     drawn_ = drawnSpeedSamples({});
@@ -53,6 +55,9 @@ void SpeedLineChart::setData(std::vector<SpeedSample> samples, bool isScrollable
     }
     const SpeedLineChartLayout layout = currentLayout();
     scroll_.setOverhang(layout.lanes.contentWidth - layout.viewportWidth);
+    exclusion_->setGeometry(layout.lanes.contentWidth - layout.viewportWidth > 1
+                                ? QRect(0, 0, static_cast<int>(layout.viewportWidth), height())
+                                : QRect());
     placeMarker();
     update();
 }
@@ -92,6 +97,9 @@ void SpeedLineChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const SpeedLineChartLayout layout = currentLayout();
     scroll_.setOverhang(layout.lanes.contentWidth - layout.viewportWidth);
+    exclusion_->setGeometry(layout.lanes.contentWidth - layout.viewportWidth > 1
+                                ? QRect(0, 0, static_cast<int>(layout.viewportWidth), height())
+                                : QRect());
     marker_.reset();
     placeMarker();
 }

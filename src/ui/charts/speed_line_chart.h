@@ -11,6 +11,8 @@
 
 namespace zembo {
 
+class PanelHorizontalScrollExclusionView;
+
 // The speed history's line form: a smooth orange line with a dot on every
 // sample that downloaded something; the nearest sample in x is hovered and
 // marked. The line morphs to new values over 0.44 s.
@@ -49,6 +51,9 @@ private:
     ChartHoverState hover_;
     SideScroll scroll_;
     std::optional<QPointF> marker_;
+    // Marks the plot while its content scrolls sideways, so the panel does
+    // not take a sideways scroll over it for a page swipe.
+    PanelHorizontalScrollExclusionView* exclusion_;
 };
 
 }  // namespace zembo

@@ -31,14 +31,14 @@ TEST(SpeedChartModelTest, HasData) {
     SpeedSample zeros = speed("c", 0);
     zeros.extremeSpeed = 0;
     zeros.lowestSpeed = 0;
-    EXPECT_TRUE(speedSampleHasData(speed("d", 0, 1)));
-    EXPECT_TRUE(speedSampleHasData(peakOnly));
-    EXPECT_TRUE(speedSampleHasData(lowestOnly));
-    EXPECT_FALSE(speedSampleHasData(zeros));
+    EXPECT_TRUE(speed("d", 0, 1).carriesData());
+    EXPECT_TRUE(peakOnly.carriesData());
+    EXPECT_TRUE(lowestOnly.carriesData());
+    EXPECT_FALSE(zeros.carriesData());
     const auto placeholder = drawnSpeedSamples({});
     ASSERT_EQ(placeholder.size(), 1u);
     EXPECT_EQ(placeholder[0].id(), "---");
-    EXPECT_FALSE(speedSampleHasData(placeholder[0]));
+    EXPECT_FALSE(placeholder[0].carriesData());
 }
 
 TEST(SpeedChartModelTest, BarLayoutTable) {

@@ -23,9 +23,9 @@ TEST(SpeedHistoryCardModelTest, AverageCountsEverySampleWithData) {
     peakOnly.extremeSpeed = 500;
     const std::vector<SpeedSample> samples{speed("a", 100, 50), speed("b", 0), peakOnly, speed("c", 0, 10)};
     // (105 + 0 + 6) / 3: the empty sample is left out, the peak-only one counts with 0.
-    EXPECT_DOUBLE_EQ(averageChartSpeed(samples), 37);
-    EXPECT_EQ(averageChartSpeed({}), 0);
-    EXPECT_EQ(averageChartSpeed({speed("z", 0)}), 0);
+    EXPECT_DOUBLE_EQ(averageBlendedSpeed(samples), 37);
+    EXPECT_EQ(averageBlendedSpeed({}), 0);
+    EXPECT_EQ(averageBlendedSpeed({speed("z", 0)}), 0);
     EXPECT_EQ(speedHistoryCaption(SpeedPeriod::last90Days), "Avg speed • 90 Days");
 }
 
@@ -158,7 +158,7 @@ TEST(ExtremeSpeedCardModelTest, ContentByModeAndSample) {
     const auto peak = extremeSpeedCardContent(SpeedExtremeMode::peak, s);
     EXPECT_EQ(peak.title, "Peak");
     EXPECT_EQ(peak.symbol, "arrow.up.circle.dotted");
-    EXPECT_TRUE(peak.usesPeakColor);
+    EXPECT_EQ(peak.symbolColor, ThemeColor::systemCyan);
     EXPECT_EQ(peak.speedText, "1.25 Gbps");
     EXPECT_EQ(peak.timeText, "14:21:09");
     EXPECT_EQ(peak.upperDotOpacity, 0.88);
@@ -167,6 +167,7 @@ TEST(ExtremeSpeedCardModelTest, ContentByModeAndSample) {
     const auto lowest = extremeSpeedCardContent(SpeedExtremeMode::lowest, s);  // no lowestSpeed: the download
     EXPECT_EQ(lowest.title, "Lowest");
     EXPECT_EQ(lowest.symbol, "arrow.down.circle.dotted");
+    EXPECT_EQ(lowest.symbolColor, ThemeColor::systemRed);
     EXPECT_EQ(lowest.speedText, "80 Mbps");
     EXPECT_EQ(lowest.timeText, "14:00:00");
     EXPECT_EQ(lowest.upperDotOpacity, 0.28);
