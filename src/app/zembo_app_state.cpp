@@ -4,19 +4,19 @@
 #include "app/zembo_notification_route.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
+#include "platform/settings_keys.h"
 
 namespace zembo {
 
 namespace {
 
-const QString kUsageUnitsKey = QStringLiteral("Zembo.settings.usageUnits");
 
 }  // namespace
 
 ZemboAppState::ZemboAppState(Dependencies dependencies, QObject* parent)
     : QObject(parent), d_(dependencies) {
     connect(&d_.defaults, &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == kMenuBarDisplayModeKey || key == kUsageUnitsKey) {
+        if (key == keys::settings::menuBarDisplayMode || key == keys::settings::usageUnits) {
             emit statusSettingsChanged();
         }
     });
@@ -50,15 +50,15 @@ void ZemboAppState::panelContentAppeared() {
 }
 
 QString ZemboAppState::menuBarDisplayMode() const {
-    return d_.defaults.stringValue(kMenuBarDisplayModeKey).value_or(QStringLiteral("adaptive"));
+    return d_.defaults.stringValue(keys::settings::menuBarDisplayMode).value_or(QStringLiteral("adaptive"));
 }
 
 QString ZemboAppState::defaultOpeningView() const {
-    return d_.defaults.stringValue(kDefaultOpeningViewKey).value_or(QStringLiteral("usage"));
+    return d_.defaults.stringValue(keys::settings::defaultOpeningView).value_or(QStringLiteral("usage"));
 }
 
 QString ZemboAppState::appearance() const {
-    return d_.defaults.stringValue(kAppearanceKey).value_or(QStringLiteral("system"));
+    return d_.defaults.stringValue(keys::settings::appearance).value_or(QStringLiteral("system"));
 }
 
 MenuBarStatus ZemboAppState::menuBarStatus(const ZemboTelemetry& telemetry) const {

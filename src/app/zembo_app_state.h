@@ -28,10 +28,6 @@ public:
         ZemboNotificationRouteCoordinator& coordinator;
     };
 
-    static inline const QString kMenuBarDisplayModeKey = QStringLiteral("Zembo.settings.menuBarDisplayMode");
-    static inline const QString kDefaultOpeningViewKey = QStringLiteral("Zembo.settings.defaultOpeningView");
-    static inline const QString kAppearanceKey = QStringLiteral("Zembo.settings.appearance");
-
     explicit ZemboAppState(Dependencies dependencies, QObject* parent = nullptr);
 
     ZemboPanelView panelView() const { return panelView_; }

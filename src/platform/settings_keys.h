@@ -138,6 +138,11 @@ inline const SettingKey lastProjectToken{QStringLiteral("Zembo.posthog.lastProje
 inline const SettingKey requiresQueuePurge{QStringLiteral("Zembo.posthog.requiresQueuePurge"), Bool};
 }  // namespace posthog
 
+// The support prompt: set by every support link, after which the prompt never shows again.
+namespace supportPrompt {
+inline const SettingKey suppressed{QStringLiteral("Zembo.supportPrompt.suppressed"), DefaultsValueType::Bool};
+}  // namespace supportPrompt
+
 // The last finished speed test, as its JSON encoding.
 namespace speedTest {
 inline const SettingKey lastResult{QStringLiteral("Zembo.SpeedTest.lastResult"), DefaultsValueType::Data};

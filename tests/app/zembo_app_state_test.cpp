@@ -5,6 +5,7 @@
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
 #include "telemetry/zembo_telemetry.h"
+#include "platform/settings_keys.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST_F(AppStateTest, DefaultOpeningViewAppliesOnceAndOnlyWhenItNamesAView) {
     };
     for (const Case& c : cases) {
         UserDefaults settings;
-        if (c.setting) settings.setString(ZemboAppState::kDefaultOpeningViewKey, *c.setting);
+        if (c.setting) settings.setString(keys::settings::defaultOpeningView, *c.setting);
         ZemboAppState app({settings, tracker, scheduler, coordinator});
         app.panelContentAppeared();
         EXPECT_EQ(app.panelView(), c.opensOn) << c.setting.value_or("(absent)").toStdString();
@@ -59,14 +60,14 @@ TEST_F(AppStateTest, DefaultOpeningViewAppliesOnceAndOnlyWhenItNamesAView) {
 
         // Later openings keep what the user chose, even when the setting changes.
         app.setPanelView(ZemboPanelView::breakdown);
-        settings.setString(ZemboAppState::kDefaultOpeningViewKey, "speed");
+        settings.setString(keys::settings::defaultOpeningView, "speed");
         app.panelContentAppeared();
         EXPECT_EQ(app.panelView(), ZemboPanelView::breakdown);
     }
 }
 
 TEST_F(AppStateTest, ViewOpenedForEveryAppearanceAndEveryChange) {
-    defaults.setString(ZemboAppState::kDefaultOpeningViewKey, "speed");
+    defaults.setString(keys::settings::defaultOpeningView, "speed");
     QSignalSpy changes(&state, &ZemboAppState::panelViewChanged);
 
     state.panelContentAppeared();
@@ -81,7 +82,7 @@ TEST_F(AppStateTest, ViewOpenedForEveryAppearanceAndEveryChange) {
 }
 
 TEST_F(AppStateTest, RouteRequestsSelectTheirView) {
-    defaults.setString(ZemboAppState::kDefaultOpeningViewKey, "speed");
+    defaults.setString(keys::settings::defaultOpeningView, "speed");
     // A click before the panel was ever shown waits for it, and wins over the default.
     click(ZemboPanelView::breakdown);
     EXPECT_EQ(state.panelView(), ZemboPanelView::usage);
@@ -110,9 +111,9 @@ TEST_F(AppStateTest, StatusFollowsTheSelectionAndTheSettings) {
     EXPECT_EQ(state.menuBarStatus(telemetry).symbol, "arrow.down.circle.fill");
     state.setPanelView(ZemboPanelView::speed);
     EXPECT_EQ(state.menuBarStatus(telemetry).label, "8 Mbps");
-    defaults.setString(ZemboAppState::kMenuBarDisplayModeKey, "usage");
+    defaults.setString(keys::settings::menuBarDisplayMode, "usage");
     defaults.setString("Zembo.settings.usageUnits", "megabytes");
-    defaults.setString(ZemboAppState::kAppearanceKey, "dark");  // not the status's business
+    defaults.setString(keys::settings::appearance, "dark");  // not the status's business
     EXPECT_EQ(settingsChanged.count(), 2);
     EXPECT_EQ(state.menuBarStatus(telemetry), (MenuBarStatus{"arrow.down.circle.fill", "250 MB", 0.25}));
 }

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
 #include "ui/panel/usage_page_model.h"
+#include "platform/settings_keys.h"
 
 #include <QPointer>
 
@@ -43,7 +44,7 @@ std::unique_ptr<SpeedPanelController> MenuBarPanelController::makeSpeedPage() {
 }
 
 bool MenuBarPanelController::hasCompletedNavigationTutorial() const {
-    return deps_.defaults.boolOr(kHasCompletedNavigationTutorialKey, false);
+    return deps_.defaults.boolOr(keys::settings::hasCompletedNavigationTutorial, false);
 }
 
 void MenuBarPanelController::updateTelemetry(const ZemboTelemetry& telemetry) {
@@ -201,7 +202,7 @@ void MenuBarPanelController::handleSupportPromptRemindLater() {
 
 void MenuBarPanelController::handleSupportPromptDismissPermanently() {
     deps_.productAnalytics.capture(ZemboPostHogEvent::supportOverlayCloseClicked);
-    deps_.defaults.setBool(kSupportPromptSuppressedKey, true);
+    deps_.defaults.setBool(keys::supportPrompt::suppressed, true);
     setSupportPromptPresented(false);
 }
 

@@ -57,9 +57,6 @@ public:
         std::function<void()> startTutorial;
     };
 
-    static inline const QString kHasCompletedNavigationTutorialKey =
-        QStringLiteral("Zembo.settings.hasCompletedNavigationTutorial");
-    static inline const QString kSupportPromptSuppressedKey = QStringLiteral("Zembo.supportPrompt.suppressed");
     // Horizontal swipes that start in this strip at the bottom (the period
     // chips, which scroll themselves) are left to it.
     static constexpr int kSwipeBottomExclusion = 72;
