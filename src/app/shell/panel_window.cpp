@@ -2,6 +2,7 @@
 
 #include "app/panel_placement.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -54,13 +55,20 @@ bool PanelWindow::event(QEvent* event) {
     return handled;
 }
 
+// The desktop never activates a popup: it only grabs the pointer and the
+// keyboard. The content learns of its opening and closing from activation,
+// so the window announces both itself; a repeated one changes nothing.
 void PanelWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(this, &activate);
     emit opened();
 }
 
 void PanelWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(this, &deactivate);
     emit closed();
 }
 

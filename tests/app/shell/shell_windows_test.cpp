@@ -1,5 +1,6 @@
 #include "app/shell/panel_window.h"
 #include "app/shell/settings_window.h"
+#include "ui/kit/panel_window.h"
 
 #include "qt_printers.h"
 
@@ -60,6 +61,26 @@ TEST(PanelWindowTest, OpensUnderTheIconAndMakesItsContentOnce) {
     contents.last->setFixedSize(382, 369);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(382, 369); }, 5000));
     EXPECT_EQ(window.pos(), QPoint(icon.center().x() + 1 - 191, icon.bottom() + 1 + 4));
+}
+
+// The panel's content learns its openings and closings from the window's
+// activation, as the kit's monitor reads it.
+TEST(PanelWindowTest, ContentSeesEachOpeningAndClosingOnce) {
+    int opens = 0;
+    int closes = 0;
+    PanelWindow window([&] {
+        auto content = std::make_unique<QWidget>();
+        content->setFixedSize(200, 100);
+        new PanelWindowActivityMonitor([&] { ++opens; }, [&] { ++closes; }, content.get());
+        return content;
+    });
+    for (int round = 1; round <= 2; ++round) {
+        window.open(QRect(10, 0, 22, 22), QPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opens == round; }, 5000)) << round;
+        window.hide();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closes == round; }, 5000)) << round;
+    }
+    EXPECT_EQ(opens, 2);
 }
 
 TEST(PanelWindowTest, WithoutIconGeometryOpensAtTheCursor) {
