@@ -2,6 +2,7 @@
 
 #include "app/status_icon_layout.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/rolling_number_text.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
 
@@ -10,7 +11,19 @@
 
 namespace zembo {
 
-QImage statusIconImage(const MenuBarStatus& status, QSize slot, double devicePixelRatio, const QColor& tint) {
+std::unique_ptr<RollingNumberText> makeStatusFigure(const MenuBarStatus& status, QSize slot, const QColor& tint) {
+    const StatusIconLayout layout = statusIconLayout(QSizeF(slot));
+    if (!layout.labelRect) return nullptr;
+    auto figure = std::make_unique<RollingNumberText>(status.label, status.transitionValue,
+                                                      fonts::font(layout.labelFontSize, FontWeight::medium), tint,
+                                                      layout.labelMinimumScale);
+    figure->setAttribute(Qt::WA_DontShowOnScreen);
+    figure->resize(layout.labelRect->size().toSize());
+    return figure;
+}
+
+QImage statusIconImage(const MenuBarStatus& status, QSize slot, double devicePixelRatio, const QColor& tint,
+                       RollingNumberText* figure) {
     QImage image(slot * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
@@ -20,8 +33,13 @@ QImage statusIconImage(const MenuBarStatus& status, QSize slot, double devicePix
     painter.setRenderHint(QPainter::Antialiasing);
     symbols::draw(painter, layout.symbolRect, status.symbol, layout.symbolSize, FontWeight::semibold, tint);
     if (layout.labelRect) {
-        fonts::drawFittedText(painter, *layout.labelRect, Qt::AlignLeft | Qt::AlignVCenter, status.label,
-                              fonts::font(layout.labelFontSize, FontWeight::medium), tint, layout.labelMinimumScale);
+        std::unique_ptr<RollingNumberText> atRest;
+        if (!figure) {
+            atRest = makeStatusFigure(status, slot, tint);
+            figure = atRest.get();
+        }
+        figure->resize(layout.labelRect->size().toSize());
+        figure->render(&painter, layout.labelRect->topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
     }
     return image;
 }
