@@ -50,7 +50,12 @@ void ZemboMacApp::togglePanel() { panelWindow_.toggle(statusItem_.geometry(), QC
 
 void ZemboMacApp::openPanel() { panelWindow_.open(statusItem_.geometry(), QCursor::pos()); }
 
-void ZemboMacApp::openSettingsWindow() { settingsWindow_.open(); }
+void ZemboMacApp::openSettingsWindow() {
+    // The panel holds the pointer and the keyboard while it is open, and it
+    // closes whenever another window comes forward.
+    panelWindow_.hide();
+    settingsWindow_.open();
+}
 
 void ZemboMacApp::applyDockVisibility() {
     settingsWindow_.setShownInTaskbar(d_.defaults.read<bool>(kShowInDockKey).value.value_or(false));

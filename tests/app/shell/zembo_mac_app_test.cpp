@@ -1,0 +1,100 @@
+#include "app/shell/zembo_mac_app.h"
+
+#include "app/zembo_notification_route.h"
+#include "fake_telemetry_store.h"
+#include "manual_scheduler.h"
+#include "platform/user_defaults.h"
+#include "recording_analytics_tracker.h"
+#include "recording_product_analytics.h"
+#include "telemetry/zembo_telemetry.h"
+
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+class ZemboMacAppTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ZemboMacApp> makeApp() {
+        return std::make_unique<ZemboMacApp>(
+            ZemboMacApp::Dependencies{defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr,
+                                      coordinator, [] {}},
+            ZemboMacApp::Scenes{});
+    }
+    std::vector<QString> openedViews() {
+        scheduler.runPosted();
+        std::vector<QString> views;
+        for (const auto& event : tracker.events) views.push_back(event.parameters.at("view_name"));
+        tracker.events.clear();
+        return views;
+    }
+
+    UserDefaults defaults;
+    testing::ManualScheduler scheduler;
+    testing::RecordingAnalyticsTracker tracker;
+    testing::RecordingProductAnalytics analytics;
+    testing::FakeTelemetryStore store;
+    ZemboNotificationRouteCoordinator coordinator;
+};
+
+TEST_F(ZemboMacAppTest, StatusFollowsEveryValueAndTheSelectedView) {
+    auto app = makeApp();
+    EXPECT_EQ(app->statusItem().status().label, "0 KB");
+    ZemboTelemetry telemetry;
+    telemetry.todayUsedGB = 3.5;
+    telemetry.downloadMbps = 120;
+    store.publish(telemetry);
+    EXPECT_EQ(app->statusItem().systemTrayIcon().toolTip(), "3.5 GB");
+    app->state().setPanelView(ZemboPanelView::speed);
+    EXPECT_EQ(app->statusItem().systemTrayIcon().toolTip(), "120 Mbps");
+    EXPECT_EQ(app->panelWindow().windowTitle(), "Zembo speed");
+    defaults.setString("Zembo.settings.menuBarDisplayMode", "usage");
+    EXPECT_EQ(app->statusItem().status().symbol, "arrow.down.circle.fill");
+}
+
+TEST_F(ZemboMacAppTest, EachOpeningOfThePanelIsReported) {
+    defaults.setString("Zembo.settings.defaultOpeningView", "breakdown");
+    auto app = makeApp();
+    EXPECT_EQ(app->panelWindow().content(), nullptr);
+    app->togglePanel();
+    ASSERT_TRUE(app->panelWindow().isVisible());
+    EXPECT_EQ(app->state().panelView(), ZemboPanelView::breakdown);
+    EXPECT_EQ(openedViews(), (std::vector<QString>{"breakdown", "breakdown"}));
+    app->togglePanel();
+    EXPECT_FALSE(app->panelWindow().isVisible());
+    app->togglePanel();
+    EXPECT_EQ(openedViews(), (std::vector<QString>{"breakdown"}));
+
+    // The settings window comes forward and the panel makes way.
+    app->openSettingsWindow();
+    EXPECT_TRUE(app->settingsWindow().isVisible());
+    EXPECT_FALSE(app->panelWindow().isVisible());
+}
+
+TEST_F(ZemboMacAppTest, DockSettingDecidesTheSettingsWindowKind) {
+    struct Case {
+        const char* name;
+        std::optional<DefaultsValue> stored;
+        bool inTaskbar;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, false},
+        {"true", true, true},
+        {"false", false, false},
+        {"a text", QString("true"), false},
+    };
+    for (const Case& c : cases) {
+        UserDefaults settings;
+        if (c.stored) settings.set(ZemboMacApp::kShowInDockKey, *c.stored);
+        ZemboMacApp app({settings, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}},
+                        {});
+        app.applyDockVisibility();
+        EXPECT_EQ(app.settingsWindow().isShownInTaskbar(), c.inTaskbar) << c.name;
+        // The settings window's own switch applies at once.
+        app.sceneContext().setShownInDock(!c.inTaskbar);
+        EXPECT_EQ(app.settingsWindow().isShownInTaskbar(), !c.inTaskbar) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace zembo
