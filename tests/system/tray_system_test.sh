@@ -60,6 +60,12 @@ export QT_QPA_PLATFORM=xcb
 export ZEMBO_IPAPI_BASE_URL=http://127.0.0.1:9
 unset ZEMBO_POSTHOG_PROJECT_TOKEN ZEMBO_POSTHOG_HOST ZEMBO_GA_MEASUREMENT_ID ZEMBO_GA_API_SECRET TESSIVO_API_KEY
 
+# A history from an earlier run: the save at SIGTERM must keep it and stamp it anew.
+mkdir -p "$work/data/Zembo"
+cat >"$work/data/Zembo/telemetry-v1.json" <<'JSON'
+{"networkTotals":{"ethernet|seed":{"identityKey":"ethernet|seed","displayName":"Seed Office LAN","providerName":"","isPersonalHotspot":false,"receivedBytes":123456789,"sentBytes":4321}},"speedScalesByNetwork":{},"speedBuckets":[],"usageBuckets":[],"usageTrendValues":[],"savedAt":1.0}
+JSON
+
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
   --transparent false --tint 0x303030 >"$work/trayer.log" 2>&1 &
 pids+=($!)
@@ -109,5 +115,12 @@ kill -TERM "$zembo_pid"
 wait "$zembo_pid"
 status=$?
 [ "$status" -eq 0 ] || fail "zembo ended with status $status after SIGTERM"
-[ -s "$work/data/Zembo/telemetry-v1.json" ] || fail "no history was saved"
+history="$work/data/Zembo/telemetry-v1.json"
+grep -q '"savedAt":1.0}' "$history" && fail "the history was not saved at SIGTERM"
+grep -q '"displayName":"Seed Office LAN"' "$history" || fail "the saved history lost the earlier network"
+[ -z "$(ls "$work/data/Zembo" | grep unreadable)" ] || fail "the earlier history was not readable"
+
+# Launch at login points at the program that ran.
+entry="$work/config/autostart/app.zembo.Zembo.desktop"
+grep -qxF "Exec=\"$(readlink -f "$zembo")\"" "$entry" || fail "the autostart entry does not start $zembo: $(cat "$entry")"
 echo "PASS"

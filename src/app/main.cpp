@@ -1,0 +1,37 @@
+// zembo: network usage and speed in the system tray.
+#include "app/app_core.h"
+#include "app/shell/zembo_app_delegate.h"
+#include "platform/linux/dbus_single_instance.h"
+#include "platform/linux/xdg_autostart_service.h"
+
+#include <QApplication>
+#include <cstdio>
+
+using namespace zembo;
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("zembo: no display to show the tray icon on; zembo-probe runs the measuring core headless\n",
+                   stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    // Closing the settings window leaves the program in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    DBusSingleInstance instance;
+    if (instance.claim() == DBusSingleInstance::Claim::forwarded) {
+        return 0;  // the running program shows its panel
+    }
+
+    XdgAutostartService autostart;
+    AppCore core(AppCore::Options{.loginItemService = &autostart});
+    // The panel's and the settings window's contents: replace a placeholder
+    // factory with the real view's to put it in place.
+    ZemboAppDelegate delegate(core, autostart,
+                              ZemboMacApp::Scenes{.panel = makePlaceholderPanel, .settings = makePlaceholderSettings});
+    QObject::connect(&instance, &DBusSingleInstance::showPanelRequested, &delegate.app(), &ZemboMacApp::openPanel);
+    delegate.applicationDidFinishLaunching();
+    return application.exec();
+}

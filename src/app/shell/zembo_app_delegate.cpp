@@ -1,0 +1,41 @@
+#include "app/shell/zembo_app_delegate.h"
+
+#include "analytics/zembo_analytics_service.h"
+#include "analytics/zembo_posthog_service.h"
+#include "app/app_core.h"
+#include "app/zembo_notification_route.h"
+#include "platform/logging.h"
+#include "platform/scheduler.h"
+
+#include <QSystemTrayIcon>
+
+namespace zembo {
+
+ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, ZemboMacApp::Scenes scenes)
+    : core_(core),
+      app_(ZemboMacApp::Dependencies{core.defaults(), QtScheduler::shared(), core.analyticsTracker(),
+                                     core.productAnalytics(), core.store(), &core.speedTestSession(),
+                                     core.launchAtLogin(), &loginItems, ZemboNotificationRouteCoordinator::shared(),
+                                     [] {
+                                         qCInfo(zemboLog).noquote()
+                                             << QStringLiteral("Zembo has no system monitor to open yet");
+                                     }},
+           std::move(scenes)) {
+    QObject::connect(&core_, &AppCore::notificationResponseReceived, &app_, &ZemboMacApp::handleNotificationResponse);
+}
+
+ZemboAppDelegate::~ZemboAppDelegate() = default;
+
+void ZemboAppDelegate::applicationDidFinishLaunching() {
+    // Before the core registers the defaults: "showInDock" reads the same
+    // either way, since its default is the absent value's answer.
+    app_.applyDockVisibility();
+    core_.launch();
+    app_.showStatusItem();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        qCWarning(zemboLog).noquote()
+            << QStringLiteral("Zembo found no system tray; start zembo again to open its panel");
+    }
+}
+
+}  // namespace zembo

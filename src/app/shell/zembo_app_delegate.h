@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/shell/zembo_mac_app.h"
+
+namespace zembo {
+
+class AppCore;
+class LoginItemService;
+
+// Starts the desktop program on its core: the tray application's windows
+// take the Dock setting, the core runs its launch sequence (defaults,
+// notification clicks, analytics, login item, launch events, the store),
+// and the tray icon shows. A clicked notification reaches the routing;
+// will-terminate (a quit, a logout's SIGTERM) is the core's: analytics
+// flushed, history saved.
+class ZemboAppDelegate final {
+public:
+    ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, ZemboMacApp::Scenes scenes);
+    ~ZemboAppDelegate();
+    ZemboAppDelegate(const ZemboAppDelegate&) = delete;
+    ZemboAppDelegate& operator=(const ZemboAppDelegate&) = delete;
+
+    void applicationDidFinishLaunching();
+
+    ZemboMacApp& app() { return app_; }
+
+private:
+    AppCore& core_;
+    ZemboMacApp app_;
+};
+
+}  // namespace zembo
