@@ -2,7 +2,7 @@
 // history of one month, 1, 3 and 5 years on five networks, and the ratio of
 // the 5-year median to the one-month median.
 #include "bench_support.h"
-#include "fake_network_platform.h"
+#include "wired_machine.h"
 #include "platform/user_defaults.h"
 #include "store/network_telemetry_store.h"
 
@@ -20,11 +20,7 @@ struct TickFixture {
     SteppingClock clock{Calendar(QTimeZone("Europe/Berlin")).date(2026, 12, 13, 23, 0)};
     IdleScheduler scheduler;
     NoAnalytics analytics;
-    testing::FakeNetworkInterfaces interfaces;
-    testing::FakeWiFiClient wifi;
-    testing::FakeWiFiStatusStore wifiStatus;
-    testing::FakeProcessRunner processes;
-    NetworkProbes probes{interfaces, wifi, wifiStatus, processes};
+    WiredMachine machine;
     std::unique_ptr<NetworkTelemetryStore> store;
     std::uint64_t counter = 0;
 
@@ -35,34 +31,22 @@ struct TickFixture {
         file.open(QIODevice::WriteOnly);
         file.write(encodeTelemetrySnapshot(syntheticHistory(days)));
         file.close();
-        interfaces.ipv4Default = DefaultRoute{"eth0", QString("192.168.1.1")};
-        interfaces.routers["eth0"] = "192.168.1.1";
-        interfaces.existing = {"eth0"};
-        setCounters();
         store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{.defaults = defaults,
                                                                                     .clock = clock,
                                                                                     .scheduler = scheduler,
                                                                                     .analytics = analytics,
-                                                                                    .interfaces = interfaces,
-                                                                                    .probes = probes,
+                                                                                    .interfaces = machine.interfaces,
+                                                                                    .probes = machine.probes,
                                                                                     .historyFilePath = path,
                                                                                     .timeZone = QTimeZone("Europe/Berlin")});
         store->start();
     }
 
-    void setCounters() {
-        InterfaceCounters eth;
-        eth.name = "eth0";
-        eth.isUp = true;
-        eth.receivedBytes = counter * 3;
-        eth.sentBytes = counter;
-        interfaces.enumeration.interfaces = {eth};
-    }
-
     // Every tick moves traffic, so it records usage and speed too.
     void tick() {
         counter += 2'500'000;
-        setCounters();
+        machine.interfaces.receivedBytes = counter * 3;
+        machine.interfaces.sentBytes = counter;
         clock.advance(2.0);
         store->tick();
     }

@@ -34,13 +34,7 @@ UserDefaults& chosenDefaults(const AppCore::Options& options) {
 }
 
 TerminationWatcher& chosenWatcher(const AppCore::Options& options) {
-    if (options.terminationWatcher) {
-        return *options.terminationWatcher;
-    }
-    TerminationWatcher& watcher = TerminationWatcher::shared();
-    watcher.watchApplicationQuit();
-    watcher.watchTerminationSignals();
-    return watcher;
+    return options.terminationWatcher ? *options.terminationWatcher : TerminationWatcher::shared();
 }
 
 }  // namespace
