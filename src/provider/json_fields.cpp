@@ -21,10 +21,17 @@ const nlohmann::json* present(const nlohmann::json& object, const char* key) {
 }  // namespace
 
 nlohmann::json parseObject(const QByteArray& body) {
+    // The parser stops at a NUL byte as if the text ended there, so
+    // "{...}\0junk" would pass; JSON text never holds one.
+    if (body.contains('\0')) {
+        throw JsonDecodingError("dataCorrupted: the data is not valid JSON (a NUL byte)");
+    }
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(body.constBegin(), body.constEnd());
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
+        // Not only syntax errors: a number too large for a double (1e400)
+        // is an out_of_range error, and it is the answer's fault as well.
         throw JsonDecodingError(std::string("dataCorrupted: the data is not valid JSON (") + error.what() + ")");
     }
     if (!root.is_object()) {

@@ -113,6 +113,12 @@ TEST_F(IPAPIProviderInfoServiceTest, AnswersThatFail) {
         {"no status", {.body = R"({"query":"198.51.100.4"})"}, Kind::apiFailure, "ip-api lookup failed"},
         {"wrong type", {.body = R"({"status":"success","proxy":"no"})"}, Kind::decoding, std::nullopt},
         {"not JSON", {.body = "<html>busy</html>", .contentType = "text/html"}, Kind::decoding, std::nullopt},
+        // A forged answer must not end the program: a number no double holds
+        // and text after a NUL byte are decoding errors like any other.
+        {"number too large", {.body = R"({"status":"success","isp":"Acme","lat":1e400})"}, Kind::decoding,
+         std::nullopt},
+        {"text after a NUL byte", {.body = std::string("{\"status\":\"success\"}\0junk", 25)}, Kind::decoding,
+         std::nullopt},
     };
     const auto service = makeService();
     for (const auto& c : cases) {

@@ -29,10 +29,16 @@ TEST(IPAPIResponseTest, DecodesStrictly) {
                  onlyStatus->countryCode || onlyStatus->message || onlyStatus->mobile || onlyStatus->proxy ||
                  onlyStatus->hosting);
 
-    // Any value of the wrong JSON type fails the whole answer.
-    for (const char* bad : {R"({"status":"success","mobile":"true"})", R"({"mobile":1})", R"({"query":5})",
-                            R"({"as":["AS1"]})", R"(["status"])", R"("success")", "", "{", "\xff"}) {
-        SCOPED_TRACE(bad);
+    // Any value of the wrong JSON type fails the whole answer; so does a
+    // number no double holds, wherever it stands, and a NUL byte, after
+    // which the parser would stop reading.
+    using namespace Qt::StringLiterals;
+    for (const QByteArray& bad : {R"({"status":"success","mobile":"true"})"_ba, R"({"mobile":1})"_ba, R"({"query":5})"_ba,
+                                  R"({"as":["AS1"]})"_ba, R"(["status"])"_ba, R"("success")"_ba, ""_ba, "{"_ba, "\xff"_ba,
+                                  R"({"status":"success","isp":"Acme","lat":1e400})"_ba,
+                                  R"({"status":"success","extra":{"deep":[-1e400]}})"_ba,
+                                  "{\"status\":\"success\"}\0junk"_ba, "{\"status\":\"success\"}\0"_ba}) {
+        SCOPED_TRACE(bad.toStdString());
         QString reason;
         EXPECT_FALSE(IPAPIResponse::decode(bad, &reason));
         EXPECT_FALSE(reason.isEmpty());

@@ -162,6 +162,9 @@ TEST_F(TessivoLogoServiceTest, AnswersWithoutALogo) {
         {"control characters", {.body = "\x1b[2J{}\r\n"},
          {Eq(R"("string" Optional("\x1b[2J{}\r\n"))"), StartsWith("dataCorrupted:")}},
         {"not UTF-8", {.body = "\xff{}"}, {Eq(R"("string" nil)"), StartsWith("dataCorrupted:")}},
+        {"number too large", {.body = R"({"confidence":1e400,"data":{"logo":"https://x.example/a.png"}})"},
+         {Eq(R"("string" Optional("{\"confidence\":1e400,\"data\":{\"logo\":\"https://x.example/a.png\"}}"))"),
+          StartsWith("dataCorrupted:")}},
     };
     const TessivoLogoService service = makeService();
     for (const auto& c : cases) {
