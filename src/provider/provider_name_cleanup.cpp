@@ -17,6 +17,54 @@ constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
 const QString kWhiteSpaceRun = QStringLiteral("[\\t\\n\\f\\r\\p{Z}]+");
 
 
+// No registry name comes near this; anything longer is cut before it is
+// cleaned, so a forged answer cannot make the cleanup take long.
+constexpr qsizetype kMaxCleanedNameLength = 256;
+
+QString boundedName(const QString& name) {
+    if (name.size() <= kMaxCleanedNameLength) {
+        return name;
+    }
+    qsizetype length = kMaxCleanedNameLength;
+    if (name.at(length - 1).isHighSurrogate()) {
+        --length;  // never half a character
+    }
+    return name.left(length);
+}
+
+bool isAsciiUpper(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
+bool isAsciiLower(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); }
+
+// What replacing "([A-Z]{2,})([A-Z][a-z])" by "$1 $2" does, in one pass: a
+// run of three or more ASCII capitals followed by an ASCII lower-case letter
+// is split before its last capital. The pattern itself backtracks over every
+// run of capitals, which takes time growing with the square of its length.
+QString splitAcronymsFromWords(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        if (!isAsciiUpper(text.at(i))) {
+            out += text.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < size && isAsciiUpper(text.at(end))) {
+            ++end;
+        }
+        if (end - i >= 3 && end < size && isAsciiLower(text.at(end))) {
+            out += QStringView(text).sliced(i, end - i - 1);
+            out += QLatin1Char(' ');
+            out += text.at(end - 1);
+        } else {
+            out += QStringView(text).sliced(i, end - i);
+        }
+        i = end;
+    }
+    return out;
+}
+
 QStringList providerCandidates(const IPAPIResponse& answer) {
     QStringList candidates;
     for (const auto* field : {&answer.isp, &answer.org, &answer.asname}) {
@@ -94,32 +142,37 @@ QString providerDisplayName(const IPAPIResponse& answer, const QString& fallback
         }
         candidates << fallback;
     }
-    return normalizeProviderName(candidates.first()).value_or(candidates.first());
+    const QString candidate = boundedName(candidates.first());
+    return normalizeProviderName(candidate).value_or(candidate);
 }
 
 std::optional<QString> normalizeProviderName(const QString& rawName) {
-    for (const QString& segment : bracketedSegments(rawName)) {
+    const QString bounded = boundedName(rawName);
+    for (const QString& segment : bracketedSegments(bounded)) {
         if (auto tidy = tidyProviderName(segment)) {
             return tidy;
         }
     }
-    QString name = rawName;
+    QString name = bounded;
     name.replace(QRegularExpression(QStringLiteral("\\[[^\\]]+\\]"), kUnicode), QStringLiteral(" "));
     for (const char* word : providerNoiseWords) {
-        const QString pattern = QStringLiteral("(?i)\\b") + QRegularExpression::escape(QLatin1String(word)) +
-                                QStringLiteral("\\b");
+        // Whole words, where a combining mark belongs to the word it follows:
+        // "Service" followed by U+0301 is not the noise word, and removing it
+        // would leave the mark on its own.
+        const QString pattern = QStringLiteral("(?i)(?<![\\w\\p{M}])") + QRegularExpression::escape(QLatin1String(word)) +
+                                QStringLiteral("(?![\\w\\p{M}])");
         name.replace(QRegularExpression(pattern, kUnicode), QStringLiteral(" "));
     }
     return tidyProviderName(name);
 }
 
 std::optional<QString> tidyProviderName(const QString& text) {
-    QString tidy = text;
+    QString tidy = boundedName(text);
     tidy.replace(QLatin1Char('_'), QLatin1Char(' '));
     tidy.replace(QLatin1Char('-'), QLatin1Char(' '));
     // [A-Z] and [a-z] are the ASCII ranges on purpose: only registry-style
     // acronyms and camel case are split.
-    tidy.replace(QRegularExpression(QStringLiteral("([A-Z]{2,})([A-Z][a-z])"), kUnicode), QStringLiteral("\\1 \\2"));
+    tidy = splitAcronymsFromWords(tidy);
     tidy.replace(QRegularExpression(QStringLiteral("([a-z])([A-Z])"), kUnicode), QStringLiteral("\\1 \\2"));
     tidy.replace(QRegularExpression(kWhiteSpaceRun, kUnicode), QStringLiteral(" "));
     tidy = tidy.trimmed();

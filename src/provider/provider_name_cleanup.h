@@ -41,11 +41,12 @@ QString relayDisplayName(const IPAPIResponse& answer);
 QString providerDisplayName(const IPAPIResponse& answer, const QString& fallbackName);
 
 // A bracketed brand name if there is one, else the name without noise words,
-// tidied; nothing when no text is left.
+// tidied; nothing when no text is left. Only the first 256 UTF-16 units of
+// the name are looked at (never half a character).
 std::optional<QString> normalizeProviderName(const QString& rawName);
 
 // Separators, camel case, spacing and capitalisation tidied; nothing when no
-// text is left.
+// text is left. Like normalizeProviderName, it looks at 256 units at most.
 std::optional<QString> tidyProviderName(const QString& text);
 
 // The texts between square brackets, left to right.

@@ -16,6 +16,11 @@ TEST(ProviderNameCleanupTest, TidySplitsSeparatorsAcronymsAndCamelCase) {
     const NameCase cases[] = {
         {"COMCAST-CABLE", "Comcast Cable"},
         {"NTTDocomo", "NTT Docomo"},
+        // Each run of capitals is split once, before its last capital, and
+        // only when three or more run into a lower-case letter.
+        {"KDDIAuNTTDocomo", "KDDI Au NTT Docomo"},
+        {"ABc", "Abc"},
+        {"ABCD", "ABCD"},
         {"SkyBroadband", "Sky Broadband"},
         {"AT&T", "AT&T"},
         {"DEUTSCHE TELEKOM AG", "Deutsche Telekom AG"},
@@ -60,11 +65,33 @@ TEST(ProviderNameCleanupTest, NormalizeDropsNoiseWordsAndPrefersBracketedNames) 
         // Word boundaries follow Unicode letters, so an accented letter
         // next to a noise word does not make a boundary.
         {"\u00C9inc Telecom", "\u00C9inc Telecom"},
+        // A combining mark belongs to the word before it: "Service" with an
+        // accent is no noise word, and no lone mark is left behind.
+        {"Acme Service\u0301", "Acme Service\u0301"},
+        {"Acme Inc\u0301 Fibre", "Acme Inc\u0301 Fibre"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(normalizeProviderName(QString::fromUtf8(c.input)), c.expected);
     }
+}
+
+// A forged answer can carry a name of any length; no real one is longer
+// than a few hundred characters, so the cleanup works on the first 256.
+TEST(ProviderNameCleanupTest, LongNamesAreCutBeforeCleaning) {
+    const QString capitals(5000, QLatin1Char('A'));
+    const QString tidy = tidyProviderName(capitals + "bc").value_or(QString());
+    EXPECT_EQ(tidy, "A" + QString(255, QLatin1Char('a')));
+    EXPECT_EQ(normalizeProviderName("[" + capitals + "]"), "[" + QString(255, QLatin1Char('a')))
+        << "the closing bracket lies past the cut";
+    // A cut never splits a character made of two UTF-16 units.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xB6");
+    const auto cut = normalizeProviderName(QString(255, QLatin1Char('x')) + emoji);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), 255);
+    // The candidate kept when nothing survives the noise words is cut too.
+    EXPECT_EQ(providerDisplayName({.isp = QStringLiteral("Inc ").repeated(25'000)}, "Home"),
+              QStringLiteral("Inc ").repeated(64));
 }
 
 TEST(ProviderNameCleanupTest, BracketedSegmentsInOrder) {
