@@ -1,5 +1,6 @@
 #include "provider/http_exchange.h"
 
+#include "platform/reply_size_limit.h"
 #include "platform/web_address.h"
 
 #include <QNetworkAccessManager>
@@ -17,15 +18,20 @@ bool isTransportError(QNetworkReply::NetworkError error) {
 
 }  // namespace
 
-HttpExchange::HttpExchange(std::shared_ptr<QNetworkAccessManager> manager, Scheduler& scheduler, HttpTimeouts timeouts,
+std::shared_ptr<QNetworkAccessManager> makeSharedNetworkManager() {
+    return std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager(),
+                                                  [](QNetworkAccessManager* manager) { manager->deleteLater(); });
+}
+
+HttpExchange::HttpExchange(std::shared_ptr<QNetworkAccessManager> manager, Scheduler& scheduler, HttpLimits limits,
                            Completion completion)
-    : manager_(std::move(manager)), scheduler_(&scheduler), timeouts_(timeouts), completion_(std::move(completion)) {}
+    : manager_(std::move(manager)), scheduler_(&scheduler), limits_(limits), completion_(std::move(completion)) {}
 
 std::shared_ptr<HttpExchange> HttpExchange::start(std::shared_ptr<QNetworkAccessManager> manager,
                                                   Scheduler& scheduler, const QNetworkRequest& request,
                                                   const QByteArray& verb, const QByteArray& body,
-                                                  HttpTimeouts timeouts, Completion completion) {
-    auto exchange = std::make_shared<HttpExchange>(std::move(manager), scheduler, timeouts, std::move(completion));
+                                                  HttpLimits limits, Completion completion) {
+    auto exchange = std::make_shared<HttpExchange>(std::move(manager), scheduler, limits, std::move(completion));
     if (!isAbsoluteWebAddress(request.url())) {
         HttpOutcome outcome;
         outcome.failure = HttpOutcome::Failure::transport;
@@ -49,18 +55,19 @@ void HttpExchange::send(const QNetworkRequest& request, const QByteArray& verb, 
             exchange->armIdleTimer();
         }
     };
+    // Every arrival restarts the wait: readyRead comes with each one, while
+    // Qt leaves out downloadProgress for arrivals close together.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, activity);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, activity);
-    if (timeouts_.maxBodyBytes) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [weak](qint64 received, qint64 total) {
-            if (auto exchange = weak.lock()) {
-                exchange->checkBodySize(received, total);
-            }
-        });
-    }
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, activity);
+    limitReplySize(*reply, limits_.maxBodyBytes, [weak] {
+        if (auto exchange = weak.lock()) {
+            exchange->abortWith(HttpOutcome::Failure::tooLarge);
+        }
+    });
     armIdleTimer();
-    if (timeouts_.total) {
-        totalTimer_ = scheduler_->after(*timeouts_.total, [weak] {
+    if (limits_.total) {
+        totalTimer_ = scheduler_->after(*limits_.total, [weak] {
             if (auto exchange = weak.lock()) {
                 exchange->abortWith(HttpOutcome::Failure::timedOut);
             }
@@ -76,19 +83,11 @@ void HttpExchange::armIdleTimer() {
         idleTimer_->cancel();
     }
     std::weak_ptr<HttpExchange> weak = weak_from_this();
-    idleTimer_ = scheduler_->after(timeouts_.idle, [weak] {
+    idleTimer_ = scheduler_->after(limits_.idle, [weak] {
         if (auto exchange = weak.lock()) {
             exchange->abortWith(HttpOutcome::Failure::timedOut);
         }
     });
-}
-
-void HttpExchange::checkBodySize(qint64 received, qint64 total) {
-    // `total` is the announced length (-1 when unknown): a body announced too
-    // long fails before its bytes arrive.
-    if (received > *timeouts_.maxBodyBytes || total > *timeouts_.maxBodyBytes) {
-        abortWith(HttpOutcome::Failure::tooLarge);
-    }
 }
 
 void HttpExchange::cancel() { abortWith(HttpOutcome::Failure::cancelled); }
@@ -115,13 +114,13 @@ void HttpExchange::finishFromReply() {
     if (abortReason_ == HttpOutcome::Failure::timedOut) {
         outcome.failure = abortReason_;
         outcome.failureDescription = QStringLiteral("timedOut: the request timed out");
-    } else if (abortReason_ == HttpOutcome::Failure::tooLarge) {
-        outcome.failure = abortReason_;
-        outcome.failureDescription =
-            QStringLiteral("tooLarge: the answer is longer than %1 bytes").arg(*timeouts_.maxBodyBytes);
     } else if (abortReason_ == HttpOutcome::Failure::cancelled) {
         outcome.failure = abortReason_;
         outcome.failureDescription = QStringLiteral("cancelled: the request was cancelled");
+    } else if (abortReason_ == HttpOutcome::Failure::tooLarge) {
+        outcome.failure = abortReason_;
+        outcome.failureDescription =
+            QStringLiteral("dataLengthExceedsMaximum: the answer is longer than %1 bytes").arg(limits_.maxBodyBytes);
     } else if (!reply) {
         outcome.failure = HttpOutcome::Failure::transport;
         outcome.failureDescription = QStringLiteral("unknown: the request ended without an answer");

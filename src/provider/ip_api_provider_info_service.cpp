@@ -56,7 +56,7 @@ IPAPIProviderInfoService::IPAPIProviderInfoService(const QUrl& endpoint, Tessivo
     : endpoint_(endpoint),
       logoService_(std::move(logoService)),
       scheduler_(&scheduler),
-      session_(std::make_shared<QNetworkAccessManager>()) {}
+      session_(makeSharedNetworkManager()) {}
 
 QUrl IPAPIProviderInfoService::endpointFor(const QString& baseURL) {
     QUrl url(baseURL.trimmed(), QUrl::StrictMode);
@@ -82,10 +82,10 @@ std::shared_ptr<ProviderLookupTask> IPAPIProviderInfoService::lookupProviderDeta
 
     // A plain GET: no headers, cache rules or redirects of its own.
     const QNetworkRequest request(endpoint_);
-    const HttpTimeouts timeouts{kRequestTimeout, std::nullopt, std::nullopt};
+    const HttpLimits limits{kRequestTimeout, kTotalTimeout, kMaxAnswerBytes};
     const TessivoLogoService logoService = logoService_;
     task->lookup_ = HttpExchange::start(
-        session_, *scheduler_, request, "GET", {}, timeouts,
+        session_, *scheduler_, request, "GET", {}, limits,
         [task, logoService, fallbackName](HttpOutcome outcome) {
             if (outcome.failure != HttpOutcome::Failure::none) {
                 task->finish({std::nullopt, errorFor(outcome)});

@@ -21,8 +21,8 @@ namespace zembo {
 // transport, the HTTP status and the answer's decoding.
 struct ProviderLookupError {
     enum class Kind {
-        transport,          // no connection, DNS, TLS, an unusable address
-        timedOut,           // no bytes for the request time-out
+        transport,          // no connection, DNS, TLS, an unusable address, an answer far too long
+        timedOut,           // no bytes for the request time-out, or the whole lookup took too long
         cancelled,          // the lookup was cancelled
         badServerResponse,  // not an HTTP answer, or a status outside 200 to 299
         decoding,           // not JSON, or a field of the wrong type
@@ -73,6 +73,11 @@ public:
         "fields=status,message,query,isp,org,as,asname,city,regionName,country,countryCode,mobile,proxy,hosting";
     // Longest wait for the next bytes of the answer, in seconds.
     static constexpr double kRequestTimeout = 60.0;
+    // Longest the whole lookup may take, in seconds, so an answer that
+    // trickles in byte by byte cannot hold the lookup open for hours.
+    static constexpr double kTotalTimeout = 120.0;
+    // The answer is about 300 bytes; anything past this is no answer.
+    static constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
 
     // The endpoint comes from kIPAPIBaseURL, the logo service from the same
     // configuration. Must be created on the main thread.

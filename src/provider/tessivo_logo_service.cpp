@@ -132,7 +132,7 @@ TessivoLogoService::TessivoLogoService(const QUrl& endpoint, TessivoKeySources k
       scheduler_(&scheduler),
       // Qt keeps cookies in memory only and has no disk cache unless given
       // one: the session is ephemeral as it is.
-      session_(std::make_shared<QNetworkAccessManager>()) {}
+      session_(makeSharedNetworkManager()) {}
 
 QUrl TessivoLogoService::endpointFor(const QString& baseURL) {
     QUrl url(baseURL.trimmed(), QUrl::StrictMode);
@@ -181,8 +181,8 @@ std::shared_ptr<HttpExchange> TessivoLogoService::fetchProviderLogoURL(const QSt
     // The key goes to the configured host only.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
-    const HttpTimeouts timeouts{kRequestTimeout, kResourceTimeout, std::nullopt};
-    return HttpExchange::start(session_, *scheduler_, request, "POST", body, timeouts,
+    const HttpLimits limits{kRequestTimeout, kResourceTimeout, kMaxAnswerBytes};
+    return HttpExchange::start(session_, *scheduler_, request, "POST", body, limits,
                                [completion = std::move(completion)](HttpOutcome outcome) {
         if (outcome.failure != HttpOutcome::Failure::none) {
             printLine(outcome.failureDescription);

@@ -72,6 +72,8 @@ public:
     // Longest wait for the next bytes, and for the whole exchange, in seconds.
     static constexpr double kRequestTimeout = 7.0;
     static constexpr double kResourceTimeout = 10.0;
+    // The answer is a small object; anything past this is no answer.
+    static constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
 
     // The endpoint is kTessivoBaseURL with the enrichment path, the key comes
     // from kTessivoAPIKey. Must be created on the main thread.

@@ -2,6 +2,7 @@
 
 #include "loopback_http_server.h"
 #include "manual_scheduler.h"
+#include "raw_http_server.h"
 #include "stdout_capture.h"
 
 #include <QTest>
@@ -13,6 +14,7 @@ namespace {
 
 using testing::LoopbackHttpServer;
 using testing::ManualScheduler;
+using testing::RawHttpServer;
 using testing::ScriptedResponse;
 using testing::StdoutCapture;
 using Kind = ProviderLookupError::Kind;
@@ -171,6 +173,95 @@ TEST_F(IPAPIProviderInfoServiceTest, StalledAnswerTimesOutAndLaterLookupsProceed
     const auto next = lookup(service);
     output.lines();
     EXPECT_TRUE(next.succeeded());
+}
+
+// An answer is read only up to a limit far above its real size: a stream
+// that never ends fails the lookup long before it could fill the memory.
+TEST_F(IPAPIProviderInfoServiceTest, AnswerPastTheSizeLimitFailsWithoutBeingReadWhole) {
+    constexpr qint64 kStreamed = 64 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        bool chunked;
+    };
+    for (const Case c : {Case{"announced length", false}, Case{"chunked, no length", true}}) {
+        SCOPED_TRACE(c.name);
+        auto written = std::make_shared<qint64>(0);
+        RawHttpServer raw([&c, written](QTcpSocket& socket) {
+            socket.write(c.chunked ? QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
+                                   : "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kStreamed) + "\r\n\r\n");
+            const QByteArray piece(64 * 1024, ' ');
+            auto pump = [&socket, written, piece, chunked = c.chunked] {
+                while (socket.bytesToWrite() < 4 * piece.size() && *written < kStreamed) {
+                    socket.write(chunked ? testing::httpChunk(piece) : piece);
+                    *written += piece.size();
+                }
+            };
+            QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, pump);
+            pump();
+        });
+        completions = 0;
+        const IPAPIProviderInfoService service(IPAPIProviderInfoService::endpointFor(raw.baseURL()),
+                                               makeService().logoService(), scheduler);
+        const auto outcome = lookup(service);
+        ASSERT_FALSE(outcome.succeeded());
+        EXPECT_EQ(outcome.error->kind, Kind::transport);
+        EXPECT_TRUE(outcome.error->message.startsWith("dataLengthExceedsMaximum")) << outcome.error->message.toStdString();
+        EXPECT_LT(*written, kStreamed / 2) << "the connection is dropped once the limit is passed";
+    }
+
+    // A long but bounded answer is still an answer.
+    completions = 0;
+    const std::string longName(IPAPIProviderInfoService::kMaxAnswerBytes - 100, 'A');
+    server.setResponse(kLookupPath, {.body = R"({"status":"success","org":")" + longName + R"("})"});
+    server.setResponse(kEnrichPath, {.status = 500});
+    const auto outcome = lookup(makeService());
+    ASSERT_TRUE(outcome.succeeded());
+    EXPECT_EQ(outcome.details->fullName.size(), qsizetype(longName.size()));
+}
+
+// Bytes that trickle in keep restarting the idle wait; the overall limit
+// still ends the lookup.
+TEST_F(IPAPIProviderInfoServiceTest, TricklingAnswerEndsAtTheOverallTimeLimit) {
+    RawHttpServer raw([](QTcpSocket& socket) {
+        socket.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + testing::httpChunk("{"));
+    });
+    const IPAPIProviderInfoService service(IPAPIProviderInfoService::endpointFor(raw.baseURL()),
+                                           makeService().logoService(), scheduler);
+    start(service);
+    const auto idleWaitEndsAt = [&](double due) {
+        return QTest::qWaitFor([&] {
+            const auto times = scheduler.pendingDueTimes();
+            return std::find(times.begin(), times.end(), due) != times.end();
+        }, 5000);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raw.requestCount() == 1; }, 5000));
+    for (double now : {50.0, 100.0}) {
+        scheduler.advance(now - scheduler.elapsed());
+        ASSERT_TRUE(raw.lastConnection());
+        raw.lastConnection()->write(testing::httpChunk(" "));
+        ASSERT_TRUE(idleWaitEndsAt(now + IPAPIProviderInfoService::kRequestTimeout)) << "at " << now;
+    }
+    EXPECT_EQ(completions, 0);
+    scheduler.advance(IPAPIProviderInfoService::kTotalTimeout - scheduler.elapsed());
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(result.error->kind, Kind::timedOut);
+    EXPECT_DOUBLE_EQ(scheduler.elapsed(), IPAPIProviderInfoService::kTotalTimeout);
+}
+
+// A lookup's request keeps its network manager alive; when the service is
+// gone first, the manager must outlive the request's own deletion.
+TEST_F(IPAPIProviderInfoServiceTest, ServiceGoneBeforeItsCancelledLookupIsCleanedUp) {
+    server.setResponse(kLookupPath, {.stall = true});
+    {
+        const auto service = makeService();
+        auto task = start(service);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 5000));
+        task->cancel();
+    }
+    ASSERT_TRUE(waitForResult());
+    EXPECT_TRUE(result.error && result.error->isCancellation());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(IPAPIProviderInfoServiceTest, CancelAndTransportFailures) {

@@ -23,7 +23,7 @@ bool isAcceptedFormat(const QByteArray& format) {
 }  // namespace
 
 ProviderLogoLoader::ProviderLogoLoader(Scheduler& scheduler)
-    : scheduler_(&scheduler), session_(std::make_shared<QNetworkAccessManager>()) {
+    : scheduler_(&scheduler), session_(makeSharedNetworkManager()) {
     session_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
@@ -40,7 +40,7 @@ std::shared_ptr<HttpExchange> ProviderLogoLoader::load(const QUrl& url, Completi
     request.setRawHeader("Accept", "image/png, image/jpeg, image/gif, image/x-icon, image/*;q=0.8");
     // Not a web address: HttpExchange refuses it without a request and
     // reports a failure on the next turn of the loop.
-    const HttpTimeouts limits{kIdleTimeout, kTotalTimeout, kMaxBytes};
+    const HttpLimits limits{kIdleTimeout, kTotalTimeout, kMaxBytes};
     return HttpExchange::start(session_, *scheduler_, request, "GET", {}, limits,
                                [completion = std::move(completion)](HttpOutcome outcome) {
                                    if (!outcome.isHTTPSuccess()) {
