@@ -1,6 +1,7 @@
 #include "analytics/url_session.h"
 
 #include "analytics/zembo_posthog_transport.h"
+#include "platform/reply_size_limit.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -51,6 +52,8 @@ URLError URLError::withCode(int code) {
         return {code, QStringLiteral("The network connection was lost.")};
     case kBadServerResponse:
         return {code, QStringLiteral("The server returned a bad response.")};
+    case kDataLengthExceedsMaximum:
+        return {code, QStringLiteral("The answer exceeds the maximum size allowed.")};
     case kSecureConnectionFailed:
         return {code, QStringLiteral("An SSL error has occurred and a secure connection to the server cannot be made.")};
     default:
@@ -169,6 +172,12 @@ public:
                 self->replyFinished();
             }
         });
+        limitReplySize(*reply_, URLSessionConfiguration::kMaximumAnswerBytes, [weak] {
+            if (auto self = weak.lock(); self && self->reply_) {
+                self->tooLarge_ = true;
+                self->reply_->abort();  // finishes through replyFinished
+            }
+        });
     }
 
     void cancel() override {
@@ -192,6 +201,10 @@ private:
             return;
         }
         reply->deleteLater();
+        if (tooLarge_) {
+            finish(std::nullopt, std::nullopt, URLError::withCode(URLError::kDataLengthExceedsMaximum));
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid() && reply->error() != QNetworkReply::OperationCanceledError) {
             URLResponse response;
@@ -209,6 +222,7 @@ private:
     QPointer<QNetworkReply> reply_;
     bool started_ = false;
     bool cancelledByCaller_ = false;
+    bool tooLarge_ = false;
 };
 
 // A task of a session whose configuration lists the gate: the request is

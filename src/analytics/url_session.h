@@ -48,6 +48,7 @@ struct URLError {
     static constexpr int kCannotConnectToHost = -1004;
     static constexpr int kNetworkConnectionLost = -1005;
     static constexpr int kBadServerResponse = -1011;
+    static constexpr int kDataLengthExceedsMaximum = -1103;
     static constexpr int kSecureConnectionFailed = -1200;
 
     int code = kUnknown;
@@ -71,6 +72,11 @@ public:
 };
 
 struct URLSessionConfiguration {
+    // The longest answer body a task keeps; a longer one fails the task with
+    // kDataLengthExceedsMaximum as soon as it shows. Analytics answers are a
+    // few bytes.
+    static constexpr qint64 kMaximumAnswerBytes = 1024 * 1024;
+
     // The URL protocols that see each request before the network does, by
     // class name; none means no list at all.
     std::optional<std::vector<QString>> protocolClasses;

@@ -1,0 +1,50 @@
+#include "analytics/url_session.h"
+
+#include "loopback_collector.h"
+#include "loopback_http_server.h"
+
+#include <gmock/gmock.h>
+
+namespace zembo {
+namespace {
+
+using testing::LoopbackHttpServer;
+
+struct Outcome {
+    std::optional<QByteArray> data;
+    std::optional<URLResponse> response;
+    std::optional<URLError> error;
+};
+
+// An answer is kept only up to a limit far above what analytics services
+// send, so a forged endless answer cannot fill the memory.
+TEST(URLSessionTest, AnswerLongerThanTheLimitFailsTheTask) {
+    LoopbackHttpServer server;
+    const qint64 limit = URLSessionConfiguration::kMaximumAnswerBytes;
+    server.setResponse("/small", {.body = std::string(limit, 'x'), .contentType = "text/plain"});
+    server.setResponse("/large", {.body = std::string(limit + 1, 'x'), .contentType = "text/plain"});
+    auto session = URLSession::make(URLSessionConfiguration::defaultConfiguration());
+
+    const auto load = [&](const char* path) {
+        std::optional<Outcome> outcome;
+        URLRequest request;
+        request.url = QUrl(server.baseURL() + path);
+        session->dataTask(request, [&](auto data, auto response, auto error) {
+            outcome = Outcome{std::move(data), std::move(response), std::move(error)};
+        })->resume();
+        EXPECT_TRUE(testing::waitUntil([&] { return outcome.has_value(); }, 10000));
+        return outcome.value_or(Outcome{});
+    };
+
+    const Outcome small = load("/small");
+    ASSERT_FALSE(small.error);
+    EXPECT_EQ(small.data->size(), limit);
+
+    const Outcome large = load("/large");
+    ASSERT_TRUE(large.error);
+    EXPECT_EQ(large.error->code, URLError::kDataLengthExceedsMaximum);
+    EXPECT_FALSE(large.data);
+}
+
+}  // namespace
+}  // namespace zembo
