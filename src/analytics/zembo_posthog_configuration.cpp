@@ -42,14 +42,21 @@ std::optional<ZemboPostHogConfiguration> ZemboPostHogConfiguration::resolve(
 }
 
 std::optional<ZemboPostHogConfiguration> ZemboPostHogConfiguration::fromAppConfig(const AppConfig& config) {
+    std::map<QString, QString> environment;
     std::map<QString, QVariant> info;
-    if (auto token = config.value(AppConfig::kPostHogProjectToken)) {
-        info[QString::fromLatin1(kTokenInfoKey)] = *token;
+    const std::pair<const char*, const char*> settings[] = {
+        {AppConfig::kPostHogProjectToken, kTokenInfoKey},
+        {AppConfig::kPostHogHost, kHostInfoKey},
+    };
+    for (const auto& [key, infoKey] : settings) {
+        if (auto set = config.environmentValue(QString::fromLatin1(key))) {
+            environment[AppConfig::environmentVariable(QString::fromLatin1(key))] = *set;
+        }
+        if (auto file = config.fileValue(QString::fromLatin1(key))) {
+            info[QString::fromLatin1(infoKey)] = *file;
+        }
     }
-    if (auto host = config.value(AppConfig::kPostHogHost)) {
-        info[QString::fromLatin1(kHostInfoKey)] = *host;
-    }
-    return resolve({}, info);
+    return resolve(environment, info);
 }
 
 std::optional<ZemboPostHogConfiguration> ZemboPostHogConfiguration::current() {

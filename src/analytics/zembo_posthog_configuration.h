@@ -29,10 +29,9 @@ struct ZemboPostHogConfiguration {
     // A configuration only for a valid token and an https host.
     static std::optional<ZemboPostHogConfiguration> resolve(const std::map<QString, QString>& environment,
                                                             const std::map<QString, QVariant>& info);
-    // From the program's configuration, which already lets the environment
-    // variable (even empty) win over the configuration file's
-    // "postHogProjectToken" and "postHogHost", the stand-ins for the
-    // information keys.
+    // From the program's configuration: its environment variables, and the
+    // configuration file's "postHogProjectToken" and "postHogHost" as the
+    // stand-ins for the information keys.
     static std::optional<ZemboPostHogConfiguration> fromAppConfig(const AppConfig& config);
     static std::optional<ZemboPostHogConfiguration> current();
 

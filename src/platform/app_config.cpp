@@ -30,6 +30,11 @@ constexpr KnownKey kKnownKeys[] = {
     {AppConfig::kFeedbackPageURL, "ZEMBO_FEEDBACK_PAGE_URL", ""},
 };
 
+std::optional<QString> nonBlank(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
 QString upperSnake(const QString& key) {
     QString out;
     for (int i = 0; i < key.size(); ++i) {
@@ -75,39 +80,41 @@ AppConfig::AppConfig() {
             }
         }
     }
-    // The environment wins over the file for every key the file or the table knows.
-    std::map<QString, QString> merged = values_;
-    for (const auto& known : kKnownKeys) {
-        merged.try_emplace(QString::fromLatin1(known.key));
-    }
-    for (auto& [key, value] : merged) {
-        const QByteArray env = qgetenv(environmentVariable(key).toLatin1().constData());
-        if (!env.isNull()) {
-            values_[key] = QString::fromUtf8(env);
-        }
-    }
 }
 
 AppConfig::AppConfig(std::map<QString, QString> values) : values_(std::move(values)), readsEnvironment_(false) {}
+
+AppConfig AppConfig::withEnvironment(std::map<QString, QString> values, std::map<QString, QString> environment) {
+    AppConfig config(std::move(values));
+    config.environment_ = std::move(environment);
+    return config;
+}
 
 AppConfig& AppConfig::shared() {
     static AppConfig config;
     return config;
 }
 
-std::optional<QString> AppConfig::value(const QString& key) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) {
-        if (!readsEnvironment_) {
-            return std::nullopt;
-        }
-        // A key outside the table can still come from the environment.
-        const QByteArray env = qgetenv(environmentVariable(key).toLatin1().constData());
-        const QString text = QString::fromUtf8(env).trimmed();
-        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+std::optional<QString> AppConfig::environmentValue(const QString& key) const {
+    const QString variable = environmentVariable(key);
+    if (!readsEnvironment_) {
+        const auto it = environment_.find(variable);
+        return it == environment_.end() ? std::nullopt : std::optional<QString>(it->second);
     }
-    const QString text = it->second.trimmed();
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    const QByteArray env = qgetenv(variable.toLatin1().constData());
+    return env.isNull() ? std::nullopt : std::optional<QString>(QString::fromUtf8(env));
+}
+
+std::optional<QString> AppConfig::fileValue(const QString& key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? std::nullopt : nonBlank(it->second);
+}
+
+std::optional<QString> AppConfig::value(const QString& key) const {
+    if (auto env = environmentValue(key)) {
+        return nonBlank(*env);
+    }
+    return fileValue(key);
 }
 
 QString AppConfig::valueOr(const QString& key, const QString& fallback) const {

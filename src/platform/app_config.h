@@ -11,7 +11,8 @@ namespace zembo {
 // "Zembo/config.json" under the XDG config directory (a flat JSON object of
 // key to text), then from the built-in default, which exists only for public
 // addresses: no key, token or secret is built in, and a missing one disables
-// what needs it.
+// what needs it. Callers whose rule for a blank environment variable differs
+// read the two sources apart (environmentValue, fileValue).
 class AppConfig {
 public:
     // Keys (the config file's names). The environment variable of a key is
@@ -31,22 +32,33 @@ public:
     static constexpr const char* kSupportPageURL = "supportPageURL";
     static constexpr const char* kFeedbackPageURL = "feedbackPageURL";
 
-    // Reads the environment and the standard config file.
+    // Reads the standard config file; the environment is read when a value
+    // is asked for.
     AppConfig();
-    // Exactly the given values, nothing from the environment or defaults (tests).
+    // Exactly the given file values, nothing from the process or defaults (tests).
     explicit AppConfig(std::map<QString, QString> values);
+    // The same with the given environment variables, by variable name (tests).
+    static AppConfig withEnvironment(std::map<QString, QString> values, std::map<QString, QString> environment);
 
     static AppConfig& shared();
     static QString configFilePath();
     static QString environmentVariable(const QString& key);
 
-    // The trimmed value, or nothing when missing or empty.
+    // The trimmed value, or nothing when missing or empty. A set environment
+    // variable wins even when it is blank, which then hides the file's value.
     std::optional<QString> value(const QString& key) const;
     QString valueOr(const QString& key, const QString& fallback) const;
+    // The key's environment variable exactly as set, even blank; nothing
+    // when it is not set.
+    std::optional<QString> environmentValue(const QString& key) const;
+    // The config file's value (else the built-in default), trimmed; nothing
+    // when missing or blank.
+    std::optional<QString> fileValue(const QString& key) const;
     void set(const QString& key, const QString& value);
 
 private:
-    std::map<QString, QString> values_;
+    std::map<QString, QString> values_;  // config file over built-in defaults
+    std::map<QString, QString> environment_;  // tests only: the variables that are set, by name
     bool readsEnvironment_ = true;
 };
 

@@ -88,7 +88,9 @@ std::optional<TessivoEnrichResult> TessivoEnrichResult::decode(const QByteArray&
 
 TessivoKeySources TessivoKeySources::from(const AppConfig& config) {
     TessivoKeySources sources;
-    sources.configured = config.value(QString::fromLatin1(AppConfig::kTessivoAPIKey));
+    const QString key = QString::fromLatin1(AppConfig::kTessivoAPIKey);
+    sources.environment = config.environmentValue(key);
+    sources.configured = config.fileValue(key);
     return sources;
 }
 

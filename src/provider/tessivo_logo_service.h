@@ -50,8 +50,8 @@ struct TessivoKeySources {
     // The deployment's configured key (never built in).
     std::optional<QString> configured;
 
-    // AppConfig already prefers TESSIVO_API_KEY over its config file, so
-    // the configured slot carries both.
+    // TESSIVO_API_KEY as set (a blank one counts as absent, so the config
+    // file's key still applies), and the config file's key.
     static TessivoKeySources from(const AppConfig& config);
 };
 

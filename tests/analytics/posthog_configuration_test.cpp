@@ -93,6 +93,12 @@ TEST(PostHogConfiguration, ReadsTheProgramConfiguration) {
     EXPECT_EQ(ZemboPostHogConfiguration::fromAppConfig(
                   AppConfig({{AppConfig::kPostHogProjectToken, "tok"}, {AppConfig::kPostHogHost, "http://ph.example"}})),
               std::nullopt);
+    // The variables win over the file, an empty one included.
+    const std::map<QString, QString> file{{AppConfig::kPostHogProjectToken, "tok"},
+                                          {AppConfig::kPostHogHost, "https://ph.example"}};
+    EXPECT_EQ(ZemboPostHogConfiguration::fromAppConfig(AppConfig::withEnvironment(file, {{kToken, ""}})), std::nullopt);
+    EXPECT_EQ(ZemboPostHogConfiguration::fromAppConfig(AppConfig::withEnvironment(file, {{kHost, " https://env.example "}})),
+              (ZemboPostHogConfiguration{"tok", "https://env.example"}));
 }
 
 }  // namespace

@@ -17,6 +17,30 @@ TEST(AppConfigTest, EnvironmentNamesAndMissingValues) {
     EXPECT_EQ(config.value("set"), QString("value"));
 }
 
+// A variable that is set, even blank, is told apart from one that is not;
+// value() lets a set variable win, each caller may apply its own rule.
+TEST(AppConfigTest, EnvironmentSetButBlankIsToldFromNotSet) {
+    struct Case {
+        const char* name;
+        std::map<QString, QString> environment;
+        std::optional<QString> environmentValue;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {"not set", {}, std::nullopt, "file-key"},
+        {"empty", {{"TESSIVO_API_KEY", ""}}, "", std::nullopt},
+        {"spaces", {{"TESSIVO_API_KEY", "  "}}, "  ", std::nullopt},
+        {"set", {{"TESSIVO_API_KEY", " env-key "}}, " env-key ", "env-key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto config = AppConfig::withEnvironment({{AppConfig::kTessivoAPIKey, " file-key "}}, c.environment);
+        EXPECT_EQ(config.environmentValue(AppConfig::kTessivoAPIKey), c.environmentValue);
+        EXPECT_EQ(config.fileValue(AppConfig::kTessivoAPIKey), QString("file-key"));
+        EXPECT_EQ(config.value(AppConfig::kTessivoAPIKey), c.value);
+    }
+}
+
 TEST(AppConfigTest, NoSecretIsBuiltIn) {
     qunsetenv("TESSIVO_API_KEY");
     qunsetenv("ZEMBO_GA_API_SECRET");

@@ -4,6 +4,10 @@
 #include "manual_scheduler.h"
 #include "stdout_capture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -63,6 +67,43 @@ TEST(TessivoEnrichmentTest, KeyComesFromTheFirstSourceThatIsNotBlank) {
     // The configured key is AppConfig's, which holds no built-in value.
     EXPECT_EQ(TessivoKeySources::from(AppConfig(std::map<QString, QString>{})).configured, std::nullopt);
     EXPECT_EQ(TessivoKeySources::from(AppConfig(std::map<QString, QString>{{AppConfig::kTessivoAPIKey, "k1"}})).configured, "k1");
+}
+
+// The key in the config file, TESSIVO_API_KEY set in the process: a blank
+// variable counts as absent, so the file's key still applies.
+TEST(TessivoEnrichmentTest, BlankVariableLeavesTheConfigFileKey) {
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedKey = qgetenv("TESSIVO_API_KEY");
+    qputenv("HOME", home.path().toUtf8());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(AppConfig::configFilePath()).path()));
+    QFile file(AppConfig::configFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"tessivoAPIKey":"file-key"})");
+    file.close();
+
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> variable;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"not set", std::nullopt, "file-key"},
+        {"empty", "", "file-key"},
+        {"spaces", "   ", "file-key"},
+        {"set", " env-key ", "env-key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.variable) {
+            qputenv("TESSIVO_API_KEY", *c.variable);
+        } else {
+            qunsetenv("TESSIVO_API_KEY");
+        }
+        EXPECT_EQ(enrichmentAPIKey(TessivoKeySources::from(AppConfig())), c.expected);
+    }
+    qputenv("HOME", savedHome);
+    savedKey.isNull() ? qunsetenv("TESSIVO_API_KEY") : qputenv("TESSIVO_API_KEY", savedKey);
 }
 
 TEST(TessivoEnrichmentTest, EndpointNeedsHttpsUnlessLocal) {
