@@ -24,9 +24,16 @@ struct Date {
     }
 
     constexpr double unixSeconds() const { return secondsSinceReferenceDate + kReferenceUnixSeconds; }
+    // Rounded down to the millisecond, so an instant never reads as the next
+    // hour, day or month before it has begun (06:59:59.9996 is still hour 6).
+    // The nearest millisecond is tried first: a date made from whole
+    // milliseconds may lie a hair below them as a double and keeps its own.
     QDateTime toQDateTime() const {
-        return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(unixSeconds() * 1000.0)),
-                                              Qt::UTC);
+        auto millis = static_cast<qint64>(std::llround(unixSeconds() * 1000.0));
+        if (fromUnixSeconds(static_cast<double>(millis) / 1000.0) > *this) {
+            --millis;
+        }
+        return QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC);
     }
 
     constexpr double timeIntervalSince(Date other) const {

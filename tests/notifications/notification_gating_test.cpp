@@ -80,6 +80,10 @@ TEST(NotificationGatingTest, QuietHoursWindow) {
         defaults.set(K::quietHoursEndHour, c.end);
         EXPECT_EQ(isWithinQuietHours(defaults, berlin(c.month, c.hour, c.minute), kBerlin), c.expected);
     }
+    // The last half millisecond before the end is still inside.
+    UserDefaults defaults;
+    defaults.setBool(K::quietHoursEnabled, true);
+    EXPECT_TRUE(isWithinQuietHours(defaults, berlin(1, 7, 0) - 0.0004, kBerlin));
 }
 
 TEST(NotificationGatingTest, QuietHoursNeedTheirSwitch) {

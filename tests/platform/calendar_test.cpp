@@ -118,5 +118,28 @@ TEST(DateTest, ReferenceDateConversions) {
     EXPECT_EQ(Date::fromQDateTime(d.toQDateTime()), d);
 }
 
+// Calendar fields come from the millisecond at or before the instant: the
+// last half millisecond of an hour still belongs to it.
+TEST(DateTest, ConversionRoundsDownToTheMillisecond) {
+    const std::pair<double, qint64> cases[] = {
+        {12.2496, 978307212249LL},
+        {12.9996, 978307212999LL},
+        {-0.0004, 978307199999LL},
+        {-0.0006, 978307199999LL},
+    };
+    for (const auto& [seconds, millis] : cases) {
+        EXPECT_EQ(Date(seconds).toQDateTime().toMSecsSinceEpoch(), millis) << seconds;
+    }
+    const Calendar calendar(QTimeZone("Europe/Berlin"));
+    EXPECT_EQ(calendar.components(calendar.date(2024, 1, 15, 7) - 0.0004).hour, 6);
+    EXPECT_EQ(calendar.localDate(calendar.date(2024, 2, 1) - 0.0004), QDate(2024, 1, 31));
+    // Whole milliseconds keep their value through a Date, even those whose
+    // seconds a double cannot hold exactly.
+    for (const qint64 millis : {1700000000123LL, 978307200001LL, 1699999999999LL, -1LL}) {
+        const QDateTime moment = QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC);
+        EXPECT_EQ(Date::fromQDateTime(moment).toQDateTime(), moment) << millis;
+    }
+}
+
 }  // namespace
 }  // namespace zembo
