@@ -41,6 +41,11 @@ void whenFinished(const QFuture<void>& future, std::function<void()> then) {
 struct ZemboNotificationCenter::Core : std::enable_shared_from_this<Core> {
     explicit Core(Dependencies d) : deps(d) {}
     Dependencies deps;
+    bool ownPermissionAsked = false;
+
+    bool& permissionAskedThisRun() {
+        return deps.permissionAskedThisRun ? *deps.permissionAskedThisRun : ownPermissionAsked;
+    }
 
     bool toneWanted(const NotificationSettings& settings) const {
         return settings.soundEnabled &&
@@ -51,6 +56,9 @@ struct ZemboNotificationCenter::Core : std::enable_shared_from_this<Core> {
         auto self = shared_from_this();
         deps.service.notificationSettings([self, done = std::move(done)](NotificationSettings settings) mutable {
             bool prompted = false;
+            if (settings.authorizationStatus == NotificationAuthorization::notDetermined) {
+                self->permissionAskedThisRun() = true;
+            }
             if (settings.authorizationStatus == NotificationAuthorization::notDetermined &&
                 !self->deps.notificationRequestInFlight) {
                 self->deps.notificationRequestInFlight = true;
@@ -116,6 +124,10 @@ struct ZemboNotificationCenter::Core : std::enable_shared_from_this<Core> {
                 self->postNotification(category, context, self->toneWanted(settings));
                 break;
             case NotificationAuthorization::notDetermined:
+                if (self->permissionAskedThisRun()) {
+                    break;  // asked already; the post is dropped
+                }
+                self->permissionAskedThisRun() = true;
                 self->requestAuthorization([self, category, context](bool granted) {
                     if (!granted) {
                         return;

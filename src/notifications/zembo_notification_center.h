@@ -37,6 +37,9 @@ public:
         AnalyticsTracker& analyticsTracker;
         // None: no tone.
         ZemboNotificationSoundPlayer* soundPlayer = nullptr;
+        // Set once a post has asked for permission while it was undecided;
+        // shared by the run's centres. None: this centre keeps its own.
+        bool* permissionAskedThisRun = nullptr;
     };
 
     static inline const QString kToneFileName = QStringLiteral("zembo-notification.wav");
@@ -53,7 +56,9 @@ public:
     // after an error) once its Google Analytics event has been handled.
     void requestAuthorization(std::function<void(bool granted)> done = {});
     // Posts a notification of the category when the desktop allows it,
-    // asking for permission first when that was never decided.
+    // asking for permission first when that was never decided, at most once
+    // per run: without a notification server the status stays undecided, and
+    // every post would ask (and report the prompt) again.
     virtual void notify(ZemboNotificationCategory category, const ZemboNotificationContext& context);
     // Applies the rate limits, renders a template and hands the request to
     // the service.

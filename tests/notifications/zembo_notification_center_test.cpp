@@ -253,6 +253,39 @@ TEST_F(CenterFixture, PermissionFlowReportsEachOutcome) {
     }
 }
 
+// Without a notification server the status never leaves "not determined":
+// the run asks once, and later posts are dropped without asking again, in
+// every centre that shares the run's flag.
+TEST_F(CenterFixture, UndecidedPermissionIsAskedForOncePerRun) {
+    bool askedThisRun = false;
+    const auto centreOfTheRun = [&] {
+        return std::make_unique<ZemboNotificationCenter>(ZemboNotificationCenter::Dependencies{
+            service, defaults, clock, scheduler, random, productAnalytics, inFlight, tracker, player.get(),
+            &askedThisRun});
+    };
+    center = centreOfTheRun();
+    auto speedTestCentre = centreOfTheRun();
+    service.settings.authorizationStatus = Status::notDetermined;
+    service.serverMissing = true;
+    for (int post = 0; post < 3; ++post) {
+        clock.advance(86'400);
+        center->notify(Category::networkSwitched, officeContext());
+        speedTestCentre->notify(Category::speedTestComplete, officeContext());
+        scheduler.runPosted();
+    }
+    EXPECT_EQ(service.authorizationRequests, 1);
+    EXPECT_EQ(productAnalytics.events(), std::vector<Event>{Event::notificationPermissionPrompted});
+    EXPECT_EQ(tracker.names(), std::vector<QString>{"notification_permission_denied"});
+    EXPECT_TRUE(service.added.empty());
+
+    // Once a server answers, posts go out without asking.
+    service.settings.authorizationStatus = Status::authorized;
+    center->notify(Category::networkSwitched, officeContext());
+    scheduler.runPosted();
+    EXPECT_EQ(service.added.size(), 1u);
+    EXPECT_EQ(service.authorizationRequests, 1);
+}
+
 TEST_F(CenterFixture, PostAfterAGrantWaitsForTheGoogleAnalyticsEvent) {
     HeldAnalyticsTracker held;
     makeCenter(held);

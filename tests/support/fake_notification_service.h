@@ -15,6 +15,9 @@ public:
     // How a permission request ends: an error, else a grant or a denial
     // (which also becomes the status read afterwards).
     bool grants = true;
+    // No notification server: every request is refused and the status
+    // stays not determined.
+    bool serverMissing = false;
     std::optional<QString> authorizationError;
     int authorizationRequests = 0;
     int settingsReads = 0;
@@ -30,6 +33,10 @@ public:
         ++authorizationRequests;
         if (authorizationError) {
             done(false, authorizationError);
+            return;
+        }
+        if (serverMissing) {
+            done(false, std::nullopt);
             return;
         }
         settings.authorizationStatus = grants ? NotificationAuthorization::authorized : NotificationAuthorization::denied;
