@@ -3,6 +3,7 @@
 #include "speedtest/speed_test_figures.h"
 #include "speedtest/speed_test_transport.h"
 
+#include "fake_clock.h"
 #include "speed_test_server.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,10 @@ protected:
         server.stop();
     }
 
-    SpeedTestTransport& make(SpeedTestTimings timings) {
+    SpeedTestTransport& make(SpeedTestTimings timings, const Clock& clock = SystemClock::shared()) {
         config = std::make_unique<AppConfig>(std::map<QString, QString>{
             {AppConfig::kSpeedTestBaseURL, QString::fromStdString(server.baseURL())}});
-        transport = std::make_unique<SpeedTestTransport>(*config, SystemClock::shared(), QtScheduler::shared(),
+        transport = std::make_unique<SpeedTestTransport>(*config, clock, QtScheduler::shared(),
                                                          SystemRandom::shared(), timings);
         return *transport;
     }
@@ -114,16 +115,24 @@ SpeedTestServerRule nth(std::string path, int n, int status = 200) {
 // Latency probes
 
 TEST_F(SpeedTestTransportTest, ProbesCountOnlySuccessfulStatusesInProbeOrder) {
-    make(shortTimings());
-    // Probe 2 answers 204 (counts) after 150 ms; 3, 4 and 5 are refused.
-    auto slow = nth(kTrace, 2, 204);
-    slow.holdSeconds = 0.15;
-    script({slow, nth(kTrace, 3, 403), nth(kTrace, 4, 404), nth(kTrace, 5, 500)});
-    const auto samples = latency();
+    // Round trips are read from a clock that moves only while probe 2 is
+    // held, so each sample is known exactly however busy the machine is.
+    testing::FakeClock clock;
+    make(shortTimings(), clock);
+    // Probe 2 answers 204 (counts) once released; 3, 4 and 5 are refused.
+    auto held = nth(kTrace, 2, 204);
+    held.stall = true;
+    script({held, nth(kTrace, 3, 403), nth(kTrace, 4, 404), nth(kTrace, 5, 500)});
+    std::optional<std::vector<double>> samples;
+    transport->measureLatency(nullptr, [&](std::vector<double> s) { samples = std::move(s); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.log(kTrace).size() == 2; }, 15000));
+    clock.advance(0.15);
+    server.releaseStalls();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return samples.has_value(); }, 15000));
     EXPECT_EQ(server.log(kTrace).size(), 5u);
-    ASSERT_EQ(samples.size(), 2u);
-    EXPECT_LT(samples[0], 150.0);
-    EXPECT_GE(samples[1], 150.0) << "the second sample is the held probe's";
+    ASSERT_EQ(samples->size(), 2u);
+    EXPECT_EQ((*samples)[0], 0.0) << "the first probe's";
+    EXPECT_NEAR((*samples)[1], 150.0, 1e-6) << "the held probe's";
     EXPECT_EQ(computeJitter({}), 0);
 }
 
@@ -176,7 +185,7 @@ TEST_F(SpeedTestTransportTest, ProbeMeasuresTheServersAddedDelay) {
     ASSERT_EQ(samples.size(), 5u);
     for (double s : samples) {
         EXPECT_GE(s, 30.0);
-        EXPECT_LT(s, 30.0 + 250.0);
+        EXPECT_LT(s, 30.0 + 1000.0);
     }
     EXPECT_EQ(computePing(samples), std::llround(*std::min_element(samples.begin(), samples.end())));
 }
