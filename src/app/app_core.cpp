@@ -93,7 +93,8 @@ struct AppCore::Graph {
         ZemboPostHogService& posthog = ZemboPostHogService::shared();
         return {notificationService,  defaults, SystemClock::shared(),
                 QtScheduler::shared(), SystemRandom::shared(), posthog,
-                posthog.notificationRequestInFlight, ZemboAnalyticsService::shared(), &player};
+                posthog.notificationRequestInFlight, ZemboAnalyticsService::shared(), &player,
+                &notificationPermissionAskedThisRun};
     }
 
     UserDefaults& defaults;
@@ -106,6 +107,8 @@ struct AppCore::Graph {
     WiFiSSIDPermissionBroker broker;
     CanberraSoundOutput soundOutput;
     ZemboNotificationSoundPlayer player;
+    // Shared by the store's centre and each speed test's.
+    bool notificationPermissionAskedThisRun = false;
     ZemboNotificationCenter center;
     const IPAPIProviderInfoService providerService;
     NetworkTelemetryStore store;
