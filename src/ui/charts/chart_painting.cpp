@@ -13,7 +13,7 @@
 
 namespace zembo::chart_painting {
 
-QColor trackColor(ColorScheme scheme) {
+QColor faintFill(ColorScheme scheme) {
     return scheme == ColorScheme::dark ? theme::white(0.1) : theme::black(0.06);
 }
 

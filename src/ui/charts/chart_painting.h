@@ -16,8 +16,9 @@ namespace zembo::chart_painting {
 
 // Drawing shared by the history charts.
 
-// The faint track behind every bar: white 0.1 in dark, black 0.06 in light.
-QColor trackColor(ColorScheme scheme);
+// The faint neutral of the bars' tracks and of the donut's segments that
+// are not selected: white 0.1 in dark, black 0.06 in light.
+QColor faintFill(ColorScheme scheme);
 QPainterPath curvePath(const ChartCurve& curve);
 
 // A sample's label: plain text, 10 px medium, secondary colour at the

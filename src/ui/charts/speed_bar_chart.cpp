@@ -138,7 +138,7 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const SpeedBarChartLayout layout = currentLayout();
     const ColorScheme scheme = currentColorScheme();
-    const QColor track = chart_painting::trackColor(scheme);
+    const QColor track = chart_painting::faintFill(scheme);
     const QColor orange = theme::color(ThemeColor::systemOrange, scheme);
     const double plotHeight = SpeedBarChartLayout::kPlotHeight;
     chart_painting::drawViewport(painter, QRectF(0, 0, layout.plotWidth, kSpeedChartHeight), {}, [&](QPainter& p) {

@@ -179,7 +179,7 @@ void UsageBarChart::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const UsageBarChartLayout layout = currentLayout();
     const ColorScheme scheme = currentColorScheme();
-    const QColor track = chart_painting::trackColor(scheme);
+    const QColor track = chart_painting::faintFill(scheme);
     const QColor purple = theme::color(palettePurple(), scheme);
     const double plotHeight = UsageBarChartLayout::kPlotHeight;
     const ChartHorizontalFadeMask mask{layout.window.leadingFade, layout.window.trailingFade};

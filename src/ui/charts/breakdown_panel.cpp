@@ -1,0 +1,249 @@
+#include "ui/charts/breakdown_panel.h"
+
+#include "ui/charts/breakdown_donut.h"
+#include "ui/charts/breakdown_legend.h"
+#include "ui/kit/drawing.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/support_heart.h"
+#include "ui/kit/symbols.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/zembo_empty_state.h"
+
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <cmath>
+
+namespace zembo {
+namespace {
+
+constexpr double kSideInset = 22;
+constexpr double kTopInset = 20;
+constexpr double kBottomInset = 34;
+constexpr double kTitleContentGap = 16;
+constexpr double kDonutLegendGap = 18;
+constexpr double kBottomControlGap = 18;
+constexpr double kControlsHeight = 36;
+constexpr double kControlsSpacing = 10;
+constexpr double kEmptyStateHeight = 259;
+constexpr double kInnerWidth = BreakdownPanel::kWidth - 2 * kSideInset;
+
+QFont titleFont() { return fonts::font(14, FontWeight::bold); }
+constexpr double kTitleSymbol = 12;
+
+double titleHeight() {
+    return std::max(QFontMetricsF(titleFont()).height(), symbols::boxSize(kTitleSymbol).height());
+}
+
+QColor panelBackground(ColorScheme scheme) {
+    return scheme == ColorScheme::dark ? theme::srgb(0.105, 0.105, 0.11) : QColor(Qt::white);
+}
+
+}  // namespace
+
+BreakdownGearButton::BreakdownGearButton(QWidget* parent) : QWidget(parent) {
+    setFixedSize(36, 36);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void BreakdownGearButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = currentColorScheme();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(scheme == ColorScheme::dark ? theme::white(0.13) : theme::black(0.04));
+    painter.drawEllipse(QRectF(rect()));
+    symbols::draw(painter, QRectF(rect()), QStringLiteral("gearshape.fill"), 14, FontWeight::semibold,
+                  theme::color(ThemeColor::label, scheme));
+}
+
+void BreakdownGearButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+BreakdownPanel::BreakdownPanel(const ChartEnvironment& environment, BreakdownMenuActions menuActions,
+                               QWidget* parent)
+    : QWidget(parent),
+      environment_(environment),
+      menuActions_(std::move(menuActions)),
+      state_(environment.analytics, environment.scheduler,
+             [this] { return panelView_ == ZemboPanelView::breakdown; }),
+      donut_(new BreakdownDonut(environment.defaults, this)),
+      legend_(new BreakdownLegend(this)),
+      gear_(new BreakdownGearButton(this)) {
+    setFixedWidth(kWidth);
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(donut_, &BreakdownDonut::hoveredNetworkChanged, this, &BreakdownPanel::setHoveredNetworkId);
+    connect(legend_, &BreakdownLegend::hoveredNetworkChanged, this, &BreakdownPanel::setHoveredNetworkId);
+    connect(gear_, &BreakdownGearButton::clicked, this, &BreakdownPanel::openMenu);
+    refresh();
+}
+
+BreakdownPanel::~BreakdownPanel() = default;
+
+void BreakdownPanel::setTelemetry(const ZemboTelemetry& telemetry) {
+    telemetry_ = telemetry;
+    refresh();
+}
+
+void BreakdownPanel::setPanelView(ZemboPanelView view) { panelView_ = view; }
+
+void BreakdownPanel::setPeriodSelector(QWidget* selector) {
+    delete selector_;
+    selector_ = selector;
+    if (selector_) {
+        selector_->setParent(this);
+        selector_->show();
+    }
+    layoutContent();
+}
+
+void BreakdownPanel::selectPeriod(BreakdownPeriod period) {
+    if (period == state_.selectedPeriod()) {
+        return;
+    }
+    state_.selectPeriod(period);
+    emit selectedPeriodChanged(period);
+    refresh();
+}
+
+void BreakdownPanel::setHoveredNetworkId(const std::optional<QString>& name) {
+    if (name == state_.hoveredNetworkId) {
+        return;
+    }
+    state_.hoveredNetworkId = name;
+    refresh();
+}
+
+void BreakdownPanel::refresh() {
+    networks_ = periodNetworks(telemetry_, state_.selectedPeriod());
+    const bool empty = networks_.empty();
+    donut_->setVisible(!empty);
+    legend_->setVisible(!empty);
+    if (empty) {
+        if (!empty_ || emptyPeriod_ != state_.selectedPeriod()) {
+            const BreakdownEmptyState texts = breakdownEmptyState(state_.selectedPeriod());
+            QStringList symbols;
+            for (const QString& s : texts.symbols) symbols << s;
+            empty_ = std::make_unique<ZemboEmptyState>(texts.title, texts.message, texts.buttonTitle,
+                                                       paletteColor(0, 0.84, 0.52), symbols,
+                                                       [this] { selectPeriod(BreakdownPeriod::today); }, this);
+            emptyPeriod_ = state_.selectedPeriod();
+            empty_->show();
+        }
+    } else {
+        empty_.reset();
+        emptyPeriod_.reset();
+        donut_->setNetworks(networks_);
+        donut_->setSelectedId(state_.hoveredNetworkId);
+        donut_->setDisplayedUsage(displayedUsage(networks_, state_.hoveredNetworkId));
+        legend_->setNetworks(networks_);
+        legend_->setSelectedId(state_.hoveredNetworkId);
+    }
+    layoutContent();
+    update();
+}
+
+double BreakdownPanel::contentHeight() const {
+    if (networks_.empty()) {
+        return kEmptyStateHeight;
+    }
+    return donut_->height() + kDonutLegendGap + legend_->heightForWidth(static_cast<int>(kInnerWidth));
+}
+
+QSize BreakdownPanel::sizeHint() const {
+    const double height = kTopInset + titleHeight() + kTitleContentGap + contentHeight() + kBottomControlGap +
+                          kControlsHeight + kBottomInset;
+    return {kWidth, static_cast<int>(std::ceil(height))};
+}
+
+void BreakdownPanel::layoutContent() {
+    setFixedHeight(sizeHint().height());
+    const double top = kTopInset + titleHeight() + kTitleContentGap;
+    const int left = static_cast<int>(kSideInset);
+    const int inner = static_cast<int>(kInnerWidth);
+    if (networks_.empty()) {
+        if (empty_) {
+            empty_->setGeometry(left, static_cast<int>(top), inner, static_cast<int>(kEmptyStateHeight));
+        }
+    } else {
+        donut_->setGeometry(left, static_cast<int>(top), inner, donut_->height());
+        const double legendTop = top + donut_->height() + kDonutLegendGap;
+        legend_->setGeometry(left, static_cast<int>(legendTop), inner, legend_->heightForWidth(inner));
+    }
+    const double controlsTop = top + contentHeight() + kBottomControlGap;
+    gear_->move(static_cast<int>(kWidth - kSideInset - 36), static_cast<int>(controlsTop));
+    if (selector_) {
+        selector_->setGeometry(left, static_cast<int>(controlsTop),
+                               static_cast<int>(kInnerWidth - kControlsSpacing - 36), static_cast<int>(kControlsHeight));
+    }
+}
+
+void BreakdownPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+void BreakdownPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    state_.appeared();
+}
+
+void BreakdownPanel::hideEvent(QHideEvent* event) {
+    state_.disappeared();
+    QWidget::hideEvent(event);
+}
+
+std::unique_ptr<QMenu> BreakdownPanel::makeMenu() {
+    auto menu = std::make_unique<QMenu>();
+    const LoginItemStatus status =
+        menuActions_.loginItemStatus ? menuActions_.loginItemStatus() : LoginItemStatus::notRegistered;
+    const QColor ink = theme::color(ThemeColor::label);
+    for (const BreakdownMenuEntry& entry : breakdownMenuEntries(status)) {
+        if (entry.isDivider) {
+            menu->addSeparator();
+            continue;
+        }
+        const QIcon icon = entry.symbol.isEmpty()
+                               ? supportHeartIcon()
+                               : QIcon(QPixmap::fromImage(symbols::image(entry.symbol, 14, FontWeight::regular, ink,
+                                                                         devicePixelRatioF())));
+        QAction* action = menu->addAction(icon, entry.title);
+        const BreakdownMenuAction what = entry.action;
+        connect(action, &QAction::triggered, this, [this, what] {
+            performBreakdownMenuAction(what, menuActions_, environment_.analytics);
+        });
+    }
+    return menu;
+}
+
+void BreakdownPanel::openMenu() {
+    std::unique_ptr<QMenu> menu = makeMenu();
+    QMenu* raw = menu.release();
+    raw->setAttribute(Qt::WA_DeleteOnClose);
+    raw->popup(gear_->mapToGlobal(QPoint(0, gear_->height())));
+}
+
+void BreakdownPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = currentColorScheme();
+    const QPainterPath shape = drawing::roundedRect(QRectF(rect()), 20);
+    painter.fillPath(shape, panelBackground(scheme));
+    painter.setClipPath(shape);
+
+    // The title row: the antenna symbol and "Usage breakdown", 7 px apart.
+    const QColor label = theme::color(ThemeColor::label, scheme);
+    const double h = titleHeight();
+    const QSizeF box = symbols::boxSize(kTitleSymbol);
+    symbols::draw(painter, QPointF(kSideInset + box.width() / 2.0, kTopInset + h / 2.0),
+                  QStringLiteral("antenna.radiowaves.left.and.right"), kTitleSymbol, FontWeight::bold, label);
+    fonts::drawFittedText(painter, QRectF(kSideInset + box.width() + 7, kTopInset, kInnerWidth, h),
+                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Usage breakdown"), titleFont(), label);
+}
+
+}  // namespace zembo

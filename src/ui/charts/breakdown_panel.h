@@ -1,0 +1,103 @@
+#pragma once
+
+#include "telemetry/zembo_panel_view.h"
+#include "telemetry/zembo_telemetry.h"
+#include "ui/charts/breakdown_menu_model.h"
+#include "ui/charts/breakdown_panel_model.h"
+#include "ui/charts/chart_environment.h"
+
+#include <QWidget>
+#include <memory>
+
+class QMenu;
+
+namespace zembo {
+
+class BreakdownDonut;
+class BreakdownLegend;
+class ZemboEmptyState;
+
+// The round gear button at the end of the breakdown's controls row; a
+// click opens the menu the panel builds.
+class BreakdownGearButton final : public QWidget {
+    Q_OBJECT
+public:
+    explicit BreakdownGearButton(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {36, 36}; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The panel's third view, 360 px wide: "Usage breakdown", the selected
+// period's networks as a donut over a legend (or an empty state), and the
+// controls row with the period selector and the gear menu. The period starts
+// at "Today" each time the panel is made; the hovered network (from the
+// donut or the legend) puts its figure in the donut's hole and fades the
+// others. It reports "breakdown_view_opened" and "breakdown_history_viewed"
+// while it is on screen as the panel's shown view.
+class BreakdownPanel final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 360;
+
+    BreakdownPanel(const ChartEnvironment& environment, BreakdownMenuActions menuActions,
+                   QWidget* parent = nullptr);
+    ~BreakdownPanel() override;
+
+    // The published telemetry, read afresh on every update.
+    void setTelemetry(const ZemboTelemetry& telemetry);
+    // The panel's selected view; the analytics count only while it is the breakdown.
+    void setPanelView(ZemboPanelView view);
+    // The period selector of the controls row (the kit's breakdown period
+    // selector), which the host connects to selectPeriod; the panel takes it
+    // over. Without one the row holds only the gear button.
+    void setPeriodSelector(QWidget* selector);
+    void selectPeriod(BreakdownPeriod period);
+
+    BreakdownPeriod selectedPeriod() const { return state_.selectedPeriod(); }
+    const std::optional<QString>& hoveredNetworkId() const { return state_.hoveredNetworkId; }
+    void setHoveredNetworkId(const std::optional<QString>& name);
+    BreakdownDonut* donut() const { return donut_; }
+    BreakdownLegend* legend() const { return legend_; }
+    ZemboEmptyState* emptyState() const { return empty_.get(); }
+    BreakdownGearButton* gearButton() const { return gear_; }
+    // The gear menu as it would open now (entries read afresh).
+    std::unique_ptr<QMenu> makeMenu();
+
+    QSize sizeHint() const override;
+
+signals:
+    void selectedPeriodChanged(zembo::BreakdownPeriod period);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refresh();
+    void layoutContent();
+    void openMenu();
+    double contentHeight() const;
+
+    const ChartEnvironment& environment_;
+    BreakdownMenuActions menuActions_;
+    ZemboTelemetry telemetry_;
+    ZemboPanelView panelView_ = ZemboPanelView::breakdown;
+    BreakdownPanelState state_;
+    std::vector<BreakdownNetwork> networks_;
+    BreakdownDonut* donut_;
+    BreakdownLegend* legend_;
+    std::unique_ptr<ZemboEmptyState> empty_;
+    std::optional<BreakdownPeriod> emptyPeriod_;
+    QWidget* selector_ = nullptr;
+    BreakdownGearButton* gear_;
+};
+
+}  // namespace zembo
