@@ -105,6 +105,22 @@ Date Calendar::instant(QDate date, QTime time) const {
     return Date::fromUnixSeconds(static_cast<double>(best) / 1000.0);
 }
 
+Date Calendar::firstValidInstant(QDate date, QTime time) const {
+    const Date moved = instant(date, time);
+    const QDateTime local = localDateTime(moved);
+    if (local.date() == date && local.time() == time) return moved;
+    // In a gap: the wall time never happened. The transition that opened the
+    // gap is the first one after the wall time read with the later offset.
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 offsetAfter =
+        timeZone_.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(wall + 86'400'000, Qt::UTC)) * 1000LL;
+    if (!timeZone_.hasTransitions()) return moved;
+    const QTimeZone::OffsetData transition =
+        timeZone_.nextTransition(QDateTime::fromMSecsSinceEpoch(wall - offsetAfter - 1, Qt::UTC));
+    if (!transition.atUtc.isValid() || Date::fromQDateTime(transition.atUtc) > moved) return moved;
+    return Date::fromQDateTime(transition.atUtc);
+}
+
 Date Calendar::date(int year, int month, int day, int hour, int minute, double second) const {
     const int whole = static_cast<int>(second);
     const int ms = static_cast<int>((second - whole) * 1000.0 + 0.5);

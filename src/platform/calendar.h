@@ -65,6 +65,9 @@ public:
     // daylight-saving gap moves forward by the gap's length; a time that
     // occurs twice gives its first occurrence.
     Date instant(QDate date, QTime time = QTime(0, 0)) const;
+    // The same, except that a time in a daylight-saving gap gives the first
+    // valid instant after the gap (the moment the clocks jumped).
+    Date firstValidInstant(QDate date, QTime time) const;
     Date date(int year, int month, int day, int hour = 0, int minute = 0, double second = 0) const;
 
     // Same local wall time the given number of calendar days (months, years) later.

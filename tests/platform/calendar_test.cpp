@@ -80,6 +80,29 @@ TEST(CalendarTest, DayArithmeticAcrossDaylightSaving) {
     EXPECT_DOUBLE_EQ(tokyo.addingDays(t, 1) - t, 86400.0);
 }
 
+TEST(CalendarTest, FirstValidInstantTakesTheEndOfAGap) {
+    const Calendar berlin(kBerlin);
+    struct Case {
+        QDate date;
+        QTime time;
+        QTime expectedLocal;
+    };
+    const Case cases[] = {
+        {QDate(2026, 3, 29), QTime(2, 30), QTime(3, 0)},    // inside the gap: when the clocks jumped
+        {QDate(2026, 3, 29), QTime(2, 0), QTime(3, 0)},     // the gap's first minute
+        {QDate(2026, 3, 29), QTime(3, 0), QTime(3, 0)},     // just after it
+        {QDate(2026, 3, 29), QTime(1, 59), QTime(1, 59)},   // just before it
+        {QDate(2026, 10, 25), QTime(2, 30), QTime(2, 30)},  // twice: the first
+        {QDate(2026, 6, 1), QTime(14, 37), QTime(14, 37)},
+    };
+    for (const Case& c : cases) {
+        const Date instant = berlin.firstValidInstant(c.date, c.time);
+        EXPECT_EQ(berlin.localDateTime(instant).time(), c.expectedLocal) << qPrintable(c.date.toString()) << " " << qPrintable(c.time.toString());
+        EXPECT_EQ(berlin.localDate(instant), c.date);
+    }
+    EXPECT_EQ(berlin.firstValidInstant(QDate(2026, 10, 25), QTime(2, 30)), berlin.date(2026, 10, 25, 2, 30));
+}
+
 TEST(CalendarTest, ADayWithoutMidnightStartsAtItsFirstInstant) {
     // Santiago de Chile skipped from 2022-09-11 00:00 to 01:00.
     const Calendar santiago(QTimeZone("America/Santiago"));
