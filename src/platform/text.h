@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QTextBoundaryFinder>
 #include <optional>
 
 namespace zembo {
@@ -18,6 +20,19 @@ inline std::optional<QString> trimmedWhitespace(const QString& text) {
 
 inline std::optional<QString> trimmedWhitespace(const std::optional<QString>& text) {
     return text ? trimmedWhitespace(*text) : std::nullopt;
+}
+
+// The user-perceived characters (grapheme clusters) of a text, in order.
+inline QStringList graphemes(const QString& text) {
+    QStringList result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        if (end > start) result << text.mid(start, end - start);
+        start = end;
+    }
+    return result;
 }
 
 }  // namespace zembo

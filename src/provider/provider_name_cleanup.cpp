@@ -75,21 +75,6 @@ QStringList providerCandidates(const IPAPIResponse& answer) {
     return candidates;
 }
 
-// The user-perceived characters of a text.
-QStringList graphemes(const QString& text) {
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        if (end > start) {
-            out << text.mid(start, end - start);
-        }
-        start = end;
-    }
-    return out;
-}
-
 QString capitaliseWord(const QString& word) {
     const QStringList characters = graphemes(word);
     if (characters.size() < 5 && word.toUpper() == word) {

@@ -1,5 +1,6 @@
 #include "telemetry/network_naming.h"
 
+#include "platform/text.h"
 #include "telemetry/network_context.h"
 
 #include <QTextBoundaryFinder>
@@ -10,20 +11,7 @@ namespace {
 
 const QString kCurrentNetwork = QStringLiteral("Current network");
 
-// The text split into user-perceived characters (grapheme clusters).
-std::vector<QString> graphemes(const QString& text) {
-    std::vector<QString> result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        result.push_back(text.mid(start, end - start));
-        start = end;
-    }
-    return result;
-}
-
-qsizetype graphemeCount(const QString& text) { return static_cast<qsizetype>(graphemes(text).size()); }
+qsizetype graphemeCount(const QString& text) { return graphemes(text).size(); }
 
 // The text without its first `count` grapheme clusters.
 QString dropGraphemes(const QString& text, qsizetype count) {

@@ -1,28 +1,16 @@
 #include "ui/kit/rolling_number_model.h"
 
-#include <QTextBoundaryFinder>
+#include "platform/text.h"
 
 #include <algorithm>
 
 namespace zembo {
 
-QStringList characters(const QString& text) {
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        if (end > start) result << text.mid(start, end - start);
-        start = end;
-    }
-    return result;
-}
-
 std::optional<RollingTransition> rollingTransition(const QString& oldText, double oldValue, const QString& newText,
                                                    double newValue) {
     if (oldText == newText) return std::nullopt;
-    const QStringList from = characters(oldText);
-    const QStringList to = characters(newText);
+    const QStringList from = graphemes(oldText);
+    const QStringList to = graphemes(newText);
     const qsizetype length = std::max(from.size(), to.size());
     RollingTransition transition;
     transition.direction = newValue < oldValue ? RollDirection::down : RollDirection::up;

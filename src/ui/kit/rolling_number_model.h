@@ -25,9 +25,6 @@ struct RollingTransition {
     RollDirection direction = RollDirection::up;
 };
 
-// The text split into user-perceived characters (grapheme clusters).
-QStringList characters(const QString& text);
-
 // Nothing when the text is unchanged, whatever the values did; otherwise the
 // characters, rolling up when the value grew and down when it fell (up when
 // it stayed the same).
