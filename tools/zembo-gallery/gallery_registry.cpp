@@ -97,7 +97,10 @@ QImage render(const State& state, ColorScheme scheme, double devicePixelRatio) {
     Appearance::shared().setScheme(scheme);
     std::unique_ptr<QWidget> widget = state.make();
     const QColor backdrop = state.backdrop ? theme::color(*state.backdrop, scheme) : QColor(Qt::transparent);
-    QImage image = snapshotWidget(*widget, state.size, devicePixelRatio, backdrop);
+    QWidget* shown = widget.get();
+    QImage image = snapshotWidget(*widget, state.size, devicePixelRatio, backdrop, [&state, shown] {
+        if (state.afterShow) state.afterShow(*shown);
+    });
     widget.reset();
     Appearance::shared().setScheme(previous);
     motion::setEnabled(wasEnabled);

@@ -27,6 +27,9 @@ struct State {
     // What the widget is drawn over: the panel's card by default, nothing
     // (transparent) for views that bring their own background.
     std::optional<ThemeColor> backdrop = ThemeColor::panelCardBackground;
+    // Runs once the widget is on screen, before it is painted: for states a
+    // widget resets when it is shown (a picker's draft).
+    std::function<void(QWidget&)> afterShow = {};
 };
 
 class Registry {

@@ -22,7 +22,8 @@ QImage canvas(QSize size, double devicePixelRatio, const QColor& backdrop) {
 
 }  // namespace
 
-QImage snapshotWidget(QWidget& widget, QSize size, double devicePixelRatio, const QColor& backdrop) {
+QImage snapshotWidget(QWidget& widget, QSize size, double devicePixelRatio, const QColor& backdrop,
+                      const std::function<void()>& afterShow) {
     widget.setAttribute(Qt::WA_DontShowOnScreen);
     widget.ensurePolished();
     if (QLayout* layout = widget.layout()) layout->activate();
@@ -31,6 +32,7 @@ QImage snapshotWidget(QWidget& widget, QSize size, double devicePixelRatio, cons
     widget.show();
     if (QLayout* layout = widget.layout()) layout->activate();
     QCoreApplication::sendPostedEvents();
+    if (afterShow) afterShow();
     QImage image = canvas(size, devicePixelRatio, backdrop);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;

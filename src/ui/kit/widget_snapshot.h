@@ -15,8 +15,10 @@ namespace zembo {
 // size (its size hint when empty), shown without reaching the screen, and
 // painted with its children over the backdrop (transparent by default). The
 // image has the device pixel ratio set, so logical coordinates map through it.
+// afterShow runs once the widget is shown, before it is painted (for states
+// a widget only takes on screen).
 QImage snapshotWidget(QWidget& widget, QSize size = {}, double devicePixelRatio = 1.0,
-                      const QColor& backdrop = Qt::transparent);
+                      const QColor& backdrop = Qt::transparent, const std::function<void()>& afterShow = {});
 
 // Renders a painting function on a logical canvas of the given size.
 QImage snapshotPainting(QSize size, const std::function<void(QPainter&)>& paint, double devicePixelRatio = 1.0,
