@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/kit/period_selector_model.h"
+#include "ui/kit/zembo_custom_range_picker.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+
+namespace zembo {
+
+// The period chips in a capsule track, scrolling sideways when they do not
+// fit (no scroll bars; a horizontal wheel or trackpad scrolls). A tap on a
+// chip selects its period; "Custom" opens the range picker below the strip
+// and selects Custom only when a range is applied there. Selection and
+// range belong to the caller (bindings); call update() after changing the
+// selection from outside.
+class PeriodSelectorStrip : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    PeriodSelectorStrip(PeriodSelectorModel model, Binding<ZemboCustomRange> customRange, QWidget* parent,
+                        RangePickerEnvironment environment);
+    ~PeriodSelectorStrip() override;
+
+    const PeriodSelectorModel& model() const { return model_; }
+    // The chip frames in content coordinates (before scrolling).
+    const std::vector<QRectF>& chipRects() const { return chipRects_; }
+    // Taps chip i (as a click would).
+    void tapChip(int index);
+    // The open picker, while it is shown.
+    ZemboCustomRangePicker* picker() const { return picker_; }
+    QWidget* popover() const { return popover_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void layoutChips();
+    void openPicker();
+    void closePicker();
+
+    PeriodSelectorModel model_;
+    Binding<ZemboCustomRange> customRange_;
+    RangePickerEnvironment environment_;
+    std::vector<QRectF> chipRects_;
+    int pressedChip_ = -1;
+    QPointer<QWidget> popover_;
+    QPointer<ZemboCustomRangePicker> picker_;
+};
+
+// Usage periods, with the chips its caller hands it (usagePeriodChips()).
+class PeriodSelector final : public PeriodSelectorStrip {
+    Q_OBJECT
+public:
+    PeriodSelector(Binding<UsagePeriod> selection, Binding<ZemboCustomRange> customRange,
+                   const std::vector<PeriodChip<UsagePeriod>>& items, QWidget* parent = nullptr,
+                   RangePickerEnvironment environment = {});
+};
+
+// Every speed period, by its chip title.
+class SpeedPeriodSelector final : public PeriodSelectorStrip {
+    Q_OBJECT
+public:
+    SpeedPeriodSelector(Binding<SpeedPeriod> selection, Binding<ZemboCustomRange> customRange,
+                        QWidget* parent = nullptr, RangePickerEnvironment environment = {});
+};
+
+// Every breakdown period, by its chip title.
+class BreakdownPeriodSelector final : public PeriodSelectorStrip {
+    Q_OBJECT
+public:
+    BreakdownPeriodSelector(Binding<BreakdownPeriod> selection, Binding<ZemboCustomRange> customRange,
+                            QWidget* parent = nullptr, RangePickerEnvironment environment = {});
+};
+
+}  // namespace zembo
