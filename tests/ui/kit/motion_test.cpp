@@ -18,7 +18,7 @@ TEST(Spring, StartsAtRestOvershootsOnlyWhenUnderdampedAndSettles) {
     };
     const Case cases[] = {{0.36, 0.86, true}, {0.22, 0.9, true}, {0.5, 1.0, false}, {0.4, 1.5, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.response << "/" << c.damping);
+        SCOPED_TRACE(::testing::Message() << c.response << "/" << c.damping);
         const Spring spring{c.response, c.damping};
         EXPECT_DOUBLE_EQ(spring.progress(0.0), 0.0);
         double peak = 0.0;
