@@ -126,9 +126,8 @@ TEST_F(SelectorWidgetTest, AClickOutsideOrCancelChangesNothing) {
 }
 
 TEST_F(SelectorWidgetTest, ChipsScrollSidewaysInsideTheCapsuleAndClicksSelect) {
-    SpeedPeriodSelector selector(selectionBinding, rangeBinding, nullptr, environment);
     QWidget window;
-    selector.setParent(&window);
+    auto& selector = *new SpeedPeriodSelector(selectionBinding, rangeBinding, &window, environment);
     window.resize(300, 36);
     selector.setGeometry(0, 0, 300, 36);
     window.show();
