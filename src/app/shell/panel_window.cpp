@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -70,6 +71,14 @@ void PanelWindow::hideEvent(QHideEvent* event) {
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(this, &deactivate);
     emit closed();
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PanelWindow::place() {

@@ -12,7 +12,7 @@ namespace zembo {
 // tray icon (at the cursor when the tray gives no geometry). It takes the
 // size its content asks for and stays anchored when that size changes. A
 // click outside closes it, a click on the tray icon included, which then
-// does not reopen it. The content is made on the first opening.
+// does not reopen it; so does Escape. The content is made on the first opening.
 class PanelWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +35,7 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void place();

@@ -1,6 +1,7 @@
 #include "app/shell/zembo_mac_app.h"
 
 #include "app/notification_response_routing.h"
+#include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "store/telemetry_store_interface.h"
 #include "ui/kit/theme.h"
@@ -58,7 +59,7 @@ void ZemboMacApp::openSettingsWindow() {
 }
 
 void ZemboMacApp::applyDockVisibility() {
-    settingsWindow_.setShownInTaskbar(d_.defaults.read<bool>(kShowInDockKey).value.value_or(false));
+    settingsWindow_.setShownInTaskbar(d_.defaults.read<bool>(keys::settings::showInDock).value.value_or(false));
 }
 
 void ZemboMacApp::handleNotificationResponse(const NotificationResponse& response) {

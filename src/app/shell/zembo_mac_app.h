@@ -44,8 +44,6 @@ public:
         SceneFactory settings = makePlaceholderSettings;
     };
 
-    static inline const QString kShowInDockKey = QStringLiteral("Zembo.settings.showInDock");
-
     ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* parent = nullptr);
     ~ZemboMacApp() override;
 

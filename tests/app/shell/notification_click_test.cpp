@@ -7,6 +7,7 @@
 #include "mock_notification_server.h"
 #include "platform/linux/linux_notification_service.h"
 #include "platform/scheduler.h"
+#include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
@@ -76,7 +77,7 @@ protected:
 };
 
 TEST_F(NotificationClickTest, ClickOpensThePanelOnTheNotificationsView) {
-    defaults.setString("Zembo.settings.defaultOpeningView", "breakdown");
+    defaults.setString(keys::settings::defaultOpeningView, "breakdown");
     post("Zembo.speedTestComplete.1", {{"zembo.panelView", "speed"}, {"zembo.detail", "speedTestResult"}});
     // Closing it is not a click. The server's messages arrive in order, so
     // the next answer comes after the close was handled.

@@ -53,9 +53,12 @@ TEST(PanelWindowTest, OpensUnderTheIconAndMakesItsContentOnce) {
     window.toggle(icon, QPoint());
     EXPECT_FALSE(window.isVisible());
     window.open(icon, QPoint());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    window.open(icon, QPoint());
     EXPECT_EQ(contents.made, 1);
-    EXPECT_EQ(opened, 2);
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(closed, 2);
 
     // The content grows (a switch to the speed view): the panel stays centred under the icon.
     contents.last->setFixedSize(382, 369);

@@ -3,6 +3,7 @@
 #include "app/zembo_notification_route.h"
 #include "fake_telemetry_store.h"
 #include "manual_scheduler.h"
+#include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
@@ -48,12 +49,12 @@ TEST_F(ZemboMacAppTest, StatusFollowsEveryValueAndTheSelectedView) {
     app->state().setPanelView(ZemboPanelView::speed);
     EXPECT_EQ(app->statusItem().systemTrayIcon().toolTip(), "120 Mbps");
     EXPECT_EQ(app->panelWindow().windowTitle(), "Zembo speed");
-    defaults.setString("Zembo.settings.menuBarDisplayMode", "usage");
+    defaults.setString(keys::settings::menuBarDisplayMode, "usage");
     EXPECT_EQ(app->statusItem().status().symbol, "arrow.down.circle.fill");
 }
 
 TEST_F(ZemboMacAppTest, EachOpeningOfThePanelIsReported) {
-    defaults.setString("Zembo.settings.defaultOpeningView", "breakdown");
+    defaults.setString(keys::settings::defaultOpeningView, "breakdown");
     auto app = makeApp();
     EXPECT_EQ(app->panelWindow().content(), nullptr);
     app->togglePanel();
@@ -85,7 +86,7 @@ TEST_F(ZemboMacAppTest, DockSettingDecidesTheSettingsWindowKind) {
     };
     for (const Case& c : cases) {
         UserDefaults settings;
-        if (c.stored) settings.set(ZemboMacApp::kShowInDockKey, *c.stored);
+        if (c.stored) settings.set(keys::settings::showInDock, *c.stored);
         ZemboMacApp app({settings, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}},
                         {});
         app.applyDockVisibility();
