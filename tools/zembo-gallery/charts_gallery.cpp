@@ -19,20 +19,9 @@ namespace {
 
 using namespace zembo;
 
-// Analytics that go nowhere: the gallery only draws.
-class SilentAnalytics final : public ProductAnalytics {
-public:
-    std::set<ZemboPostHogEvent>& activeFailures() override { return failures_; }
-    void capture(ZemboPostHogEvent, const std::map<QString, QString>&) override {}
-
-private:
-    std::set<ZemboPostHogEvent> failures_;
-};
-
 const ChartEnvironment& galleryEnvironment() {
     static UserDefaults defaults;  // in memory: automatic units
-    static SilentAnalytics analytics;
-    static const ChartEnvironment environment{QtScheduler::shared(), defaults, analytics, SystemClock::shared()};
+    static const ChartEnvironment environment{QtScheduler::shared(), defaults, gallery::silentAnalytics(), SystemClock::shared()};
     return environment;
 }
 

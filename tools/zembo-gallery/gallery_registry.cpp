@@ -1,5 +1,7 @@
 #include "gallery_registry.h"
 
+#include "analytics/product_analytics.h"
+
 #include "ui/kit/motion.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/widget_snapshot.h"
@@ -79,6 +81,19 @@ private:
 
 std::unique_ptr<QWidget> painted(QSize size, std::function<void(QPainter&, QSize)> paint) {
     return std::make_unique<PaintedWidget>(size, std::move(paint));
+}
+
+ProductAnalytics& silentAnalytics() {
+    class Silent final : public ProductAnalytics {
+    public:
+        std::set<ZemboPostHogEvent>& activeFailures() override { return failures_; }
+        void capture(ZemboPostHogEvent, const std::map<QString, QString>&) override {}
+
+    private:
+        std::set<ZemboPostHogEvent> failures_;
+    };
+    static Silent analytics;
+    return analytics;
 }
 
 const Registry& registry() {

@@ -15,6 +15,10 @@
 class QPainter;
 class QWidget;
 
+namespace zembo {
+class ProductAnalytics;
+}
+
 namespace zembo::gallery {
 
 // One named state of a view: fixed data, built fresh for each picture.
@@ -52,6 +56,9 @@ private:
 // A widget that only runs the painting function: for states of things that
 // are drawn rather than laid out (swatches, share cards).
 std::unique_ptr<QWidget> painted(QSize size, std::function<void(QPainter&, QSize)> paint);
+
+// Product analytics that send nothing: states capture into it freely.
+ProductAnalytics& silentAnalytics();
 
 // Every area's states, registered once on first use.
 const Registry& registry();

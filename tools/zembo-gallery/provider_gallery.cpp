@@ -16,17 +16,7 @@ namespace {
 
 using namespace zembo;
 
-// Fixed stand-ins: no analytics leave the gallery, and every logo is one
-// drawn here, delivered at once.
-class SilentAnalytics final : public ProductAnalytics {
-public:
-    std::set<ZemboPostHogEvent>& activeFailures() override { return failures_; }
-    void capture(ZemboPostHogEvent, const std::map<QString, QString>&) override {}
-
-private:
-    std::set<ZemboPostHogEvent> failures_;
-};
-
+// Every logo is one drawn here, delivered at once.
 class DrawnLogos final : public ProviderLogoSource {
 public:
     std::shared_ptr<HttpExchange> load(const QUrl&, Completion completion) override {
@@ -48,11 +38,10 @@ public:
 };
 
 ProviderViewServices galleryServices() {
-    static SilentAnalytics analytics;
     static DrawnLogos logos;
     static NoDesktop desktop;
     ProviderViewServices services;
-    services.analytics = &analytics;
+    services.analytics = &gallery::silentAnalytics();
     services.scheduler = &QtScheduler::shared();
     services.logos = &logos;
     services.pasteboard = &desktop;
