@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zembo {
 
@@ -63,5 +64,26 @@ struct ChartHover {
     QPointF anchor;
     bool operator==(const ChartHover&) const = default;
 };
+
+// The index of the first sample whose id is the hovered one and that passes
+// the test; none without a hovered id.
+template <typename Sample, typename Test>
+std::optional<int> firstIndexWithId(const std::vector<Sample>& samples, const std::optional<QString>& id, Test test) {
+    if (!id) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i].id() == *id && test(samples[i])) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename Sample>
+std::optional<Sample> firstSampleWithId(const std::vector<Sample>& samples, const std::optional<QString>& id) {
+    const auto index = firstIndexWithId(samples, id, [](const Sample&) { return true; });
+    return index ? std::optional<Sample>(samples[static_cast<std::size_t>(*index)]) : std::nullopt;
+}
 
 }  // namespace zembo

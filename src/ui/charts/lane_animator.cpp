@@ -36,4 +36,54 @@ void LaneAnimator::animate(const std::vector<double>& targets, const std::vector
     });
 }
 
+BarLanes::BarLanes(QObject* owner, std::function<void()> repaint, Timings timings)
+    : timings_(std::move(timings)), heights_(owner, repaint), opacities_(owner, repaint) {}
+
+void BarLanes::sync(const std::vector<double>& heights, const std::vector<bool>& dimmed, bool animate) {
+    std::vector<double> opacities;
+    for (const bool dim : dimmed) {
+        opacities.push_back(dim ? 0.3 : 1.0);
+    }
+    if (!animate || dimmed.size() != dimmed_.size()) {
+        heights_.snap(heights);
+        opacities_.snap(opacities);
+        dimmed_ = dimmed;
+        return;
+    }
+    std::vector<std::size_t> dimChanged;
+    std::vector<std::size_t> heightChanged;
+    for (std::size_t i = 0; i < dimmed.size(); ++i) {
+        const bool dimChange = dimmed[i] != dimmed_[i];
+        if (dimChange) {
+            dimChanged.push_back(i);
+        }
+        if (heights[i] != heights_.value(i) && !(dimChange && timings_.dimmingMovesHeight)) {
+            heightChanged.push_back(i);
+        }
+    }
+    dimmed_ = dimmed;
+    opacities_.animate(opacities, dimChanged, timings_.dimming);
+    if (timings_.dimmingMovesHeight) {
+        heights_.animate(heights, dimChanged, timings_.dimming);
+    }
+    heights_.animate(heights, heightChanged, timings_.height);
+}
+
+void HoverMarker::moveTo(const std::optional<QPointF>& target) {
+    const unsigned generation = ++generation_;
+    if (point_ && target && *point_ != *target) {
+        const QPointF from = *point_;
+        const QPointF to = *target;
+        motion::animate(owner_, Timing::easeOut(0.12), [this, from, to, generation](double progress) {
+            if (generation == generation_) {
+                point_ = from + (to - from) * progress;
+                repaint_();
+            }
+        });
+        return;
+    }
+    point_ = target;
+    repaint_();
+}
+
 }  // namespace zembo

@@ -3,6 +3,8 @@
 #include "ui/kit/motion.h"
 
 #include <QObject>
+#include <QPointF>
+#include <optional>
 #include <functional>
 #include <vector>
 
@@ -30,6 +32,50 @@ private:
     std::vector<double> values_;
     std::vector<unsigned> generation_;
     unsigned nextGeneration_ = 0;
+};
+
+// A bar chart's bars on screen: each lane's height and whether it is
+// dimmed (drawn at 0.3 opacity), moving to new targets with the chart's
+// timings. A lane whose dimming changed moves its opacity (and, where the
+// chart says so, its height) on the dimming timing; other height changes
+// use the height timing.
+class BarLanes {
+public:
+    struct Timings {
+        Timing dimming;
+        Timing height;
+        bool dimmingMovesHeight;
+    };
+
+    BarLanes(QObject* owner, std::function<void()> repaint, Timings timings);
+
+    // New targets; without animate (new data) they show at once.
+    void sync(const std::vector<double>& heights, const std::vector<bool>& dimmed, bool animate);
+    double height(std::size_t lane) const { return heights_.value(lane); }
+    double opacity(std::size_t lane) const { return opacities_.value(lane); }
+    bool isDimmed(std::size_t lane) const { return lane < dimmed_.size() && dimmed_[lane]; }
+
+private:
+    Timings timings_;
+    LaneAnimator heights_;
+    LaneAnimator opacities_;
+    std::vector<bool> dimmed_;
+};
+
+// A line chart's hover marker: it glides from one point to the next over
+// 0.12 s; appearing and vanishing are immediate.
+class HoverMarker {
+public:
+    HoverMarker(QObject* owner, std::function<void()> repaint) : owner_(owner), repaint_(std::move(repaint)) {}
+
+    void moveTo(const std::optional<QPointF>& target);
+    const std::optional<QPointF>& point() const { return point_; }
+
+private:
+    QObject* owner_;
+    std::function<void()> repaint_;
+    std::optional<QPointF> point_;
+    unsigned generation_ = 0;
 };
 
 }  // namespace zembo

@@ -14,8 +14,7 @@ namespace zembo {
 
 SpeedBarChart::SpeedBarChart(QWidget* parent)
     : QWidget(parent),
-      heights_(this, [this] { update(); }),
-      opacities_(this, [this] { update(); }),
+      bars_(this, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeInOut(0.34), false}),
       exclusion_(new PanelHorizontalScrollExclusionView(this)) {
     setMouseTracking(true);
     setFixedHeight(static_cast<int>(kSpeedChartHeight));
@@ -54,33 +53,12 @@ void SpeedBarChart::setHover(const ChartHoverState& hover) {
 
 void SpeedBarChart::syncBars(bool animate) {
     std::vector<double> heights;
-    std::vector<double> opacities;
     std::vector<bool> dimmed;
     for (const SpeedSample& s : drawn_) {
         heights.push_back(speedBarHeight(s));
-        const bool dim = isSpeedSampleDimmed(s, hover_.sampleId);
-        dimmed.push_back(dim);
-        opacities.push_back(dim ? 0.3 : 1.0);
+        dimmed.push_back(isSpeedSampleDimmed(s, hover_.sampleId));
     }
-    if (!animate || dimmed.size() != dimmed_.size()) {
-        heights_.snap(heights);
-        opacities_.snap(opacities);
-        dimmed_ = dimmed;
-        return;
-    }
-    std::vector<std::size_t> dimChanged;
-    std::vector<std::size_t> heightChanged;
-    for (std::size_t i = 0; i < dimmed.size(); ++i) {
-        if (dimmed[i] != dimmed_[i]) {
-            dimChanged.push_back(i);
-        }
-        if (heights[i] != heights_.value(i)) {
-            heightChanged.push_back(i);
-        }
-    }
-    dimmed_ = dimmed;
-    opacities_.animate(opacities, dimChanged, Timing::easeOut(0.12));
-    heights_.animate(heights, heightChanged, Timing::easeInOut(0.34));
+    bars_.sync(heights, dimmed, animate);
 }
 
 void SpeedBarChart::resizeEvent(QResizeEvent* event) {
@@ -149,13 +127,13 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
             p.fillPath(drawing::roundedRect(box, layout.cornerRadius), track);
             if (drawn_[i].carriesData()) {
                 // Above 150 Mbps the bar reaches over the plot's top, which cuts it.
-                const double h = heights_.value(i);
+                const double h = bars_.height(i);
                 const QRectF bar(box.left(), plotHeight - h, box.width(), h);
                 p.fillPath(drawing::roundedRect(bar, layout.cornerRadius),
-                           theme::withOpacity(orange, opacities_.value(i)));
+                           theme::withOpacity(orange, bars_.opacity(i)));
             }
             chart_painting::drawLaneLabel(p, drawn_[i].label, x, SpeedBarChartLayout::kLabelCenterY,
-                                          layout.lanes.laneWidth, dimmed_[i] ? 0.45 : 1.0);
+                                          layout.lanes.laneWidth, bars_.isDimmed(i) ? 0.45 : 1.0);
         }
     });
     chart_painting::drawValueColumn(painter, layout.plotWidth, SpeedBarChartLayout::kAxisWidth, plotHeight,

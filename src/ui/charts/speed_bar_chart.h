@@ -49,9 +49,7 @@ private:
     ChartHoverState hover_;
     SideScroll scroll_;
     bool pointerInside_ = false;
-    LaneAnimator heights_;
-    LaneAnimator opacities_;
-    std::vector<bool> dimmed_;
+    BarLanes bars_;
     // Marks the plot while its content scrolls sideways, so the panel does
     // not take a sideways scroll over it for a page swipe.
     PanelHorizontalScrollExclusionView* exclusion_;

@@ -132,15 +132,7 @@ std::optional<ChartHover> speedLineHover(const SpeedLineChartLayout& layout, con
 
 std::optional<int> speedLineMarkerIndex(const std::vector<SpeedSample>& drawn,
                                         const std::optional<QString>& hoveredSampleId) {
-    if (!hoveredSampleId) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        if (drawn[i].id() == *hoveredSampleId && drawn[i].carriesData()) {
-            return static_cast<int>(i);
-        }
-    }
-    return std::nullopt;
+    return firstIndexWithId(drawn, hoveredSampleId, [](const SpeedSample& s) { return s.carriesData(); });
 }
 
 double speedLineLabelOpacity(const SpeedSample& sample, const std::optional<QString>& hoveredSampleId) {

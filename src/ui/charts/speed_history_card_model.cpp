@@ -37,12 +37,7 @@ std::optional<SpeedSample> lowestSpeedSample(const std::vector<SpeedSample>& sam
 
 std::optional<SpeedSample> hoveredSpeedSample(const std::vector<SpeedSample>& samples,
                                               const std::optional<QString>& hoveredSampleId) {
-    if (!hoveredSampleId) {
-        return std::nullopt;
-    }
-    const auto it = std::find_if(samples.begin(), samples.end(),
-                                 [&](const SpeedSample& s) { return s.id() == *hoveredSampleId; });
-    return it == samples.end() ? std::nullopt : std::optional<SpeedSample>(*it);
+    return firstSampleWithId(samples, hoveredSampleId);
 }
 
 std::optional<QPointF> speedTooltipAnchor(const std::vector<SpeedSample>& samples, const SpeedSample& sample,

@@ -78,19 +78,7 @@ void SpeedLineChart::placeMarker() {
         target = speedLinePoints(layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight,
                                  drawn_)[static_cast<std::size_t>(*index)];
     }
-    if (marker_ && target && *marker_ != *target) {
-        const QPointF from = *marker_;
-        const QPointF to = *target;
-        motion::animate(this, Timing::easeOut(0.12), [this, from, to](double progress) {
-            if (marker_) {
-                marker_ = from + (to - from) * progress;
-                update();
-            }
-        });
-    } else {
-        marker_ = target;
-    }
-    update();
+    marker_.moveTo(target);
 }
 
 void SpeedLineChart::resizeEvent(QResizeEvent* event) {
@@ -100,7 +88,6 @@ void SpeedLineChart::resizeEvent(QResizeEvent* event) {
     exclusion_->setGeometry(layout.lanes.contentWidth - layout.viewportWidth > 1
                                 ? QRect(0, 0, static_cast<int>(layout.viewportWidth), height())
                                 : QRect());
-    marker_.reset();
     placeMarker();
 }
 
@@ -163,9 +150,9 @@ void SpeedLineChart::paintEvent(QPaintEvent*) {
                 p.drawEllipse(dot);
             }
             p.setOpacity(1.0);
-            if (marker_) {
+            if (const auto& marker = marker_.point()) {
                 const double d = SpeedLineChartLayout::kMarkerDiameter;
-                p.drawEllipse(QRectF(marker_->x() - d / 2.0, marker_->y() - d / 2.0, d, d));
+                p.drawEllipse(QRectF(marker->x() - d / 2.0, marker->y() - d / 2.0, d, d));
             }
             p.restore();
             for (std::size_t i = 0; i < drawn_.size(); ++i) {

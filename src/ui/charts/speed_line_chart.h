@@ -2,6 +2,7 @@
 
 #include "ui/charts/chart_value_vector.h"
 #include "ui/charts/history_card_model.h"
+#include "ui/charts/lane_animator.h"
 #include "ui/charts/side_scroll.h"
 #include "ui/charts/speed_chart_model.h"
 
@@ -50,7 +51,7 @@ private:
     ChartSeriesTransition series_;
     ChartHoverState hover_;
     SideScroll scroll_;
-    std::optional<QPointF> marker_;
+    HoverMarker marker_{this, [this] { update(); }};
     // Marks the plot while its content scrolls sideways, so the panel does
     // not take a sideways scroll over it for a page swipe.
     PanelHorizontalScrollExclusionView* exclusion_;

@@ -16,8 +16,7 @@ UsageBarChart::UsageBarChart(const ChartEnvironment& environment, QWidget* paren
     : QWidget(parent),
       environment_(environment),
       scroll_(environment.scheduler),
-      heights_(this, [this] { update(); }),
-      opacities_(this, [this] { update(); }),
+      bars_(this, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeOut(0.24), true}),
       exclusion_(new PanelHorizontalScrollExclusionView(this)) {
     setMouseTracking(true);
     setFixedHeight(static_cast<int>(kUsageChartHeight));
@@ -81,35 +80,12 @@ void UsageBarChart::setHover(const ChartHoverState& hover) {
 
 void UsageBarChart::syncBars(bool animate) {
     std::vector<double> heights;
-    std::vector<double> opacities;
     std::vector<bool> dimmed;
     for (const UsageSample& s : drawn_) {
         heights.push_back(usageBarHeight(s, maxValue_));
-        const bool dim = isUsageBarDimmed(s, hover_.sampleId);
-        dimmed.push_back(dim);
-        opacities.push_back(dim ? 0.3 : 1.0);
+        dimmed.push_back(isUsageBarDimmed(s, hover_.sampleId));
     }
-    if (!animate || dimmed.size() != dimmed_.size()) {
-        heights_.snap(heights);
-        opacities_.snap(opacities);
-        dimmed_ = dimmed;
-        return;
-    }
-    // A bar whose dimming changed moves quickly (0.12 s) in both respects;
-    // one whose height alone changed moves over 0.24 s.
-    std::vector<std::size_t> dimChanged;
-    std::vector<std::size_t> heightChanged;
-    for (std::size_t i = 0; i < dimmed.size(); ++i) {
-        if (dimmed[i] != dimmed_[i]) {
-            dimChanged.push_back(i);
-        } else if (heights[i] != heights_.value(i)) {
-            heightChanged.push_back(i);
-        }
-    }
-    dimmed_ = dimmed;
-    opacities_.animate(opacities, dimChanged, Timing::easeOut(0.12));
-    heights_.animate(heights, dimChanged, Timing::easeOut(0.12));
-    heights_.animate(heights, heightChanged, Timing::easeOut(0.24));
+    bars_.sync(heights, dimmed, animate);
 }
 
 void UsageBarChart::checkMaximumOffset() {
@@ -191,13 +167,13 @@ void UsageBarChart::paintEvent(QPaintEvent*) {
                 const QRectF frame(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
                 p.fillPath(drawing::roundedRect(frame, layout.cornerRadius), track);
                 if (usageSampleTotal(drawn_[i]) > 0) {
-                    if (const auto bar = bottomUpBar(frame, fillProgress_ * heights_.value(i), layout.cornerRadius)) {
+                    if (const auto bar = bottomUpBar(frame, fillProgress_ * bars_.height(i), layout.cornerRadius)) {
                         p.fillPath(drawing::roundedRect(bar->rect, bar->cornerRadius),
-                                   theme::withOpacity(purple, opacities_.value(i)));
+                                   theme::withOpacity(purple, bars_.opacity(i)));
                     }
                 }
                 chart_painting::drawLaneLabel(p, drawn_[i].label, x, UsageBarChartLayout::kLabelCenterY,
-                                              layout.lanes.laneWidth, dimmed_[i] ? 0.45 : 1.0);
+                                              layout.lanes.laneWidth, bars_.isDimmed(i) ? 0.45 : 1.0);
             }
         });
     chart_painting::drawValueColumn(painter, layout.plotWidth, UsageBarChartLayout::kAxisWidth, plotHeight,

@@ -65,9 +65,7 @@ private:
     EdgeAutoScroll scroll_;
     double lastMaximumOffset_ = 0;
     double fillProgress_ = 1.0;
-    LaneAnimator heights_;
-    LaneAnimator opacities_;
-    std::vector<bool> dimmed_;
+    BarLanes bars_;
     // Marks the plot while its content scrolls sideways, so the panel does
     // not take a sideways scroll over it for a page swipe.
     PanelHorizontalScrollExclusionView* exclusion_;

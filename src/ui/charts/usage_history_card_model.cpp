@@ -1,5 +1,6 @@
 #include "ui/charts/usage_history_card_model.h"
 
+#include "ui/charts/chart_lanes.h"
 #include "ui/charts/usage_chart_model.h"
 
 #include <algorithm>
@@ -32,12 +33,7 @@ QString usageHistoryHeader(UsagePeriod period) { return QStringLiteral("Usage â€
 
 std::optional<UsageSample> hoveredUsageSample(const std::vector<UsageSample>& samples,
                                               const std::optional<QString>& hoveredSampleId) {
-    if (!hoveredSampleId) {
-        return std::nullopt;
-    }
-    const auto it = std::find_if(samples.begin(), samples.end(),
-                                 [&](const UsageSample& s) { return s.id() == *hoveredSampleId; });
-    return it == samples.end() ? std::nullopt : std::optional<UsageSample>(*it);
+    return firstSampleWithId(samples, hoveredSampleId);
 }
 
 }  // namespace zembo

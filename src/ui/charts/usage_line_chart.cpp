@@ -100,19 +100,7 @@ void UsageLineChart::hoverChangedHere() {
     if (index) {
         target = usageLinePoints(drawn_, currentLayout(), maxValue_)[static_cast<std::size_t>(*index)];
     }
-    if (marker_ && target && *marker_ != *target) {
-        const QPointF from = *marker_;
-        const QPointF to = *target;
-        motion::animate(this, Timing::easeOut(0.12), [this, from, to](double progress) {
-            if (marker_) {
-                marker_ = from + (to - from) * progress;
-                update();
-            }
-        });
-    } else {
-        marker_ = target;
-    }
-    update();
+    marker_.moveTo(target);
 }
 
 void UsageLineChart::checkMaximumOffset() {
@@ -195,9 +183,9 @@ void UsageLineChart::paintEvent(QPaintEvent*) {
             p.drawEllipse(dot);
         }
         p.setOpacity(1.0);
-        if (marker_) {
+        if (const auto& marker = marker_.point()) {
             const double d = UsageLineChartLayout::kMarkerDiameter;
-            p.drawEllipse(QRectF(marker_->x() - d / 2.0, marker_->y() - d / 2.0, d, d));
+            p.drawEllipse(QRectF(marker->x() - d / 2.0, marker->y() - d / 2.0, d, d));
         }
         p.restore();
         for (std::size_t i = 0; i < drawn_.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "ui/charts/chart_environment.h"
 #include "ui/charts/edge_auto_scroll.h"
 #include "ui/charts/history_card_model.h"
+#include "ui/charts/lane_animator.h"
 #include "ui/charts/usage_line_chart_model.h"
 
 #include <QWidget>
@@ -66,7 +67,7 @@ private:
     EdgeAutoScroll scroll_;
     double lastMaximumOffset_ = 0;
     double plotOpacity_ = 1.0;
-    std::optional<QPointF> marker_;
+    HoverMarker marker_{this, [this] { update(); }};
     // Marks the plot while its content scrolls sideways, so the panel does
     // not take a sideways scroll over it for a page swipe.
     PanelHorizontalScrollExclusionView* exclusion_;

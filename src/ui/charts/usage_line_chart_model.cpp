@@ -57,15 +57,7 @@ std::optional<ChartHover> usageLineHover(const UsageLineChartLayout& layout, con
 
 std::optional<int> usageLineMarkerIndex(const std::vector<UsageSample>& drawn,
                                         const std::optional<QString>& hoveredSampleId) {
-    if (!hoveredSampleId) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        if (drawn[i].id() == *hoveredSampleId && usageSampleTotal(drawn[i]) > 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return std::nullopt;
+    return firstIndexWithId(drawn, hoveredSampleId, [](const UsageSample& s) { return usageSampleTotal(s) > 0; });
 }
 
 double usageLineLabelOpacity(const UsageSample& sample, const std::optional<QString>& hoveredSampleId) {
