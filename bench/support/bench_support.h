@@ -17,14 +17,7 @@
 
 namespace zembo::bench {
 
-class NoAnalytics final : public ProductAnalytics {
-public:
-    std::set<ZemboPostHogEvent>& activeFailures() override { return failures_; }
-    void capture(ZemboPostHogEvent, const std::map<QString, QString>&) override {}
-
-private:
-    std::set<ZemboPostHogEvent> failures_;
-};
+using NoAnalytics = NoProductAnalytics;
 
 class SteppingClock final : public Clock {
 public:

@@ -28,4 +28,15 @@ public:
     void clearFailure(ZemboPostHogEvent event) { activeFailures().erase(event); }
 };
 
+// Captures nothing: for tools and benchmarks that run the program's parts
+// without product analytics.
+class NoProductAnalytics final : public ProductAnalytics {
+public:
+    std::set<ZemboPostHogEvent>& activeFailures() override { return failures_; }
+    void capture(ZemboPostHogEvent, const std::map<QString, QString>& = {}) override {}
+
+private:
+    std::set<ZemboPostHogEvent> failures_;
+};
+
 }  // namespace zembo
