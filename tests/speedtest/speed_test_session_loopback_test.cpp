@@ -6,7 +6,7 @@
 #include "qt_printers.h"
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
-#include "speed_test_server.h"
+#include "loopback_speed_test_engine.h"
 #include "telemetry/zembo_telemetry.h"
 
 #include <gmock/gmock.h>
@@ -38,16 +38,9 @@ private:
 };
 
 TEST(SpeedTestSessionLoopbackTest, WholeTestEndsCompleteWithASavedResult) {
-    SpeedTestServer server;
-    ASSERT_TRUE(server.start("127.0.0.1", 0));
-    server.setOptions(SpeedTestServerOptions{0.005, {}, 1'000'000'000});
-    AppConfig config(
-        std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, QString::fromStdString(server.baseURL())}});
-    SpeedTestTimings timings;
-    timings.downloadDuration = 0.4;
-    timings.uploadDuration = 0.3;
-    SpeedTestTransport transport(config, SystemClock::shared(), QtScheduler::shared(), SystemRandom::shared(), timings);
-    TransportSpeedTestEngine engine(transport);
+    testing::LoopbackSpeedTestEngine loopback;
+    ASSERT_TRUE(loopback.started);
+    TransportSpeedTestEngine& engine = *loopback.engine;
 
     UserDefaults defaults;
     testing::RecordingProductAnalytics analytics;
@@ -84,12 +77,10 @@ TEST(SpeedTestSessionLoopbackTest, WholeTestEndsCompleteWithASavedResult) {
     EXPECT_GE(result.pingMS, 1);
     EXPECT_EQ(session.displayedSpeed(), result.downloadMbps);
     EXPECT_EQ(loadLastResult(defaults), result);
-    EXPECT_EQ(server.log("/cdn-cgi/trace").size(), 5u);
+    EXPECT_EQ(loopback.server.log("/cdn-cgi/trace").size(), 5u);
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].networkName, "Lab");
     EXPECT_EQ(tracker.events.size(), 2u);
-    // The transport goes before the server (declared first), so the server
-    // does not wait for its kept-alive connections.
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+#include "ui/speedtest/speed_gauge.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/rolling_number_text.h"
+#include "ui/kit/theme.h"
+#include "ui/speedtest/speed_dial_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace zembo {
+
+using namespace speed_gauge;
+
+SpeedGauge::SpeedGauge(double speed, double scaleMaxSpeed, double displayedSpeed, double displayedScaleMaxSpeed,
+                       int ticks, ViewColor activeTickColor, QWidget* parent)
+    : QWidget(parent),
+      speed_(speed),
+      scaleMaxSpeed_(scaleMaxSpeed),
+      ticks_(ticks),
+      activeTickColor_(activeTickColor),
+      displayedSpeed_(this, displayedSpeed, [this] { update(); }),
+      displayedScale_(this, displayedScaleMaxSpeed, [this] { update(); }),
+      unit_(rateText(displayedSpeed).unit),
+      unitFade_(this, 1.0, [this] { update(); }) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    amount_ = new RollingNumberText(rateText(displayedSpeed).amount, displayedSpeed,
+                                    fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded),
+                                    theme::color(ThemeColor::label), kAmountMinimumScale, this);
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
+        amount_->setForegroundColor(theme::color(ThemeColor::label));
+        update();
+    });
+    placeAmount();
+}
+
+QSize SpeedGauge::sizeHint() const { return {320, static_cast<int>(kWidgetHeight)}; }
+QSize SpeedGauge::minimumSizeHint() const { return {240, static_cast<int>(kWidgetHeight)}; }
+
+void SpeedGauge::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (appeared_) {
+        return;
+    }
+    appeared_ = true;
+    displayedSpeed_.moveTo(speed_, appearSpring());
+    displayedScale_.moveTo(scaleMaxSpeed_, appearSpring());
+    followTarget();
+}
+
+void SpeedGauge::followTarget() {
+    const FormattedQuantity text = rateText(displayedSpeed_.target());
+    amount_->setText(text.amount, displayedSpeed_.target());
+    placeAmount();
+    if (text.unit == unit_) {
+        return;
+    }
+    previousUnit_ = unit_;
+    unit_ = text.unit;
+    unitFade_.moveTo(0.0);
+    unitFade_.moveTo(1.0, unitFade());
+}
+
+ColumnLayout SpeedGauge::column() const {
+    return columnLayout(ringCentre(width()), width(),
+                        QFontMetricsF(fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded)).height(),
+                        QFontMetricsF(fonts::font(kUnitSize, FontWeight::bold)).height(),
+                        QFontMetricsF(fonts::font(kCaptionSize, FontWeight::medium)).height());
+}
+
+void SpeedGauge::placeAmount() {
+    const QRectF line = column().amount;
+    const double shown = std::min<double>(amount_->sizeHint().width(), line.width());
+    amount_->setGeometry(QRectF(line.center().x() - shown / 2, line.top(), shown, line.height()).toAlignedRect());
+}
+
+void SpeedGauge::resizeEvent(QResizeEvent* event) {
+    placeAmount();
+    QWidget::resizeEvent(event);
+}
+
+void SpeedGauge::setSpeed(double mbps) {
+    if (mbps == speed_) {
+        return;
+    }
+    speed_ = mbps;
+    // Before the gauge shows, its appearance carries the value there.
+    if (appeared_) {
+        displayedSpeed_.moveTo(speed_, speedSpring());
+        followTarget();
+    }
+}
+
+void SpeedGauge::setScaleMaxSpeed(double mbps) {
+    if (mbps == scaleMaxSpeed_) {
+        return;
+    }
+    scaleMaxSpeed_ = mbps;
+    if (appeared_) {
+        displayedScale_.moveTo(scaleMaxSpeed_, scaleSpring());
+    }
+}
+
+void SpeedGauge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const ColorScheme scheme = currentColorScheme();
+    const QPointF centre = ringCentre(width());
+
+    paintSpeedDialRing(painter, centre, ring(ticks_), gaugeFraction(displayedSpeed(), displayedScaleMaxSpeed()),
+                       theme::color(speedDialTrackColor(scheme), scheme), theme::color(activeTickColor_, scheme));
+
+    const QFont unitFont = fonts::font(kUnitSize, FontWeight::bold);
+    const QFont captionFont = fonts::font(kCaptionSize, FontWeight::medium);
+    const ColumnLayout column = this->column();
+    const QColor secondary = theme::color(ThemeColor::secondaryLabel, scheme);
+    const double fade = std::clamp(unitFade_.value(), 0.0, 1.0);
+    if (fade < 1.0) {
+        painter.setOpacity(1.0 - fade);
+        fonts::drawFittedText(painter, column.unit, Qt::AlignHCenter | Qt::AlignVCenter, previousUnit_, unitFont,
+                              secondary);
+    }
+    painter.setOpacity(fade);
+    fonts::drawFittedText(painter, column.unit, Qt::AlignHCenter | Qt::AlignVCenter, unit_, unitFont, secondary);
+    painter.setOpacity(1.0);
+    fonts::drawFittedText(painter, column.caption, Qt::AlignHCenter | Qt::AlignVCenter, kCaption, captionFont,
+                          theme::color(ThemeColor::tertiaryLabel, scheme));
+}
+
+}  // namespace zembo

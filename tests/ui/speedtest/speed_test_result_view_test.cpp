@@ -1,0 +1,138 @@
+#include "ui/speedtest/speed_test_result_view.h"
+
+#include "render_probe.h"
+#include "ui/kit/round_icon_button.h"
+#include "ui/kit/speed_mode.h"
+#include "ui/kit/theme.h"
+#include "ui/speedtest/speed_test_result_metric_card.h"
+#include "ui/speedtest/speed_test_result_metric_card_model.h"
+#include "ui/speedtest/speed_test_result_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace zembo {
+namespace {
+
+using namespace speed_test_result;
+
+TEST(SpeedTestResultViewTest, FiguresUseTheRateUnitsAndPlainMilliseconds) {
+    struct Case {
+        double down;
+        double up;
+        std::int64_t ping;
+        const char* downAmount;
+        const char* downUnit;
+        const char* upAmount;
+        const char* upUnit;
+        const char* latency;
+    };
+    const Case cases[] = {
+        {0, 0.5, 0, "0", "Kbps", "500", "Kbps", "0"},
+        {1234, 40, 1234, "1.23", "Gbps", "40", "Mbps", "1234"},
+        {950, 93.0, 12, "950", "Mbps", "93", "Mbps", "12"},
+        {1200, 18.74, 7, "1.2", "Gbps", "18.7", "Mbps", "7"},
+    };
+    for (const Case& c : cases) {
+        // Jitter and time vary too: neither is shown.
+        const SpeedTestResultView view({c.down, c.up, c.ping, c.ping * 3, Date(c.down)});
+        EXPECT_EQ(view.downloadCard()->value(), c.downAmount);
+        EXPECT_EQ(view.downloadCard()->unit(), c.downUnit);
+        EXPECT_EQ(view.uploadCard()->value(), c.upAmount);
+        EXPECT_EQ(view.uploadCard()->unit(), c.upUnit);
+        EXPECT_EQ(view.latencyCard()->value(), c.latency);
+        EXPECT_EQ(view.latencyCard()->unit(), "ms");
+        const Texts t = texts({c.down, c.up, c.ping, 0, Date(0)});
+        EXPECT_EQ(t.download.amount, c.downAmount);
+        EXPECT_EQ(t.download.unit, c.downUnit);
+    }
+}
+
+TEST(SpeedTestResultViewTest, ShareButtonConfirmsInTheSchemeAccentAndStillShares) {
+    struct Case {
+        bool triggered;
+        ColorScheme scheme;
+        const char* symbol;
+        ViewColor tint;
+        const char* help;
+    };
+    const Case cases[] = {
+        {false, ColorScheme::light, "square.and.arrow.up", ViewColor::theme(ThemeColor::secondaryLabel), "Share result"},
+        {false, ColorScheme::dark, "square.and.arrow.up", ViewColor::theme(ThemeColor::secondaryLabel), "Share result"},
+        {true, ColorScheme::light, "checkmark", ViewColor::fixed(speedAccentGreen()), "Shared"},
+        {true, ColorScheme::dark, "checkmark", ViewColor::fixed(speedAccentLime()), "Shared"},
+    };
+    for (const Case& c : cases) {
+        testing::SchemeScope scheme(c.scheme);
+        SpeedTestResultView view({245.3, 18.74, 12, 3, Date(0)}, c.triggered);
+        const RoundIconButton::Look& look = view.shareButton()->look();
+        EXPECT_EQ(look.symbol, c.symbol);
+        EXPECT_EQ(look.tint, c.tint);
+        EXPECT_EQ(look.help, c.help);
+        EXPECT_EQ(view.shareButton()->toolTip(), c.help);
+
+        QSignalSpy shares(&view, &SpeedTestResultView::shareRequested);
+        QSignalSpy retries(&view, &SpeedTestResultView::retryRequested);
+        view.resize(360, 330);
+        view.show();
+        QTest::mouseClick(view.shareButton(), Qt::LeftButton);
+        QTest::mouseClick(view.runAgainButton(), Qt::LeftButton);
+        EXPECT_EQ(shares.count(), 1);
+        EXPECT_EQ(retries.count(), 1);
+    }
+    // The confirmed symbol follows a scheme change.
+    testing::SchemeScope light(ColorScheme::light);
+    SpeedTestResultView view({245.3, 18.74, 12, 3, Date(0)}, true);
+    Appearance::shared().setScheme(ColorScheme::dark);
+    EXPECT_EQ(view.shareButton()->look().tint, ViewColor::fixed(speedAccentLime()));
+}
+
+// A headline too wide for the row shrinks (then truncates); the buttons
+// keep their frames inside the view.
+TEST(SpeedTestResultViewTest, WideHeadlineShrinksBeforeTheButtons) {
+    const Layout narrow = layout(300, 16, 136, 28, 500, 60);
+    EXPECT_NEAR(narrow.amountRoom, 300 - 106 - 60 * 0.58, 1e-9);
+    EXPECT_EQ(narrow.amount.width(), narrow.amountRoom);
+    // The unit keeps its smallest width and the row ends at the view's edge.
+    EXPECT_NEAR(narrow.unit.width(), 60 * 0.58, 1e-9);
+    EXPECT_NEAR(narrow.share.right(), 300, 1e-9);
+    EXPECT_EQ(narrow.runAgain.size(), QSizeF(38, 38));
+    EXPECT_EQ(narrow.share.size(), QSizeF(38, 38));
+
+    const Layout roomy = layout(360, 16, 136, 28, 150, 50);
+    EXPECT_EQ(roomy.amount.width(), 150);
+    EXPECT_EQ(roomy.unit.width(), 50);
+    EXPECT_EQ(roomy.unit.left(), 156);
+    EXPECT_EQ(roomy.runAgain.left(), 50 + 156 + 14);
+    EXPECT_EQ(roomy.share.left(), roomy.runAgain.right() + 10);
+    // Cards: two in a row 6 apart, latency below, all 136 x 64.
+    EXPECT_EQ(roomy.uploadCard.left(), 142);
+    EXPECT_EQ(roomy.latencyCard.top(), roomy.downloadCard.bottom() + 6);
+    EXPECT_EQ(roomy.latencyCard.size(), QSizeF(136, 64));
+
+    SpeedTestResultView view({123456789, 1, 1, 0, Date(0)});
+    view.resize(300, 330);
+    view.show();
+    EXPECT_LE(view.shareButton()->geometry().right(), 300);
+    EXPECT_EQ(view.shareButton()->size(), QSize(38, 38));
+}
+
+TEST(SpeedTestResultViewTest, MetricCardBackgroundFollowsTheScheme) {
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        testing::SchemeScope scope(scheme);
+        SpeedTestResultMetricCard card(QStringLiteral("Download"), QStringLiteral("245"), QStringLiteral("Mbps"),
+                                       QStringLiteral("arrow.down"), kDownloadTint, 136);
+        EXPECT_EQ(card.size(), QSize(136, 64));
+        const QColor backdrop = theme::color(ThemeColor::panelCardBackground, scheme);
+        const QImage image = snapshotWidget(card, {}, 1.0, backdrop);
+        const QColor expected = testing::over(theme::color(speed_test_metric_card::background(scheme), scheme), backdrop);
+        // Inside the card, left of the texts; outside its rounded corner.
+        EXPECT_TRUE(testing::colorNear(testing::pixelAt(image, QPointF(4, 32)), expected, 1));
+        EXPECT_TRUE(testing::colorNear(testing::pixelAt(image, QPointF(0, 0)), backdrop, 1));
+    }
+}
+
+}  // namespace
+}  // namespace zembo
