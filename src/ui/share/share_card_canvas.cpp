@@ -1,0 +1,134 @@
+#include "ui/share/share_card_canvas.h"
+
+#include "ui/kit/symbols.h"
+#include "ui/share/share_card_layout.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace zembo {
+
+using namespace share_card;
+
+namespace {
+
+MeasureAt measureWith(const QString& text, FontWeight weight) {
+    return [text, weight](double size) {
+        const QFontMetricsF metrics(ShareCardCanvas::font(size, weight));
+        return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+    };
+}
+
+}  // namespace
+
+QIcon shareCardApplicationIcon() {
+    const QIcon window = QGuiApplication::windowIcon();
+    return window.isNull() ? QIcon(QStringLiteral(":/zembo/zembo-app-icon.svg")) : window;
+}
+
+QFont ShareCardCanvas::font(double size, FontWeight weight) { return fonts::shareCardFont(size, weight); }
+
+ShareCardCanvas::ShareCardCanvas(const ShareCardOptions& options)
+    : options_(options),
+      image_(static_cast<int>(std::lround(kCardWidth * options.devicePixelRatio)),
+             static_cast<int>(std::lround(kCardHeight * options.devicePixelRatio)),
+             QImage::Format_ARGB32_Premultiplied) {
+    image_.setDevicePixelRatio(options.devicePixelRatio);
+    image_.fill(Qt::transparent);
+    painter_ = std::make_unique<QPainter>(&image_);
+    painter_->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter_->scale(kScaleX, kScaleY);
+    drawBackdrop(options.backdropPath);
+}
+
+ShareCardCanvas::~ShareCardCanvas() = default;
+
+void ShareCardCanvas::drawBackdrop(const QString& path) {
+    const QRectF whole(0, 0, kDesignWidth, kDesignHeight);
+    // Stretched to the card in both directions, never cropped.
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgRenderer renderer(path);
+        if (renderer.isValid()) {
+            renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+            renderer.render(painter_.get(), whole);
+            return;
+        }
+    } else if (const QImage picture(path); !picture.isNull()) {
+        painter_->drawImage(whole, picture);
+        return;
+    }
+    painter_->fillRect(whole, kBackdropFallback);
+}
+
+void ShareCardCanvas::drawText(const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+                               Qt::Alignment alignment, double minimumScale) {
+    const QRectF box = flipped(rect);
+    const fonts::FittedText fitted = fonts::fitText(text, font, box.width(), minimumScale);
+    double x = box.left();
+    if (alignment & Qt::AlignHCenter) {
+        x = box.center().x() - fitted.width / 2;
+    }
+    painter_->save();
+    painter_->setClipRect(box);
+    painter_->setFont(font);
+    painter_->setPen(color);
+    painter_->translate(x, box.top());
+    painter_->scale(fitted.scale, fitted.scale);
+    painter_->drawText(QPointF(0, QFontMetricsF(font).ascent()), fitted.text);
+    painter_->restore();
+}
+
+QString ShareCardCanvas::dateText(Date date) const { return share_card::dateText(date, options_.timeZone); }
+
+void ShareCardCanvas::drawIcon(const QRectF& rect) {
+    const QIcon& icon = options_.appIcon;
+    if (icon.isNull()) {
+        return;
+    }
+    const QRectF box = flipped(rect);
+    const double pixels = box.width() * kScaleX * image_.devicePixelRatio();
+    const QPixmap pixmap = icon.pixmap(QSize(static_cast<int>(std::ceil(pixels)), static_cast<int>(std::ceil(pixels))));
+    if (!pixmap.isNull()) {
+        painter_->drawPixmap(box, pixmap, QRectF(QPointF(0, 0), pixmap.size()));
+    }
+}
+
+void ShareCardCanvas::drawHeadline(const QRectF& rect, const QString& value, const QString& unit,
+                                   const QColor& color) {
+    const QFont unitFont = font(kHeadlineUnitSize, FontWeight::heavy);
+    const HeadlineLayout layout = headlineLayout(rect, measureWith(value, FontWeight::heavy),
+                                                 QFontMetricsF(unitFont).horizontalAdvance(unit));
+    drawText(layout.valueRect, value, font(layout.valueSize, FontWeight::heavy), color);
+    drawText(layout.unitRect, unit, unitFont, color);
+}
+
+void ShareCardCanvas::drawTile(const QRectF& rect, const QString& title, const QString& value, const QString& unit,
+                               const QString& symbol, const QColor& color) {
+    QPainterPath tile;
+    tile.addRoundedRect(flipped(rect), 16, 16);
+    painter_->fillPath(tile, palette_.tileFill);
+    painter_->strokePath(tile, QPen(palette_.tileStroke, 1));
+
+    const QFont unitFont = font(kTileUnitSize, FontWeight::heavy);
+    const TileLayout layout =
+        tileLayout(rect, measureWith(value, FontWeight::heavy), QFontMetricsF(unitFont).horizontalAdvance(unit));
+    drawText(layout.titleRect, title, font(kTileTitleSize, FontWeight::bold), color);
+    drawText(layout.valueRect, value, font(layout.valueSize, FontWeight::heavy), color);
+    drawText(layout.unitRect, unit, unitFont, color);
+
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(palette_.badgeFill);
+    painter_->drawEllipse(flipped(layout.badgeRect));
+    symbols::draw(*painter_, flipped(layout.symbolRect), symbol, layout.symbolRect.width(), FontWeight::bold, color);
+}
+
+QImage ShareCardCanvas::finish() {
+    painter_.reset();
+    return image_;
+}
+
+}  // namespace zembo

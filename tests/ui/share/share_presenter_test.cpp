@@ -1,0 +1,78 @@
+#include "ui/share/share_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+namespace zembo {
+namespace {
+
+class RecordingDesktop final : public ShareDesktop {
+public:
+    void copyText(const QString& text) override { calls << QStringLiteral("copy text ") + text; }
+    void copyImage(const QString& path) override { calls << QStringLiteral("copy image ") + path; }
+    void saveImage(const QString& path, QWidget* parent) override {
+        calls << QStringLiteral("save image ") + path + (parent ? QStringLiteral(" over a window") : QString());
+    }
+    void openImage(const QString& path) override { calls << QStringLiteral("open image ") + path; }
+    QStringList calls;
+};
+
+const ShareItems kItems{QStringLiteral("Zembo speed test: 245 Mbps down, 18.7 Mbps up, 12 ms ping."),
+                        QStringLiteral("/run/user/0/zembo-share/Zembo-Speed-Test-X.jpg")};
+
+QStringList titles(const QMenu& menu) {
+    QStringList out;
+    for (QAction* action : menu.actions()) {
+        out << action->text();
+    }
+    return out;
+}
+
+TEST(SharePresenterTest, WithoutAWindowTheTextAloneGoesToTheClipboard) {
+    QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_ARGB32));
+    MenuSharePresenter presenter(QtShareDesktop::shared(), [] { return nullptr; });
+    presenter.present(kItems, QStringLiteral("the fallback"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "the fallback");
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+}
+
+TEST(SharePresenterTest, MenuBelowTheAnchorOffersTextAndImage) {
+    QWidget window;
+    window.resize(360, 358);
+    window.show();
+    RecordingDesktop desktop;
+    MenuSharePresenter presenter(desktop, [&] { return &window; });
+
+    presenter.present(kItems, kItems.text);
+    QMenu* menu = window.findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(titles(*menu), (QStringList{"Copy Text", "Copy Image", "Save Image\u2026", "Open Image"}));
+    EXPECT_EQ(menu->pos(), window.mapToGlobal(QPoint(18, 42)));
+    EXPECT_TRUE(desktop.calls.isEmpty());
+    for (QAction* action : menu->actions()) {
+        action->trigger();
+    }
+    EXPECT_EQ(desktop.calls, (QStringList{QStringLiteral("copy text ") + kItems.text,
+                                          QStringLiteral("copy image ") + *kItems.imagePath,
+                                          QStringLiteral("save image ") + *kItems.imagePath + " over a window",
+                                          QStringLiteral("open image ") + *kItems.imagePath}));
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window.findChild<QMenu*>());
+
+    // A share whose image could not be made offers the text alone.
+    presenter.present({kItems.text, std::nullopt}, kItems.text);
+    menu = window.findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(titles(*menu), QStringList{"Copy Text"});
+    menu->close();
+}
+
+}  // namespace
+}  // namespace zembo
