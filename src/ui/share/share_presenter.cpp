@@ -1,8 +1,9 @@
 #include "ui/share/share_presenter.h"
 
+#include "ui/kit/desktop_services.h"
+
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,7 +16,7 @@
 
 namespace zembo {
 
-void QtShareDesktop::copyText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void QtShareDesktop::copyText(const QString& text) { DesktopPasteboard::shared().setString(text); }
 
 void QtShareDesktop::copyImage(const QString& imagePath) {
     const QImage image(imagePath);
@@ -48,7 +49,7 @@ void QtShareDesktop::saveImage(const QString& imagePath, QWidget* parent) {
 }
 
 void QtShareDesktop::openImage(const QString& imagePath) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(imagePath));
+    DesktopWorkspace::shared().openURL(QUrl::fromLocalFile(imagePath));
 }
 
 QtShareDesktop& QtShareDesktop::shared() {
