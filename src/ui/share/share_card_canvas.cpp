@@ -27,7 +27,7 @@ MeasureAt measureWith(const QString& text, FontWeight weight) {
 
 QIcon shareCardApplicationIcon() {
     const QIcon window = QGuiApplication::windowIcon();
-    return window.isNull() ? QIcon(QStringLiteral(":/zembo/zembo-app-icon.svg")) : window;
+    return window.isNull() ? QIcon(QStringLiteral(":/zembo/share/app.zembo.Zembo.svg")) : window;
 }
 
 QFont ShareCardCanvas::font(double size, FontWeight weight) { return fonts::shareCardFont(size, weight); }

@@ -15,7 +15,7 @@
 namespace zembo {
 
 // The application's icon as the cards show it: the window icon the program
-// set, else Zembo's own icon from the resources.
+// set, else the same icon from the resources (tools and tests set none).
 QIcon shareCardApplicationIcon();
 
 // How a card is drawn: its pixel density and the pieces that come from
