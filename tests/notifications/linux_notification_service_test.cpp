@@ -142,7 +142,9 @@ QVariantMap hintsOf(const QVariant& value) {
 
 TEST_F(NotificationServerTest, NotifyCarriesTheTextEscapedForMarkupAndSilencesTheServer) {
     startBus();
+    if (IsSkipped() || HasFatalFailure()) return;
     startServer();
+    if (IsSkipped() || HasFatalFailure()) return;
     makeService();
     std::optional<NotificationSettings> settings;
     service->notificationSettings([&](NotificationSettings s) { settings = s; });
@@ -168,7 +170,9 @@ TEST_F(NotificationServerTest, NotifyCarriesTheTextEscapedForMarkupAndSilencesTh
 
 TEST_F(NotificationServerTest, PlainTextServerGetsTheTextUnchanged) {
     startBus();
+    if (IsSkipped() || HasFatalFailure()) return;
     startServer(q(R"({"capabilities": "body actions"})"));
+    if (IsSkipped() || HasFatalFailure()) return;
     makeService();
     EXPECT_EQ(post(officeRequest()), std::nullopt);
     const auto calls = notifyCalls();
@@ -178,7 +182,9 @@ TEST_F(NotificationServerTest, PlainTextServerGetsTheTextUnchanged) {
 
 TEST_F(NotificationServerTest, ClickIsAcceptedOnlyFromTheServerAndForOurIds) {
     startBus();
+    if (IsSkipped() || HasFatalFailure()) return;
     startServer();
+    if (IsSkipped() || HasFatalFailure()) return;
     makeService();
     ASSERT_EQ(post(officeRequest()), std::nullopt);
     const uint id = 1;  // the mock numbers notifications from 1
@@ -203,6 +209,7 @@ TEST_F(NotificationServerTest, ClickIsAcceptedOnlyFromTheServerAndForOurIds) {
 
 TEST_F(NotificationServerTest, WithoutAServerNothingIsAuthorisedOrPosted) {
     startBus();
+    if (IsSkipped() || HasFatalFailure()) return;
     makeService();
     std::optional<NotificationSettings> settings;
     service->notificationSettings([&](NotificationSettings s) { settings = s; });
