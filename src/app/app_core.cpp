@@ -11,6 +11,8 @@
 #include "platform/linux/canberra_sound_output.h"
 #include "platform/linux/linux_network_platform.h"
 #include "platform/linux/linux_notification_service.h"
+#include "platform/linux/posix_termination_signals.h"
+#include "platform/logging.h"
 #include "platform/path_monitor.h"
 #include "platform/random_source.h"
 #include "platform/scheduler.h"
@@ -34,7 +36,14 @@ UserDefaults& chosenDefaults(const AppCore::Options& options) {
 }
 
 TerminationWatcher& chosenWatcher(const AppCore::Options& options) {
-    return options.terminationWatcher ? *options.terminationWatcher : TerminationWatcher::shared();
+    if (options.terminationWatcher) {
+        return *options.terminationWatcher;
+    }
+    TerminationWatcher& watcher = TerminationWatcher::shared();
+    if (!PosixTerminationSignals::watch(watcher)) {
+        qCWarning(zemboLog) << "Termination signals are not watched; only a regular quit saves state";
+    }
+    return watcher;
 }
 
 }  // namespace

@@ -2,16 +2,15 @@
 
 #include <QObject>
 
-class QSocketNotifier;
-
 namespace zembo {
 
 // The application's will-terminate notice. It fires, on the main thread and
 // at most once per watcher, when the Qt application is about to quit or when
-// the process receives SIGTERM, SIGINT or SIGHUP (a logout, `kill`, Ctrl-C),
-// so that state can be saved before the process ends. After a signal the
-// watcher also asks the application to quit, since the signal's default
-// action (ending the process) no longer happens.
+// the process receives a termination signal (the Linux backend,
+// PosixTerminationSignals, hands them over), so that state can be saved
+// before the process ends. After a signal the watcher also asks the
+// application to quit, since the signal's default action (ending the
+// process) no longer happens.
 class TerminationWatcher : public QObject {
     Q_OBJECT
 public:
@@ -19,17 +18,14 @@ public:
     explicit TerminationWatcher(QObject* parent = nullptr);
     ~TerminationWatcher() override;
 
-    // The process-wide watcher, hooked to aboutToQuit and to the three
-    // signals. Created on first use; needs a QCoreApplication.
+    // The process-wide watcher, hooked to aboutToQuit. Created on first
+    // use; needs a QCoreApplication.
     static TerminationWatcher& shared();
 
     // Follows QCoreApplication::aboutToQuit.
     void watchApplicationQuit();
-    // Handles SIGTERM, SIGINT and SIGHUP through a self-pipe: the handler
-    // only writes a byte, and the main thread's event loop does the rest.
-    // Only one watcher in the process can own the signals; returns false
-    // when another does or the pipe cannot be made.
-    bool watchTerminationSignals();
+    // A termination signal arrived (main thread): fires and quits.
+    void receiveTerminationSignal(int signo);
 
     // Fires the notice now (once).
     void trigger();
@@ -41,12 +37,8 @@ signals:
     void willTerminate();
 
 private:
-    void readSignalPipe();
-
     bool fired_ = false;
     int lastSignal_ = 0;
-    bool ownsSignals_ = false;
-    QSocketNotifier* notifier_ = nullptr;
 };
 
 }  // namespace zembo

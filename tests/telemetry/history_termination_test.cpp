@@ -4,6 +4,7 @@
 
 #include "fake_clock.h"
 #include "manual_scheduler.h"
+#include "platform/linux/posix_termination_signals.h"
 #include "platform/termination_watcher.h"
 #include "recording_product_analytics.h"
 
@@ -80,9 +81,9 @@ TEST(TerminationWatcher, FiresOnceWhateverTriggersIt) {
 
 TEST(TerminationWatcher, OnlyOneWatcherOwnsTheSignals) {
     TerminationWatcher first;
-    ASSERT_TRUE(first.watchTerminationSignals());
+    ASSERT_TRUE(PosixTerminationSignals::watch(first));
     TerminationWatcher second;
-    EXPECT_FALSE(second.watchTerminationSignals());
+    EXPECT_FALSE(PosixTerminationSignals::watch(second));
 }
 
 class TerminationSignal : public ::testing::TestWithParam<int> {};
@@ -98,7 +99,7 @@ TEST_P(TerminationSignal, SavesThePendingHistoryAtOnce) {
     TelemetryPersistence persistence(clock, scheduler, path, analytics, [&history] { return history; });
 
     TerminationWatcher watcher;
-    ASSERT_TRUE(watcher.watchTerminationSignals());
+    ASSERT_TRUE(PosixTerminationSignals::watch(watcher));
     persistence.observeTermination(watcher);
     persistence.scheduleSave();
 
