@@ -4,6 +4,7 @@
 #include "ui/charts/breakdown_legend.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/period_selector.h"
 #include "ui/kit/support_heart.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
@@ -74,6 +75,15 @@ BreakdownPanel::BreakdownPanel(const ChartEnvironment& environment, BreakdownMen
              [this] { return panelView_ == ZemboPanelView::breakdown; }),
       donut_(new BreakdownDonut(environment.defaults, this)),
       legend_(new BreakdownLegend(this)),
+      selector_(new BreakdownPeriodSelector(
+          Binding<BreakdownPeriod>{[this] { return state_.selectedPeriod(); },
+                                   [this](const BreakdownPeriod& period) { selectPeriod(period); }},
+          Binding<ZemboCustomRange>{[this] { return telemetry_.customRange; },
+                                    [this](const ZemboCustomRange& range) {
+                                        telemetry_.customRange = range;
+                                        emit customRangeChanged(range);
+                                    }},
+          this, RangePickerEnvironment{&environment.clock})),
       gear_(new BreakdownGearButton(this)) {
     setFixedWidth(kWidth);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -92,21 +102,12 @@ void BreakdownPanel::setTelemetry(const ZemboTelemetry& telemetry) {
 
 void BreakdownPanel::setPanelView(ZemboPanelView view) { panelView_ = view; }
 
-void BreakdownPanel::setPeriodSelector(QWidget* selector) {
-    delete selector_;
-    selector_ = selector;
-    if (selector_) {
-        selector_->setParent(this);
-        selector_->show();
-    }
-    layoutContent();
-}
-
 void BreakdownPanel::selectPeriod(BreakdownPeriod period) {
     if (period == state_.selectedPeriod()) {
         return;
     }
     state_.selectPeriod(period);
+    selector_->viewport()->update();  // the empty state's button selects from outside the chips
     emit selectedPeriodChanged(period);
     refresh();
 }
@@ -177,10 +178,8 @@ void BreakdownPanel::layoutContent() {
     }
     const double controlsTop = top + contentHeight() + kBottomControlGap;
     gear_->move(static_cast<int>(kWidth - kSideInset - 36), static_cast<int>(controlsTop));
-    if (selector_) {
-        selector_->setGeometry(left, static_cast<int>(controlsTop),
-                               static_cast<int>(kInnerWidth - kControlsSpacing - 36), static_cast<int>(kControlsHeight));
-    }
+    selector_->setGeometry(left, static_cast<int>(controlsTop), static_cast<int>(kInnerWidth - kControlsSpacing - 36),
+                           static_cast<int>(kControlsHeight));
 }
 
 void BreakdownPanel::resizeEvent(QResizeEvent* event) {

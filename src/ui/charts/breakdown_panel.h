@@ -15,6 +15,7 @@ namespace zembo {
 
 class BreakdownDonut;
 class BreakdownLegend;
+class BreakdownPeriodSelector;
 class ZemboEmptyState;
 
 // The round gear button at the end of the breakdown's controls row; a
@@ -49,14 +50,12 @@ public:
                    QWidget* parent = nullptr);
     ~BreakdownPanel() override;
 
-    // The published telemetry, read afresh on every update.
+    // The published telemetry, read afresh on every update. Its custom range
+    // is what the period selector's picker starts from; applying a range
+    // there emits customRangeChanged for the owner to write back.
     void setTelemetry(const ZemboTelemetry& telemetry);
     // The panel's selected view; the analytics count only while it is the breakdown.
     void setPanelView(ZemboPanelView view);
-    // The period selector of the controls row (the kit's breakdown period
-    // selector), which the host connects to selectPeriod; the panel takes it
-    // over. Without one the row holds only the gear button.
-    void setPeriodSelector(QWidget* selector);
     void selectPeriod(BreakdownPeriod period);
 
     BreakdownPeriod selectedPeriod() const { return state_.selectedPeriod(); }
@@ -65,6 +64,8 @@ public:
     BreakdownDonut* donut() const { return donut_; }
     BreakdownLegend* legend() const { return legend_; }
     ZemboEmptyState* emptyState() const { return empty_.get(); }
+    // The controls row's period chips, bound to the selected period.
+    BreakdownPeriodSelector* periodSelector() const { return selector_; }
     BreakdownGearButton* gearButton() const { return gear_; }
     // The gear menu as it would open now (entries read afresh).
     std::unique_ptr<QMenu> makeMenu();
@@ -73,6 +74,9 @@ public:
 
 signals:
     void selectedPeriodChanged(zembo::BreakdownPeriod period);
+    // The period selector applied a custom range (the period becomes Custom
+    // right after); the owner writes it into its telemetry.
+    void customRangeChanged(const zembo::ZemboCustomRange& range);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,7 +100,7 @@ private:
     BreakdownLegend* legend_;
     std::unique_ptr<ZemboEmptyState> empty_;
     std::optional<BreakdownPeriod> emptyPeriod_;
-    QWidget* selector_ = nullptr;
+    BreakdownPeriodSelector* selector_;
     BreakdownGearButton* gear_;
 };
 

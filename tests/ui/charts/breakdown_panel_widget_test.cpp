@@ -6,6 +6,8 @@
 #include "render_probe.h"
 #include "ui/charts/breakdown_donut.h"
 #include "ui/charts/breakdown_legend.h"
+#include "ui/kit/period_selector.h"
+#include "ui/kit/range_preset.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/zembo_empty_state.h"
 
@@ -106,6 +108,47 @@ TEST_F(BreakdownPanelTest, DonutAndLegendShareTheHover) {
     QApplication::sendEvent(button, &release);
     EXPECT_EQ(panel.selectedPeriod(), BreakdownPeriod::today);
     EXPECT_EQ(panel.emptyState(), nullptr);
+}
+
+TEST_F(BreakdownPanelTest, ThePeriodChipsSelectAndTheCustomRangeIsWrittenBackFirst) {
+    env.scheduler.runPosted();
+    env.analytics.captures.clear();
+    BreakdownPeriodSelector* selector = panel.periodSelector();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->geometry(), QRect(22, selector->geometry().top(), 360 - 44 - 10 - 36, 36));
+    EXPECT_EQ(selector->geometry().top(), panel.gearButton()->geometry().top());
+    EXPECT_EQ(selector->model().selectedIndex(), 0);  // "Today"
+
+    panel.setHoveredNetworkId(QStringLiteral("Home"));
+    selector->tapChip(2);  // "This Week"
+    EXPECT_EQ(panel.selectedPeriod(), BreakdownPeriod::thisWeek);
+    EXPECT_FALSE(panel.hoveredNetworkId());
+    ASSERT_NE(panel.emptyState(), nullptr);
+    panel.selectPeriod(BreakdownPeriod::today);  // as the empty state's button does
+    EXPECT_EQ(selector->model().selectedIndex(), 0);
+
+    // Custom goes through the picker: the range is handed out before the
+    // period becomes Custom, so the owner can rebuild that period first.
+    std::vector<std::string> order;
+    std::optional<ZemboCustomRange> written;
+    QObject::connect(&panel, &BreakdownPanel::customRangeChanged, [&](const ZemboCustomRange& range) {
+        order.push_back("range");
+        written = range;
+    });
+    QObject::connect(&panel, &BreakdownPanel::selectedPeriodChanged,
+                     [&](BreakdownPeriod period) { order.push_back(rawValue(period).toStdString()); });
+    selector->tapChip(9);
+    ASSERT_NE(selector->picker(), nullptr);
+    EXPECT_EQ(panel.selectedPeriod(), BreakdownPeriod::today);
+    selector->picker()->selectPreset(RangePreset::lastWeek);
+    selector->picker()->applyRange();
+    EXPECT_EQ(order, (std::vector<std::string>{"range", "Custom"}));
+    EXPECT_EQ(written, presetRange(env.clock.now(), RangePreset::lastWeek));
+    EXPECT_EQ(panel.selectedPeriod(), BreakdownPeriod::custom);
+    const auto viewed = [](const char* period) {
+        return Capture{ZemboPostHogEvent::breakdownHistoryViewed, {{"period", period}}};
+    };
+    EXPECT_EQ(env.analytics.captures, (std::vector{viewed("This Week"), viewed("Today"), viewed("Custom")}));
 }
 
 TEST_F(BreakdownPanelTest, TheMenuReadsTheLoginItemStatusEachTimeItOpens) {
