@@ -1,6 +1,7 @@
 // zembo-probe: the real program on the real machine, without a window.
 // Prints each published telemetry value as one JSON line on standard output.
 //   --ticks N   stop after N published values
+//   --quiet     print nothing (measuring the program's own cost)
 // SIGTERM, SIGINT and SIGHUP save the history and end the program.
 #include "app/app_core.h"
 #include "platform/termination_watcher.h"
@@ -23,7 +24,10 @@ int main(int argc, char** argv) {
     QCommandLineOption ticksOption(QStringLiteral("ticks"), QStringLiteral("Stop after N telemetry values."),
                                    QStringLiteral("N"));
     parser.addOption(ticksOption);
+    QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Print no telemetry values."));
+    parser.addOption(quietOption);
     parser.process(app);
+    const bool quiet = parser.isSet(quietOption);
     long long maxTicks = -1;
     if (parser.isSet(ticksOption)) {
         bool ok = false;
@@ -40,10 +44,12 @@ int main(int argc, char** argv) {
     long long printed = 0;
     QObject::connect(&core.store(), &TelemetryStoreInterface::telemetryChanged, &app, [&] {
         if (maxTicks > 0 && printed >= maxTicks) return;
-        const std::string line = telemetryToJson(core.store().telemetry()).dump();
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        if (!quiet) {
+            const std::string line = telemetryToJson(core.store().telemetry()).dump();
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
         ++printed;
         if (maxTicks > 0 && printed >= maxTicks) {
             // Save before leaving, as a quit would.
