@@ -46,6 +46,14 @@ TerminationWatcher& chosenWatcher(const AppCore::Options& options) {
     return watcher;
 }
 
+Clock& chosenClock(const AppCore::Options& options) {
+    return options.clock ? *options.clock : SystemClock::shared();
+}
+
+Scheduler& chosenScheduler(const AppCore::Options& options) {
+    return options.scheduler ? *options.scheduler : QtScheduler::shared();
+}
+
 }  // namespace
 
 // Members are built in the order the objects need each other and torn down
@@ -54,19 +62,21 @@ struct AppCore::Graph {
     explicit Graph(const Options& options)
         : defaults(chosenDefaults(options)),
           watcher(chosenWatcher(options)),
+          clock(chosenClock(options)),
+          scheduler(chosenScheduler(options)),
           ownNotificationService(options.notificationService ? nullptr
                                                              : std::make_unique<LinuxNotificationService>()),
           notificationService(options.notificationService ? *options.notificationService : *ownNotificationService),
           probes(platform.interfaces, platform.wifiClient, platform.wifiStatusStore, platform.processRunner),
           pathMonitor(makeSystemPathMonitor()),
-          broker(LinuxNetworkPlatform::makeLocationManager(QtScheduler::shared())),
-          soundOutput(QtScheduler::shared()),
-          player(soundOutput, QtScheduler::shared()),
+          broker(LinuxNetworkPlatform::makeLocationManager(scheduler)),
+          soundOutput(scheduler),
+          player(soundOutput, scheduler),
           center(centerDependencies()),
           store(NetworkTelemetryStore::Dependencies{
               .defaults = defaults,
-              .clock = SystemClock::shared(),
-              .scheduler = QtScheduler::shared(),
+              .clock = clock,
+              .scheduler = scheduler,
               .analytics = ZemboPostHogService::shared(),
               .interfaces = platform.interfaces,
               .probes = probes,
@@ -80,34 +90,36 @@ struct AppCore::Graph {
                       providerService.lookupProviderDetails(name, std::move(done));
                   },
               .widgetCenter = &WidgetCenter::shared()}),
-          speedTestTransport(AppConfig::shared(), SystemClock::shared(), QtScheduler::shared(),
+          speedTestTransport(AppConfig::shared(), clock, scheduler,
                              SystemRandom::shared()),
           speedTestEngine(speedTestTransport),
           speedTestSession(SpeedTestSession::Dependencies{
               .engine = speedTestEngine,
               .defaults = defaults,
-              .clock = SystemClock::shared(),
-              .scheduler = QtScheduler::shared(),
+              .clock = clock,
+              .scheduler = scheduler,
               .productAnalytics = ZemboPostHogService::shared(),
               .analyticsTracker = ZemboAnalyticsService::shared(),
               .makeNotificationCenter =
                   [this] { return std::make_unique<ZemboNotificationCenter>(centerDependencies()); }}) {
         if (options.loginItemService) {
             launchAtLogin = std::make_unique<LaunchAtLogin>(LaunchAtLogin::Dependencies{
-                *options.loginItemService, defaults, ZemboPostHogService::shared(), QtScheduler::shared()});
+                *options.loginItemService, defaults, ZemboPostHogService::shared(), scheduler});
         }
     }
 
     ZemboNotificationCenter::Dependencies centerDependencies() {
         ZemboPostHogService& posthog = ZemboPostHogService::shared();
-        return {notificationService,  defaults, SystemClock::shared(),
-                QtScheduler::shared(), SystemRandom::shared(), posthog,
+        return {notificationService,  defaults, clock,
+                scheduler, SystemRandom::shared(), posthog,
                 posthog.notificationRequestInFlight, ZemboAnalyticsService::shared(), &player,
                 &notificationPermissionAskedThisRun};
     }
 
     UserDefaults& defaults;
     TerminationWatcher& watcher;
+    Clock& clock;
+    Scheduler& scheduler;
     std::unique_ptr<LinuxNotificationService> ownNotificationService;
     NotificationService& notificationService;
     LinuxNetworkPlatform platform;
@@ -159,7 +171,7 @@ void AppCore::launch() {
         g.launchAtLogin->refreshLaunchAtLogin();
     }
 
-    QtScheduler::shared().post([] { ZemboAnalyticsService::shared().trackLaunch(); });
+    g.scheduler.post([] { ZemboAnalyticsService::shared().trackLaunch(); });
 
     g.store.start();
 }

@@ -9,9 +9,11 @@
 
 namespace zembo {
 
+class Clock;
 class LaunchAtLogin;
 class LoginItemService;
 class NetworkTelemetryStore;
+class Scheduler;
 class SpeedTestSession;
 class TelemetryStoreInterface;
 class TerminationWatcher;
@@ -42,6 +44,10 @@ public:
         NotificationService* notificationService = nullptr;
         // The history file; absent keeps the history in memory only.
         std::optional<QString> historyFilePath = standardHistoryFilePath();
+        // None: the system clock and the Qt event loop. A benchmark drives
+        // the whole program on a clock of its own through these.
+        Clock* clock = nullptr;
+        Scheduler* scheduler = nullptr;
     };
 
     static std::optional<QString> standardHistoryFilePath();

@@ -1,0 +1,248 @@
+// The whole program's idle cost: the app's own object graph (AppCore) on
+// the real Linux platform (rtnetlink counters, NetworkManager over D-Bus,
+// the iw child process, QNetworkInformation), a real settings file and a
+// real history file in a temporary home, ticking for N ticks on a clock that
+// the program's own scheduler moves from one due task to the next. Every
+// delayed task (ticks, history saves, detections, settings writes) runs as
+// it would in the program's life, only without the waits between them.
+//
+// Each history runs in a child process of its own, so its peak memory is
+// its own: CPU per tick from getrusage (the process and its waited-for
+// children, such as iw), the launch (history load and first tick), the save
+// on will-terminate, and peak RSS. Figures are medians of --repeat runs.
+//
+//   bench_core_idle [--ticks N] [--repeat R] [--days D,D,...]
+//
+// Under valgrind --tool=callgrind the measured ticks are the only part
+// counted (the run zeroes the counts before them and dumps after them):
+//   bench_core_idle --prepare DAYS HOME   (writes the history into HOME)
+//   valgrind --tool=callgrind bench_core_idle --child DAYS HOME TICKS
+// with HOME, XDG_CONFIG_HOME and XDG_DATA_HOME pointing into HOME.
+#include "bench_support.h"
+#include "virtual_time.h"
+
+#include "app/app_core.h"
+#include "platform/termination_watcher.h"
+#include "platform/user_defaults.h"
+#include "store/network_telemetry_store.h"
+#include "store/telemetry_store_interface.h"
+#include "telemetry/telemetry_persistence.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sys/resource.h>
+#include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
+namespace zembo::bench {
+namespace {
+
+constexpr int kWarmUpTicks = 30;
+const QDate kLastHistoryDay(2026, 12, 13);
+
+// CPU seconds of the process and of its waited-for children.
+struct CpuTime {
+    double self = 0;
+    double children = 0;
+    double total() const { return self + children; }
+};
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+CpuTime cpuNow() {
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return {seconds(self.ru_utime) + seconds(self.ru_stime), seconds(children.ru_utime) + seconds(children.ru_stime)};
+}
+
+long peakRssKilobytes() {
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    return self.ru_maxrss;
+}
+
+QString historyPathIn(const QString& home) { return home + QStringLiteral("/.local/share/Zembo/telemetry-v1.json"); }
+QString settingsPathIn(const QString& home) { return home + QStringLiteral("/.config/Zembo/defaults.json"); }
+
+// One history's run, in this (child) process; prints its figures as one
+// line of name=value pairs.
+int runChild(int days, const QString& home, int ticks) {
+    const Calendar berlin(QTimeZone("Europe/Berlin"));
+    VirtualClock clock(berlin.date(kLastHistoryDay.year(), kLastHistoryDay.month(), kLastHistoryDay.day(), 20, 0));
+    VirtualScheduler scheduler(clock);
+    UserDefaults defaults(settingsPathIn(home));
+    TerminationWatcher watcher;
+
+    const CpuTime start = cpuNow();
+    AppCore core(AppCore::Options{.defaults = &defaults,
+                                  .terminationWatcher = &watcher,
+                                  .historyFilePath = historyPathIn(home),
+                                  .clock = &clock,
+                                  .scheduler = &scheduler});
+    long published = 0;
+    QObject::connect(&core.store(), &TelemetryStoreInterface::telemetryChanged, [&] { ++published; });
+    core.launch();
+    scheduler.settle();
+    const CpuTime launched = cpuNow();
+
+    auto runFor = [&](int count) {
+        const double until = clock.elapsed() + count * NetworkTelemetryStore::kTickIntervalSeconds;
+        while (clock.elapsed() < until && scheduler.step()) {
+        }
+    };
+    runFor(kWarmUpTicks);
+    const long publishedBefore = published;
+    const CpuTime before = cpuNow();
+    CALLGRIND_ZERO_STATS;
+    runFor(ticks);
+    CALLGRIND_DUMP_STATS_AT("measured ticks");
+    const CpuTime after = cpuNow();
+    const long measured = published - publishedBefore;
+
+    watcher.trigger();
+    scheduler.settle();
+    const CpuTime saved = cpuNow();
+
+    std::printf("days=%d ticks=%ld launch_ms=%.3f tick_us=%.2f children_us=%.2f save_ms=%.3f peak_rss_kb=%ld "
+                "buckets=%zu\n",
+                days, measured, (launched.total() - start.total()) * 1e3,
+                (after.total() - before.total()) * 1e6 / static_cast<double>(std::max(1L, measured)),
+                (after.children - before.children) * 1e6 / static_cast<double>(std::max(1L, measured)),
+                (saved.total() - after.total()) * 1e3, peakRssKilobytes(),
+                core.telemetryStore().usageBuckets().count(UsagePeriod::today)
+                    ? core.telemetryStore().usageBuckets().at(UsagePeriod::today).size()
+                    : 0);
+    return 0;
+}
+
+std::map<QString, double> parseFigures(const QByteArray& line) {
+    std::map<QString, double> figures;
+    for (const QByteArray& pair : line.trimmed().split(' ')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq > 0) figures[QString::fromLatin1(pair.left(eq))] = pair.mid(eq + 1).toDouble();
+    }
+    return figures;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+bool writeHistory(const QString& home, const QByteArray& history) {
+    QDir().mkpath(QFileInfo(historyPathIn(home)).absolutePath());
+    QFile file(historyPathIn(home));
+    return file.open(QIODevice::WriteOnly) && file.write(history) == history.size() && file.flush();
+}
+
+int runParent(const std::vector<int>& dayCounts, int ticks, int repeats) {
+    std::map<int, std::map<QString, double>> medians;
+    for (const int days : dayCounts) {
+        // The history file is written here, so its making never counts
+        // towards the child's memory.
+        const QByteArray history = encodeTelemetrySnapshot(syntheticHistory(days, kLastHistoryDay));
+        std::map<QString, std::vector<double>> runs;
+        for (int r = 0; r < repeats; ++r) {
+            QTemporaryDir home;
+            if (!writeHistory(home.path(), history)) {
+                std::fprintf(stderr, "cannot write the history file\n");
+                return 1;
+            }
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("HOME"), home.path());
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+            environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+            environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child"), QString::number(days), home.path(), QString::number(ticks)});
+            if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+                std::fprintf(stderr, "the run for %d days failed\n", days);
+                return 1;
+            }
+            const QByteArray out = child.readAllStandardOutput();
+            std::printf("  run %d: %s", r + 1, out.constData());
+            for (const auto& [name, value] : parseFigures(out)) runs[name].push_back(value);
+        }
+        for (const auto& [name, values] : runs) medians[days][name] = median(values);
+        const auto& m = medians[days];
+        std::printf("history of %d days (%d runs, medians): CPU per tick %.1f us (children %.1f us), launch %.1f ms, "
+                    "will-terminate save %.1f ms, peak RSS %.1f MB\n",
+                    days, repeats, m.at("tick_us"), m.at("children_us"), m.at("launch_ms"), m.at("save_ms"),
+                    m.at("peak_rss_kb") / 1024.0);
+        std::fflush(stdout);
+    }
+    const auto month = medians.find(30);
+    const auto fiveYears = medians.find(5 * 365);
+    if (month != medians.end() && fiveYears != medians.end()) {
+        const double monthTick = month->second.at("tick_us");
+        const double ratio = fiveYears->second.at("tick_us") / monthTick;
+        const double rss = fiveYears->second.at("peak_rss_kb") / 1024.0;
+        std::printf("goal: one-month tick <= 1000 us: %.1f us (%s)\n", monthTick, monthTick <= 1000 ? "met" : "NOT met");
+        std::printf("goal: 5-year tick / one-month tick <= 1.5: %.2f (%s)\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
+        std::printf("goal: 5-year peak RSS <= 35 MB: %.1f MB (%s)\n", rss, rss <= 35 ? "met" : "NOT met");
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace zembo::bench
+
+int main(int argc, char** argv) {
+    // Read before Qt starts, so that the child's paths point into its home.
+    if (argc == 5 && std::string(argv[1]) == "--child") {
+        QCoreApplication app(argc, argv);
+        return zembo::bench::runChild(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    }
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--prepare") {
+        const int days = std::atoi(argv[2]);
+        return zembo::bench::writeHistory(QString::fromLocal8Bit(argv[3]),
+                                          zembo::encodeTelemetrySnapshot(zembo::bench::syntheticHistory(
+                                              days, zembo::bench::kLastHistoryDay)))
+                   ? 0
+                   : 1;
+    }
+    int ticks = 600;
+    int repeats = 3;
+    std::vector<int> days = {30, 5 * 365};
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--ticks")) {
+            ticks = args[i + 1].toInt();
+        } else if (args[i] == QLatin1String("--repeat")) {
+            repeats = args[i + 1].toInt();
+        } else if (args[i] == QLatin1String("--days")) {
+            days.clear();
+            for (const QString& d : args[i + 1].split(QLatin1Char(','))) days.push_back(d.toInt());
+        }
+    }
+    if (ticks < 1 || repeats < 1 || days.empty()) {
+        std::fprintf(stderr, "usage: bench_core_idle [--ticks N] [--repeat R] [--days D,D,...]\n");
+        return 2;
+    }
+    std::printf("%d ticks after %d to warm up, per history\n", ticks, zembo::bench::kWarmUpTicks);
+    return zembo::bench::runParent(days, ticks, repeats);
+}
