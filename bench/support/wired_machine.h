@@ -27,7 +27,7 @@ public:
         enumeration.interfaces = {eth};
         return enumeration;
     }
-    bool hasInterface(const QString& name) override { return name == QLatin1String("eth0"); }
+    bool isWirelessInterface(const QString&) override { return false; }
     std::optional<DefaultRoute> defaultRoute(AddressFamily family) override {
         if (family != AddressFamily::IPv4) return std::nullopt;
         return DefaultRoute{QStringLiteral("eth0"), QStringLiteral("192.168.1.1")};

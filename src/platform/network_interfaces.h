@@ -44,8 +44,9 @@ public:
 
     virtual InterfaceEnumeration enumerateInterfaces() = 0;
 
-    // Whether an interface of that name exists.
-    virtual bool hasInterface(const QString& interfaceName) = 0;
+    // Whether the system reports an interface of that name as a wireless
+    // (Wi-Fi) device; false for any other interface and for unknown names.
+    virtual bool isWirelessInterface(const QString& interfaceName) = 0;
 
     // The system's default route of the family (the one it prefers when
     // there are several), or nothing when there is none.

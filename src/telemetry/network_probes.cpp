@@ -276,9 +276,10 @@ std::optional<WiFiReading> NetworkProbes::airPortStoreReading(const QString& int
 }
 
 std::optional<WiFiReading> NetworkProbes::networksetupWiFiReading(const QString& interfaceName) {
-    // No child process for a name the kernel does not know: the answer would
-    // be an error anyway.
-    if (interfaceName.isEmpty() || !interfaces_.hasInterface(interfaceName)) {
+    // No child process for an interface the system does not report as
+    // wireless (a wired link, an unknown name): the answer would be an error
+    // anyway, and detection runs every few seconds all day.
+    if (interfaceName.isEmpty() || !interfaces_.isWirelessInterface(interfaceName)) {
         return std::nullopt;
     }
     const ProcessOutcome outcome =

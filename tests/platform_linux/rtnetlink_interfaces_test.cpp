@@ -4,7 +4,10 @@
 #include "network_namespace.h"
 #include "telemetry/network_counters.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <arpa/inet.h>
@@ -200,8 +203,7 @@ TEST_F(VethPairTest, RoutesAndAddressesOfTheNamespace) {
     EXPECT_THAT(system.ipv4Addresses(q("eth2")), ElementsAre(q("10.88.0.1"), q("10.88.1.1")));
     EXPECT_THAT(system.ipv4Addresses(q("eth0")), ElementsAre(q("10.77.0.1")));
     EXPECT_TRUE(system.ipv4Addresses(q("nosuch0")).isEmpty());
-    EXPECT_TRUE(system.hasInterface(q("eth2")));
-    EXPECT_FALSE(system.hasInterface(q("eth1")));  // it lives in the other namespace
+    EXPECT_FALSE(system.isWirelessInterface(q("eth2")));  // a veth is wired
     EXPECT_EQ(systemPrimaryInterfaceName(system), q("eth0"));
 
     const InterfaceEnumeration listing = system.enumerateInterfaces();
@@ -225,6 +227,31 @@ TEST_F(VethPairTest, InterfaceThatIsDownIsNotCounted) {
     EXPECT_TRUE(snapshot.interfaces.empty());
     EXPECT_EQ(snapshot.primaryInterface, q("network"));
     EXPECT_FALSE(snapshot.hasUsableInterface());
+}
+
+// The kernel marks a Wi-Fi device in sysfs with a "phy80211" link (cfg80211)
+// or a "wireless" folder (wireless extensions); a name is never a path.
+TEST(RtnetlinkWirelessTest, OnlyInterfacesTheKernelMarksAsWirelessAre) {
+    QTemporaryDir sysfs;
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("wlan0")));
+    ASSERT_TRUE(QFile::link(sysfs.filePath(q("wlan0")), sysfs.filePath(q("wlan0/phy80211"))));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("wlp2s0/wireless")));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("eth0/statistics")));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("phy80211")));  // what "." or ".." could reach
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("x/y/phy80211")));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("x/phy80211")));
+    RtnetlinkInterfaces interfaces(sysfs.filePath(q("x/y")));
+    RtnetlinkInterfaces real(sysfs.path());
+
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"wlan0", true}, {"wlp2s0", true}, {"eth0", false}, {"nosuch0", false}, {"", false},
+        {"wlan0/", false}, {"../../wlan0", false}, {"..", false}, {".", false},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(real.isWirelessInterface(q(name)), expected) << name;
+    }
+    EXPECT_FALSE(interfaces.isWirelessInterface(q("..")));
+    EXPECT_FALSE(interfaces.isWirelessInterface(q(".")));
 }
 
 }  // namespace

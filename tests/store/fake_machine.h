@@ -48,7 +48,6 @@ struct FakeMachine {
     void routeThrough(const QString& name, const QString& gateway) {
         interfaces.ipv4Default = DefaultRoute{name, gateway};
         interfaces.routers[name] = gateway;
-        interfaces.existing = {name};
     }
     // The store's seams on this machine, in the test time zone; callers add the rest.
     NetworkTelemetryStore::Dependencies dependencies() {

@@ -22,11 +22,11 @@ public:
     std::optional<DefaultRoute> ipv6Default;
     std::map<QString, QString> routers;           // interface → its own IPv4 router
     std::map<QString, QStringList> addresses;     // interface → IPv4 addresses
-    std::vector<QString> existing;                // names the kernel knows
+    std::vector<QString> wireless;                // names the kernel reports as Wi-Fi
 
     InterfaceEnumeration enumerateInterfaces() override { return enumeration; }
-    bool hasInterface(const QString& name) override {
-        return std::find(existing.begin(), existing.end(), name) != existing.end();
+    bool isWirelessInterface(const QString& name) override {
+        return std::find(wireless.begin(), wireless.end(), name) != wireless.end();
     }
     std::optional<DefaultRoute> defaultRoute(AddressFamily family) override {
         return family == AddressFamily::IPv4 ? ipv4Default : ipv6Default;

@@ -34,7 +34,7 @@ NetworkContext wifi(const char* name, std::optional<QString> bssid = {}, const c
 // Detection through the real probes on scripted system readings.
 class DetectNetworkContextTest : public ::testing::Test {
 protected:
-    DetectNetworkContextTest() { interfaces.existing = {u("en0"), u("eth0")}; }
+    DetectNetworkContextTest() { interfaces.wireless = {u("en0")}; }
 
     FakeNetworkInterfaces interfaces;
     FakeWiFiClient client;

@@ -80,7 +80,7 @@ TEST(WiFiLinkOutputTest, ReadsTheNameOfAConnectedInterface) {
 
 class NetworkProbesTest : public ::testing::Test {
 protected:
-    NetworkProbesTest() { interfaces.existing = {u("en0"), u("en1"), u("wlan0"), u("eth0")}; }
+    NetworkProbesTest() { interfaces.wireless = {u("en0"), u("en1"), u("wlan0"), u("wlan1")}; }
 
     void setLink(const char* name, const QByteArray& output, int status = 0) {
         runner.outcomesByInterface[u(name)] = FakeProcessRunner::exited(status, output);
@@ -129,8 +129,12 @@ TEST_F(NetworkProbesTest, WiFiCommandReading) {
     }
     EXPECT_EQ(runner.runs.back(), (QStringList{u("/usr/sbin/iw"), u("dev"), u("wlan0"), u("link")}));
 
-    // No child process for a name the kernel does not know.
+    // No child process for an interface the kernel does not report as
+    // wireless, even one whose answer would name a network.
     runner.runs.clear();
+    runner.outcomesByInterface[u("eth0")] = FakeProcessRunner::exited(0, connectedTo("Home"));
+    EXPECT_FALSE(probes.networksetupWiFiReading(u("eth0")));
+    EXPECT_FALSE(probes.isWiFiInterface(u("eth0")));
     EXPECT_FALSE(probes.networksetupWiFiReading(u("en9")));
     EXPECT_FALSE(probes.networksetupWiFiReading(u("")));
     EXPECT_THAT(runner.runs, IsEmpty());
@@ -212,8 +216,8 @@ TEST_F(NetworkProbesTest, IsWiFiInterfaceAsksEachSourceInTurn) {
     // Connected without a readable name: the command alone does not make it Wi-Fi.
     setLink("en1", "Connected to 02:00:00:00:00:01 (on en1)\n\tfreq: 2412\n");
     EXPECT_FALSE(probes.isWiFiInterface(u("en1")));
-    setLink("eth0", "command failed: Operation not supported (-95)\n", 161);
-    EXPECT_FALSE(probes.isWiFiInterface(u("eth0")));
+    setLink("wlan1", "command failed: Operation not supported (-95)\n", 161);
+    EXPECT_FALSE(probes.isWiFiInterface(u("wlan1")));
 }
 
 TEST_F(NetworkProbesTest, ReadingComesFromTheFirstSourceWithAName) {

@@ -1,6 +1,7 @@
 #include "platform/linux/rtnetlink_interfaces.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -260,7 +262,20 @@ InterfaceEnumeration RtnetlinkInterfaces::enumerateInterfaces() {
     return result;
 }
 
-bool RtnetlinkInterfaces::hasInterface(const QString& interfaceName) { return interfaceIndexOf(interfaceName) > 0; }
+RtnetlinkInterfaces::RtnetlinkInterfaces(QString sysfsNetPath) : sysfsNetPath_(std::move(sysfsNetPath)) {}
+
+bool RtnetlinkInterfaces::isWirelessInterface(const QString& interfaceName) {
+    // A name is one path component: never a way out of the folder.
+    const QByteArray name = interfaceName.toUtf8();
+    if (name.isEmpty() || name.size() >= IF_NAMESIZE || name == "." || name == ".." || name.contains('/') ||
+        name.contains('\0')) {
+        return false;
+    }
+    const QByteArray folder = QFile::encodeName(sysfsNetPath_) + '/' + name;
+    struct stat info {};
+    return ::stat((folder + "/phy80211").constData(), &info) == 0 ||
+           ::stat((folder + "/wireless").constData(), &info) == 0;
+}
 
 std::optional<DefaultRoute> RtnetlinkInterfaces::defaultRoute(AddressFamily family) {
     const std::optional<RouteEntry> route =

@@ -7,14 +7,21 @@ namespace zembo {
 // The kernel's view over rtnetlink: 64-bit link counters, IPv4 addresses and
 // the default routes of the main table (lowest metric wins). Each call opens
 // its own netlink socket, so it reads the network namespace of the calling
-// thread.
+// thread. Wireless devices are those the kernel marks in sysfs (a
+// "phy80211" link or a "wireless" folder under the interface).
 class RtnetlinkInterfaces final : public NetworkInterfaces {
 public:
+    // sysfsNetPath: where the kernel lists the interfaces (tests give a folder of their own).
+    explicit RtnetlinkInterfaces(QString sysfsNetPath = QStringLiteral("/sys/class/net"));
+
     InterfaceEnumeration enumerateInterfaces() override;
-    bool hasInterface(const QString& interfaceName) override;
+    bool isWirelessInterface(const QString& interfaceName) override;
     std::optional<DefaultRoute> defaultRoute(AddressFamily family) override;
     std::optional<QString> ipv4Router(const QString& interfaceName) override;
     QStringList ipv4Addresses(const QString& interfaceName) override;
+
+private:
+    QString sysfsNetPath_;
 };
 
 }  // namespace zembo
