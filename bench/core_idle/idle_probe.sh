@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The headless program's CPU time on an idle wired link, measured from
+# outside as a user would, beside vnstatd when it is installed.
+#
+#   sudo bench/core_idle/idle_probe.sh [BUILD_DIR] [SECONDS] [DAYS]
+#
+# Builds a network namespace whose only way out is one veth link to a second
+# namespace (IPv6 off, static neighbours: nothing crosses the link), puts a
+# history of DAYS days (default 30) into a temporary home, and runs
+# `zembo-probe --quiet` there for SECONDS seconds (default 300), then ends it
+# with SIGTERM as a logout would. vnstatd (Debian's vnstat package, not
+# installed by the project's scripts since it enables a system service) runs
+# beside it in the same namespace with a database of its own. The CPU time
+# of each (user + system, its reaped children included) comes from wait4.
+set -euo pipefail
+
+BUILD_DIR=${1:-build}
+SECONDS_TO_RUN=${2:-300}
+DAYS=${3:-30}
+PROBE="$BUILD_DIR/tools/zembo-probe/zembo-probe"
+BENCH="$BUILD_DIR/bench/core_idle/bench_core_idle"
+for bin in "$PROBE" "$BENCH"; do
+  [ -x "$bin" ] || { echo "missing $bin: build the targets zembo-probe and bench_core_idle" >&2; exit 2; }
+done
+if [ "$(id -u)" -ne 0 ]; then echo "skipped: needs root for network namespaces" >&2; exit 0; fi
+for tool in ip python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing" >&2; exit 0; }
+done
+VNSTATD=$(command -v vnstatd || true)
+
+NS="zbidle-$$"
+GW="zbidlegw-$$"
+NET=10.233.$(( $$ % 200 ))
+WORK=$(mktemp -d)
+cleanup() {
+  ip netns del "$NS" 2>/dev/null || true
+  ip netns del "$GW" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+ip netns add "$NS"
+ip netns add "$GW"
+for ns in "$NS" "$GW"; do
+  ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.disable_ipv6=1
+  ip netns exec "$ns" sysctl -qw net.ipv6.conf.default.disable_ipv6=1
+  ip -n "$ns" link set lo up
+done
+ip link add "zi$$" netns "$NS" address 02:00:00:00:33:02 type veth peer name "zg$$" netns "$GW" address 02:00:00:00:33:01
+ip -n "$NS" addr add "$NET.2/24" dev "zi$$"
+ip -n "$GW" addr add "$NET.1/24" dev "zg$$"
+ip -n "$NS" neigh add "$NET.1" lladdr 02:00:00:00:33:01 dev "zi$$" nud permanent
+ip -n "$GW" neigh add "$NET.2" lladdr 02:00:00:00:33:02 dev "zg$$" nud permanent
+ip -n "$NS" link set "zi$$" up
+ip -n "$GW" link set "zg$$" up
+ip -n "$NS" route add default via "$NET.1" dev "zi$$"
+
+HOME_DIR="$WORK/home"
+mkdir -p "$HOME_DIR"
+"$BENCH" --prepare "$DAYS" "$HOME_DIR"
+cat > "$WORK/vnstat.conf" <<CONF
+DatabaseDir "$WORK/vnstat"
+UseLogging 0
+PidFile "$WORK/vnstat.pid"
+CONF
+mkdir -p "$WORK/vnstat"
+
+export NS HOME_DIR PROBE SECONDS_TO_RUN VNSTATD WORK
+python3 - <<'PY'
+import os, signal, subprocess, time
+
+ns, home = os.environ["NS"], os.environ["HOME_DIR"]
+env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_DATA_HOME=home + "/.local/share",
+           XDG_CACHE_HOME=home + "/.cache", QT_LOGGING_RULES="*.debug=false")
+env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+runs = {"zembo-probe --quiet": ["ip", "netns", "exec", ns, os.environ["PROBE"], "--quiet"]}
+if os.environ["VNSTATD"]:
+    runs["vnstatd"] = ["ip", "netns", "exec", ns, os.environ["VNSTATD"], "--nodaemon", "--alwaysadd",
+                       "--config", os.environ["WORK"] + "/vnstat.conf"]
+started = {name: subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL) for name, cmd in runs.items()}
+time.sleep(float(os.environ["SECONDS_TO_RUN"]))
+cpu = {}
+for name, proc in started.items():
+    proc.send_signal(signal.SIGTERM)
+    _, status, usage = os.wait4(proc.pid, 0)
+    cpu[name] = (usage.ru_utime + usage.ru_stime) * 1e3
+    print(f"{name}: {cpu[name]:.0f} ms CPU in {os.environ['SECONDS_TO_RUN']} s "
+          f"(user {usage.ru_utime * 1e3:.0f} ms, system {usage.ru_stime * 1e3:.0f} ms, "
+          f"peak RSS {usage.ru_maxrss / 1024:.1f} MB, exit status {os.waitstatus_to_exitcode(status)})")
+if "vnstatd" in cpu and cpu["vnstatd"] > 0:
+    print(f"zembo-probe / vnstatd: {cpu['zembo-probe --quiet'] / cpu['vnstatd']:.1f}")
+elif not os.environ["VNSTATD"]:
+    print("vnstatd is not installed: measured alone")
+PY
