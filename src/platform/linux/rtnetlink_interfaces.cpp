@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <array>
 #include <functional>
 #include <net/if.h>
 #include <linux/if_link.h>
@@ -18,97 +19,145 @@
 namespace zembo {
 namespace {
 
-// Owns a socket descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 using MessageHandler = std::function<void(const nlmsghdr&)>;
 
-// Sends one dump request and hands every answer message to the handler.
-// False when the kernel could not be asked or answered with an error.
-bool netlinkDump(std::uint16_t type, const void* body, std::size_t bodySize, const MessageHandler& handler) {
-    Descriptor socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
-    if (socket.get() < 0) {
+}  // namespace
+
+// One NETLINK_ROUTE socket and one receive buffer for every request: a
+// counter reading every two seconds opens no socket and fills no buffer of
+// its own. Each request carries a sequence number of its own, so answers
+// left over from an earlier request that was cut short are recognised and
+// skipped; a socket that failed is closed and opened afresh next time.
+class RtnetlinkChannel {
+public:
+    ~RtnetlinkChannel() { close(); }
+
+    // Sends one dump request and hands every answer message to the handler.
+    // `restart` is called before the handler sees a repeated answer (after
+    // the buffer had to grow). False when the kernel could not be asked or
+    // answered with an error.
+    bool dump(std::uint16_t type, const void* body, std::size_t bodySize, const MessageHandler& handler,
+              const std::function<void()>& restart) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (attempt > 0) {
+                restart();
+            }
+            switch (tryDump(type, body, bodySize, handler)) {
+                case Outcome::done: return true;
+                case Outcome::failed: return false;
+                case Outcome::truncated: break;  // the buffer has grown: ask again
+            }
+        }
         return false;
     }
-    timeval timeout{2, 0};
-    ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
 
-    std::vector<char> request(NLMSG_SPACE(bodySize), 0);
-    auto* header = reinterpret_cast<nlmsghdr*>(request.data());
-    header->nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(bodySize));
-    header->nlmsg_type = type;
-    header->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    header->nlmsg_seq = 1;
-    std::memcpy(NLMSG_DATA(header), body, bodySize);
+private:
+    enum class Outcome { done, failed, truncated };
 
-    sockaddr_nl kernel{};
-    kernel.nl_family = AF_NETLINK;
-    if (::sendto(socket.get(), request.data(), header->nlmsg_len, 0, reinterpret_cast<sockaddr*>(&kernel),
-                 sizeof kernel) < 0) {
-        return false;
+    bool open() {
+        fd_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+        if (fd_ < 0) {
+            return false;
+        }
+        timeval timeout{2, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        return true;
     }
 
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        iovec io{buffer.data(), buffer.size()};
-        msghdr message{};
-        message.msg_iov = &io;
-        message.msg_iovlen = 1;
-        // Peek first so a large answer is never cut short.
-        const ssize_t needed = ::recvmsg(socket.get(), &message, MSG_PEEK | MSG_TRUNC);
-        if (needed < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (static_cast<std::size_t>(needed) > buffer.size()) {
-            buffer.resize(static_cast<std::size_t>(needed));
-        }
-        io = iovec{buffer.data(), buffer.size()};
-        const ssize_t received = ::recvmsg(socket.get(), &message, 0);
-        if (received < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (received == 0) {
-            return false;
-        }
-        int remaining = static_cast<int>(received);
-        for (auto* part = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(part, remaining);
-             part = NLMSG_NEXT(part, remaining)) {
-            if (part->nlmsg_type == NLMSG_DONE) {
-                return true;
-            }
-            if (part->nlmsg_type == NLMSG_ERROR) {
-                const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(part));
-                return error->error == 0;
-            }
-            handler(*part);
+    void close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
         }
     }
-}
+
+    Outcome fail() {
+        close();
+        return Outcome::failed;
+    }
+
+    Outcome tryDump(std::uint16_t type, const void* body, std::size_t bodySize, const MessageHandler& handler) {
+        if (fd_ < 0 && !open()) {
+            return Outcome::failed;
+        }
+        const std::uint32_t sequence = ++sequence_;
+        alignas(nlmsghdr) char request[NLMSG_SPACE(64)] = {};
+        if (bodySize > 64) {
+            return Outcome::failed;
+        }
+        auto* header = reinterpret_cast<nlmsghdr*>(request);
+        header->nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(bodySize));
+        header->nlmsg_type = type;
+        header->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+        header->nlmsg_seq = sequence;
+        std::memcpy(NLMSG_DATA(header), body, bodySize);
+
+        sockaddr_nl kernel{};
+        kernel.nl_family = AF_NETLINK;
+        for (;;) {
+            if (::sendto(fd_, request, header->nlmsg_len, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) >= 0) {
+                break;
+            }
+            if (errno != EINTR) {
+                return fail();
+            }
+        }
+
+        if (buffer_.empty()) {
+            // Larger than any batch the kernel sends a dump in (32 KiB).
+            buffer_.resize(64 * 1024);
+        }
+        for (;;) {
+            iovec io{buffer_.data(), buffer_.size()};
+            msghdr message{};
+            message.msg_iov = &io;
+            message.msg_iovlen = 1;
+            // MSG_TRUNC: the length of the whole batch, even when it did not fit.
+            const ssize_t received = ::recvmsg(fd_, &message, MSG_TRUNC);
+            if (received < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return fail();
+            }
+            if (received == 0) {
+                return fail();
+            }
+            if ((message.msg_flags & MSG_TRUNC) != 0 || static_cast<std::size_t>(received) > buffer_.size()) {
+                // The rest of this dump would still be on its way: a new socket asks again.
+                buffer_.resize(std::max(buffer_.size() * 2, static_cast<std::size_t>(received)));
+                close();
+                return Outcome::truncated;
+            }
+            int remaining = static_cast<int>(received);
+            for (auto* part = reinterpret_cast<nlmsghdr*>(buffer_.data()); NLMSG_OK(part, remaining);
+                 part = NLMSG_NEXT(part, remaining)) {
+                if (part->nlmsg_seq != sequence) {
+                    continue;  // from an earlier request
+                }
+                if (part->nlmsg_type == NLMSG_DONE) {
+                    return Outcome::done;
+                }
+                if (part->nlmsg_type == NLMSG_ERROR) {
+                    const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(part));
+                    return error->error == 0 ? Outcome::done : Outcome::failed;
+                }
+                handler(*part);
+            }
+        }
+    }
+
+    int fd_ = -1;
+    std::uint32_t sequence_ = 0;
+    std::vector<char> buffer_;
+};
+
+namespace {
 
 // Every attribute of a message, by type (the last one wins).
-template <typename Body>
-std::vector<const rtattr*> attributes(const nlmsghdr& message, unsigned short maxType) {
-    std::vector<const rtattr*> found(maxType + 1u, nullptr);
+template <typename Body, unsigned short maxType>
+std::array<const rtattr*, maxType + 1u> attributes(const nlmsghdr& message) {
+    std::array<const rtattr*, maxType + 1u> found{};
     const auto* body = static_cast<const Body*>(NLMSG_DATA(&message));
     int length = static_cast<int>(message.nlmsg_len) - static_cast<int>(NLMSG_LENGTH(sizeof(Body)));
     for (auto* attribute = reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(body) + NLMSG_ALIGN(sizeof(Body)));
@@ -155,11 +204,13 @@ struct RouteEntry {
 };
 
 // The default routes of the main table for one family, in the kernel's order.
-std::vector<RouteEntry> defaultRoutes(int family) {
+std::vector<RouteEntry> defaultRoutes(RtnetlinkChannel& channel, int family) {
     std::vector<RouteEntry> routes;
     rtmsg request{};
     request.rtm_family = static_cast<unsigned char>(family);
-    netlinkDump(RTM_GETROUTE, &request, sizeof request, [&](const nlmsghdr& message) {
+    channel.dump(
+        RTM_GETROUTE, &request, sizeof request,
+        [&](const nlmsghdr& message) {
         if (message.nlmsg_type != RTM_NEWROUTE) {
             return;
         }
@@ -167,7 +218,7 @@ std::vector<RouteEntry> defaultRoutes(int family) {
         if (route->rtm_family != family || route->rtm_dst_len != 0 || route->rtm_type != RTN_UNICAST) {
             return;
         }
-        const auto found = attributes<rtmsg>(message, RTA_MAX);
+        const auto found = attributes<rtmsg, RTA_MAX>(message);
         std::uint32_t table = route->rtm_table;
         if (found[RTA_TABLE] && payloadSize(found[RTA_TABLE]) >= sizeof(std::uint32_t)) {
             std::memcpy(&table, RTA_DATA(found[RTA_TABLE]), sizeof table);
@@ -204,7 +255,8 @@ std::vector<RouteEntry> defaultRoutes(int family) {
         if (entry.interfaceIndex > 0) {
             routes.push_back(entry);
         }
-    });
+        },
+        [&] { routes.clear(); });
     return routes;
 }
 
@@ -225,12 +277,15 @@ InterfaceEnumeration RtnetlinkInterfaces::enumerateInterfaces() {
     InterfaceEnumeration result;
     ifinfomsg request{};
     request.ifi_family = AF_UNSPEC;
-    const bool answered = netlinkDump(RTM_GETLINK, &request, sizeof request, [&](const nlmsghdr& message) {
+    std::lock_guard lock(mutex_);
+    const bool answered = channel_->dump(
+        RTM_GETLINK, &request, sizeof request,
+        [&](const nlmsghdr& message) {
         if (message.nlmsg_type != RTM_NEWLINK) {
             return;
         }
         const auto* link = static_cast<const ifinfomsg*>(NLMSG_DATA(&message));
-        const auto found = attributes<ifinfomsg>(message, IFLA_MAX);
+        const auto found = attributes<ifinfomsg, IFLA_MAX>(message);
         if (!found[IFLA_IFNAME]) {
             return;
         }
@@ -254,7 +309,8 @@ InterfaceEnumeration RtnetlinkInterfaces::enumerateInterfaces() {
             entry.hasCounters = false;
         }
         result.interfaces.push_back(std::move(entry));
-    });
+        },
+        [&] { result.interfaces.clear(); });
     if (!answered) {
         result.failed = true;
         result.interfaces.clear();
@@ -262,7 +318,10 @@ InterfaceEnumeration RtnetlinkInterfaces::enumerateInterfaces() {
     return result;
 }
 
-RtnetlinkInterfaces::RtnetlinkInterfaces(QString sysfsNetPath) : sysfsNetPath_(std::move(sysfsNetPath)) {}
+RtnetlinkInterfaces::RtnetlinkInterfaces(QString sysfsNetPath)
+    : sysfsNetPath_(std::move(sysfsNetPath)), channel_(std::make_unique<RtnetlinkChannel>()) {}
+
+RtnetlinkInterfaces::~RtnetlinkInterfaces() = default;
 
 bool RtnetlinkInterfaces::isWirelessInterface(const QString& interfaceName) {
     // A name is one path component: never a way out of the folder.
@@ -278,8 +337,11 @@ bool RtnetlinkInterfaces::isWirelessInterface(const QString& interfaceName) {
 }
 
 std::optional<DefaultRoute> RtnetlinkInterfaces::defaultRoute(AddressFamily family) {
-    const std::optional<RouteEntry> route =
-        preferredRoute(defaultRoutes(family == AddressFamily::IPv4 ? AF_INET : AF_INET6));
+    std::optional<RouteEntry> route;
+    {
+        std::lock_guard lock(mutex_);
+        route = preferredRoute(defaultRoutes(*channel_, family == AddressFamily::IPv4 ? AF_INET : AF_INET6));
+    }
     if (!route) {
         return std::nullopt;
     }
@@ -295,7 +357,11 @@ std::optional<QString> RtnetlinkInterfaces::ipv4Router(const QString& interfaceN
     if (index <= 0) {
         return std::nullopt;
     }
-    std::vector<RouteEntry> routes = defaultRoutes(AF_INET);
+    std::vector<RouteEntry> routes;
+    {
+        std::lock_guard lock(mutex_);
+        routes = defaultRoutes(*channel_, AF_INET);
+    }
     std::erase_if(routes, [&](const RouteEntry& route) { return route.interfaceIndex != index || !route.gateway; });
     if (const std::optional<RouteEntry> route = preferredRoute(routes)) {
         return route->gateway;
@@ -311,7 +377,10 @@ QStringList RtnetlinkInterfaces::ipv4Addresses(const QString& interfaceName) {
     }
     ifaddrmsg request{};
     request.ifa_family = AF_INET;
-    netlinkDump(RTM_GETADDR, &request, sizeof request, [&](const nlmsghdr& message) {
+    std::lock_guard lock(mutex_);
+    channel_->dump(
+        RTM_GETADDR, &request, sizeof request,
+        [&](const nlmsghdr& message) {
         if (message.nlmsg_type != RTM_NEWADDR) {
             return;
         }
@@ -319,7 +388,7 @@ QStringList RtnetlinkInterfaces::ipv4Addresses(const QString& interfaceName) {
         if (address->ifa_family != AF_INET || static_cast<int>(address->ifa_index) != index) {
             return;
         }
-        const auto found = attributes<ifaddrmsg>(message, IFA_MAX);
+        const auto found = attributes<ifaddrmsg, IFA_MAX>(message);
         // IFA_LOCAL is the interface's own address; IFA_ADDRESS is the peer's
         // on a point-to-point link.
         const rtattr* own = found[IFA_LOCAL] ? found[IFA_LOCAL] : found[IFA_ADDRESS];
@@ -327,7 +396,8 @@ QStringList RtnetlinkInterfaces::ipv4Addresses(const QString& interfaceName) {
         if (!text.isEmpty()) {
             addresses << text;
         }
-    });
+        },
+        [&] { addresses.clear(); });
     return addresses;
 }
 

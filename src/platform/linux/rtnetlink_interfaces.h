@@ -2,17 +2,24 @@
 
 #include "platform/network_interfaces.h"
 
+#include <memory>
+#include <mutex>
+
 namespace zembo {
 
+class RtnetlinkChannel;
+
 // The kernel's view over rtnetlink: 64-bit link counters, IPv4 addresses and
-// the default routes of the main table (lowest metric wins). Each call opens
-// its own netlink socket, so it reads the network namespace of the calling
-// thread. Wireless devices are those the kernel marks in sysfs (a
-// "phy80211" link or a "wireless" folder under the interface).
+// the default routes of the main table (lowest metric wins). Every call goes
+// through one netlink socket, opened on first use and kept: it reads the
+// network namespace of the thread that first used it. Safe from any thread.
+// Wireless devices are those the kernel marks in sysfs (a "phy80211" link or
+// a "wireless" folder under the interface).
 class RtnetlinkInterfaces final : public NetworkInterfaces {
 public:
     // sysfsNetPath: where the kernel lists the interfaces (tests give a folder of their own).
     explicit RtnetlinkInterfaces(QString sysfsNetPath = QStringLiteral("/sys/class/net"));
+    ~RtnetlinkInterfaces() override;
 
     InterfaceEnumeration enumerateInterfaces() override;
     bool isWirelessInterface(const QString& interfaceName) override;
@@ -22,6 +29,8 @@ public:
 
 private:
     QString sysfsNetPath_;
+    std::mutex mutex_;
+    std::unique_ptr<RtnetlinkChannel> channel_;
 };
 
 }  // namespace zembo
