@@ -86,7 +86,7 @@ int runChild(int days, const QString& home, int ticks) {
     const Calendar berlin(QTimeZone("Europe/Berlin"));
     VirtualClock clock(berlin.date(kLastHistoryDay.year(), kLastHistoryDay.month(), kLastHistoryDay.day(), 20, 0));
     VirtualScheduler scheduler(clock);
-    UserDefaults defaults(settingsPathIn(home));
+    UserDefaults defaults(settingsPathIn(home), scheduler);
     TerminationWatcher watcher;
 
     const CpuTime start = cpuNow();

@@ -174,6 +174,8 @@ void AppCore::launch() {
     g.scheduler.post([] { ZemboAnalyticsService::shared().trackLaunch(); });
 
     g.store.start();
+    // Last on will-terminate: what the steps before wrote reaches the settings file.
+    connect(&g.watcher, &TerminationWatcher::willTerminate, this, [&defaults = g.defaults] { defaults.flush(); });
 }
 
 TelemetryStoreInterface& AppCore::store() { return graph_->store; }

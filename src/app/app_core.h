@@ -60,7 +60,7 @@ public:
     // brings the login item in line with its setting, queues the Google
     // Analytics launch events, and then starts the store, whose first value
     // reaches whoever connected before. Will-terminate then flushes product
-    // analytics first and saves the history second.
+    // analytics first, saves the history second and writes pending settings last.
     void launch();
     bool isLaunched() const { return launched_; }
 

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace zembo {
@@ -91,7 +93,12 @@ UserDefaults::UserDefaults(QString filePath, QObject* parent) : QObject(parent),
     }
 }
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::UserDefaults(QString filePath, Scheduler& writeScheduler, QObject* parent)
+    : UserDefaults(std::move(filePath), parent) {
+    writeScheduler_ = &writeScheduler;
+}
+
+UserDefaults::~UserDefaults() { flush(); }
 
 QString UserDefaults::standardFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zembo/defaults.json";
@@ -99,11 +106,18 @@ QString UserDefaults::standardFilePath() {
 
 UserDefaults& UserDefaults::standard() {
     static UserDefaults* instance = [] {
-        auto* defaults = new UserDefaults(standardFilePath());
+        QCoreApplication* app = QCoreApplication::instance();
+        // Never destroyed. Writes are gathered only where an event loop can run
+        // the delayed write; what is pending is written at quit, at
+        // will-terminate, and at exit() for a program that ends without a quit.
+        auto* defaults = app ? new UserDefaults(standardFilePath(), QtScheduler::shared())
+                             : new UserDefaults(standardFilePath());
         // Its changes are announced on the main thread, whichever thread used it first.
-        if (QCoreApplication* app = QCoreApplication::instance(); app && defaults->thread() != app->thread()) {
+        if (app && defaults->thread() != app->thread()) {
             defaults->moveToThread(app->thread());
         }
+        defaults->flushAtApplicationQuit();
+        std::atexit([] { standard().flush(); });
         return defaults;
     }();
     return *instance;
@@ -157,6 +171,8 @@ void UserDefaults::persist() {
     json root = json::object();
     {
         std::shared_lock lock(mutex_);
+        // Cleared with the snapshot taken: a change after it asks for a write of its own.
+        pendingWrite_ = false;
         for (const auto& [key, value] : stored_) {
             root[key.toStdString()] = toJson(value);
         }
@@ -170,6 +186,47 @@ void UserDefaults::persist() {
         ok = ok && file.commit();
     }
     lastWriteSucceeded_ = ok;
+}
+
+void UserDefaults::changedStoredValues() {
+    if (filePath_.isEmpty()) {
+        return;
+    }
+    if (!writeScheduler_) {
+        // The caller holds writeMutex_: write through.
+        pendingWrite_ = true;
+        persist();
+        return;
+    }
+    if (pendingWrite_.exchange(true)) {
+        return;  // the write already on its way takes this change along
+    }
+    std::lock_guard lock(taskMutex_);
+    writeTask_ = writeScheduler_->after(kWriteDelaySeconds, [self = QPointer(this)] {
+        if (self) {
+            self->flush();
+        }
+    });
+}
+
+void UserDefaults::flush() {
+    {
+        std::lock_guard lock(taskMutex_);
+        if (writeTask_) {
+            writeTask_->cancel();
+            writeTask_.reset();
+        }
+    }
+    std::lock_guard writing(writeMutex_);
+    if (pendingWrite_) {
+        persist();
+    }
+}
+
+void UserDefaults::flushAtApplicationQuit() {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &UserDefaults::flush, Qt::DirectConnection);
+    }
 }
 
 void UserDefaults::registerDefaults(const std::map<QString, DefaultsValue>& defaults) {
@@ -248,9 +305,17 @@ void UserDefaults::set(const QString& key, DefaultsValue value) {
         std::lock_guard writing(writeMutex_);
         {
             std::unique_lock lock(mutex_);
-            stored_[key] = std::move(value);
+            const auto it = stored_.find(key);
+            if (it != stored_.end() && it->second == value) {
+                return;  // nothing changes: no file write, no announcement
+            }
+            if (it != stored_.end()) {
+                it->second = std::move(value);
+            } else {
+                stored_.emplace(key, std::move(value));
+            }
         }
-        persist();
+        changedStoredValues();
     }
     announce({key});
 }
@@ -264,7 +329,7 @@ void UserDefaults::remove(const QString& key) {
             removed = stored_.erase(key) > 0;
         }
         if (removed) {
-            persist();
+            changedStoredValues();
         }
     }
     if (removed) {
@@ -287,7 +352,7 @@ void UserDefaults::removeKeysWithPrefix(const QString& prefix) {
         }
     }
     if (!removedKeys.isEmpty()) {
-        persist();
+        changedStoredValues();
         writing.unlock();
         announce(std::move(removedKeys));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/date.h"
+#include "platform/scheduler.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -42,17 +43,27 @@ struct DefaultsRead {
 //
 // Reads look at the stored values first, then at the registered defaults,
 // which live in a separate domain that is never written to disk. Reads and
-// writes are safe from any thread. Writes are applied one at a time, and each
-// one replaces the file (atomically) before the next begins, so the file always
-// ends with the last value of every key. Every write emits changed(key) on the
-// thread this object lives in (the main thread for standard()), also when the
-// write came from another thread: a listener connected without a context
-// object runs there too. When a file path is given the stored values are
-// loaded from it; without a path the store lives in memory only (tests).
+// writes are safe from any thread. A write of the value a key already holds
+// does nothing. Every other write emits changed(key) on the thread this object
+// lives in (the main thread for standard()), also when the write came from
+// another thread: a listener connected without a context object runs there
+// too. When a file path is given the stored values are loaded from it;
+// without a path the store lives in memory only (tests).
+//
+// The file is always replaced atomically and always ends with the last value
+// of every key. Without a write scheduler each write replaces it before the
+// next begins; with one (the program's), the writes of a short while are
+// gathered into one file write kWriteDelaySeconds after the first of them,
+// and flush() writes what is pending at once: at quit, at will-terminate and
+// when the object is destroyed, so nothing is lost.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
+    static constexpr double kWriteDelaySeconds = 2.0;
+
     explicit UserDefaults(QString filePath = {}, QObject* parent = nullptr);
+    // Gathers writes into one file write per kWriteDelaySeconds on the scheduler.
+    UserDefaults(QString filePath, Scheduler& writeScheduler, QObject* parent = nullptr);
     ~UserDefaults() override;
 
     // The default location: "Zembo/defaults.json" under the XDG config directory.
@@ -118,8 +129,14 @@ public:
     void removeKeysWithPrefix(const QString& prefix);
     QStringList storedKeys() const;
 
-    // Whether the last write reached the file (always true in memory).
+    // Whether the last file write succeeded (always true in memory).
     bool lastWriteSucceeded() const { return lastWriteSucceeded_.load(); }
+
+    // Writes pending changes to the file now. Safe at any time, from any thread.
+    void flush();
+    bool hasPendingWrite() const { return pendingWrite_.load(); }
+    // Flushes when the Qt application is about to quit.
+    void flushAtApplicationQuit();
 
 signals:
     void changed(const QString& key);
@@ -128,6 +145,8 @@ private:
     void load();
     // Called with writeMutex_ held.
     void persist();
+    // After a change in memory: writes the file now, or later when gathering.
+    void changedStoredValues();
     // Emits changed() for each key on this object's thread.
     void announce(QStringList keys);
 
@@ -139,6 +158,11 @@ private:
     std::map<QString, DefaultsValue> stored_;
     std::map<QString, DefaultsValue> registered_;
     std::atomic<bool> lastWriteSucceeded_{true};
+    Scheduler* writeScheduler_ = nullptr;
+    // A change waits for its file write; set under writeMutex_ or mutex_.
+    std::atomic<bool> pendingWrite_{false};
+    std::mutex taskMutex_;
+    ScheduledTaskHandle writeTask_;
 };
 
 }  // namespace zembo

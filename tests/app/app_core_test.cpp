@@ -1,6 +1,8 @@
 #include "app/app_core.h"
 
+#include "fake_clock.h"
 #include "fake_notification_service.h"
+#include "manual_scheduler.h"
 #include "platform/settings_keys.h"
 #include "platform/termination_watcher.h"
 #include "platform/user_defaults.h"
@@ -82,6 +84,36 @@ TEST_F(AppCoreFixture, WillTerminateSavesTheHistory) {
     const TelemetryPersistenceSnapshot saved = decodeTelemetrySnapshot(file.readAll());
     EXPECT_GT(saved.savedAt, earlier.savedAt);
     EXPECT_EQ(saved.networkTotals.at(total.identityKey).receivedBytes, 1000u);
+}
+
+// Will-terminate ends with the settings: what the program wrote until then,
+// also in the notice itself, reaches the settings file before it ends.
+TEST(AppCoreSettingsTest, WillTerminateWritesPendingSettingsLast) {
+    QTemporaryDir dir;
+    const QString settingsPath = dir.filePath("defaults.json");
+    testing::FakeClock clock(Date::fromUnixSeconds(1'800'000'000));
+    testing::ManualScheduler scheduler(&clock);
+    UserDefaults defaults(settingsPath, scheduler);
+    TerminationWatcher watcher;
+    testing::ScriptedLoginItemService loginItems;
+    testing::FakeNotificationService notifications;
+    AppCore core{AppCore::Options{.defaults = &defaults,
+                                  .terminationWatcher = &watcher,
+                                  .loginItemService = &loginItems,
+                                  .notificationService = &notifications,
+                                  .historyFilePath = dir.filePath("telemetry-v1.json"),
+                                  .clock = &clock,
+                                  .scheduler = &scheduler}};
+    QObject::connect(&watcher, &TerminationWatcher::willTerminate,
+                     [&] { defaults.setString("Zembo.test.lastWord", "bye"); });
+    core.launch();
+    ASSERT_TRUE(defaults.hasPendingWrite());
+
+    watcher.trigger();
+    EXPECT_FALSE(defaults.hasPendingWrite());
+    const UserDefaults written(settingsPath);
+    EXPECT_EQ(written.boolValue(keys::notifications::authorizationPrompted), true);
+    EXPECT_EQ(written.stringValue("Zembo.test.lastWord"), QString("bye"));
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "platform/user_defaults.h"
 
+#include "fake_clock.h"
+#include "manual_scheduler.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 #include <gtest/gtest.h>
@@ -195,6 +199,81 @@ TEST(UserDefaultsTest, WritesFromTwoThreadsKeepEveryLastValueAndAnnounceOnTheMai
     UserDefaults reopened(path);
     EXPECT_EQ(reopened.integerValue("main"), kWrites - 1);
     EXPECT_EQ(reopened.integerValue("worker"), kWrites - 1);
+}
+
+// The program's defaults gather their file writes on its scheduler.
+struct GatheredDefaultsTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath("defaults.json");
+    testing::FakeClock clock;
+    testing::ManualScheduler scheduler{&clock};
+};
+
+TEST_F(GatheredDefaultsTest, WritesCloseTogetherBecomeOneFileWrite) {
+    UserDefaults defaults(path, scheduler);
+    defaults.setInteger("a", 1);
+    defaults.setString("b", "x");
+    defaults.remove("a");
+    defaults.setBool("c", true);
+    EXPECT_EQ(defaults.stringValue("b"), QString("x"));  // reads see each write at once
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(scheduler.pendingDueTimes(), std::vector<double>{UserDefaults::kWriteDelaySeconds});
+
+    scheduler.advance(UserDefaults::kWriteDelaySeconds);
+    EXPECT_FALSE(defaults.hasPendingWrite());
+    EXPECT_EQ(UserDefaults(path).storedKeys(), QStringList({"b", "c"}));
+
+    // A later change asks for a write of its own.
+    defaults.setInteger("d", 4);
+    EXPECT_EQ(scheduler.pendingDelayed(), 1u);
+    scheduler.advance(UserDefaults::kWriteDelaySeconds);
+    EXPECT_EQ(UserDefaults(path).integerValue("d"), 4);
+}
+
+TEST_F(GatheredDefaultsTest, AWriteOfTheValueAKeyHoldsDoesNothing) {
+    const std::vector<std::pair<const char*, DefaultsValue>> values = {
+        {"bool", DefaultsValue(true)},
+        {"integer", DefaultsValue(qint64(7))},
+        {"double", DefaultsValue(2.5)},
+        {"string", DefaultsValue(QString("Café"))},
+        {"date", DefaultsValue(Date(1234.5))},
+        {"data", DefaultsValue(QByteArray("\x00\x01", 2))},
+        {"array", DefaultsValue(QStringList({"a", "b"}))},
+    };
+    UserDefaults defaults(path, scheduler);
+    for (const auto& [key, value] : values) defaults.set(key, value);
+    defaults.flush();
+    QSignalSpy spy(&defaults, &UserDefaults::changed);
+    for (const auto& [key, value] : values) {
+        defaults.set(key, value);
+        EXPECT_FALSE(defaults.hasPendingWrite()) << key;
+    }
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(scheduler.pendingDelayed(), 0u);
+
+    // The same number as another type is a change: values keep their type.
+    defaults.setDouble("integer", 7.0);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(defaults.hasPendingWrite());
+}
+
+// Whatever way the program ends without a crash, a pending write reaches the file.
+TEST_F(GatheredDefaultsTest, PendingWritesReachTheFileWhenTheProgramEnds) {
+    {
+        UserDefaults defaults(path, scheduler);
+        defaults.setString("destroyed", "kept");
+    }
+    EXPECT_EQ(UserDefaults(path).stringValue("destroyed"), QString("kept"));
+
+    UserDefaults defaults(path, scheduler);
+    defaults.flushAtApplicationQuit();
+    defaults.setString("quit", "kept");
+    ASSERT_TRUE(defaults.hasPendingWrite());
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_FALSE(defaults.hasPendingWrite());
+    EXPECT_EQ(scheduler.pendingDelayed(), 0u);  // the flush took the delayed write's place
+    EXPECT_EQ(UserDefaults(path).stringValue("quit"), QString("kept"));
 }
 
 }  // namespace
