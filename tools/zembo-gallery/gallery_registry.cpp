@@ -84,15 +84,7 @@ std::unique_ptr<QWidget> painted(QSize size, std::function<void(QPainter&, QSize
 }
 
 ProductAnalytics& silentAnalytics() {
-    class Silent final : public ProductAnalytics {
-    public:
-        std::set<ZemboPostHogEvent>& activeFailures() override { return failures_; }
-        void capture(ZemboPostHogEvent, const std::map<QString, QString>&) override {}
-
-    private:
-        std::set<ZemboPostHogEvent> failures_;
-    };
-    static Silent analytics;
+    static NoProductAnalytics analytics;
     return analytics;
 }
 

@@ -2,7 +2,6 @@
 // after a share.
 #include "gallery_registry.h"
 
-#include "analytics/product_analytics.h"
 #include "platform/scheduler.h"
 #include "speedtest/usage_share_snapshot.h"
 #include "ui/share/speed_test_share_card.h"
@@ -43,9 +42,8 @@ UsageShareSnapshot usageSnapshot() {
 }
 
 std::unique_ptr<QWidget> usageButton(bool shared) {
-    static NoProductAnalytics analytics;
     auto host = std::make_unique<QWidget>();
-    auto* action = new UsageShareAction({analytics, QtScheduler::shared(), {}}, host.get());
+    auto* action = new UsageShareAction({gallery::silentAnalytics(), QtScheduler::shared(), {}}, host.get());
     auto* button = new UsageShareButton(*action, host.get());
     ZemboTelemetry telemetry;
     telemetry.sessionUsedGB = 0.35;
