@@ -12,6 +12,7 @@ class SpeedTestSession;
 class TelemetryStoreInterface;
 class ZemboAppState;
 class ZemboNotificationRouteCoordinator;
+struct ZemboTelemetry;
 
 // What the panel and the settings window are given to show and change.
 // Everything lives as long as the application.
@@ -31,6 +32,9 @@ struct SceneContext {
     // task bar and the window switcher, or a tool window.
     std::function<void(bool)> setShownInDock;
     std::function<void()> quit;
+    // Shares the telemetry's selected period as text and card (the usage
+    // page's share button). Empty in tests of the shell itself.
+    std::function<void(const ZemboTelemetry&)> shareUsage;
 };
 
 // Makes the content of a window; called once, when the window is first shown.

@@ -4,6 +4,7 @@
 #include "analytics/zembo_posthog_service.h"
 #include "app/app_core.h"
 #include "app/zembo_notification_route.h"
+#include "platform/clock.h"
 #include "platform/logging.h"
 #include "platform/scheduler.h"
 
@@ -13,14 +14,17 @@ namespace zembo {
 
 ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, ZemboMacApp::Scenes scenes)
     : core_(core),
+      share_({SystemClock::shared(), core.defaults(), sharePresenter_}),
       app_(ZemboMacApp::Dependencies{core.defaults(), QtScheduler::shared(), core.analyticsTracker(),
                                      core.productAnalytics(), core.store(), &core.speedTestSession(),
                                      core.launchAtLogin(), &loginItems, ZemboNotificationRouteCoordinator::shared(),
                                      [] {
                                          qCInfo(zemboLog).noquote()
                                              << QStringLiteral("Zembo has no system monitor to open yet");
-                                     }},
+                                     },
+                                     [this](const ZemboTelemetry& telemetry) { share_.shareUsage(telemetry); }},
            std::move(scenes)) {
+    share_.attach(core_.speedTestSession());
     QObject::connect(&core_, &AppCore::notificationResponseReceived, &app_, &ZemboMacApp::handleNotificationResponse);
 }
 

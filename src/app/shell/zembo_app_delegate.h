@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/shell/zembo_mac_app.h"
+#include "ui/share/share_presenter.h"
+#include "ui/share/share_service.h"
 
 namespace zembo {
 
@@ -12,7 +14,8 @@ class LoginItemService;
 // notification clicks, analytics, login item, launch events, the store),
 // and the tray icon shows. A clicked notification reaches the routing;
 // will-terminate (a quit, a logout's SIGTERM) is the core's: analytics
-// flushed, history saved.
+// flushed, history saved. Shares of a speed-test result or of the usage
+// summary go to the share menu.
 class ZemboAppDelegate final {
 public:
     ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, ZemboMacApp::Scenes scenes);
@@ -26,6 +29,8 @@ public:
 
 private:
     AppCore& core_;
+    MenuSharePresenter sharePresenter_;
+    ShareService share_;
     ZemboMacApp app_;
 };
 

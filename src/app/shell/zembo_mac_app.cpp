@@ -24,7 +24,8 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
                d_.coordinator,
                [this] { openSettingsWindow(); },
                [this](bool shown) { settingsWindow_.setShownInTaskbar(shown); },
-               [] { QApplication::quit(); }},
+               [] { QApplication::quit(); },
+               d_.shareUsage},
       panelWindow_([this, make = std::move(scenes.panel)] { return make(context_); }),
       settingsWindow_([this, make = std::move(scenes.settings)] { return make(context_); }) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zembo/app/app.zembo.Zembo.svg")));

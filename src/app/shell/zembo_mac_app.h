@@ -36,6 +36,8 @@ public:
         ZemboNotificationRouteCoordinator& coordinator;
         // Opens the desktop's system monitor, for the usage summaries.
         std::function<void()> openActivityMonitor;
+        // Shares a usage summary; handed to the panel through its context.
+        std::function<void(const ZemboTelemetry&)> shareUsage;
     };
     // The contents of the two windows. Replacing a placeholder is one line:
     // the factory of the real view goes here.

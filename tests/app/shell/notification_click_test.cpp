@@ -34,7 +34,7 @@ protected:
         service = std::make_unique<LinuxNotificationService>(*connection, 3000);
         app = std::make_unique<ZemboMacApp>(
             ZemboMacApp::Dependencies{defaults, QtScheduler::shared(), tracker, analytics, store, nullptr, nullptr,
-                                      nullptr, coordinator, [this] { ++activityMonitorOpenings; }},
+                                      nullptr, coordinator, [this] { ++activityMonitorOpenings; }, {}},
             ZemboMacApp::Scenes{});
         QObject::connect(service.get(), &LinuxNotificationService::notificationResponse, app.get(),
                          &ZemboMacApp::handleNotificationResponse);

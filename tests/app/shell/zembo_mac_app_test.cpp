@@ -19,7 +19,7 @@ protected:
     std::unique_ptr<ZemboMacApp> makeApp() {
         return std::make_unique<ZemboMacApp>(
             ZemboMacApp::Dependencies{defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr,
-                                      coordinator, [] {}},
+                                      coordinator, [] {}, {}},
             ZemboMacApp::Scenes{});
     }
     std::vector<QString> openedViews() {
@@ -87,7 +87,7 @@ TEST_F(ZemboMacAppTest, DockSettingDecidesTheSettingsWindowKind) {
     for (const Case& c : cases) {
         UserDefaults settings;
         if (c.stored) settings.set(keys::settings::showInDock, *c.stored);
-        ZemboMacApp app({settings, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}},
+        ZemboMacApp app({settings, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}},
                         {});
         app.applyDockVisibility();
         EXPECT_EQ(app.settingsWindow().isShownInTaskbar(), c.inTaskbar) << c.name;
