@@ -14,11 +14,11 @@ namespace {
 
 using namespace zembo;
 
-// The gauge's frame sits 30 down in the picture (its ring reaches 24 above).
+// The gauge's frame sits 30 down in the picture; its ring reaches above it.
 std::unique_ptr<QWidget> gaugeAt(double speed, double scale) {
     auto host = std::make_unique<QWidget>();
     auto* gauge = new SpeedGauge(speed, scale, 0, 1.5, 34, speed_gauge::kActiveTickColor, host.get());
-    gauge->setGeometry(0, 6, 360, static_cast<int>(speed_gauge::kWidgetHeight));
+    gauge->setGeometry(SpeedGauge::geometryForFrame(QRect(0, 30, 360, static_cast<int>(speed_gauge::kHeight))));
     return host;
 }
 

@@ -36,6 +36,10 @@ SpeedGauge::SpeedGauge(double speed, double scaleMaxSpeed, double displayedSpeed
     placeAmount();
 }
 
+QRect SpeedGauge::geometryForFrame(const QRect& frame) {
+    return frame.adjusted(0, -static_cast<int>(kRingOverflow), 0, 0);
+}
+
 QSize SpeedGauge::sizeHint() const { return {320, static_cast<int>(kWidgetHeight)}; }
 QSize SpeedGauge::minimumSizeHint() const { return {240, static_cast<int>(kWidgetHeight)}; }
 

@@ -36,6 +36,10 @@ public:
     double displayedSpeed() const { return displayedSpeed_.value(); }
     double displayedScaleMaxSpeed() const { return displayedScale_.value(); }
 
+    // The widget's geometry for a gauge frame of a page (190 high, as wide
+    // as offered): 24 taller, upwards, so the ring's top is not clipped.
+    static QRect geometryForFrame(const QRect& frame);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
