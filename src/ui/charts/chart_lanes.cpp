@@ -1,8 +1,25 @@
 #include "ui/charts/chart_lanes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zembo {
+
+IndexRange indicesWithin(double firstX, double step, int count, double from, double to) {
+    const int n = std::max(0, count);
+    if (!(step > 0.0) || !(to >= from)) {
+        return {0, !(step > 0.0) ? n : 0};
+    }
+    const double low = std::floor((from - firstX) / step) - 1.0;
+    const double high = std::ceil((to - firstX) / step) + 2.0;
+    const auto clamp = [n](double v) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(n))); };
+    return {clamp(low), clamp(high)};
+}
+
+IndexRange ChartLanes::visible(double offset, double viewportWidth, double halfExtent) const {
+    const double half = std::max(halfExtent, laneWidth / 2.0);
+    return indicesWithin(laneWidth / 2.0, laneWidth, count, offset - half, offset + viewportWidth + half);
+}
 
 ChartLanes chartLanes(double viewportWidth, int count, double minimumLaneWidth) {
     ChartLanes lanes;

@@ -8,6 +8,20 @@
 
 namespace zembo {
 
+// A run of sample indices, first up to but not including end.
+struct IndexRange {
+    int first = 0;
+    int end = 0;
+    bool operator==(const IndexRange&) const = default;
+};
+
+// The indices of `count` evenly spaced positions x = firstX + i * step that
+// lie within [from, to], widened by one index on each side (so a piece that
+// reaches towards a neighbour, like a curve segment, is kept); every index
+// when step is not above 0. A chart paints only these, so a long scrolling
+// series costs a frame no more than the part on screen.
+IndexRange indicesWithin(double firstX, double step, int count, double from, double to);
+
 // Geometry shared by the history charts: one equal lane per sample, from
 // left to right; with a minimum lane width the content may be wider than
 // the viewport and scroll sideways.
@@ -17,6 +31,10 @@ struct ChartLanes {
     double laneWidth = 1;
 
     double center(int index) const { return (index + 0.5) * laneWidth; }
+    // The lanes whose pieces, reaching halfExtent either side of the lane's
+    // centre (at least half a lane), may show in a viewport of that width
+    // scrolled by offset.
+    IndexRange visible(double offset, double viewportWidth, double halfExtent) const;
 };
 
 // minimumLaneWidth 0 shares the viewport evenly.

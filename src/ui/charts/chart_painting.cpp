@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace zembo::chart_painting {
@@ -24,6 +25,22 @@ QPainterPath curvePath(const ChartCurve& curve) {
     }
     path.moveTo(*curve.start);
     for (const ChartCubic& c : curve.segments) {
+        path.cubicTo(c.control1, c.control2, c.end);
+    }
+    return path;
+}
+
+QPainterPath curvePath(const ChartCurve& curve, IndexRange points) {
+    QPainterPath path;
+    if (!curve.start) {
+        return path;
+    }
+    const int segments = static_cast<int>(curve.segments.size());
+    const int first = std::clamp(points.first, 0, segments);
+    const int end = std::clamp(points.end - 1, first, segments);
+    path.moveTo(first == 0 ? *curve.start : curve.segments[static_cast<std::size_t>(first - 1)].end);
+    for (int i = first; i < end; ++i) {
+        const ChartCubic& c = curve.segments[static_cast<std::size_t>(i)];
         path.cubicTo(c.control1, c.control2, c.end);
     }
     return path;

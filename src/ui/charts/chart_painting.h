@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/charts/chart_lanes.h"
 #include "ui/charts/chart_primitives.h"
 #include "ui/kit/view_color.h"
 
@@ -20,6 +21,9 @@ namespace zembo::chart_painting {
 // are not selected: white 0.1 in dark, black 0.06 in light.
 QColor faintFill(ColorScheme scheme);
 QPainterPath curvePath(const ChartCurve& curve);
+// Only the part of the curve through the points of that range (segment i
+// joins point i to point i + 1).
+QPainterPath curvePath(const ChartCurve& curve, IndexRange points);
 
 // A sample's label: plain text, 10 px medium, secondary colour at the
 // opacity, one lane wide, shrinking to 0.72 before it is cut.

@@ -35,6 +35,7 @@ ChartCurve smoothChartPath(const ChartValueVector& values, const QRectF& frame, 
         return curve;
     }
     curve.start = p.front();
+    curve.segments.reserve(p.size() - 1);
     const auto n = static_cast<std::ptrdiff_t>(p.size());
     const auto at = [&](std::ptrdiff_t i) { return p[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, n - 1))]; };
     for (std::ptrdiff_t i = 0; i + 1 < n; ++i) {
@@ -51,6 +52,7 @@ std::vector<QRectF> chartDotRects(const ChartValueVector& values, const QRectF& 
                                   double dotDiameter, double horizontalInset, bool showsZeroValues) {
     const std::vector<QPointF> points = chartLinePoints(values, frame, maxValue, horizontalInset);
     std::vector<QRectF> dots;
+    dots.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (showsZeroValues || values.values[i] > 0.0) {
             dots.emplace_back(points[i].x() - dotDiameter / 2.0, points[i].y() - dotDiameter / 2.0, dotDiameter,

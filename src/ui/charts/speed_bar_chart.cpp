@@ -121,7 +121,8 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
     const double plotHeight = SpeedBarChartLayout::kPlotHeight;
     chart_painting::drawViewport(painter, QRectF(0, 0, layout.plotWidth, kSpeedChartHeight), {}, [&](QPainter& p) {
         p.translate(-scroll_.offset(), 0);
-        for (std::size_t i = 0; i < drawn_.size(); ++i) {
+        const IndexRange shown = layout.lanes.visible(scroll_.offset(), layout.plotWidth, layout.barWidth / 2.0);
+        for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
             const double x = layout.lanes.center(static_cast<int>(i));
             const QRectF box(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
             p.fillPath(drawing::roundedRect(box, layout.cornerRadius), track);

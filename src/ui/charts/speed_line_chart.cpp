@@ -134,20 +134,29 @@ void SpeedLineChart::paintEvent(QPaintEvent*) {
     chart_painting::drawViewport(
         painter, QRectF(0, 0, layout.viewportWidth, kSpeedChartHeight), {}, [&](QPainter& p) {
             p.translate(-scroll_.offset(), 0);
+            const double from = scroll_.offset();
+            const double to = from + layout.viewportWidth;
             p.save();
             p.translate(0, top);
             const ChartValueVector values = series_.displayedValues();
+            // The points run from the left edge to the right edge; while the
+            // series changes length they are spread over the longer one.
+            const int n = static_cast<int>(values.values.size());
+            const IndexRange points =
+                indicesWithin(0, n > 1 ? layout.lanes.contentWidth / (n - 1) : 0, n, from, to);
             const double maxValue = series_.displayedMaxValue();
             QPen pen(orange, SpeedLineChartLayout::kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             pen.setMiterLimit(10);
             p.setOpacity(hovered ? 0.28 : 1.0);
-            p.strokePath(chart_painting::curvePath(smoothChartPath(values, plot, maxValue, 0)), pen);
+            p.strokePath(chart_painting::curvePath(smoothChartPath(values, plot, maxValue, 0), points), pen);
             p.setOpacity(hovered ? 0.24 : 1.0);
             p.setPen(Qt::NoPen);
             p.setBrush(orange);
             for (const QRectF& dot :
                  chartDotRects(values, plot, maxValue, SpeedLineChartLayout::kDotDiameter, 0, false)) {
-                p.drawEllipse(dot);
+                if (dot.right() >= from && dot.left() <= to) {
+                    p.drawEllipse(dot);
+                }
             }
             p.setOpacity(1.0);
             if (const auto& marker = marker_.point()) {
@@ -155,7 +164,8 @@ void SpeedLineChart::paintEvent(QPaintEvent*) {
                 p.drawEllipse(QRectF(marker->x() - d / 2.0, marker->y() - d / 2.0, d, d));
             }
             p.restore();
-            for (std::size_t i = 0; i < drawn_.size(); ++i) {
+            const IndexRange lanes = layout.lanes.visible(from, layout.viewportWidth, 0);
+            for (auto i = static_cast<std::size_t>(lanes.first); i < static_cast<std::size_t>(lanes.end); ++i) {
                 chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)),
                                               labelCenter, layout.lanes.laneWidth,
                                               speedLineLabelOpacity(drawn_[i], hover_.sampleId));

@@ -162,7 +162,9 @@ void UsageBarChart::paintEvent(QPaintEvent*) {
     chart_painting::drawViewport(
         painter, QRectF(0, 0, layout.plotWidth, kUsageChartHeight), mask, [&](QPainter& p) {
             p.translate(-layout.window.visibleOffset, 0);
-            for (std::size_t i = 0; i < drawn_.size(); ++i) {
+            const IndexRange shown =
+                layout.lanes.visible(layout.window.visibleOffset, layout.plotWidth, layout.barWidth / 2.0);
+            for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
                 const double x = layout.lanes.center(static_cast<int>(i));
                 const QRectF frame(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
                 p.fillPath(drawing::roundedRect(frame, layout.cornerRadius), track);

@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace zembo {
 
@@ -168,19 +169,29 @@ void UsageLineChart::paintEvent(QPaintEvent*) {
     const ChartHorizontalFadeMask mask{layout.window.leadingFade, layout.window.trailingFade};
     chart_painting::drawViewport(painter, QRectF(0, 0, layout.width, kUsageChartHeight), mask, [&](QPainter& p) {
         p.translate(-layout.window.visibleOffset, 0);
+        const double from = layout.window.visibleOffset;
+        const double to = from + layout.width;
+        const IndexRange shown = layout.lanes.visible(from, layout.width, 0);
         p.save();
         p.translate(0, top);
         p.setOpacity(plotOpacity_);
         const ChartValueVector values = series_.displayedValues();
+        const int n = static_cast<int>(values.values.size());
+        const double inset = layout.horizontalInset;
+        const IndexRange points = indicesWithin(
+            inset, n > 1 ? std::max(0.0, layout.lanes.contentWidth - 2.0 * inset) / (n - 1) : 0, n, from, to);
         const double maxValue = series_.displayedMaxValue();
         QPen pen(purple, UsageLineChartLayout::kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         pen.setMiterLimit(10);
-        p.strokePath(chart_painting::curvePath(smoothChartPath(values, plot, maxValue, layout.horizontalInset)), pen);
+        p.strokePath(
+            chart_painting::curvePath(smoothChartPath(values, plot, maxValue, layout.horizontalInset), points), pen);
         p.setPen(Qt::NoPen);
         p.setBrush(purple);
         for (const QRectF& dot : chartDotRects(values, plot, maxValue, UsageLineChartLayout::kDotDiameter,
                                                layout.horizontalInset, true)) {
-            p.drawEllipse(dot);
+            if (dot.right() >= from && dot.left() <= to) {
+                p.drawEllipse(dot);
+            }
         }
         p.setOpacity(1.0);
         if (const auto& marker = marker_.point()) {
@@ -188,7 +199,7 @@ void UsageLineChart::paintEvent(QPaintEvent*) {
             p.drawEllipse(QRectF(marker->x() - d / 2.0, marker->y() - d / 2.0, d, d));
         }
         p.restore();
-        for (std::size_t i = 0; i < drawn_.size(); ++i) {
+        for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
             chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)), labelCenter,
                                           layout.lanes.laneWidth, usageLineLabelOpacity(drawn_[i], hover_.sampleId));
         }

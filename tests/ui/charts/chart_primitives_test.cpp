@@ -1,3 +1,4 @@
+#include "ui/charts/chart_lanes.h"
 #include "ui/charts/chart_primitives.h"
 #include "ui/charts/chart_value_vector.h"
 
@@ -162,6 +163,47 @@ TEST(ChartPrimitivesTest, BottomUpBar) {
             EXPECT_DOUBLE_EQ(bar->cornerRadius, c.expectedRadius) << c.fill;
         }
     }
+}
+
+// The charts paint only the lanes a viewport can show: every lane whose
+// pieces reach into the viewport must be in the range, and the range stays
+// about as small as the viewport.
+TEST(ChartLanesTest, VisibleLanesHoldEveryLaneReachingIntoTheViewport) {
+    struct Case {
+        const char* name;
+        int count;
+        double laneWidth;
+        double viewport;
+        double halfExtent;
+    };
+    const Case cases[] = {
+        {"a year of days in 36 px lanes", 365, 36, 282, 10.4},
+        {"bars wider than their lanes", 40, 8, 100, 6},
+        {"lanes wider than the viewport", 5, 400, 300, 12},
+        {"one lane", 1, 300, 300, 12},
+    };
+    for (const Case& c : cases) {
+        const ChartLanes lanes = chartLanes(c.viewport, c.count, c.laneWidth);
+        const double maximumOffset = lanes.contentWidth - c.viewport;
+        for (double offset = 0; offset <= maximumOffset; offset += std::max(1.0, maximumOffset / 97)) {
+            const IndexRange range = lanes.visible(offset, c.viewport, c.halfExtent);
+            const double half = std::max(c.halfExtent, lanes.laneWidth / 2);
+            int reaching = 0;
+            for (int i = 0; i < c.count; ++i) {
+                const double center = lanes.center(i);
+                if (center + half >= offset && center - half <= offset + c.viewport) {
+                    ++reaching;
+                    EXPECT_TRUE(i >= range.first && i < range.end) << c.name << " offset " << offset << " lane " << i;
+                }
+            }
+            EXPECT_LE(range.end - range.first, reaching + 4) << c.name << " offset " << offset;
+        }
+    }
+    // Without a spacing every index is kept; an empty window keeps none.
+    EXPECT_EQ(indicesWithin(0, 0, 7, 10, 20), (IndexRange{0, 7}));
+    EXPECT_EQ(indicesWithin(0, 10, 7, 30, 20), (IndexRange{0, 0}));
+    // Points from edge to edge (no inset): 10 points 50 apart, window 120..230.
+    EXPECT_EQ(indicesWithin(0, 50, 10, 120, 230), (IndexRange{1, 7}));
 }
 
 }  // namespace

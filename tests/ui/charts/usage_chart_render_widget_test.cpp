@@ -3,10 +3,13 @@
 
 #include "chart_test_environment.h"
 #include "telemetry/palette.h"
+#include "ui/charts/speed_line_chart.h"
 #include "ui/charts/usage_bar_chart.h"
+#include "ui/charts/usage_line_chart.h"
 #include "ui/charts/usage_history_card.h"
 #include "ui/kit/theme.h"
 
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -61,6 +64,68 @@ TEST(UsageChartRender, TheTrailingFadeRampsTheAlphaDown) {
     EXPECT_EQ(alpha(283), 0);  // clipped at the plot's edge, before the value column
     // No fade on the leading side at the start.
     EXPECT_GT(pixelAt(image, {21, 60}).alphaF(), 0.98);
+}
+
+// Scrolled deep into a long series, a chart still draws right up to both
+// edges of its viewport (it paints only the lanes on screen).
+TEST(UsageChartRender, ScrolledChartsDrawUpToBothEdges) {
+    testing::ChartTestEnvironment env;
+    std::vector<UsageSample> days;
+    for (int d = 1; d <= 90; ++d) {
+        days.push_back(UsageSample{QString::number(d), 1'000'000'000, 0, std::nullopt, std::nullopt});
+    }
+    const QColor purple = theme::color(palettePurple(), ColorScheme::light);
+
+    // A flat line at half height: 316 wide, lanes of 36.
+    UsageLineChart line(env.environment);
+    line.setData(UsagePeriod::custom, days, 2, true);
+    snapshotWidget(line, QSize(316, 92));
+    testing::movePointer(&line, QPointF(310, 40));
+    env.scheduler.advance(12);
+    testing::leavePointer(&line);  // no hover fading; the offset stays
+    const double lineOffset = line.edgeScroll().offset();
+    ASSERT_GT(lineOffset, 1000);
+    const QImage lineImage = snapshotWidget(line, QSize(316, 92));
+    const double y = line.plotTop() + 34;
+    EXPECT_TRUE(colorNear(pixelAt(lineImage, {16, y}), purple));
+    EXPECT_TRUE(colorNear(pixelAt(lineImage, {299, y}), purple));
+
+    // Bars: plot 282 wide, bars 20.88 wide; the lanes whose bars lie fully
+    // inside the fade-free middle near each edge.
+    UsageBarChart bars(env.environment);
+    bars.setData(UsagePeriod::custom, days, 2);
+    snapshotWidget(bars, QSize(316, 92));
+    testing::movePointer(&bars, QPointF(270, 40));
+    env.scheduler.advance(12);
+    testing::leavePointer(&bars);
+    const double barOffset = bars.edgeScroll().offset();
+    ASSERT_GT(barOffset, 1000);
+    const QImage barImage = snapshotWidget(bars, QSize(316, 92));
+    const int firstLane = static_cast<int>(std::ceil((barOffset + 14 + 10.44) / 36 - 0.5));
+    const int lastLane = static_cast<int>(std::floor((barOffset + 282 - 14 - 10.44) / 36 - 0.5));
+    EXPECT_TRUE(colorNear(pixelAt(barImage, {(firstLane + 0.5) * 36 - barOffset, 70}), purple));
+    EXPECT_TRUE(colorNear(pixelAt(barImage, {(lastLane + 0.5) * 36 - barOffset, 70}), purple));
+
+    // The speed line runs from edge to edge of its content (no scale
+    // column); scrolled by a sideways wheel, 75 Mbps sits at half height.
+    SpeedLineChart speed;
+    std::vector<SpeedSample> speeds;
+    for (int d = 1; d <= 90; ++d) {
+        SpeedSample s;
+        s.label = QString::number(d);
+        s.download = 75;
+        speeds.push_back(s);
+    }
+    speed.setData(speeds, true);
+    snapshotWidget(speed, QSize(316, 92));
+    QWheelEvent wheel(QPointF(150, 40), speed.mapToGlobal(QPointF(150, 40)), QPoint(-2500, 0), QPoint(), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&speed, &wheel);
+    ASSERT_LT(speed.scrollOffsetX(), -2000);
+    const QImage speedImage = snapshotWidget(speed, QSize(316, 92));
+    const QColor orange = theme::color(ThemeColor::systemOrange, ColorScheme::light);
+    EXPECT_TRUE(colorNear(pixelAt(speedImage, {2, speed.plotTop() + 34}), orange));
+    EXPECT_TRUE(colorNear(pixelAt(speedImage, {313, speed.plotTop() + 34}), orange));
 }
 
 }  // namespace
