@@ -53,12 +53,46 @@ QString foldCaseAndDiacritics(const QString& text) {
     return out;
 }
 
-// Whether text starts with prefix compared ignoring case and diacritics,
-// the match ending on a character boundary of text.
-bool hasFoldedPrefix(const QString& text, const QString& foldedPrefix) {
+// The label prefixes in their folded form, with their length in characters.
+struct FoldedPrefix {
     QString folded;
-    for (const QString& character : graphemes(text)) {
-        folded += foldCaseAndDiacritics(character);
+    qsizetype graphemeCount = 0;
+};
+
+const std::vector<FoldedPrefix>& foldedLabelPrefixes() {
+    static const std::vector<FoldedPrefix> prefixes = [] {
+        std::vector<FoldedPrefix> folded;
+        for (const QString& prefix : networkLabelPrefixes()) {
+            folded.push_back({foldCaseAndDiacritics(prefix), graphemeCount(prefix)});
+        }
+        return folded;
+    }();
+    return prefixes;
+}
+
+// The characters of a text, each folded on first use.
+class FoldedCharacters {
+public:
+    explicit FoldedCharacters(const QString& text) : characters_(graphemes(text)) {}
+    qsizetype size() const { return characters_.size(); }
+    const QString& at(qsizetype i) {
+        while (static_cast<qsizetype>(folded_.size()) <= i) {
+            folded_.push_back(foldCaseAndDiacritics(characters_.at(static_cast<qsizetype>(folded_.size()))));
+        }
+        return folded_[static_cast<std::size_t>(i)];
+    }
+
+private:
+    QStringList characters_;
+    std::vector<QString> folded_;
+};
+
+// Whether the text starts with the folded prefix compared ignoring case and
+// diacritics, the match ending on a character boundary of the text.
+bool hasFoldedPrefix(FoldedCharacters& text, const QString& foldedPrefix) {
+    QString folded;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        folded += text.at(i);
         if (folded.size() >= foldedPrefix.size()) {
             return folded == foldedPrefix;
         }
@@ -67,6 +101,22 @@ bool hasFoldedPrefix(const QString& text, const QString& foldedPrefix) {
         }
     }
     return false;
+}
+
+QString cleanedName(const QString& name) {
+    QString t = trimmedText(name);
+    FoldedCharacters characters(t);
+    for (const FoldedPrefix& prefix : foldedLabelPrefixes()) {
+        if (hasFoldedPrefix(characters, prefix.folded)) {
+            t = dropGraphemes(t, prefix.graphemeCount);
+            break;
+        }
+    }
+    // The remainder is trimmed only to decide emptiness.
+    if (trimmedText(t).isEmpty()) {
+        return kCurrentNetwork;
+    }
+    return t;
 }
 
 bool isOneOf(const QString& text, std::initializer_list<const char*> words) {
@@ -100,18 +150,17 @@ QString trimmedText(const QString& text) { return text.trimmed(); }
 
 
 QString cleanNetworkName(const QString& name) {
-    QString t = trimmedText(name);
-    for (const QString& prefix : networkLabelPrefixes()) {
-        if (hasFoldedPrefix(t, foldCaseAndDiacritics(prefix))) {
-            t = dropGraphemes(t, graphemeCount(prefix));
-            break;
-        }
+    // Every tick asks again about the same one or two names; the answer of
+    // the last one is kept per thread.
+    thread_local QString lastName;
+    thread_local QString lastCleaned;
+    thread_local bool known = false;
+    if (!known || name != lastName) {
+        lastCleaned = cleanedName(name);
+        lastName = name;
+        known = true;
     }
-    // The remainder is trimmed only to decide emptiness.
-    if (trimmedText(t).isEmpty()) {
-        return kCurrentNetwork;
-    }
-    return t;
+    return lastCleaned;
 }
 
 QString normalizedNetworkName(const QString& name) {
