@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
@@ -31,6 +32,20 @@ constexpr const char* kFileName = "telemetry-v1.json";
 constexpr const char* kUnreadableSuffix = ".unreadable";
 
 [[noreturn]] void fail(const std::string& problem) { throw RecordCodingError(problem); }
+
+// The save time is the text's last member, so the history is all before it.
+std::optional<TelemetryPersistence::FileContent> contentOf(const QByteArray& text) {
+    const qsizetype end = text.lastIndexOf(",\"savedAt\":");
+    if (end < 0) {
+        return std::nullopt;
+    }
+    const auto* bytes = reinterpret_cast<const uchar*>(text.constData());
+    const auto length = static_cast<size_t>(end);
+    // Two hashes with unrelated seeds: a changed history passing for the
+    // saved one would cost the changes since the last save.
+    return TelemetryPersistence::FileContent{end, qHashBits(bytes, length, 0x9e3779b9U),
+                                             qHashBits(bytes, length, 0x85ebca6bU), text.size()};
+}
 
 template <typename Record>
 void writeKeyedRecords(JsonWriter& writer, const std::map<QString, Record>& records) {
@@ -618,6 +633,7 @@ std::optional<TelemetryPersistenceSnapshot> TelemetryPersistence::loadTelemetryS
             throw RecordCodingError("cannot read the file");
         }
         TelemetryPersistenceSnapshot snapshot = decodeTelemetrySnapshot(text);
+        fileContent_ = contentOf(text);
         unreadableFileFound_ = false;
         analytics_.clearFailure(ZemboPostHogEvent::usageDataUnavailable);
         return snapshot;
@@ -677,17 +693,19 @@ void TelemetryPersistence::cancelPendingSave() {
 
 bool TelemetryPersistence::hasPendingSave() const { return persistenceTask_ && !persistenceTask_->isCancelled(); }
 
-void TelemetryPersistence::saveTelemetryHistory() {
+void TelemetryPersistence::saveTelemetryHistory() { save(SaveMode::always); }
+
+void TelemetryPersistence::save(SaveMode mode) {
     cancelPendingSave();
     if (historyViewSource_) {
-        writeHistory(historyViewSource_());
+        writeHistory(historyViewSource_(), mode);
     } else if (historySource_) {
         const TelemetryPersistenceSnapshot snapshot = historySource_();
-        writeHistory(viewOf(snapshot));
+        writeHistory(viewOf(snapshot), mode);
     }
 }
 
-void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history) {
+void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, SaveMode mode) {
     const NetworkTotalMap totals = history.networkTotals ? persistableTotals(*history.networkTotals) : NetworkTotalMap{};
     if (totals.empty()) {
         return;
@@ -715,6 +733,12 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history) {
         reportSaveFailure();
         return;
     }
+    const std::optional<FileContent> content = contentOf(text);
+    if (mode == SaveMode::unlessUnchanged && content && fileContent_ && !unreadableFileFound_ &&
+        content->historyLength == fileContent_->historyLength && content->hash == fileContent_->hash &&
+        content->secondHash == fileContent_->secondHash && QFileInfo(*path).size() == fileContent_->fileSize) {
+        return;  // the file already holds this history
+    }
     if (unreadableFileFound_ && !moveUnreadableFileAside(*path)) {
         reportSaveFailure();
         return;
@@ -722,9 +746,11 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history) {
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         qCWarning(zemboLog) << "The usage history file cannot be written:" << file.errorString();
+        fileContent_.reset();
         reportSaveFailure();
         return;
     }
+    fileContent_ = content;
     analytics_.clearFailure(ZemboPostHogEvent::appError);
 }
 
@@ -760,7 +786,7 @@ bool TelemetryPersistence::moveUnreadableFileAside(const QString& path) {
 }
 
 void TelemetryPersistence::observeTermination(TerminationWatcher& watcher) {
-    QObject::connect(&watcher, &TerminationWatcher::willTerminate, this, [this] { saveTelemetryHistory(); });
+    QObject::connect(&watcher, &TerminationWatcher::willTerminate, this, [this] { save(SaveMode::unlessUnchanged); });
 }
 
 }  // namespace zembo

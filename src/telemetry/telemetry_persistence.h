@@ -108,12 +108,24 @@ public:
     void cancelPendingSave();
     bool hasPendingSave() const;
 
-    // Saves at once when the application is about to end; the connection
-    // ends with this object.
+    // Saves at once when the application is about to end, unless the file
+    // already holds the current history (as read or last written by this
+    // object, only the save time apart); the connection ends with this object.
     void observeTermination(TerminationWatcher& watcher);
 
+    // What a file holds, the save time left out: its text's length and hash
+    // without the trailing save time, and the size of the whole file.
+    struct FileContent {
+        qsizetype historyLength = 0;
+        std::size_t hash = 0;
+        std::size_t secondHash = 0;
+        qint64 fileSize = 0;
+    };
+
 private:
-    void writeHistory(const TelemetryHistoryView& history);
+    enum class SaveMode { always, unlessUnchanged };
+    void save(SaveMode mode);
+    void writeHistory(const TelemetryHistoryView& history, SaveMode mode);
     bool moveUnreadableFileAside(const QString& path);
     void reportSaveFailure();
 
@@ -129,6 +141,8 @@ private:
     // The last load found a file it could not read: keep it before the
     // first save replaces it.
     bool unreadableFileFound_ = false;
+    // What the file held when last read or written by this object.
+    std::optional<FileContent> fileContent_;
 };
 
 }  // namespace zembo

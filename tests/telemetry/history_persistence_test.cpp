@@ -274,6 +274,47 @@ TEST_F(HistoryPersistence, WillTerminateWithASavePendingWritesAtOnce) {
     EXPECT_EQ(scheduler.pendingDelayed(), 0u);
 }
 
+// The exit save writes only what the file does not hold yet; the file it
+// compares with is the one this run last read or wrote, and still on disk.
+TEST_F(HistoryPersistence, WillTerminateWritesOnlyAHistoryTheFileDoesNotHold) {
+    const auto end = [](TelemetryPersistence& run) {
+        TerminationWatcher watcher;
+        run.observeTermination(watcher);
+        watcher.trigger();
+    };
+    persistence().saveTelemetryHistory();
+    clock.advance(3);
+    end(persistence());
+    EXPECT_DOUBLE_EQ(writtenAfter(), 0.0) << "rewritten with nothing new";
+
+    history.usageBuckets[UsagePeriod::today]["day:2024-12-14:08"].receivedBytes += 1;
+    end(persistence());
+    EXPECT_DOUBLE_EQ(writtenAfter(), 3.0) << "a change was not written";
+
+    QFile::remove(path);
+    clock.advance(1);
+    end(persistence());
+    ASSERT_TRUE(fileExists());
+    EXPECT_DOUBLE_EQ(writtenAfter(), 4.0);
+
+    // Another run that read this file has nothing to add to it at exit ...
+    auto nextRun = makePersistence(path);
+    ASSERT_TRUE(nextRun->restoreTelemetryHistory().has_value());
+    clock.advance(1);
+    end(*nextRun);
+    EXPECT_DOUBLE_EQ(writtenAfter(), 4.0);
+    // ... unless the file it read holds what a save leaves out (here: a
+    // placeholder network).
+    history.networkTotals["wifi|x"] = total("wifi|x", QStringLiteral("Detecting network"), 5, 5);
+    writeSnapshot(history);
+    history.networkTotals.erase("wifi|x");
+    auto third = makePersistence(path);
+    ASSERT_TRUE(third->restoreTelemetryHistory().has_value());
+    end(*third);
+    EXPECT_DOUBLE_EQ(writtenAfter(), 5.0);
+    EXPECT_EQ(decodeTelemetrySnapshot(fileText()).networkTotals.count("wifi|x"), 0u);
+}
+
 TEST_F(HistoryPersistence, CallbacksDoNothingOnceTheOwnerIsGone) {
     TerminationWatcher watcher;
     persistence().observeTermination(watcher);
