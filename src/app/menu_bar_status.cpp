@@ -1,5 +1,6 @@
 #include "app/menu_bar_status.h"
 
+#include "platform/settings_values.h"
 #include "telemetry/formatting.h"
 #include "telemetry/zembo_telemetry.h"
 
@@ -14,9 +15,11 @@ QString joined(const FormattedQuantity& quantity) { return quantity.amount + QLa
 MenuBarStatus menuBarStatus(const QString& displayMode, ZemboPanelView panelView, const ZemboTelemetry& telemetry,
                             const UserDefaults& defaults) {
     ZemboPanelView form = panelView;
-    if (displayMode == QLatin1String("usage")) {
+    // "adaptive" and every unknown text follow the panel view.
+    const std::optional<MenuBarDisplayMode> mode = menuBarDisplayModeFromRawValue(displayMode);
+    if (mode == MenuBarDisplayMode::usage) {
         form = ZemboPanelView::usage;
-    } else if (displayMode == QLatin1String("speed")) {
+    } else if (mode == MenuBarDisplayMode::speed) {
         form = ZemboPanelView::speed;
     }
     switch (form) {

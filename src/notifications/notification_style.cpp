@@ -36,11 +36,15 @@ int parseNotificationStyle(const QString& text) {
     return 4;
 }
 
+std::optional<NotificationStyle> notificationStyleFromRawValue(const QString& text) {
+    const int index = parseNotificationStyle(text);
+    return index <= 3 ? std::optional(static_cast<NotificationStyle>(index)) : std::nullopt;
+}
+
 NotificationStyle currentNotificationStyle(const UserDefaults& defaults) {
     const QString text =
         defaults.stringValue(keys::settings::notificationFrequency).value_or(QStringLiteral("normal"));
-    const int index = parseNotificationStyle(text);
-    return index <= 3 ? static_cast<NotificationStyle>(index) : NotificationStyle::normal;
+    return notificationStyleFromRawValue(text).value_or(NotificationStyle::normal);
 }
 
 }  // namespace zembo

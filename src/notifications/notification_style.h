@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace zembo {
 
@@ -23,6 +24,8 @@ QString rawValue(NotificationStyle style);
 // 0 for "tobrin", 1 for "calm", 2 for "normal", 3 for "spicy" (exact,
 // case-sensitive), 4 for anything else.
 int parseNotificationStyle(const QString& text);
+// The style whose stored text equals the text exactly; nothing for any other.
+std::optional<NotificationStyle> notificationStyleFromRawValue(const QString& text);
 
 // The style stored under "Zembo.settings.notificationFrequency"; an absent,
 // unknown or wrongly typed value gives normal.

@@ -1,5 +1,6 @@
 #include "telemetry/formatting.h"
 #include "platform/settings_keys.h"
+#include "platform/settings_values.h"
 
 #include "platform/user_defaults.h"
 
@@ -68,11 +69,12 @@ QString formatDecimal(double value) {
 }
 
 FormattedQuantity formatByteQuantity(double gigabytes, const UserDefaults& defaults) {
-    const QString units = defaults.stringValue(keys::settings::usageUnits).value_or(QString());
-    if (units == QLatin1String("gigabytes")) {
+    const std::optional<UsageUnitPreference> units =
+        usageUnitPreferenceFromRawValue(defaults.stringValue(keys::settings::usageUnits).value_or(QString()));
+    if (units == UsageUnitPreference::gigabytes) {
         return FormattedQuantity{formatDecimal(gigabytes), QStringLiteral("GB")};
     }
-    if (units == QLatin1String("megabytes")) {
+    if (units == UsageUnitPreference::megabytes) {
         return FormattedQuantity{formatDecimal(gigabytes / 0.001), QStringLiteral("MB")};
     }
     return scaledAutomatically(gigabytes, kDataUnits);

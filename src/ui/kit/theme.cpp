@@ -2,6 +2,7 @@
 
 #include "platform/user_defaults.h"
 #include "platform/settings_keys.h"
+#include "platform/settings_values.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -108,8 +109,9 @@ void Appearance::setScheme(ColorScheme scheme) {
 }
 
 ColorScheme Appearance::schemeFor(const QString& appearanceSetting, const QPalette& palette) {
-    if (appearanceSetting == QLatin1String("dark")) return ColorScheme::dark;
-    if (appearanceSetting == QLatin1String("light")) return ColorScheme::light;
+    const std::optional<AppearancePreference> preference = appearancePreferenceFromRawValue(appearanceSetting);
+    if (preference == AppearancePreference::dark) return ColorScheme::dark;
+    if (preference == AppearancePreference::light) return ColorScheme::light;
     return palette.color(QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
 }
 
