@@ -11,8 +11,8 @@
 #include "platform/random_source.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
+#include "platform/when_finished.h"
 
-#include <QFutureWatcher>
 
 namespace zembo {
 
@@ -20,21 +20,6 @@ namespace {
 
 const QString kGrantedEvent = QStringLiteral("notification_permission_granted");
 const QString kDeniedEvent = QStringLiteral("notification_permission_denied");
-
-// Runs then once the future has finished: at once when it already has,
-// else from the event loop when it does.
-void whenFinished(const QFuture<void>& future, std::function<void()> then) {
-    if (future.isFinished()) {
-        then();
-        return;
-    }
-    auto* watcher = new QFutureWatcher<void>();
-    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, then = std::move(then)] {
-        then();
-        watcher->deleteLater();
-    });
-    watcher->setFuture(future);
-}
 
 }  // namespace
 
