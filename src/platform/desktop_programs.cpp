@@ -1,0 +1,20 @@
+#include "platform/desktop_programs.h"
+
+namespace zembo {
+
+std::optional<ProgramLaunch> startFirstInstalled(DesktopPrograms& programs,
+                                                 const std::vector<ProgramLaunch>& candidates) {
+    for (const ProgramLaunch& candidate : candidates) {
+        const QString path = programs.findProgram(candidate.program);
+        if (path.isEmpty()) {
+            continue;
+        }
+        if (!programs.startDetached(path, candidate.arguments)) {
+            return std::nullopt;
+        }
+        return candidate;
+    }
+    return std::nullopt;
+}
+
+}  // namespace zembo

@@ -1,0 +1,69 @@
+#include "platform/linux/linux_desktop_programs.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace zembo {
+
+namespace {
+
+bool startProcess(const QString& programPath, const QStringList& arguments) {
+    return QProcess::startDetached(programPath, arguments);
+}
+
+}  // namespace
+
+LinuxDesktopPrograms::LinuxDesktopPrograms(QDBusConnection bus, Starter starter)
+    : bus_(std::move(bus)), starter_(starter ? std::move(starter) : Starter(&startProcess)) {}
+
+LinuxDesktopPrograms& LinuxDesktopPrograms::shared() {
+    static LinuxDesktopPrograms programs;
+    return programs;
+}
+
+QString LinuxDesktopPrograms::findProgram(const QString& name) const {
+    // Only plain names: a path from anywhere else is not looked up.
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        return {};
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+bool LinuxDesktopPrograms::startDetached(const QString& programPath, const QStringList& arguments) {
+    return starter_(programPath, arguments);
+}
+
+void LinuxDesktopPrograms::revealInFileManager(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    Starter starter = starter_;
+    auto openFolder = [starter, folder] {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (!opener.isEmpty()) {
+            starter(opener, {folder});
+        }
+    };
+    if (!bus_.isConnected()) {
+        openFolder();
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    // Asynchronous: the window must not wait for a file manager to start.
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 10000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [watcher, openFolder = std::move(openFolder)] {
+                         if (QDBusPendingReply<>(*watcher).isError()) {
+                             openFolder();
+                         }
+                         watcher->deleteLater();
+                     });
+}
+
+}  // namespace zembo

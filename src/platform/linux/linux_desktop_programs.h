@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/desktop_programs.h"
+
+#include <QDBusConnection>
+#include <functional>
+
+namespace zembo {
+
+// Programs on the search path, started detached with QProcess (an argument
+// list, no shell). Items are revealed through the file manager's D-Bus
+// interface (org.freedesktop.FileManager1.ShowItems); when no file manager
+// answers, the item's folder is opened with xdg-open instead.
+class LinuxDesktopPrograms final : public DesktopPrograms {
+public:
+    using Starter = std::function<bool(const QString& programPath, const QStringList& arguments)>;
+
+    explicit LinuxDesktopPrograms(QDBusConnection bus = QDBusConnection::sessionBus(), Starter starter = {});
+
+    QString findProgram(const QString& name) const override;
+    bool startDetached(const QString& programPath, const QStringList& arguments) override;
+    void revealInFileManager(const QString& path) override;
+
+    static LinuxDesktopPrograms& shared();
+
+private:
+    QDBusConnection bus_;
+    Starter starter_;
+};
+
+}  // namespace zembo
