@@ -35,6 +35,8 @@ void paintThemeColors(QPainter& painter, QSize) {
         {ThemeColor::systemPurple, "systemPurple"},
         {ThemeColor::systemGreen, "systemGreen"},
         {ThemeColor::systemYellow, "systemYellow"},
+        {ThemeColor::controlBackground, "controlBackground"},
+        {ThemeColor::control, "control"},
     };
     const QFont font = fonts::font(11, FontWeight::medium);
     double y = 10;
@@ -140,8 +142,8 @@ std::unique_ptr<QWidget> rangeButtons(bool pressedCancel, bool disabledApply) {
 
 ZEMBO_GALLERY_AREA(kit) {
     using zembo::gallery::painted;
-    registry.add(QStringLiteral("kit/theme-colors"), QSize(230, 300),
-                 [] { return painted(QSize(230, 300), paintThemeColors); });
+    registry.add(QStringLiteral("kit/theme-colors"), QSize(230, 360),
+                 [] { return painted(QSize(230, 360), paintThemeColors); });
     registry.add(QStringLiteral("kit/fonts"), QSize(300, 270), [] { return painted(QSize(300, 270), paintFonts); });
     const int rows = static_cast<int>((zembo::symbols::names().size() + 3) / 4);
     registry.add(QStringLiteral("kit/symbols"), QSize(520, rows * 48),

@@ -28,7 +28,7 @@ QColor rgba(int r, int g, int b, double a = 1.0) {
 // The desktop texts' semantic colours: text as black or white at fixed
 // opacities, the system hues in their light and dark variants.
 const Pair& entry(ThemeColor role) {
-    static const std::array<Pair, 13> table = {{
+    static const std::array<Pair, 15> table = {{
         {QColor(0, 0, 0, 0), QColor(0, 0, 0, 0)},                           // fixed (unused)
         {rgba(0, 0, 0, 0.85), rgba(255, 255, 255, 0.85)},                   // label
         {rgba(0, 0, 0, 0.50), rgba(255, 255, 255, 0.55)},                   // secondaryLabel
@@ -42,6 +42,8 @@ const Pair& entry(ThemeColor role) {
         {rgba(175, 82, 222), rgba(191, 90, 242)},                           // systemPurple
         {rgba(40, 205, 65), rgba(50, 215, 75)},                             // systemGreen
         {rgba(255, 204, 0), rgba(255, 214, 10)},                            // systemYellow
+        {rgba(255, 255, 255), rgba(30, 30, 30)},                            // controlBackground
+        {rgba(255, 255, 255), rgba(255, 255, 255, 0.25)},                   // control
     }};
     return table[static_cast<std::size_t>(role)];
 }
@@ -76,6 +78,12 @@ QColor color(const ViewColor& c, ColorScheme scheme) {
 QColor color(ThemeColor role) { return color(role, currentColorScheme()); }
 QColor color(const ViewColor& c) { return color(c, currentColorScheme()); }
 QColor color(const Color& c) { return color(c, currentColorScheme()); }
+
+QColor controlAccent() {
+    QColor accent = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    accent.setAlpha(255);
+    return accent;
+}
 
 QColor white(double opacity) { return srgb(1.0, 1.0, 1.0, opacity); }
 QColor black(double opacity) { return srgb(0.0, 0.0, 0.0, opacity); }

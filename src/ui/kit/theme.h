@@ -24,6 +24,10 @@ QColor color(ThemeColor role);
 QColor color(const ViewColor& color);
 QColor color(const Color& color);
 
+// The accent colour the user chose for the desktop (the palette's
+// highlight), opaque: selected items and switched-on controls.
+QColor controlAccent();
+
 // Fixed colours views use for fills and borders.
 QColor white(double opacity);
 QColor black(double opacity);

@@ -23,6 +23,8 @@ enum class ThemeColor : unsigned char {
     systemPurple,
     systemGreen,
     systemYellow,
+    controlBackground,    // the background of boxes and lists that hold controls
+    control,              // the face of a push or pop-up button
 };
 
 // A colour as a view's model decides it, without any GUI type: a theme colour
