@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop_programs.h"
 #include "platform/pasteboard.h"
 #include "platform/workspace.h"
 
@@ -32,6 +33,28 @@ public:
         opened.push_back(url);
         return true;
     }
+};
+
+// Programs that are "installed" when the test lists them; records every
+// start and every item revealed.
+class RecordingDesktopPrograms final : public DesktopPrograms {
+public:
+    QStringList installed;
+    bool starts = true;
+    std::vector<ProgramLaunch> started;
+    QStringList revealed;
+
+    QString findProgram(const QString& name) const override {
+        return installed.contains(name) ? QStringLiteral("/usr/bin/") + name : QString();
+    }
+    bool startDetached(const QString& programPath, const QStringList& arguments) override {
+        if (!starts) {
+            return false;
+        }
+        started.push_back({programPath, arguments});
+        return true;
+    }
+    void revealInFileManager(const QString& path) override { revealed << path; }
 };
 
 }  // namespace zembo::testing

@@ -20,6 +20,10 @@ public:
     bool serverMissing = false;
     std::optional<QString> authorizationError;
     int authorizationRequests = 0;
+    // When set, a permission request waits until the test answers it, as
+    // the desktop's prompt waits for the user.
+    bool holdAuthorization = false;
+    std::vector<std::function<void(bool, std::optional<QString>)>> heldAuthorizations;
     int settingsReads = 0;
 
     std::vector<NotificationRequest> added;
@@ -31,6 +35,19 @@ public:
     }
     void requestAuthorization(std::function<void(bool, std::optional<QString>)> done) override {
         ++authorizationRequests;
+        if (holdAuthorization) {
+            heldAuthorizations.push_back(std::move(done));
+            return;
+        }
+        answer(std::move(done));
+    }
+    // Answers the oldest request that waits, as the fields say.
+    void answerHeldAuthorization() {
+        auto done = std::move(heldAuthorizations.front());
+        heldAuthorizations.erase(heldAuthorizations.begin());
+        answer(std::move(done));
+    }
+    void answer(std::function<void(bool, std::optional<QString>)> done) {
         if (authorizationError) {
             done(false, authorizationError);
             return;

@@ -1,0 +1,78 @@
+#include "ui/settings/settings_desktop_actions.h"
+
+#include "platform/user_defaults.h"
+#include "platform/workspace.h"
+#include "telemetry/telemetry_persistence.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace zembo {
+
+std::optional<QString> dataFolderPath() {
+    const std::optional<QString> historyFile = TelemetryPersistence::standardFilePath();
+    if (!historyFile) {
+        return std::nullopt;
+    }
+    return QFileInfo(*historyFile).absolutePath();
+}
+
+void openDataFolder(const std::optional<QString>& folder, DesktopPrograms& programs) {
+    if (!folder) {
+        return;
+    }
+    // A failure (a file of that name, no permission) still reveals the address.
+    QDir().mkpath(*folder);
+    programs.revealInFileManager(*folder);
+}
+
+void removeStoredPreferences(UserDefaults& defaults) { defaults.removeKeysWithPrefix(QStringLiteral("Zembo.")); }
+
+const std::vector<ProgramLaunch>& locationSettingsPrograms() {
+    static const std::vector<ProgramLaunch> programs = {
+        {QStringLiteral("gnome-control-center"), {QStringLiteral("location")}},
+        {QStringLiteral("systemsettings"), {QStringLiteral("kcm_networkmanagement")}},
+        {QStringLiteral("nm-connection-editor"), {}},
+    };
+    return programs;
+}
+
+const std::vector<ProgramLaunch>& notificationSettingsPrograms() {
+    static const std::vector<ProgramLaunch> programs = {
+        {QStringLiteral("gnome-control-center"), {QStringLiteral("notifications")}},
+        {QStringLiteral("systemsettings"), {QStringLiteral("kcm_notifications")}},
+        {QStringLiteral("xfce4-notifyd-config"), {}},
+    };
+    return programs;
+}
+
+void openURLString(const QString& address, Workspace& workspace, DesktopPrograms& programs) {
+    if (address == kLocationServicesSettingsAddress) {
+        startFirstInstalled(programs, locationSettingsPrograms());
+        return;
+    }
+    if (address == kNotificationsSettingsAddress) {
+        startFirstInstalled(programs, notificationSettingsPrograms());
+        return;
+    }
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.isEmpty() || !url.isValid() || url.isRelative()) {
+        return;
+    }
+    workspace.openURL(url);
+}
+
+const std::vector<ProgramLaunch>& activityMonitorPrograms() {
+    static const std::vector<ProgramLaunch> programs = {
+        {QStringLiteral("gnome-system-monitor"), {}},  {QStringLiteral("plasma-systemmonitor"), {}},
+        {QStringLiteral("ksysguard"), {}},             {QStringLiteral("mate-system-monitor"), {}},
+        {QStringLiteral("xfce4-taskmanager"), {}},     {QStringLiteral("lxtask"), {}},
+        {QStringLiteral("qps"), {}},
+    };
+    return programs;
+}
+
+void openActivityMonitor(DesktopPrograms& programs) { startFirstInstalled(programs, activityMonitorPrograms()); }
+
+}  // namespace zembo

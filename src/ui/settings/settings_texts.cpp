@@ -1,0 +1,142 @@
+#include "ui/settings/settings_texts.h"
+
+#include "analytics/application_info.h"
+#include "analytics/zembo_analytics_service.h"
+#include "platform/app_config.h"
+#include "platform/logging.h"
+#include "telemetry/formatting.h"
+#include "telemetry/zembo_telemetry.h"
+
+#include <QStringList>
+
+namespace zembo {
+
+namespace {
+
+// The application id the build is configured with.
+const QString kFallbackBundleIdentifier = QStringLiteral("app.zembo.Zembo");
+
+QString joined(const FormattedQuantity& quantity) { return quantity.amount + QLatin1Char(' ') + quantity.unit; }
+
+}  // namespace
+
+QString loginItemStatusText(LoginItemStatus status) {
+    switch (status) {
+    case LoginItemStatus::notRegistered:
+        return QStringLiteral("If Zembo is still on a DMG, move it to Applications first.");
+    case LoginItemStatus::enabled:
+        return QStringLiteral("Zembo is registered to start when you log in.");
+    case LoginItemStatus::requiresApproval:
+        return QStringLiteral("macOS needs you to approve Zembo in Login Items.");
+    case LoginItemStatus::notFound:
+        return QStringLiteral("macOS cannot find a login item for this app bundle.");
+    }
+    return QStringLiteral("macOS returned an unknown launch-at-login state.");
+}
+
+QString locationStatusText(LocationAuthorizationStatus status) {
+    switch (status) {
+    case LocationAuthorizationStatus::NotDetermined:
+        return QStringLiteral("Location permission has not been requested yet.");
+    case LocationAuthorizationStatus::Restricted:
+        return QStringLiteral("This Mac restricts location permission changes.");
+    case LocationAuthorizationStatus::Denied:
+        return QStringLiteral("macOS is blocking network names. Zembo may show generic labels until this is allowed.");
+    case LocationAuthorizationStatus::AuthorizedAlways:
+        return QStringLiteral("Wi-Fi and hotspot names can be read correctly.");
+    case LocationAuthorizationStatus::AuthorizedWhenInUse:
+        break;
+    }
+    return QStringLiteral("macOS returned an unknown location permission state.");
+}
+
+QString notificationPermissionDetail(NotificationAuthorization status, bool soundEnabled) {
+    switch (status) {
+    case NotificationAuthorization::notDetermined:
+        return QStringLiteral("Zembo will ask before showing network and usage notifications.");
+    case NotificationAuthorization::denied:
+        return QStringLiteral("Notifications are blocked for Zembo. Open System Settings to allow them again.");
+    case NotificationAuthorization::authorized:
+        return soundEnabled ? QStringLiteral("Zembo can show banners and play its custom notification tone.")
+                            : QStringLiteral("Banners are allowed, but notification sounds are disabled in macOS.");
+    case NotificationAuthorization::provisional:
+        return QStringLiteral(
+            "macOS can deliver Zembo notifications quietly. You can upgrade this in System Settings.");
+    case NotificationAuthorization::ephemeral:
+        return QStringLiteral("Zembo has temporary notification access.");
+    }
+    return QStringLiteral("macOS returned an unknown notification state.");
+}
+
+bool locationRequestEnabled(LocationAuthorizationStatus status) {
+    return status != LocationAuthorizationStatus::AuthorizedAlways;
+}
+
+bool notificationRequestEnabled(NotificationAuthorization status) {
+    return status != NotificationAuthorization::authorized;
+}
+
+QString currentNetworkStatusText(const NetworkUsage& network) {
+    if (!network.isConnected) {
+        return QStringLiteral("Disconnected");
+    }
+    return trimmedWhitespace(network.name).value_or(QStringLiteral("Detecting"));
+}
+
+QString lastSpeedTestResultText(const std::optional<SpeedTestResult>& result) {
+    if (!result) {
+        return QStringLiteral("None");
+    }
+    return joined(formatRateQuantity(result->downloadMbps)) + QStringLiteral(" down");
+}
+
+SettingsAppIdentity SettingsAppIdentity::current() {
+    const ApplicationInfo info = ApplicationInfo::current();
+    SettingsAppIdentity identity;
+    identity.shortVersion = info.shortVersion;
+    identity.buildVersion = info.buildVersion;
+    identity.bundleIdentifier = AppConfig::shared().value(AppConfig::kApplicationId);
+    identity.osVersionID = SystemFacts::current().osVersionID;
+    return identity;
+}
+
+QString SettingsAppIdentity::appVersionString() const { return shortVersion.value_or(QStringLiteral("0.0.0")); }
+QString SettingsAppIdentity::appBuildString() const { return buildVersion.value_or(QStringLiteral("0")); }
+QString SettingsAppIdentity::bundleIdentifierText() const {
+    return bundleIdentifier.value_or(kFallbackBundleIdentifier);
+}
+QString SettingsAppIdentity::macOSVersionString() const {
+    return QStringLiteral("macOS ") + ZemboAnalyticsService::osVersionTriple(osVersionID);
+}
+
+QString diagnosticsViewName(ZemboPanelView view) {
+    switch (view) {
+    case ZemboPanelView::usage:
+        return QStringLiteral("Usage");
+    case ZemboPanelView::speed:
+        return QStringLiteral("Speed");
+    case ZemboPanelView::breakdown:
+        return QStringLiteral("Breakdown");
+    }
+    return {};
+}
+
+QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView panelView,
+                        const ZemboTelemetry& telemetry, const UserDefaults& defaults) {
+    const QStringList lines = {
+        QStringLiteral("Zembo diagnostics"),
+        QStringLiteral("Version: ") + identity.appVersionString() + QStringLiteral(" (") + identity.appBuildString() +
+            QStringLiteral(")"),
+        QStringLiteral("Bundle ID: ") + identity.bundleIdentifierText(),
+        QStringLiteral("macOS: ") + identity.macOSVersionString(),
+        QStringLiteral("Current view: ") + diagnosticsViewName(panelView),
+        QStringLiteral("Network: ") + escapeControlCharacters(telemetry.currentNetwork.name),
+        QStringLiteral("Provider: ") + escapeControlCharacters(telemetry.providerDetails.displayName),
+        QStringLiteral("Public IP: ") + escapeControlCharacters(telemetry.providerDetails.publicIP),
+        QStringLiteral("Today: ") + joined(formatByteQuantity(telemetry.todayUsedGB, defaults)),
+        QStringLiteral("Live speed: ") + joined(formatRateQuantity(telemetry.downloadMbps)),
+    };
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace zembo
