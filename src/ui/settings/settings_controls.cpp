@@ -1,0 +1,659 @@
+#include "ui/settings/settings_controls.h"
+
+#include "ui/kit/drawing.h"
+#include "ui/kit/symbols.h"
+#include "ui/kit/theme.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zembo {
+
+namespace m = settings_metrics;
+
+namespace {
+
+constexpr int kManyLines = 1000;
+
+QColor themed(ThemeColor role) { return theme::color(role); }
+
+// '&' would mark a mnemonic in a menu entry.
+QString menuText(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return escaped;
+}
+
+void paintPopupFace(QPainter& painter, const QRectF& rect) {
+    drawing::fillPath(painter, drawing::roundedRect(rect, m::kPopupRadius), themed(ThemeColor::control));
+}
+
+// The chevron at the trailing edge; returns the space left for the rest.
+QRectF paintChevron(QPainter& painter, const QRectF& content) {
+    const double size = 11;
+    const QRectF box(content.right() - size, content.center().y() - size / 2, size, size);
+    symbols::draw(painter, box, QStringLiteral("chevron.up.chevron.down"), size, FontWeight::bold,
+                  themed(ThemeColor::secondaryLabel));
+    return QRectF(content.left(), content.top(), std::max(0.0, box.left() - 8 - content.left()), content.height());
+}
+
+QFont popupFont() { return fonts::font(14, FontWeight::medium); }
+
+}  // namespace
+
+// --- SettingsText ---
+
+SettingsText::SettingsText(QString text, QFont font, ViewColor color, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), font_(std::move(font)), color_(color) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void SettingsText::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void SettingsText::setColor(ViewColor color) {
+    if (color == color_) return;
+    color_ = color;
+    update();
+}
+
+QStringList SettingsText::lines(double width) const { return fonts::wrappedLines(text_, font_, width, kManyLines); }
+
+int SettingsText::heightForWidth(int width) const {
+    const QFontMetricsF metrics(font_);
+    const qsizetype count = std::max<qsizetype>(1, lines(width).size());
+    return static_cast<int>(std::ceil(count * metrics.lineSpacing()));
+}
+
+QSize SettingsText::sizeHint() const {
+    const QFontMetricsF metrics(font_);
+    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 1,
+                 static_cast<int>(std::ceil(metrics.lineSpacing())));
+}
+
+QSize SettingsText::minimumSizeHint() const { return QSize(40, heightForWidth(40) > 0 ? sizeHint().height() : 0); }
+
+void SettingsText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font_);
+    painter.setPen(theme::color(color_));
+    const QFontMetricsF metrics(font_);
+    double y = metrics.ascent();
+    for (const QString& line : lines(width())) {
+        painter.drawText(QPointF(0, y), line);
+        y += metrics.lineSpacing();
+    }
+}
+
+// --- ZemboSettingsSwitch ---
+
+ZemboSettingsSwitch::ZemboSettingsSwitch(SettingBinding<bool> isOn, QWidget* parent)
+    : QAbstractButton(parent), binding_(std::move(isOn)) {
+    setFixedSize(kSize);
+    setCheckable(false);
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        binding_.set(!binding_.get());
+        update();
+    });
+}
+
+void ZemboSettingsSwitch::setBinding(SettingBinding<bool> isOn) {
+    binding_ = std::move(isOn);
+    update();
+}
+
+void ZemboSettingsSwitch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool on = binding_.get();
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const ColorScheme scheme = currentColorScheme();
+    const QColor offTrack = byScheme(scheme, theme::white(0.16), theme::black(0.09));
+    drawing::fillPath(painter, drawing::capsule(track), on ? theme::controlAccent() : offTrack);
+    if (!on) {
+        drawing::strokePath(painter, drawing::capsule(track), themed(ThemeColor::separator), 1);
+    }
+    const double knob = track.height() - 3;
+    const double x = on ? track.right() - 1.5 - knob : track.left() + 1.5;
+    const QRectF knobRect(x, track.top() + 1.5, knob, knob);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme::black(0.12));
+    painter.drawEllipse(knobRect.translated(0, 0.5).adjusted(-0.5, -0.5, 0.5, 0.5));
+    painter.setBrush(byScheme(scheme, QColor(230, 230, 230), QColor(Qt::white)));
+    painter.drawEllipse(knobRect);
+}
+
+// --- ZemboSettingsPopup ---
+
+ZemboSettingsPopup::ZemboSettingsPopup(SettingBinding<QString> selection, std::vector<ZemboSettingsPopupOption> options,
+                                       double width, QWidget* parent)
+    : KitButton(parent) {
+    setSpec(std::move(selection), std::move(options), width);
+    setPainter([this](QPainter& painter, const KitButton&) { paintButton(painter); });
+    connect(this, &QAbstractButton::clicked, this, &ZemboSettingsPopup::openMenu);
+}
+
+void ZemboSettingsPopup::setSpec(SettingBinding<QString> selection, std::vector<ZemboSettingsPopupOption> options,
+                                 double width) {
+    selection_ = std::move(selection);
+    options_ = std::move(options);
+    setFixedHint(QSize(static_cast<int>(width), static_cast<int>(m::kPopupHeight)));
+    update();
+}
+
+QString ZemboSettingsPopup::buttonTitle() const { return popupButtonTitle(options_, selection_.get()); }
+
+void ZemboSettingsPopup::paintButton(QPainter& painter) {
+    const QRectF bounds(rect());
+    paintPopupFace(painter, bounds);
+    QRectF content = bounds.adjusted(m::kPopupPaddingX, 0, -m::kPopupPaddingX, 0);
+    content = paintChevron(painter, content);
+    const ZemboSettingsPopupOption* selected = selectedPopupOption(options_, selection_.get());
+    if (selected && selected->symbolName) {
+        const double size = 12;
+        const QRectF box(content.left(), content.center().y() - size / 2, size, size);
+        symbols::draw(painter, box, *selected->symbolName, size, FontWeight::semibold,
+                      themed(ThemeColor::secondaryLabel));
+        content.setLeft(box.right() + 8);
+    }
+    fonts::drawFittedText(painter, content, Qt::AlignLeft | Qt::AlignVCenter, buttonTitle(), popupFont(),
+                          themed(ThemeColor::label), m::kPopupTitleMinimumScale);
+}
+
+QMenu* ZemboSettingsPopup::makeMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    for (const ZemboSettingsPopupOption& option : options_) {
+        QAction* action = menu->addAction(menuText(option.title));
+        if (option.symbolName) {
+            action->setIcon(QIcon(QPixmap::fromImage(symbols::image(*option.symbolName, 14, FontWeight::regular,
+                                                                    themed(ThemeColor::label), devicePixelRatioF()))));
+        }
+        SettingBinding<QString> selection = selection_;
+        const QString id = option.id;
+        connect(action, &QAction::triggered, menu, [this, selection, id] {
+            selection.set(id);
+            update();
+        });
+    }
+    return menu;
+}
+
+void ZemboSettingsPopup::openMenu() {
+    QMenu* menu = makeMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+// --- ZemboSettingsHourPopup ---
+
+ZemboSettingsHourPopup::ZemboSettingsHourPopup(SettingBinding<qint64> selection, double width, QWidget* parent)
+    : KitButton(parent) {
+    setSpec(std::move(selection), width);
+    setPainter([this](QPainter& painter, const KitButton&) { paintButton(painter); });
+    connect(this, &QAbstractButton::clicked, this, &ZemboSettingsHourPopup::openMenu);
+}
+
+void ZemboSettingsHourPopup::setSpec(SettingBinding<qint64> selection, double width) {
+    selection_ = std::move(selection);
+    setFixedHint(QSize(static_cast<int>(width), static_cast<int>(m::kPopupHeight)));
+    update();
+}
+
+QString ZemboSettingsHourPopup::buttonTitle() const { return hourTitle(selection_.get()); }
+
+void ZemboSettingsHourPopup::paintButton(QPainter& painter) {
+    const QRectF bounds(rect());
+    paintPopupFace(painter, bounds);
+    QRectF content = bounds.adjusted(m::kPopupPaddingX, 0, -m::kPopupPaddingX, 0);
+    content = paintChevron(painter, content);
+    // No shrinking: the hour always fits.
+    fonts::drawFittedText(painter, content, Qt::AlignLeft | Qt::AlignVCenter, buttonTitle(), popupFont(),
+                          themed(ThemeColor::label), 1.0);
+}
+
+QMenu* ZemboSettingsHourPopup::makeMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    for (const qint64 hour : hourMenuEntries()) {
+        QAction* action = menu->addAction(hourTitle(hour));
+        SettingBinding<qint64> selection = selection_;
+        connect(action, &QAction::triggered, menu, [this, selection, hour] {
+            selection.set(hour);
+            update();
+        });
+    }
+    return menu;
+}
+
+void ZemboSettingsHourPopup::openMenu() {
+    QMenu* menu = makeMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+// --- SettingsPushButton ---
+
+SettingsPushButton::SettingsPushButton(const SettingsButtonSpec& spec, QWidget* parent) : KitButton(parent) {
+    setSpec(spec);
+    setPainter([this](QPainter& painter, const KitButton&) { paintButton(painter); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (spec_.enabled && spec_.action) {
+            // The action may rebuild the page that holds this button.
+            const std::function<void()> action = spec_.action;
+            action();
+        }
+    });
+}
+
+void SettingsPushButton::setSpec(const SettingsButtonSpec& spec) {
+    spec_ = spec;
+    setEnabled(spec_.enabled);
+    const QFontMetricsF metrics(fonts::font(13, FontWeight::medium));
+    const int width = std::max(64, static_cast<int>(std::ceil(metrics.horizontalAdvance(spec_.title))) + 28);
+    setFixedHint(QSize(width, static_cast<int>(kHeight)));
+    update();
+}
+
+void SettingsPushButton::paintButton(QPainter& painter) {
+    const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.0);
+    const QPainterPath path = drawing::roundedRect(face, 6);
+    const ColorScheme scheme = currentColorScheme();
+    painter.fillPath(path.translated(0, 0.5), theme::black(byScheme(scheme, 0.3, 0.08)));
+    drawing::fillPath(painter, path, byScheme(scheme, theme::white(isDown() ? 0.32 : 0.22),
+                                              isDown() ? QColor(236, 236, 236) : QColor(Qt::white)));
+    drawing::strokePath(painter, path, theme::color(ThemeColor::separator), 1);
+    QColor text = spec_.role == SettingsButtonRole::destructive ? themed(ThemeColor::systemRed)
+                                                                 : themed(ThemeColor::label);
+    if (!spec_.enabled) {
+        text = themed(ThemeColor::tertiaryLabel);
+    }
+    fonts::drawFittedText(painter, face, Qt::AlignHCenter | Qt::AlignVCenter, spec_.title,
+                          fonts::font(13, FontWeight::medium), text, 0.8);
+}
+
+// --- SettingsStatusValue ---
+
+SettingsStatusValue::SettingsStatusValue(QString value, QWidget* parent) : QWidget(parent), value_(std::move(value)) {
+    const QFontMetricsF metrics(fonts::font(13, FontWeight::semibold));
+    setFixedSize(static_cast<int>(m::kAccessoryWidth), static_cast<int>(std::ceil(metrics.height())));
+}
+
+void SettingsStatusValue::setValue(const QString& value) {
+    if (value == value_) return;
+    value_ = value;
+    update();
+}
+
+void SettingsStatusValue::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    fonts::drawFittedText(painter, QRectF(rect()), Qt::AlignRight | Qt::AlignVCenter, value_,
+                          fonts::font(13, FontWeight::semibold), themed(ThemeColor::secondaryLabel),
+                          m::kStatusValueMinimumScale);
+}
+
+// --- ZemboSettingsRow ---
+
+ZemboSettingsRow::ZemboSettingsRow(const SettingsPageItem& item, QWidget* parent)
+    : SettingsItemWidget(parent), kind_(item.kind) {
+    setMinimumHeight(static_cast<int>(m::kRowMinimumHeight));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(static_cast<int>(m::kRowSpacing));
+
+    textColumn_ = new QWidget(this);
+    auto* texts = new QVBoxLayout(textColumn_);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(static_cast<int>(m::kRowTextSpacing));
+    title_ = new SettingsText(item.title, fonts::font(m::kRowTitleSize, FontWeight::medium), rowTitleColor(item.role),
+                              textColumn_);
+    detail_ = new SettingsText(item.detail.value_or(QString()), fonts::font(m::kRowDetailSize, FontWeight::regular),
+                               ViewColor::theme(ThemeColor::secondaryLabel), textColumn_);
+    texts->addWidget(title_);
+    texts->addWidget(detail_);
+    QSizePolicy textPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    textPolicy.setHeightForWidth(true);
+    textColumn_->setSizePolicy(textPolicy);
+
+    column_ = new QWidget(this);
+    column_->setFixedWidth(static_cast<int>(m::kAccessoryWidth));
+    auto* accessory = new QHBoxLayout(column_);
+    accessory->setContentsMargins(0, 0, 0, 0);
+    accessory->setSpacing(8);
+
+    layout->addWidget(textColumn_, 1);
+    layout->addSpacing(static_cast<int>(m::kRowSpacerMinimum));
+    layout->addWidget(column_, 0);
+    buildAccessory(item);
+    setItem(item);
+}
+
+QList<QWidget*> ZemboSettingsRow::accessories() const {
+    return column_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void ZemboSettingsRow::buildAccessory(const SettingsPageItem& item) {
+    auto* layout = static_cast<QHBoxLayout*>(column_->layout());
+    for (QWidget* child : accessories()) {
+        delete child;
+    }
+    while (layout->count() > 0) {
+        delete layout->takeAt(0);
+    }
+    layout->addStretch(1);
+    accessoryIndex_ = item.accessory.index();
+    if (item.kind == SettingsItemKind::statusLine) {
+        layout->addWidget(new SettingsStatusValue(item.value, column_));
+        return;
+    }
+    std::visit(
+        [&](const auto& spec) {
+            using Spec = std::decay_t<decltype(spec)>;
+            if constexpr (std::is_same_v<Spec, SettingsSwitchSpec>) {
+                layout->addWidget(new ZemboSettingsSwitch(spec.isOn, column_));
+            } else if constexpr (std::is_same_v<Spec, SettingsPopupSpec>) {
+                layout->addWidget(new ZemboSettingsPopup(spec.selection, spec.options, spec.width, column_));
+            } else if constexpr (std::is_same_v<Spec, SettingsHourPopupSpec>) {
+                layout->addWidget(new ZemboSettingsHourPopup(spec.selection, spec.width, column_));
+            } else if constexpr (std::is_same_v<Spec, SettingsButtonsSpec>) {
+                for (const SettingsButtonSpec& button : spec.buttons) {
+                    layout->addWidget(new SettingsPushButton(button, column_));
+                }
+            }
+        },
+        item.accessory);
+}
+
+void ZemboSettingsRow::setItem(const SettingsPageItem& item) {
+    title_->setText(item.title);
+    title_->setColor(rowTitleColor(item.role));
+    detail_->setText(item.detail.value_or(QString()));
+    // An empty detail still counts as a detail: its line is laid out.
+    detail_->setVisible(item.detail.has_value());
+    applyAlignment(item.detail.has_value());
+
+    const QList<QWidget*> controls = accessories();
+    const auto* buttons = std::get_if<SettingsButtonsSpec>(&item.accessory);
+    const bool sameShape = item.kind == kind_ && item.accessory.index() == accessoryIndex_ &&
+                           (!buttons || static_cast<std::size_t>(controls.size()) == buttons->buttons.size());
+    if (!sameShape) {
+        kind_ = item.kind;
+        buildAccessory(item);
+        return;
+    }
+    if (item.kind == SettingsItemKind::statusLine) {
+        static_cast<SettingsStatusValue*>(controls.front())->setValue(item.value);
+        return;
+    }
+    std::visit(
+        [&](const auto& spec) {
+            using Spec = std::decay_t<decltype(spec)>;
+            if constexpr (std::is_same_v<Spec, SettingsSwitchSpec>) {
+                static_cast<ZemboSettingsSwitch*>(controls.front())->setBinding(spec.isOn);
+            } else if constexpr (std::is_same_v<Spec, SettingsPopupSpec>) {
+                static_cast<ZemboSettingsPopup*>(controls.front())->setSpec(spec.selection, spec.options, spec.width);
+            } else if constexpr (std::is_same_v<Spec, SettingsHourPopupSpec>) {
+                static_cast<ZemboSettingsHourPopup*>(controls.front())->setSpec(spec.selection, spec.width);
+            } else if constexpr (std::is_same_v<Spec, SettingsButtonsSpec>) {
+                for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
+                    static_cast<SettingsPushButton*>(controls[static_cast<qsizetype>(i)])->setSpec(spec.buttons[i]);
+                }
+            }
+        },
+        item.accessory);
+}
+
+void ZemboSettingsRow::applyAlignment(bool hasDetail) {
+    const Qt::Alignment vertical = hasDetail ? Qt::AlignTop : Qt::AlignVCenter;
+    layout()->setAlignment(textColumn_, vertical);
+    layout()->setAlignment(column_, vertical);
+}
+
+// --- ZemboSettingsDivider ---
+
+ZemboSettingsDivider::ZemboSettingsDivider(QWidget* parent) : SettingsItemWidget(parent) {
+    setFixedHeight(static_cast<int>(2 * m::kDividerPadding + 1));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ZemboSettingsDivider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(QRectF(0, m::kDividerPadding, width(), 1), themed(ThemeColor::separator));
+}
+
+// --- ZemboSettingsTextBlock ---
+
+namespace {
+
+QFont blockTitleFont() { return fonts::font(14, FontWeight::semibold); }
+QFont blockItemFont() { return fonts::font(13, FontWeight::regular); }
+constexpr double kBulletSize = 11;
+
+// Each item's lines at the width left beside its bullet.
+std::vector<QStringList> blockLines(const QStringList& items, double width) {
+    std::vector<QStringList> out;
+    for (const QString& item : items) {
+        out.push_back(fonts::wrappedLines(item, blockItemFont(), std::max(1.0, width - kBulletSize - 8), kManyLines));
+    }
+    return out;
+}
+
+}  // namespace
+
+ZemboSettingsTextBlock::ZemboSettingsTextBlock(const SettingsPageItem& item, QWidget* parent)
+    : SettingsItemWidget(parent), item_(item) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ZemboSettingsTextBlock::setItem(const SettingsPageItem& item) {
+    item_ = item;
+    updateGeometry();
+    update();
+}
+
+int ZemboSettingsTextBlock::heightForWidth(int width) const {
+    double height = QFontMetricsF(blockTitleFont()).lineSpacing();
+    const double line = QFontMetricsF(blockItemFont()).lineSpacing();
+    for (const QStringList& lines : blockLines(item_.items, width)) {
+        height += m::kTextBlockSpacing + std::max<qsizetype>(1, lines.size()) * line;
+    }
+    return static_cast<int>(std::ceil(height));
+}
+
+QSize ZemboSettingsTextBlock::sizeHint() const { return QSize(400, heightForWidth(400)); }
+
+void ZemboSettingsTextBlock::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFontMetricsF titleMetrics(blockTitleFont());
+    painter.setFont(blockTitleFont());
+    painter.setPen(themed(ThemeColor::label));
+    painter.drawText(QPointF(0, titleMetrics.ascent()), item_.title);
+    double y = titleMetrics.lineSpacing();
+    const QFontMetricsF itemMetrics(blockItemFont());
+    const QColor bullet = theme::color(item_.symbolColor);
+    for (const QStringList& lines : blockLines(item_.items, width())) {
+        y += m::kTextBlockSpacing;
+        // The bullet sits on the first line's baseline.
+        const double baseline = y + itemMetrics.ascent();
+        const QRectF box(0, baseline - kBulletSize + 1, kBulletSize, kBulletSize);
+        symbols::draw(painter, box, item_.symbolName, kBulletSize, FontWeight::medium, bullet);
+        painter.setFont(blockItemFont());
+        painter.setPen(themed(ThemeColor::secondaryLabel));
+        double lineY = baseline;
+        for (const QString& line : lines) {
+            painter.drawText(QPointF(kBulletSize + 8, lineY), line);
+            lineY += itemMetrics.lineSpacing();
+        }
+        y += std::max<qsizetype>(1, lines.size()) * itemMetrics.lineSpacing();
+    }
+}
+
+// --- SettingsAboutHeader ---
+
+SettingsAboutHeader::SettingsAboutHeader(const SettingsPageItem& item, QWidget* parent)
+    : SettingsItemWidget(parent), item_(item) {
+    setFixedHeight(84);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SettingsAboutHeader::setItem(const SettingsPageItem& item) {
+    item_ = item;
+    update();
+}
+
+QSize SettingsAboutHeader::sizeHint() const { return QSize(400, 84); }
+
+void SettingsAboutHeader::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawApplicationIcon(painter, QRectF(0, 0, 84, 84), 20);
+    const QFont name = fonts::font(28, FontWeight::bold);
+    const QFont tagline = fonts::font(14, FontWeight::medium);
+    const QFont version = fonts::font(12, FontWeight::medium);
+    const QFontMetricsF n(name), t(tagline), v(version);
+    const double stack = n.height() + 6 + t.height() + 6 + v.height();
+    double y = (height() - stack) / 2;
+    const double x = 84 + 18;
+    const double width = std::max(0.0, this->width() - x);
+    fonts::drawFittedText(painter, QRectF(x, y, width, n.height()), Qt::AlignLeft | Qt::AlignTop, item_.title, name,
+                          themed(ThemeColor::label));
+    y += n.height() + 6;
+    fonts::drawFittedText(painter, QRectF(x, y, width, t.height()), Qt::AlignLeft | Qt::AlignTop,
+                          item_.detail.value_or(QString()), tagline, themed(ThemeColor::secondaryLabel));
+    y += t.height() + 6;
+    fonts::drawFittedText(painter, QRectF(x, y, width, v.height()), Qt::AlignLeft | Qt::AlignTop, item_.value, version,
+                          themed(ThemeColor::tertiaryLabel));
+}
+
+// --- ZemboSettingsGroup ---
+
+namespace {
+
+// The rounded box behind a group's rows.
+class GroupBox final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath path = drawing::roundedRect(box, m::kBoxRadius);
+        drawing::fillPath(painter, path, themed(ThemeColor::controlBackground));
+        drawing::strokePath(painter, path, themed(ThemeColor::separator), 1);
+    }
+};
+
+SettingsItemWidget* makeItem(const SettingsPageItem& item, QWidget* parent) {
+    switch (item.kind) {
+    case SettingsItemKind::row:
+    case SettingsItemKind::statusLine:
+        return new ZemboSettingsRow(item, parent);
+    case SettingsItemKind::divider:
+        return new ZemboSettingsDivider(parent);
+    case SettingsItemKind::textBlock:
+        return new ZemboSettingsTextBlock(item, parent);
+    case SettingsItemKind::aboutHeader:
+        return new SettingsAboutHeader(item, parent);
+    }
+    return new ZemboSettingsDivider(parent);
+}
+
+QStringList shapeOf(const SettingsPage& page) {
+    QStringList shape{groupTitle(page.section)};
+    for (const SettingsPageItem& item : page.items) {
+        shape << QString::number(static_cast<int>(item.kind)) + QLatin1Char(':') + item.title;
+    }
+    return shape;
+}
+
+}  // namespace
+
+ZemboSettingsGroup::ZemboSettingsGroup(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(static_cast<int>(m::kGroupSpacing));
+    titleText_ = new SettingsText(QString(), fonts::font(m::kGroupTitleSize, FontWeight::bold),
+                                  ViewColor::theme(ThemeColor::label), this);
+    box_ = new GroupBox(this);
+    auto* boxLayout = new QVBoxLayout(box_);
+    boxLayout->setContentsMargins(static_cast<int>(m::kBoxPaddingX), static_cast<int>(m::kBoxPaddingY),
+                                  static_cast<int>(m::kBoxPaddingX), static_cast<int>(m::kBoxPaddingY));
+    boxLayout->setSpacing(0);
+    layout->addWidget(titleText_);
+    layout->addWidget(box_);
+}
+
+void ZemboSettingsGroup::setPage(const SettingsPage& page) {
+    title_ = page.groupTitle;
+    titleText_->setText(page.groupTitle);
+    const QStringList shape = shapeOf(page);
+    if (shape == shape_) {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            items_[i]->setItem(page.items[i]);
+        }
+        return;
+    }
+    shape_ = shape;
+    ++rebuilds_;
+    for (SettingsItemWidget* item : items_) {
+        delete item;
+    }
+    items_.clear();
+    for (const SettingsPageItem& item : page.items) {
+        SettingsItemWidget* widget = makeItem(item, box_);
+        box_->layout()->addWidget(widget);
+        items_.push_back(widget);
+    }
+}
+
+// --- the application's icon ---
+
+QIcon settingsApplicationIcon() {
+    const QIcon window = QGuiApplication::windowIcon();
+    if (!window.isNull()) {
+        return window;
+    }
+    const QString resource = QStringLiteral(":/zembo/app/app.zembo.Zembo.svg");
+    return QFile::exists(resource) ? QIcon(resource) : QIcon();
+}
+
+void drawApplicationIcon(QPainter& painter, const QRectF& rect, double radius) {
+    const QIcon icon = settingsApplicationIcon();
+    painter.save();
+    painter.setClipPath(drawing::roundedRect(rect, radius));
+    if (icon.isNull()) {
+        // No artwork: a plain tile in the settings blue keeps the layout.
+        painter.fillRect(rect, theme::color(settingsAccentBlue));
+    } else {
+        const double ratio = drawing::devicePixelRatio(painter);
+        const QSize pixels(static_cast<int>(std::ceil(rect.width() * ratio)),
+                           static_cast<int>(std::ceil(rect.height() * ratio)));
+        painter.drawPixmap(rect, icon.pixmap(pixels), QRectF(QPointF(0, 0), QSizeF(icon.pixmap(pixels).size())));
+    }
+    painter.restore();
+}
+
+}  // namespace zembo

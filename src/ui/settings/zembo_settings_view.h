@@ -1,0 +1,117 @@
+#pragma once
+
+#include "ui/kit/kit_button.h"
+#include "ui/settings/settings_sidebar_model.h"
+#include "ui/settings/zembo_settings_view_model.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QScrollArea;
+
+namespace zembo {
+
+class SettingsPushButton;
+class ZemboSettingsGroup;
+
+// The support card at the foot of the sidebar: its artwork, the plea and
+// the "Support Zembo" button, with the heart standing out above its top edge.
+class SupportCard final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SupportCard(std::function<void()> onSupport, QWidget* parent = nullptr);
+    KitButton* button() const { return button_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    KitButton* button_ = nullptr;
+};
+
+// The left column: icon and name, the seven section buttons, the support card.
+class SettingsSidebar final : public QWidget {
+    Q_OBJECT
+public:
+    SettingsSidebar(ZemboSettingsViewModel& model, QWidget* parent = nullptr);
+    KitButton* sectionButton(ZemboSettingsSection section) const;
+    SupportCard* supportCard() const { return card_; }
+    const SettingsSidebarLayout& layoutGeometry() const { return layout_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintSection(QPainter& painter, const KitButton& button, ZemboSettingsSection section);
+
+    ZemboSettingsViewModel& model_;
+    SettingsSidebarLayout layout_;
+    std::array<KitButton*, 7> buttons_{};
+    SupportCard* card_ = nullptr;
+};
+
+// An alert over the whole window: it dims the content and holds the title,
+// the message and the buttons; Escape closes it like its cancel button.
+class SettingsAlertOverlay final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsAlertOverlay(QWidget* parent = nullptr);
+    void setAlert(const std::optional<SettingsAlert>& alert);
+    const std::optional<SettingsAlert>& alert() const { return alert_; }
+    QList<SettingsPushButton*> buttons() const;
+    QRectF cardRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeButtons();
+    double cardHeight() const;
+
+    std::optional<SettingsAlert> alert_;
+};
+
+// The whole content of the "Zembo Settings" window: a fixed 940 x 660
+// layout with the sidebar on the left and the selected section's page on
+// the right, white behind it in the light scheme and the window colour in
+// the dark one, and the four alerts over it.
+class ZemboSettingsView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kSize{940, 660};
+
+    explicit ZemboSettingsView(ZemboSettingsViewModel::Dependencies dependencies, QWidget* parent = nullptr);
+    ~ZemboSettingsView() override;
+
+    ZemboSettingsViewModel& model() { return *model_; }
+    SettingsSidebar* sidebar() const { return sidebar_; }
+    ZemboSettingsGroup* group() const { return group_; }
+    QScrollArea* detailColumn() const { return scroll_; }
+    SettingsAlertOverlay* alertOverlay() const { return overlay_; }
+    // Brings the page and the alert in line with the model now, instead of
+    // at the next turn of the event loop.
+    void refreshNow();
+    QSize sizeHint() const override { return kSize; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refreshAlert();
+    void styleScrollBar();
+
+    std::unique_ptr<ZemboSettingsViewModel> model_;
+    SettingsSidebar* sidebar_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    ZemboSettingsGroup* group_ = nullptr;
+    SettingsAlertOverlay* overlay_ = nullptr;
+    bool refreshPending_ = false;
+    ZemboSettingsSection shownSection_ = ZemboSettingsSection::general;
+};
+
+}  // namespace zembo
