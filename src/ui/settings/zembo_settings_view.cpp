@@ -7,6 +7,8 @@
 #include "ui/settings/settings_controls.h"
 #include "ui/settings/settings_sidebar_model.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -14,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -356,6 +359,23 @@ void ZemboSettingsView::styleScrollBar() {
             .arg(handle.green())
             .arg(handle.blue())
             .arg(handle.alpha()));
+}
+
+std::optional<QString> ZemboSettingsView::askForExportPath(QWidget* parent, const QString& proposedName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::homePath();
+    }
+    QFileDialog dialog(parent, QStringLiteral("Export usage data as CSV"), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Comma-separated values (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 void ZemboSettingsView::refreshAlert() { overlay_->setAlert(model_->presentedAlert()); }

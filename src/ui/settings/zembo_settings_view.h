@@ -96,6 +96,11 @@ public:
     void refreshNow();
     QSize sizeHint() const override { return kSize; }
 
+    // The desktop's save dialog for the CSV export: comma-separated text,
+    // the proposed name in the documents folder, new folders allowed; none
+    // when the user cancels.
+    static std::optional<QString> askForExportPath(QWidget* parent, const QString& proposedName);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
