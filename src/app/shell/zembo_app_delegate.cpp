@@ -5,8 +5,10 @@
 #include "app/app_core.h"
 #include "app/zembo_notification_route.h"
 #include "platform/clock.h"
+#include "platform/linux/linux_desktop_programs.h"
 #include "platform/logging.h"
 #include "platform/scheduler.h"
+#include "ui/settings/settings_desktop_actions.h"
 
 #include <QSystemTrayIcon>
 
@@ -18,10 +20,7 @@ ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, 
       app_(ZemboMacApp::Dependencies{core.defaults(), QtScheduler::shared(), core.analyticsTracker(),
                                      core.productAnalytics(), core.store(), &core.speedTestSession(),
                                      core.launchAtLogin(), &loginItems, ZemboNotificationRouteCoordinator::shared(),
-                                     [] {
-                                         qCInfo(zemboLog).noquote()
-                                             << QStringLiteral("Zembo has no system monitor to open yet");
-                                     },
+                                     [] { openActivityMonitor(LinuxDesktopPrograms::shared()); },
                                      [this](const ZemboTelemetry& telemetry) { share_.shareUsage(telemetry); }},
            std::move(scenes)) {
     share_.attach(core_.speedTestSession());
