@@ -182,6 +182,7 @@ TelemetryStoreInterface& AppCore::store() { return graph_->store; }
 NetworkTelemetryStore& AppCore::telemetryStore() { return graph_->store; }
 SpeedTestSession& AppCore::speedTestSession() { return graph_->speedTestSession; }
 ZemboNotificationCenter& AppCore::notificationCenter() { return graph_->center; }
+NotificationService& AppCore::notificationService() { return graph_->notificationService; }
 ZemboPostHogService& AppCore::productAnalytics() { return ZemboPostHogService::shared(); }
 ZemboAnalyticsService& AppCore::analyticsTracker() { return ZemboAnalyticsService::shared(); }
 UserDefaults& AppCore::defaults() { return graph_->defaults; }

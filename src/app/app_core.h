@@ -68,6 +68,8 @@ public:
     NetworkTelemetryStore& telemetryStore();
     SpeedTestSession& speedTestSession();
     ZemboNotificationCenter& notificationCenter();
+    // The desktop's notification service the centre posts to.
+    NotificationService& notificationService();
     ZemboPostHogService& productAnalytics();
     ZemboAnalyticsService& analyticsTracker();
     UserDefaults& defaults();

@@ -1,5 +1,6 @@
 // zembo: network usage and speed in the system tray.
 #include "app/app_core.h"
+#include "app/shell/settings_scene.h"
 #include "app/shell/zembo_app_delegate.h"
 #include "platform/linux/dbus_single_instance.h"
 #include "platform/linux/xdg_autostart_service.h"
@@ -29,8 +30,10 @@ int main(int argc, char** argv) {
     AppCore core(AppCore::Options{.loginItemService = &autostart});
     // The panel's and the settings window's contents: replace a placeholder
     // factory with the real view's to put it in place.
-    ZemboAppDelegate delegate(core, autostart,
-                              ZemboMacApp::Scenes{.panel = makePlaceholderPanel, .settings = makePlaceholderSettings});
+    ZemboAppDelegate delegate(
+        core, autostart,
+        ZemboMacApp::Scenes{.panel = makePlaceholderPanel,
+                            .settings = [&core](const SceneContext& context) { return makeSettingsView(core, context); }});
     QObject::connect(&instance, &DBusSingleInstance::showPanelRequested, &delegate.app(), &ZemboMacApp::openPanel);
     delegate.applicationDidFinishLaunching();
     return application.exec();

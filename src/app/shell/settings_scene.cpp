@@ -1,0 +1,65 @@
+#include "app/shell/settings_scene.h"
+
+#include "analytics/zembo_analytics_service.h"
+#include "analytics/zembo_posthog_service.h"
+#include "app/app_core.h"
+#include "app/launch_at_login.h"
+#include "app/zembo_app_state.h"
+#include "platform/app_config.h"
+#include "platform/linux/linux_desktop_programs.h"
+#include "platform/linux/linux_network_platform.h"
+#include "platform/scheduler.h"
+#include "platform/web_address.h"
+#include "ui/kit/desktop_services.h"
+#include "ui/settings/settings_desktop_actions.h"
+#include "ui/settings/zembo_settings_view.h"
+
+#include <QApplication>
+
+namespace zembo {
+
+void openConfiguredSupportPage() {
+    const std::optional<QString> address = AppConfig::shared().value(AppConfig::kSupportPageURL);
+    const QUrl url(address.value_or(QString()));
+    if (isAbsoluteWebAddress(url)) {
+        DesktopWorkspace::shared().openURL(url);
+    }
+}
+
+std::unique_ptr<QWidget> makeSettingsView(AppCore& core, const SceneContext& context) {
+    ZemboAppState* app = &context.app;
+    LaunchAtLogin* launchAtLogin = context.launchAtLogin;
+    ZemboPostHogService* posthog = &core.productAnalytics();
+    ZemboAnalyticsService* googleAnalytics = &core.analyticsTracker();
+    return std::make_unique<ZemboSettingsView>(ZemboSettingsViewModel::Dependencies{
+        .defaults = core.defaults(),
+        .store = core.store(),
+        .speedTestSession = core.speedTestSession(),
+        .panelView = [app] { return app->panelView(); },
+        .productAnalytics = *posthog,
+        .refreshProductAnalytics = [posthog] { posthog->refresh(); },
+        .analyticsTracker = *googleAnalytics,
+        .trackLaunch = [googleAnalytics] { return googleAnalytics->trackLaunch(); },
+        .mainThread = QtScheduler::shared(),
+        .permissions = {LinuxNetworkPlatform::makeLocationManager(QtScheduler::shared()), core.notificationService(),
+                        core.notificationCenter()},
+        .loginItems = context.loginItems,
+        .setLaunchAtLogin =
+            [launchAtLogin](bool enabled) {
+                if (launchAtLogin) launchAtLogin->setLaunchAtLogin(enabled);
+            },
+        .setShownInDock = context.setShownInDock,
+        .openSupportPage = &openConfiguredSupportPage,
+        .pasteboard = DesktopPasteboard::shared(),
+        .workspace = DesktopWorkspace::shared(),
+        .programs = LinuxDesktopPrograms::shared(),
+        .chooseExportPath =
+            [](const QString& proposedName) {
+                return ZemboSettingsView::askForExportPath(QApplication::activeWindow(), proposedName);
+            },
+        .dataFolder = dataFolderPath(),
+        .identity = SettingsAppIdentity::current(),
+    });
+}
+
+}  // namespace zembo

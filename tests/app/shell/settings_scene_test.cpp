@@ -1,0 +1,107 @@
+#include "app/shell/settings_scene.h"
+
+#include "analytics/zembo_analytics_service.h"
+#include "analytics/zembo_posthog_service.h"
+#include "app/app_core.h"
+#include "app/launch_at_login.h"
+#include "app/shell/zembo_mac_app.h"
+#include "app/zembo_notification_route.h"
+#include "fake_notification_service.h"
+#include "manual_scheduler.h"
+#include "platform/settings_keys.h"
+#include "platform/termination_watcher.h"
+#include "platform/user_defaults.h"
+#include "qt_printers.h"
+#include "scripted_login_item_service.h"
+#include "ui/settings/settings_controls.h"
+#include "ui/settings/zembo_settings_view.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+// The tray application on an unlaunched core whose desktop seams are fakes,
+// with the settings window's real content.
+struct SettingsSceneTest : ::testing::Test {
+    SettingsSceneTest() {
+        launchAtLogin = std::make_unique<LaunchAtLogin>(LaunchAtLogin::Dependencies{
+            loginItems, defaults, core.productAnalytics(), scheduler, [] { return QStringLiteral("/usr/bin/zembo"); }});
+        app = std::make_unique<ZemboMacApp>(
+            ZemboMacApp::Dependencies{defaults, scheduler, core.analyticsTracker(), core.productAnalytics(),
+                                      core.store(), &core.speedTestSession(), launchAtLogin.get(), &loginItems,
+                                      coordinator, [] {}, {}},
+            ZemboMacApp::Scenes{.panel = makePlaceholderPanel,
+                                .settings = [this](const SceneContext& c) { return makeSettingsView(core, c); }});
+    }
+
+    ZemboSettingsView& openSettings() {
+        app->openSettingsWindow();
+        auto* view = qobject_cast<ZemboSettingsView*>(app->settingsWindow().content());
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+
+    ZemboSettingsSwitch* toggle(ZemboSettingsView& view, const QString& title) {
+        view.refreshNow();
+        for (SettingsItemWidget* item : view.group()->items()) {
+            auto* row = qobject_cast<ZemboSettingsRow*>(item);
+            if (row && row->titleText()->text() == title) {
+                return qobject_cast<ZemboSettingsSwitch*>(row->accessories().value(0));
+            }
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    UserDefaults defaults;
+    TerminationWatcher watcher;
+    testing::ScriptedLoginItemService loginItems;
+    testing::FakeNotificationService notifications;
+    testing::ManualScheduler scheduler;
+    ZemboNotificationRouteCoordinator coordinator;
+    AppCore core{AppCore::Options{.defaults = &defaults,
+                                  .terminationWatcher = &watcher,
+                                  .loginItemService = &loginItems,
+                                  .notificationService = &notifications,
+                                  .historyFilePath = dir.filePath("telemetry-v1.json")}};
+    std::unique_ptr<LaunchAtLogin> launchAtLogin;
+    std::unique_ptr<ZemboMacApp> app;
+};
+
+TEST_F(SettingsSceneTest, TheSettingsWindowShowsTheSettingsViewAtItsFixedSize) {
+    ZemboSettingsView& view = openSettings();
+    EXPECT_EQ(app->settingsWindow().windowTitle(), "Zembo Settings");
+    EXPECT_EQ(view.size(), QSize(940, 660));
+    EXPECT_EQ(app->settingsWindow().size(), QSize(940, 660));
+    EXPECT_EQ(view.model().selectedSection(), ZemboSettingsSection::general);
+}
+
+TEST_F(SettingsSceneTest, SwitchesReachTheLoginItemTheTaskBarAndThePermissionStandIns) {
+    loginItems.currentStatus = LoginItemStatus::enabled;
+    notifications.settings = {NotificationAuthorization::authorized, false};
+    ZemboSettingsView& view = openSettings();
+    QCoreApplication::processEvents();
+
+    // Launch at login off: the change handler unregisters the login item (the
+    // row may read the status again for its text, but never registers).
+    loginItems.calls.clear();
+    QTest::mouseClick(toggle(view, "Launch Zembo at login"), Qt::LeftButton);
+    EXPECT_THAT(loginItems.calls, ::testing::Contains(QString("unregister")));
+    EXPECT_THAT(loginItems.calls, ::testing::Not(::testing::Contains(QString("register"))));
+    // The Dock switch puts the settings window in the task bar at once.
+    EXPECT_FALSE(app->settingsWindow().isShownInTaskbar());
+    QTest::mouseClick(toggle(view, "Show Zembo in Dock"), Qt::LeftButton);
+    EXPECT_TRUE(app->settingsWindow().isShownInTaskbar());
+
+    // On Linux Wi-Fi names need no permission: the stand-in reports it granted.
+    EXPECT_EQ(view.model().permissions().locationAuthorizationStatus(), LocationAuthorizationStatus::AuthorizedAlways);
+    EXPECT_EQ(view.model().permissions().notificationAuthorizationStatus(), NotificationAuthorization::authorized);
+    EXPECT_FALSE(view.model().permissions().notificationSoundEnabled());
+}
+
+}  // namespace
+}  // namespace zembo
