@@ -34,10 +34,16 @@ json toJson(const DefaultsValue& value) {
             return json{{"$date", v.secondsSinceReferenceDate}};
         } else if constexpr (std::is_same_v<T, QByteArray>) {
             return json{{"$data", v.toBase64().toStdString()}};
-        } else {
+        } else if constexpr (std::is_same_v<T, QStringList>) {
             json array = json::array();
             for (const QString& s : v) {
                 array.push_back(s.toStdString());
+            }
+            return array;
+        } else {
+            json array = json::array();
+            for (const qint64 n : v) {
+                array.push_back(static_cast<std::int64_t>(n));
             }
             return array;
         }
@@ -67,6 +73,19 @@ std::optional<DefaultsValue> fromJson(const json& j) {
         if (auto it = j.find("$data"); it != j.end() && it->is_string()) {
             return DefaultsValue(QByteArray::fromBase64(QByteArray::fromStdString(it->get<std::string>())));
         }
+    }
+    // An array of texts, or of whole numbers; an empty one reads as texts.
+    // A mixed array is no value of ours.
+    if (j.is_array() && !j.empty() && j.front().is_number_integer()) {
+        IntegerList list;
+        for (const auto& e : j) {
+            if (!e.is_number_integer() ||
+                (e.is_number_unsigned() && e.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))) {
+                return std::nullopt;
+            }
+            list.append(static_cast<qint64>(e.get<std::int64_t>()));
+        }
+        return DefaultsValue(list);
     }
     if (j.is_array()) {
         QStringList list;

@@ -4,6 +4,7 @@
 #include "platform/scheduler.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,11 +17,15 @@
 
 namespace zembo {
 
-// One stored value. Values keep their type: a bool is never read back as an
-// integer, an integer never as a double.
-using DefaultsValue = std::variant<bool, qint64, double, QString, Date, QByteArray, QStringList>;
+// A list of whole numbers (day keys and the like).
+using IntegerList = QList<qint64>;
 
-enum class DefaultsValueType { Bool, Integer, Double, String, Date, Data, Array };
+// One stored value. Values keep their type: a bool is never read back as an
+// integer, an integer never as a double, a list of texts never as a list of
+// numbers.
+using DefaultsValue = std::variant<bool, qint64, double, QString, Date, QByteArray, QStringList, IntegerList>;
+
+enum class DefaultsValueType { Bool, Integer, Double, String, Date, Data, Array, IntegerArray };
 DefaultsValueType typeOf(const DefaultsValue& value);
 
 // Where a read found its value.
@@ -109,6 +114,7 @@ public:
     std::optional<Date> dateValue(const QString& key) const { return read<Date>(key).value; }
     std::optional<QByteArray> dataValue(const QString& key) const { return read<QByteArray>(key).value; }
     std::optional<QStringList> stringListValue(const QString& key) const { return read<QStringList>(key).value; }
+    std::optional<IntegerList> integerListValue(const QString& key) const { return read<IntegerList>(key).value; }
 
     // Foundation-style reads: a number where one is expected; integers and
     // doubles convert into each other, bools read as 0/1; absent gives the fallback.
@@ -124,6 +130,7 @@ public:
     void setDate(const QString& key, Date v) { set(key, DefaultsValue(v)); }
     void setData(const QString& key, const QByteArray& v) { set(key, DefaultsValue(v)); }
     void setStringList(const QString& key, const QStringList& v) { set(key, DefaultsValue(v)); }
+    void setIntegerList(const QString& key, const IntegerList& v) { set(key, DefaultsValue(v)); }
     void remove(const QString& key);
     // Removes every stored key that starts with prefix (case-sensitive).
     void removeKeysWithPrefix(const QString& prefix);

@@ -29,6 +29,7 @@ TEST(UserDefaultsTest, TypedValuesSurviveReopen) {
         defaults.setDate("t", Date(123456.789));
         defaults.setData("x", QByteArray("\x00\xff\x10", 3));
         defaults.setStringList("l", {"a", "", "c"});
+        defaults.setIntegerList("n", {20260314, -1, 0});
         EXPECT_TRUE(defaults.lastWriteSucceeded());
     }
     UserDefaults reopened(path);
@@ -41,6 +42,10 @@ TEST(UserDefaultsTest, TypedValuesSurviveReopen) {
     EXPECT_EQ(reopened.dateValue("t"), Date(123456.789));
     EXPECT_EQ(reopened.dataValue("x"), QByteArray("\x00\xff\x10", 3));
     EXPECT_EQ(reopened.stringListValue("l"), QStringList({"a", "", "c"}));
+    // A list of numbers is not a list of texts, nor the other way round.
+    EXPECT_EQ(reopened.integerListValue("n"), IntegerList({20260314, -1, 0}));
+    EXPECT_TRUE(reopened.read<QStringList>("n").wrongType);
+    EXPECT_TRUE(reopened.read<IntegerList>("l").wrongType);
 }
 
 TEST(UserDefaultsTest, ReadTellsAbsentRegisteredStoredAndWrongTypeApart) {
