@@ -138,9 +138,18 @@ inline const SettingKey lastProjectToken{QStringLiteral("Zembo.posthog.lastProje
 inline const SettingKey requiresQueuePurge{QStringLiteral("Zembo.posthog.requiresQueuePurge"), Bool};
 }  // namespace posthog
 
-// The support prompt: set by every support link, after which the prompt never shows again.
+// The support prompt's record: when the panel was first seen, its counted
+// openings and active days, the showings and their snooze, and the flag every
+// support link sets, after which the prompt never shows again.
 namespace supportPrompt {
-inline const SettingKey suppressed{QStringLiteral("Zembo.supportPrompt.suppressed"), DefaultsValueType::Bool};
+using enum DefaultsValueType;
+inline const SettingKey suppressed{QStringLiteral("Zembo.supportPrompt.suppressed"), Bool};
+inline const SettingKey displayCount{QStringLiteral("Zembo.supportPrompt.displayCount"), Integer};
+inline const SettingKey snoozedUntil{QStringLiteral("Zembo.supportPrompt.snoozedUntil"), Date};
+inline const SettingKey openCount{QStringLiteral("Zembo.supportPrompt.openCount"), Integer};
+inline const SettingKey activeDays{QStringLiteral("Zembo.supportPrompt.activeDays"), IntegerArray};
+inline const SettingKey firstSeen{QStringLiteral("Zembo.supportPrompt.firstSeen"), Date};
+inline const SettingKey lastCountedOpen{QStringLiteral("Zembo.supportPrompt.lastCountedOpen"), Date};
 }  // namespace supportPrompt
 
 // The last finished speed test, as its JSON encoding.
