@@ -160,7 +160,7 @@ std::vector<BreakdownNetwork> networks(int count) {
 }
 
 std::unique_ptr<BreakdownPanel> breakdown(int count, std::optional<QString> hovered = std::nullopt) {
-    auto panel = std::make_unique<BreakdownPanel>(galleryEnvironment(), BreakdownMenuActions{});
+    auto panel = std::make_unique<BreakdownPanel>(galleryEnvironment(), GearMenuActions{});
     ZemboTelemetry telemetry;
     if (count > 0) telemetry.breakdownNetworksByPeriod[BreakdownPeriod::today] = networks(count);
     panel->setTelemetry(telemetry);

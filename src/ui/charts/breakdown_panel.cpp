@@ -4,17 +4,15 @@
 #include "ui/charts/breakdown_legend.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/gear_menu.h"
 #include "ui/kit/period_selector.h"
-#include "ui/kit/support_heart.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/zembo_empty_state.h"
 
 #include <QFontMetricsF>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <cmath>
 
 namespace zembo {
@@ -44,29 +42,7 @@ QColor panelBackground(ColorScheme scheme) {
 
 }  // namespace
 
-BreakdownGearButton::BreakdownGearButton(QWidget* parent) : QWidget(parent) {
-    setFixedSize(36, 36);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void BreakdownGearButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const ColorScheme scheme = currentColorScheme();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(scheme == ColorScheme::dark ? theme::white(0.13) : theme::black(0.04));
-    painter.drawEllipse(QRectF(rect()));
-    symbols::draw(painter, QRectF(rect()), QStringLiteral("gearshape.fill"), 14, FontWeight::semibold,
-                  theme::color(ThemeColor::label, scheme));
-}
-
-void BreakdownGearButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit clicked();
-    }
-}
-
-BreakdownPanel::BreakdownPanel(const ChartEnvironment& environment, BreakdownMenuActions menuActions,
+BreakdownPanel::BreakdownPanel(const ChartEnvironment& environment, GearMenuActions menuActions,
                                QWidget* parent)
     : QWidget(parent),
       environment_(environment),
@@ -84,12 +60,11 @@ BreakdownPanel::BreakdownPanel(const ChartEnvironment& environment, BreakdownMen
                                         emit customRangeChanged(range);
                                     }},
           this, RangePickerEnvironment{&environment.clock})),
-      gear_(new BreakdownGearButton(this)) {
+      gear_(new GearMenuButton([this] { return makeMenu(); }, this)) {
     setFixedWidth(kWidth);
     setAttribute(Qt::WA_TranslucentBackground);
     connect(donut_, &BreakdownDonut::hoveredNetworkChanged, this, &BreakdownPanel::setHoveredNetworkId);
     connect(legend_, &BreakdownLegend::hoveredNetworkChanged, this, &BreakdownPanel::setHoveredNetworkId);
-    connect(gear_, &BreakdownGearButton::clicked, this, &BreakdownPanel::openMenu);
     refresh();
 }
 
@@ -198,33 +173,9 @@ void BreakdownPanel::hideEvent(QHideEvent* event) {
 }
 
 std::unique_ptr<QMenu> BreakdownPanel::makeMenu() {
-    auto menu = std::make_unique<QMenu>();
-    const LoginItemStatus status =
-        menuActions_.loginItemStatus ? menuActions_.loginItemStatus() : LoginItemStatus::notRegistered;
-    const QColor ink = theme::color(ThemeColor::label);
-    for (const BreakdownMenuEntry& entry : breakdownMenuEntries(status)) {
-        if (entry.isDivider) {
-            menu->addSeparator();
-            continue;
-        }
-        const QIcon icon = entry.symbol.isEmpty()
-                               ? supportHeartIcon()
-                               : QIcon(QPixmap::fromImage(symbols::image(entry.symbol, 14, FontWeight::regular, ink,
-                                                                         devicePixelRatioF())));
-        QAction* action = menu->addAction(icon, entry.title);
-        const BreakdownMenuAction what = entry.action;
-        connect(action, &QAction::triggered, this, [this, what] {
-            performBreakdownMenuAction(what, menuActions_, environment_.analytics);
-        });
-    }
-    return menu;
-}
-
-void BreakdownPanel::openMenu() {
-    std::unique_ptr<QMenu> menu = makeMenu();
-    QMenu* raw = menu.release();
-    raw->setAttribute(Qt::WA_DeleteOnClose);
-    raw->popup(gear_->mapToGlobal(QPoint(0, gear_->height())));
+    return makeGearMenu(gearMenuEntries(menuActions_.options()), [this](GearMenuAction action) {
+        performGearMenuAction(action, menuActions_, environment_.analytics);
+    });
 }
 
 void BreakdownPanel::paintEvent(QPaintEvent*) {

@@ -2,9 +2,9 @@
 
 #include "telemetry/zembo_panel_view.h"
 #include "telemetry/zembo_telemetry.h"
-#include "ui/charts/breakdown_menu_model.h"
 #include "ui/charts/breakdown_panel_model.h"
 #include "ui/charts/chart_environment.h"
+#include "ui/kit/gear_menu_model.h"
 
 #include <QWidget>
 #include <memory>
@@ -16,37 +16,22 @@ namespace zembo {
 class BreakdownDonut;
 class BreakdownLegend;
 class BreakdownPeriodSelector;
+class GearMenuButton;
 class ZemboEmptyState;
-
-// The round gear button at the end of the breakdown's controls row; a
-// click opens the menu the panel builds.
-class BreakdownGearButton final : public QWidget {
-    Q_OBJECT
-public:
-    explicit BreakdownGearButton(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {36, 36}; }
-
-signals:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 // The panel's third view, 360 px wide: "Usage breakdown", the selected
 // period's networks as a donut over a legend (or an empty state), and the
-// controls row with the period selector and the gear menu. The period starts
-// at "Today" each time the panel is made; the hovered network (from the
-// donut or the legend) puts its figure in the donut's hole and fades the
-// others. It reports "breakdown_view_opened" and "breakdown_history_viewed"
-// while it is on screen as the panel's shown view.
+// controls row with the period selector and the gear menu (without a chart
+// form item). The period starts at "Today" each time the panel is made; the
+// hovered network (from the donut or the legend) puts its figure in the
+// donut's hole and fades the others. It reports "breakdown_view_opened" and
+// "breakdown_history_viewed" while it is on screen as the panel's shown view.
 class BreakdownPanel final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 360;
 
-    BreakdownPanel(const ChartEnvironment& environment, BreakdownMenuActions menuActions,
+    BreakdownPanel(const ChartEnvironment& environment, GearMenuActions menuActions,
                    QWidget* parent = nullptr);
     ~BreakdownPanel() override;
 
@@ -66,7 +51,7 @@ public:
     ZemboEmptyState* emptyState() const { return empty_.get(); }
     // The controls row's period chips, bound to the selected period.
     BreakdownPeriodSelector* periodSelector() const { return selector_; }
-    BreakdownGearButton* gearButton() const { return gear_; }
+    GearMenuButton* gearButton() const { return gear_; }
     // The gear menu as it would open now (entries read afresh).
     std::unique_ptr<QMenu> makeMenu();
 
@@ -87,11 +72,10 @@ protected:
 private:
     void refresh();
     void layoutContent();
-    void openMenu();
     double contentHeight() const;
 
     const ChartEnvironment& environment_;
-    BreakdownMenuActions menuActions_;
+    GearMenuActions menuActions_;
     ZemboTelemetry telemetry_;
     ZemboPanelView panelView_ = ZemboPanelView::breakdown;
     BreakdownPanelState state_;
@@ -101,7 +85,7 @@ private:
     std::unique_ptr<ZemboEmptyState> empty_;
     std::optional<BreakdownPeriod> emptyPeriod_;
     BreakdownPeriodSelector* selector_;
-    BreakdownGearButton* gear_;
+    GearMenuButton* gear_;
 };
 
 }  // namespace zembo

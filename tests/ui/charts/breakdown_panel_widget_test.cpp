@@ -6,6 +6,7 @@
 #include "render_probe.h"
 #include "ui/charts/breakdown_donut.h"
 #include "ui/charts/breakdown_legend.h"
+#include "ui/kit/gear_menu.h"
 #include "ui/kit/period_selector.h"
 #include "ui/kit/range_preset.h"
 #include "ui/kit/theme.h"
@@ -35,7 +36,7 @@ QPointF onRing(const BreakdownDonut& donut, double degrees, double radius = 85.5
 class BreakdownPanelTest : public ::testing::Test {
 protected:
     testing::ChartTestEnvironment env;
-    BreakdownPanel panel{env.environment, BreakdownMenuActions{}};
+    BreakdownPanel panel{env.environment, GearMenuActions{}};
     std::vector<BreakdownNetwork> today{net("Home", 3, paletteBlue()), net("Phone", 1, palettePurple())};
 
     void SetUp() override {
@@ -154,9 +155,11 @@ TEST_F(BreakdownPanelTest, ThePeriodChipsSelectAndTheCustomRangeIsWrittenBackFir
 TEST_F(BreakdownPanelTest, TheMenuReadsTheLoginItemStatusEachTimeItOpens) {
     LoginItemStatus status = LoginItemStatus::enabled;
     QStringList shown;
-    BreakdownMenuActions actions;
+    GearMenuActions actions;
     actions.loginItemStatus = [&] { return status; };
     actions.showPanel = [&](ZemboPanelView view) { shown << rawValue(view); };
+    actions.feedbackBoardURL = QUrl(QStringLiteral("https://feedback.example/"));
+    actions.openSupportPage = [] {};
     BreakdownPanel withMenu(env.environment, actions);
     EXPECT_EQ(withMenu.makeMenu()->actions().size(), 13);
     status = LoginItemStatus::requiresApproval;
