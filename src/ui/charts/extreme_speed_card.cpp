@@ -40,12 +40,52 @@ Lines lines(double height) {
 
 }  // namespace
 
+VerticalDots::VerticalDots(QWidget* parent) : QWidget(parent) {
+    setFixedSize(8, 14);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(QStringLiteral("Peak and lowest"));
+    setMode(SpeedExtremeMode::peak);
+}
+
+void VerticalDots::setMode(SpeedExtremeMode mode) {
+    if (mode == mode_) {
+        return;
+    }
+    const ExtremeSpeedCardContent content = extremeSpeedCardContent(mode, std::nullopt);
+    const bool first = !mode_;
+    mode_ = mode;
+    if (first) {
+        upper_ = content.upperDotOpacity;
+        lower_ = content.lowerDotOpacity;
+        return;
+    }
+    const double upperFrom = upper_;
+    const double lowerFrom = lower_;
+    motion::animate(this, Timing::easeOut(0.18), [this, upperFrom, lowerFrom, content](double progress) {
+        upper_ = motion::interpolate(upperFrom, content.upperDotOpacity, progress);
+        lower_ = motion::interpolate(lowerFrom, content.lowerDotOpacity, progress);
+        update();
+    });
+}
+
+void VerticalDots::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor secondary = theme::color(ThemeColor::secondaryLabel);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme::withOpacity(secondary, upper_));
+    painter.drawEllipse(QRectF(2, 1, 4, 4));
+    painter.setBrush(theme::withOpacity(secondary, lower_));
+    painter.drawEllipse(QRectF(2, 9, 4, 4));
+}
+
 ExtremeSpeedCard::ExtremeSpeedCard(QWidget* parent)
-    : QWidget(parent), content_(extremeSpeedCardContent(mode_, std::nullopt)) {
+    : QWidget(parent), content_(extremeSpeedCardContent(mode_, std::nullopt)), dots_(new VerticalDots(this)) {
     setFixedSize(146, 61);
     setCursor(Qt::PointingHandCursor);
     wheel_ = new ScrollWheelMonitor([this](double delta) { emit scrolled(delta); }, this);
     wheel_->setGeometry(rect());
+    placeDots();
 }
 
 QString ExtremeSpeedCard::speedText() const { return speed_ ? speed_->text() : QString(); }
@@ -69,14 +109,8 @@ void ExtremeSpeedCard::setState(SpeedExtremeMode mode, const std::optional<Speed
             leaving_.reset();
             update();
         });
-        const double upperFrom = upperDot_;
-        const double lowerFrom = lowerDot_;
-        motion::animate(this, Timing::easeOut(0.18), [this, upperFrom, lowerFrom, content](double progress) {
-            upperDot_ = motion::interpolate(upperFrom, content.upperDotOpacity, progress);
-            lowerDot_ = motion::interpolate(lowerFrom, content.lowerDotOpacity, progress);
-            update();
-        });
     }
+    dots_->setMode(mode);
     mode_ = mode;
     content_ = content;
     hasSample_ = sample.has_value();
@@ -114,6 +148,12 @@ void ExtremeSpeedCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     wheel_->setGeometry(rect());
     placeSpeed();
+    placeDots();
+}
+
+// The dots' 8 x 14 frame ends the row at the right, centred in the height.
+void ExtremeSpeedCard::placeDots() {
+    dots_->move(static_cast<int>(width() - kInset - kDotsWidth), (height() - 14) / 2);
 }
 
 void ExtremeSpeedCard::mousePressEvent(QMouseEvent* event) {
@@ -164,16 +204,6 @@ void ExtremeSpeedCard::paintEvent(QPaintEvent*) {
     // Without a sample the speed line is the painted "--"; with one it is the rolling figure.
     paintRow(painter, content_, sign * (1.0 - slideProgress_) * height(), !hasSample_);
     painter.restore();
-
-    // The two dots, peak above lowest, in an 8 x 14 frame at the right.
-    const double dotsLeft = width() - kInset - kDotsWidth;
-    const double top = (height() - 14.0) / 2.0 + 1.0;
-    const QColor secondary = theme::color(ThemeColor::secondaryLabel);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(theme::withOpacity(secondary, upperDot_));
-    painter.drawEllipse(QRectF(dotsLeft + 2.0, top, 4, 4));
-    painter.setBrush(theme::withOpacity(secondary, lowerDot_));
-    painter.drawEllipse(QRectF(dotsLeft + 2.0, top + 8.0, 4, 4));
 }
 
 }  // namespace zembo

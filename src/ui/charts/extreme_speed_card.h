@@ -10,6 +10,27 @@ namespace zembo {
 class RollingFigure;
 class ScrollWheelMonitor;
 
+// Two 4 px dots 4 px apart in an 8 x 14 frame, peak above lowest; the dot
+// of the mode on view is the stronger one, and a change of mode fades them
+// over 0.18 s. Named "Peak and lowest" for assistive technology.
+class VerticalDots final : public QWidget {
+    Q_OBJECT
+public:
+    explicit VerticalDots(QWidget* parent = nullptr);
+
+    void setMode(SpeedExtremeMode mode);
+    double upperOpacity() const { return upper_; }
+    double lowerOpacity() const { return lower_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<SpeedExtremeMode> mode_;
+    double upper_ = 0.88;
+    double lower_ = 0.28;
+};
+
 // The 146 x 61 card beside the average speed: the period's peak or lowest
 // speed with its time and two dots for which is on view. A change of mode
 // slides the new row in from the bottom (up) or the top (down); the card
@@ -26,6 +47,7 @@ public:
     const ExtremeSpeedCardContent& content() const { return content_; }
     // The rolling speed text (absent without a sample).
     QString speedText() const;
+    VerticalDots* dots() const { return dots_; }
     QSize sizeHint() const override { return {146, 61}; }
 
 signals:
@@ -43,6 +65,7 @@ private:
     QRectF rowRect(double slide) const;
     void paintRow(QPainter& painter, const ExtremeSpeedCardContent& content, double slide, bool withSpeed) const;
     void placeSpeed();
+    void placeDots();
 
     SpeedExtremeMode mode_ = SpeedExtremeMode::peak;
     ExtremeSpeedCardContent content_;
@@ -50,8 +73,7 @@ private:
     std::optional<ExtremeSpeedCardContent> leaving_;
     SpeedExtremeTransitionDirection direction_ = SpeedExtremeTransitionDirection::up;
     double slideProgress_ = 1.0;
-    double upperDot_ = 0.88;
-    double lowerDot_ = 0.28;
+    VerticalDots* dots_;
     RollingFigure* speed_ = nullptr;
     ScrollWheelMonitor* wheel_;
     bool pressed_ = false;

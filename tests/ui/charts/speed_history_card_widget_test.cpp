@@ -49,6 +49,20 @@ TEST_F(SpeedHistoryCardTest, ShowsTheAverageAndThePeak) {
     EXPECT_EQ(card.extremeCard()->speedText(), "150 Mbps");
 }
 
+TEST_F(SpeedHistoryCardTest, TheExtremeCardsDotsNameThemselvesAndFollowTheMode) {
+    VerticalDots* dots = card.extremeCard()->dots();
+    ASSERT_NE(dots, nullptr);
+    EXPECT_EQ(dots->accessibleName(), "Peak and lowest");
+    EXPECT_EQ(dots->geometry(), QRect(128, 23, 8, 14));
+    EXPECT_EQ(dots->upperOpacity(), 0.88);
+    EXPECT_EQ(dots->lowerOpacity(), 0.28);
+    emit card.extremeCard()->scrolled(2.0);
+    EXPECT_EQ(dots->upperOpacity(), 0.28);
+    EXPECT_EQ(dots->lowerOpacity(), 0.88);
+    // A click on the dots is the card's.
+    EXPECT_EQ(card.extremeCard()->childAt(130, 30), nullptr);
+}
+
 TEST_F(SpeedHistoryCardTest, ExtremeCardWheelTimerAndClick) {
     QSignalSpy styles(&card, &SpeedHistoryCard::styleChanged);
     // The timer started when the card was shown (t = 0) and ticks at 10, 20, ...
