@@ -15,6 +15,15 @@ struct Date {
 
     double secondsSinceReferenceDate = 0.0;
 
+    // The dates the calendar works with: from 0001-01-01 00:00:00 UTC up to,
+    // not including, 10000-01-01. Far outside them the day arithmetic leaves
+    // the range of its integers; a date read from outside must lie within.
+    static constexpr double kEarliestCalendarSeconds = -63'113'904'000.0;
+    static constexpr double kCalendarEndSeconds = 252'423'993'600.0;
+    constexpr bool isWithinCalendarRange() const {
+        return secondsSinceReferenceDate >= kEarliestCalendarSeconds && secondsSinceReferenceDate < kCalendarEndSeconds;
+    }
+
     constexpr Date() = default;
     constexpr explicit Date(double seconds) : secondsSinceReferenceDate(seconds) {}
 

@@ -102,7 +102,13 @@ std::int64_t readInt64(const FieldValue& value, const char* field) {
     }
 }
 
-Date readDate(const FieldValue& value, const char* field) { return Date(readDouble(value, field)); }
+Date readDate(const FieldValue& value, const char* field) {
+    const Date date(readDouble(value, field));
+    if (!date.isWithinCalendarRange()) {
+        fail(field, "outside the calendar's range");
+    }
+    return date;
+}
 
 template <std::size_t N>
 int indexIn(const std::array<std::string_view, N>& names, std::string_view key) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zembo {
 namespace {
 
@@ -139,6 +141,18 @@ TEST(DateTest, ReferenceDateConversions) {
     const Date d(12.25);
     EXPECT_EQ(d.toQDateTime().toMSecsSinceEpoch(), 978307212250LL);
     EXPECT_EQ(Date::fromQDateTime(d.toQDateTime()), d);
+}
+
+TEST(DateTest, CalendarRangeRunsFromYearOneToTheEndOfYear9999) {
+    const Date first(Date::kEarliestCalendarSeconds);
+    const Date end(Date::kCalendarEndSeconds);
+    EXPECT_EQ(first.toQDateTime(), QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(end.toQDateTime(), QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_TRUE(first.isWithinCalendarRange());
+    EXPECT_TRUE((end - 0.001).isWithinCalendarRange());
+    EXPECT_FALSE(end.isWithinCalendarRange());
+    EXPECT_FALSE((first - 0.001).isWithinCalendarRange());
+    EXPECT_FALSE(Date(std::numeric_limits<double>::quiet_NaN()).isWithinCalendarRange());
 }
 
 // Calendar fields come from the millisecond at or before the instant: the

@@ -170,7 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
         Malformation{"BucketWithoutMarkerDate", "/networkUsageBuckets/1/wifi|home\u001fday:2024-12-14:08/markerDate",
                      nullptr},
         Malformation{"DeltasAsObject", "/recentUsageDeltas", "{}"},
-        Malformation{"DeltaWithoutDate", "/recentUsageDeltas/0/date", nullptr}),
+        Malformation{"DeltaWithoutDate", "/recentUsageDeltas/0/date", nullptr},
+        // Dates the calendar cannot represent: their day numbers overflow.
+        Malformation{"DeltaDateFarBeyondTheCalendar", "/recentUsageDeltas/0/date", "1e300"},
+        Malformation{"MarkerDateFarBeforeTheCalendar", "/usageBuckets/1/day:2024-12-14:08/markerDate", "-9.3e18"},
+        Malformation{"PeakMarkerDateFarBeyondTheCalendar", "/speedBuckets/1/day:2024-12-14:08/peakMarkerDate",
+                     "9.3e18"},
+        Malformation{"MarkerDateInTheYear10000", "/networkUsageBuckets/1/wifi|home\u001fday:2024-12-14:08/markerDate",
+                     "252423993600"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HistoryFile, FileCutShortAnywhereIsUnreadable) {

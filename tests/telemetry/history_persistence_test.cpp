@@ -396,7 +396,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unreadable{"Empty", ""}, Unreadable{"Truncated", R"({"networkTotals":{"wifi|home":)"},
                       Unreadable{"SpeedTitleFromUsage",
                                  R"({"networkTotals":{},"speedScalesByNetwork":{},"speedBuckets":["30 mins",{}],)"
-                                 R"("usageBuckets":[],"usageTrendValues":[],"savedAt":1})"}),
+                                 R"("usageBuckets":[],"usageTrendValues":[],"savedAt":1})"},
+                      Unreadable{"DatesBeyondTheCalendar",
+                                 R"({"networkTotals":{},"speedScalesByNetwork":{},"speedBuckets":[],)"
+                                 R"("usageBuckets":["Today",{"day:2024-12-14:08":{"label":"08","receivedBytes":1,)"
+                                 R"("sentBytes":1,"markerDate":1e300,"windowKey":"day:2024-12-14:08"}}],)"
+                                 R"("recentUsageDeltas":[{"date":1e300,"networkKey":"wifi|home","receivedBytes":1,)"
+                                 R"("sentBytes":1}],"usageTrendValues":[],"savedAt":1e300})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HistoryPersistence, EarlierUnreadableCopyIsNotOverwritten) {
