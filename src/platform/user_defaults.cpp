@@ -1,5 +1,7 @@
 #include "platform/user_defaults.h"
 
+#include "platform/unreadable_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -167,10 +169,10 @@ void UserDefaults::load() {
     const QByteArray bytes = file.readAll();
     json root = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (!root.is_object()) {
-        // Keep the unreadable file for the user instead of overwriting it.
+        // Keep the unreadable file for the user instead of overwriting it;
+        // while it cannot be moved, nothing is written over it.
         file.close();
-        QFile::remove(filePath_ + ".unreadable");
-        QFile::rename(filePath_, filePath_ + ".unreadable");
+        unreadableFileInTheWay_ = !moveUnreadableFileAside(filePath_);
         return;
     }
     std::unique_lock lock(mutex_);
@@ -184,6 +186,13 @@ void UserDefaults::load() {
 void UserDefaults::persist() {
     if (filePath_.isEmpty()) {
         return;
+    }
+    if (unreadableFileInTheWay_) {
+        if (!moveUnreadableFileAside(filePath_)) {
+            lastWriteSucceeded_ = false;
+            return;
+        }
+        unreadableFileInTheWay_ = false;
     }
     // The caller holds writeMutex_: no other write can change the values
     // between this snapshot and the file it becomes.

@@ -170,6 +170,9 @@ private:
     std::atomic<bool> pendingWrite_{false};
     std::mutex taskMutex_;
     ScheduledTaskHandle writeTask_;
+    // An unreadable file that could not be moved aside still holds the
+    // path. Written under writeMutex_ (or while loading).
+    bool unreadableFileInTheWay_ = false;
 };
 
 }  // namespace zembo

@@ -2,6 +2,7 @@
 
 #include "platform/logging.h"
 #include "platform/termination_watcher.h"
+#include "platform/unreadable_file.h"
 #include "telemetry/history_json.h"
 #include "telemetry/network_naming.h"
 
@@ -14,7 +15,6 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <variant>
@@ -29,7 +29,6 @@ using history_json::JsonWriter;
 
 constexpr const char* kFolderName = "Zembo";
 constexpr const char* kFileName = "telemetry-v1.json";
-constexpr const char* kUnreadableSuffix = ".unreadable";
 
 [[noreturn]] void fail(const std::string& problem) { throw RecordCodingError(problem); }
 
@@ -758,29 +757,17 @@ void TelemetryPersistence::reportSaveFailure() {
     analytics_.reportFailure(ZemboPostHogEvent::appError, {{QStringLiteral("category"), QStringLiteral("usage_persistence")}});
 }
 
-// A file that could not be read is kept beside the new one (its name +
-// ".unreadable", or ".unreadable.N" when that is taken), so a bad byte never
-// costs the user their history. When the move fails nothing is written.
+// A file that could not be read is kept beside the new one; when the move
+// fails nothing is written.
 bool TelemetryPersistence::moveUnreadableFileAside(const QString& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path source = fs::path(path.toStdString());
-    if (!fs::exists(fs::symlink_status(source, error))) {
-        unreadableFileFound_ = false;  // gone meanwhile: nothing to keep
-        return true;
-    }
-    const std::string base = source.string() + kUnreadableSuffix;
-    fs::path target = base;
-    for (int n = 2; fs::exists(fs::symlink_status(target, error)); ++n) {
-        target = base + "." + std::to_string(n);
-    }
-    fs::rename(source, target, error);
-    if (error) {
-        qCWarning(zemboLog) << "The unreadable usage history file cannot be moved aside:"
-                            << QString::fromStdString(error.message());
+    QString keptAs;
+    if (!zembo::moveUnreadableFileAside(path, &keptAs)) {
+        qCWarning(zemboLog) << "The unreadable usage history file cannot be moved aside:" << path;
         return false;
     }
-    qCInfo(zemboLog) << "Kept the unreadable usage history file as" << QString::fromStdString(target.string());
+    if (!keptAs.isEmpty()) {
+        qCInfo(zemboLog) << "Kept the unreadable usage history file as" << keptAs;
+    }
     unreadableFileFound_ = false;
     return true;
 }

@@ -153,6 +153,49 @@ TEST(UserDefaultsTest, AnUnreadableFileIsMovedAsideNotLost) {
     EXPECT_EQ(aside.readAll(), QByteArray("{\"half\": tr"));
 }
 
+// A kept file is never deleted: a second unreadable file takes the next
+// free name, as the history's do.
+TEST(UserDefaultsTest, AnEarlierUnreadableCopyIsKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    const auto write = [](const QString& file, const QByteArray& text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    write(path + ".unreadable", "older");
+    write(path, "newer");
+    UserDefaults defaults(path);
+    defaults.setBool("k", true);
+    EXPECT_EQ(read(path + ".unreadable"), "older");
+    EXPECT_EQ(read(path + ".unreadable.2"), "newer");
+    EXPECT_TRUE(defaults.lastWriteSucceeded());
+}
+
+// When the unreadable file cannot be moved, no write replaces it. Here its
+// kept name would be longer than a file name may be (255 bytes), while the
+// atomic write's own temporary name (7 bytes more) still fits.
+TEST(UserDefaultsTest, AnUnreadableFileThatCannotBeMovedIsNotOverwritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString(243, QLatin1Char('d')) + ".json");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"half\": tr");
+    }
+    UserDefaults defaults(path);
+    defaults.setBool("k", true);
+    EXPECT_FALSE(defaults.lastWriteSucceeded());
+    EXPECT_EQ(defaults.boolValue("k"), true) << "the value is kept in memory";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("{\"half\": tr"));
+}
+
 TEST(UserDefaultsTest, ConcurrentReadsDuringWrites) {
     UserDefaults defaults;
     std::atomic<bool> stop{false};
