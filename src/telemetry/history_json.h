@@ -12,6 +12,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,13 +20,33 @@
 
 namespace zembo::history_json {
 
-// Compact JSON text, written in one pass.
+// Compact JSON text, written in one pass: kept whole, or handed on in
+// pieces so that a long text never sits in memory at once.
 class JsonWriter {
 public:
+    using Sink = std::function<void(std::string_view)>;
+
     explicit JsonWriter(std::size_t reserve = 0) { out_.reserve(reserve); }
+    // Hands the text to sink in pieces of about pieceBytes, each ending with an object.
+    JsonWriter(Sink sink, std::size_t pieceBytes) : sink_(std::move(sink)), pieceBytes_(pieceBytes) {
+        out_.reserve(pieceBytes + pieceBytes / 4);
+    }
 
     void beginObject() { separate(); out_.push_back('{'); first_ = true; }
-    void endObject() { out_.push_back('}'); first_ = false; }
+    void endObject() {
+        out_.push_back('}');
+        first_ = false;
+        if (sink_ && out_.size() >= pieceBytes_) {
+            flush();
+        }
+    }
+    // Hands what is not yet handed on to the sink.
+    void flush() {
+        if (sink_ && !out_.empty()) {
+            sink_(out_);
+            out_.clear();
+        }
+    }
     void beginArray() { separate(); out_.push_back('['); first_ = true; }
     void endArray() { out_.push_back(']'); first_ = false; }
     void key(const char* name) { key(std::string_view(name)); }
@@ -48,6 +69,8 @@ private:
     void appendEscaped(const QString& text);
 
     std::string out_;
+    Sink sink_;
+    std::size_t pieceBytes_ = 0;
     bool first_ = true;
     bool afterKey_ = false;
 };

@@ -32,18 +32,69 @@ constexpr const char* kFileName = "telemetry-v1.json";
 
 [[noreturn]] void fail(const std::string& problem) { throw RecordCodingError(problem); }
 
+using FileContent = TelemetryPersistence::FileContent;
+
+// The file is written in pieces of this size, never held whole.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+
+// Hashes a text handed over in pieces as blocks of one fixed size, so the
+// hash is the same however the text was cut. Two hashes with unrelated
+// seeds: a changed history passing for the saved one would cost the changes
+// since the last save.
+class BlockHasher {
+public:
+    void add(std::string_view bytes) {
+        length_ += static_cast<qsizetype>(bytes.size());
+        while (!bytes.empty()) {
+            if (block_.empty() && bytes.size() >= kBlockBytes) {
+                hash(bytes.substr(0, kBlockBytes));
+                bytes.remove_prefix(kBlockBytes);
+                continue;
+            }
+            const std::size_t take = std::min(kBlockBytes - block_.size(), bytes.size());
+            block_.append(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+            if (block_.size() == kBlockBytes) {
+                hash(block_);
+                block_.clear();
+            }
+        }
+    }
+    FileContent finish() {
+        if (!block_.empty()) {
+            hash(block_);
+            block_.clear();
+        }
+        return FileContent{length_, first_, second_, 0};
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    void hash(std::string_view block) {
+        first_ = qHashBits(block.data(), block.size(), first_);
+        second_ = qHashBits(block.data(), block.size(), second_);
+    }
+    std::string block_;
+    std::size_t first_ = 0x9e3779b9U;
+    std::size_t second_ = 0x85ebca6bU;
+    qsizetype length_ = 0;
+};
+
 // The save time is the text's last member, so the history is all before it.
-std::optional<TelemetryPersistence::FileContent> contentOf(const QByteArray& text) {
+std::optional<FileContent> contentOf(const QByteArray& text) {
     const qsizetype end = text.lastIndexOf(",\"savedAt\":");
     if (end < 0) {
         return std::nullopt;
     }
-    const auto* bytes = reinterpret_cast<const uchar*>(text.constData());
-    const auto length = static_cast<size_t>(end);
-    // Two hashes with unrelated seeds: a changed history passing for the
-    // saved one would cost the changes since the last save.
-    return TelemetryPersistence::FileContent{end, qHashBits(bytes, length, 0x9e3779b9U),
-                                             qHashBits(bytes, length, 0x85ebca6bU), text.size()};
+    BlockHasher hasher;
+    hasher.add(std::string_view(text.constData(), static_cast<std::size_t>(end)));
+    FileContent content = hasher.finish();
+    content.fileSize = text.size();
+    return content;
+}
+
+bool holdSameHistory(const FileContent& a, const FileContent& b) {
+    return a.historyLength == b.historyLength && a.hash == b.hash && a.secondHash == b.secondHash;
 }
 
 template <typename Record>
@@ -491,8 +542,9 @@ NetworkTotalMap persistableTotals(const NetworkTotalMap& totals) {
 
 namespace {
 
-// Writes the eight members; the two optional ones only when present.
-QByteArray encodeHistory(const TelemetryHistoryView& history, Date savedAt) {
+// Writes the eight members, the two optional ones only when present, in
+// pieces to sink; returns what the text holds.
+FileContent encodeHistory(const TelemetryHistoryView& history, Date savedAt, const JsonWriter::Sink& sink) {
     static const NetworkTotalMap kNoTotals;
     static const SpeedScaleMap kNoScales;
     static const SpeedBucketsByPeriod kNoSpeedBuckets;
@@ -504,14 +556,18 @@ QByteArray encodeHistory(const TelemetryHistoryView& history, Date savedAt) {
     const auto& usage = history.usageBuckets ? *history.usageBuckets : kNoUsageBuckets;
     const auto& trend = history.usageTrendValues ? *history.usageTrendValues : kNoTrend;
 
-    std::size_t records = totals.size() + scales.size() + recordCount(speed) + recordCount(usage);
-    if (history.networkUsageBuckets) {
-        records += recordCount(*history.networkUsageBuckets);
-    }
-    if (history.recentUsageDeltas) {
-        records += history.recentUsageDeltas->size();
-    }
-    JsonWriter writer(records * 300 + 4096);
+    BlockHasher hasher;
+    bool beforeSaveTime = true;
+    qint64 size = 0;
+    JsonWriter writer(
+        [&](std::string_view piece) {
+            if (beforeSaveTime) {
+                hasher.add(piece);
+            }
+            size += static_cast<qint64>(piece.size());
+            sink(piece);
+        },
+        kPieceBytes);
     writer.beginObject();
     writer.key("networkTotals");
     writeKeyedRecords(writer, totals);
@@ -539,11 +595,15 @@ QByteArray encodeHistory(const TelemetryHistoryView& history, Date savedAt) {
         writer.value(value, "usageTrendValues");
     }
     writer.endArray();
+    writer.flush();
+    beforeSaveTime = false;
+    FileContent content = hasher.finish();
     writer.key("savedAt");
     writer.value(savedAt.secondsSinceReferenceDate, "savedAt");
     writer.endObject();
-    const std::string& text = writer.text();
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    writer.flush();
+    content.fileSize = size;
+    return content;
 }
 
 TelemetryHistoryView viewOf(const TelemetryPersistenceSnapshot& snapshot) {
@@ -559,7 +619,10 @@ TelemetryHistoryView viewOf(const TelemetryPersistenceSnapshot& snapshot) {
 }  // namespace
 
 QByteArray encodeTelemetrySnapshot(const TelemetryPersistenceSnapshot& snapshot) {
-    return encodeHistory(viewOf(snapshot), snapshot.savedAt);
+    QByteArray text;
+    encodeHistory(viewOf(snapshot), snapshot.savedAt,
+                  [&text](std::string_view piece) { text.append(piece.data(), static_cast<qsizetype>(piece.size())); });
+    return text;
 }
 
 TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const QByteArray& text) {
@@ -627,7 +690,14 @@ std::optional<TelemetryPersistenceSnapshot> TelemetryPersistence::loadTelemetryS
         if (!file.open(QIODevice::ReadOnly)) {
             throw RecordCodingError("cannot open the file");
         }
-        const QByteArray text = file.readAll();
+        // Read at its size: a buffer grown while reading would take twice the file.
+        QByteArray text;
+        if (const qint64 size = file.size(); size > 0) {
+            text.resize(size);
+            const qint64 read = file.read(text.data(), size);
+            text.resize(std::max<qint64>(read, 0));
+        }
+        text.append(file.readAll());
         if (file.error() != QFileDevice::NoError) {
             throw RecordCodingError("cannot read the file");
         }
@@ -724,26 +794,49 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
     written.recentUsageDeltas = history.recentUsageDeltas ? history.recentUsageDeltas : &kNoDeltas;
     written.usageTrendValues = &trend;
 
-    QByteArray text;
-    try {
-        text = encodeHistory(written, clock_.now());
-    } catch (const RecordCodingError& error) {
-        qCWarning(zemboLog) << "The usage history cannot be encoded:" << error.what();
-        reportSaveFailure();
-        return;
+    const Date savedAt = clock_.now();
+    // What the text holds, or absent (and reported) when it cannot be encoded.
+    const auto encode = [&](const JsonWriter::Sink& sink) -> std::optional<FileContent> {
+        try {
+            return encodeHistory(written, savedAt, sink);
+        } catch (const RecordCodingError& error) {
+            qCWarning(zemboLog) << "The usage history cannot be encoded:" << error.what();
+            reportSaveFailure();
+            return std::nullopt;
+        }
+    };
+    const auto discard = [](std::string_view) {};
+    if (mode == SaveMode::unlessUnchanged && fileContent_ && !unreadableFileFound_ &&
+        QFileInfo(*path).size() == fileContent_->fileSize) {
+        const std::optional<FileContent> content = encode(discard);
+        if (!content || holdSameHistory(*content, *fileContent_)) {
+            return;  // nothing that can be written, or the file already holds it
+        }
     }
-    const std::optional<FileContent> content = contentOf(text);
-    if (mode == SaveMode::unlessUnchanged && content && fileContent_ && !unreadableFileFound_ &&
-        content->historyLength == fileContent_->historyLength && content->hash == fileContent_->hash &&
-        content->secondHash == fileContent_->secondHash && QFileInfo(*path).size() == fileContent_->fileSize) {
-        return;  // the file already holds this history
-    }
-    if (unreadableFileFound_ && !moveUnreadableFileAside(*path)) {
-        reportSaveFailure();
-        return;
+    if (unreadableFileFound_) {
+        // The unreadable file goes aside only for a history that can take its place.
+        if (!encode(discard)) {
+            return;
+        }
+        if (!moveUnreadableFileAside(*path)) {
+            reportSaveFailure();
+            return;
+        }
     }
     QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    bool ok = file.open(QIODevice::WriteOnly);
+    std::optional<FileContent> content;
+    if (ok) {
+        content = encode([&](std::string_view piece) {
+            const auto length = static_cast<qint64>(piece.size());
+            ok = ok && file.write(piece.data(), length) == length;
+        });
+        if (!content) {
+            file.cancelWriting();  // the previous file stays
+            return;
+        }
+    }
+    if (!ok || !file.commit()) {
         qCWarning(zemboLog) << "The usage history file cannot be written:" << file.errorString();
         fileContent_.reset();
         reportSaveFailure();

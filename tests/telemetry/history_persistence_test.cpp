@@ -315,6 +315,27 @@ TEST_F(HistoryPersistence, WillTerminateWritesOnlyAHistoryTheFileDoesNotHold) {
     EXPECT_EQ(decodeTelemetrySnapshot(fileText()).networkTotals.count("wifi|x"), 0u);
 }
 
+// A history of a few megabytes is written in many pieces and read whole:
+// the file is complete, and the next run finds it holds its history.
+TEST_F(HistoryPersistence, ALongHistoryIsWrittenWholeAndNotRewrittenByTheNextRunsExit) {
+    for (int hour = 0; hour < 20'000; ++hour) {
+        const QString key = QStringLiteral("day:x:%1").arg(hour);
+        history.usageBuckets[UsagePeriod::today][key] = usage(key, 1000 + static_cast<std::uint64_t>(hour));
+    }
+    persistence().saveTelemetryHistory();
+    const QByteArray written = fileText();
+    ASSERT_GT(written.size(), 2 * 1024 * 1024);
+    EXPECT_EQ(encodeTelemetrySnapshot(decodeTelemetrySnapshot(written)), written);
+
+    clock.advance(30);
+    auto nextRun = makePersistence(path);
+    ASSERT_TRUE(nextRun->restoreTelemetryHistory().has_value());
+    TerminationWatcher watcher;
+    nextRun->observeTermination(watcher);
+    watcher.trigger();
+    EXPECT_EQ(fileText(), written);
+}
+
 TEST_F(HistoryPersistence, CallbacksDoNothingOnceTheOwnerIsGone) {
     TerminationWatcher watcher;
     persistence().observeTermination(watcher);
