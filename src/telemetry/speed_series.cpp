@@ -57,7 +57,7 @@ std::optional<QString> speedRangeLabel(SpeedPeriod period, const QString& label)
 
 std::vector<SpeedSample> speedSamples(SpeedPeriod period, std::optional<SpeedPeriod> keyPeriod,
                                       const QStringList& labels, const SpeedBucketMap& buckets, Date referenceDate,
-                                      Date now, const Calendar& calendar) {
+                                      Date now, const Calendar& calendar, bool* readBareLabel) {
     const SpeedPeriod key = keyPeriod.value_or(period);
     std::vector<SpeedSample> samples;
     samples.reserve(static_cast<std::size_t>(labels.size()));
@@ -72,6 +72,9 @@ std::vector<SpeedSample> speedSamples(SpeedPeriod period, std::optional<SpeedPer
         }
         // Buckets under a bare label come only from older history files.
         if (auto it = buckets.find(label); it != buckets.end()) {
+            if (readBareLabel) {
+                *readBareLabel = true;
+            }
             const SpeedBucket& bucket = it->second;
             const Date marker = markerOf(bucket);
             const bool inWindow = isDateInSpeedPeriod(marker, period, now, calendar);
@@ -151,7 +154,7 @@ std::vector<SpeedSample> customRangeSpeedSamples(const ZemboCustomRange& range, 
 
 std::map<SpeedPeriod, std::vector<SpeedSample>> makeSpeedSamplesByPeriod(
     const SpeedBucketsByPeriod& speedBuckets, const ZemboCustomRange& customRange, Date now,
-    const Calendar& calendar, const std::vector<const SpeedBucket*>* customCandidates) {
+    const Calendar& calendar, const std::vector<const SpeedBucket*>* customCandidates, bool* readBareLabel) {
     static const SpeedBucketMap kEmpty;
     auto mapOf = [&](SpeedPeriod period) -> const SpeedBucketMap& {
         const auto it = speedBuckets.find(period);
@@ -181,7 +184,7 @@ std::map<SpeedPeriod, std::vector<SpeedSample>> makeSpeedSamplesByPeriod(
     std::map<SpeedPeriod, std::vector<SpeedSample>> result;
     for (const Row& row : rows) {
         result[row.period] = speedSamples(row.period, row.keyPeriod, usageSlotLabels(row.slotPeriod, calendar),
-                                          mapOf(row.keyPeriod), row.reference, now, calendar);
+                                          mapOf(row.keyPeriod), row.reference, now, calendar, readBareLabel);
     }
     result[SpeedPeriod::custom] =
         customRangeSpeedSamples(customRange, mapOf(SpeedPeriod::today), calendar, customCandidates);

@@ -59,6 +59,38 @@ const UsageBucketMap& todayMap(const UsageBucketsByPeriod& buckets) {
     return it == buckets.end() ? kEmpty : it->second;
 }
 
+// The speed series through the index; an idle tick changes no speed bucket,
+// so the last build's series serve again until a bucket, the day, the
+// calendar or the custom range changes.
+std::map<SpeedPeriod, std::vector<SpeedSample>> indexedSpeedSamples(const UsageHistoryIndex& index,
+                                                                    const SpeedBucketsByPeriod& buckets,
+                                                                    const ZemboCustomRange& customRange, Date now,
+                                                                    const Calendar& calendar) {
+    SpeedSeriesMemo& memo = index.speedSeries;
+    const QDate day = calendar.localDate(now);
+    const QByteArray zone = calendar.timeZone().id();
+    if (memo.valid && memo.revision == index.speed.revision() && memo.day == day && memo.timeZoneId == zone &&
+        memo.firstWeekday == calendar.firstWeekday() &&
+        memo.minimumDaysInFirstWeek == calendar.minimumDaysInFirstWeek() && memo.customRange == customRange) {
+        return memo.samples;
+    }
+    static const SpeedBucketMap kNoSpeed;
+    const auto todayIt = buckets.find(SpeedPeriod::today);
+    const std::vector<const SpeedBucket*> candidates = indexedCustomSpeedCandidates(
+        index.speed, todayIt == buckets.end() ? kNoSpeed : todayIt->second, customRange, calendar);
+    bool readBareLabel = false;
+    auto samples = makeSpeedSamplesByPeriod(buckets, customRange, now, calendar, &candidates, &readBareLabel);
+    memo = SpeedSeriesMemo{!readBareLabel,
+                           index.speed.revision(),
+                           day,
+                           zone,
+                           calendar.firstWeekday(),
+                           calendar.minimumDaysInFirstWeek(),
+                           customRange,
+                           samples};
+    return samples;
+}
+
 }  // namespace
 
 PeriodSeries buildPeriodSeries(const TelemetryBuildInput& input, const ZemboCustomRange& customRange, Date now,
@@ -71,20 +103,15 @@ PeriodSeries buildPeriodSeries(const TelemetryBuildInput& input, const ZemboCust
                                          ? input.index
                                          : nullptr;
     PeriodSeries series;
-    std::vector<const SpeedBucket*> speedCandidates;
     if (index) {
-        static const SpeedBucketMap kNoSpeed;
-        const auto speedIt = input.speedBuckets.find(SpeedPeriod::today);
-        speedCandidates = indexedCustomSpeedCandidates(
-            index->speed, speedIt == input.speedBuckets.end() ? kNoSpeed : speedIt->second, customRange, calendar);
         series.usageSamples = indexedUsageSamplesByPeriod(index->usage, customRange, now, calendar);
         series.usageBytes = indexedUsageBytesByPeriod(index->usage, now, customRange, calendar);
+        series.speedSamples = indexedSpeedSamples(*index, input.speedBuckets, customRange, now, calendar);
     } else {
         series.usageSamples = makeUsageSamplesByPeriod(today, customRange, now, calendar);
         series.usageBytes = makeUsageBytesByPeriod(today, now, customRange, calendar);
+        series.speedSamples = makeSpeedSamplesByPeriod(input.speedBuckets, customRange, now, calendar);
     }
-    series.speedSamples = makeSpeedSamplesByPeriod(input.speedBuckets, customRange, now, calendar,
-                                                   index ? &speedCandidates : nullptr);
     for (BreakdownPeriod period : kAllBreakdownPeriods) {
         const UsagePeriod usage = usagePeriod(period);
         const auto total = series.usageBytes.find(usage);

@@ -6,6 +6,7 @@
 #include "telemetry/usage_series.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace zembo {
 namespace {
@@ -142,7 +143,13 @@ std::uint64_t BucketDayIndex::Sum::total() const {
     return clamp64(sum);
 }
 
+std::uint64_t BucketDayIndex::nextRevision() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 void BucketDayIndex::clear() {
+    revision_ = nextRevision();
     entries_.clear();
     days_.clear();
     months_.clear();
@@ -150,6 +157,7 @@ void BucketDayIndex::clear() {
 }
 
 void BucketDayIndex::markBuilt(const Calendar& calendar) {
+    revision_ = nextRevision();
     built_ = true;
     timeZoneId_ = calendar.timeZone().id();
 }
@@ -175,6 +183,7 @@ void BucketDayIndex::remove(const QString& key) {
     if (it == entries_.end()) {
         return;
     }
+    revision_ = nextRevision();
     const Entry& entry = it.value();
     if (auto day = days_.find(entry.day); day != days_.end()) {
         subtract(day->second.total, entry.bytes);
@@ -191,6 +200,7 @@ void BucketDayIndex::remove(const QString& key) {
 void BucketDayIndex::put(const QString& key, Date marker, std::uint64_t received, std::uint64_t sent,
                          const Calendar& calendar) {
     remove(key);
+    revision_ = nextRevision();
     const QDateTime local = calendar.localDateTime(marker);
     Entry entry;
     entry.day = local.date();

@@ -7,6 +7,7 @@
 #include "telemetry/zembo_custom_range.h"
 
 #include <QHash>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
@@ -60,6 +61,8 @@ public:
     void clear();
     // Whether the index was built for this calendar's time zone.
     bool isBuiltFor(const Calendar& calendar) const { return built_ && timeZoneId_ == calendar.timeZone().id(); }
+    // Changes with every change of the index, to a value no index had before.
+    std::uint64_t revision() const { return revision_; }
 
     const std::map<QDate, Day>& days() const { return days_; }
     const QHash<QString, Entry>& entries() const { return entries_; }
@@ -70,10 +73,12 @@ public:
 
 private:
     static int monthKey(QDate day) { return day.year() * 12 + day.month() - 1; }
+    static std::uint64_t nextRevision();
     void remove(const QString& key);
     void markBuilt(const Calendar& calendar);
 
     bool perNetwork_;
+    std::uint64_t revision_ = nextRevision();
     bool built_ = false;
     QByteArray timeZoneId_;
     QHash<QString, Entry> entries_;
@@ -81,11 +86,28 @@ private:
     std::map<int, Group> months_;
 };
 
-// The three indexes a build reads.
+// The speed series of the last build and what they were made from. The
+// speed buckets of every period change together with the day index of the
+// today buckets, so its revision stands for all of them; the series read the
+// time only through its local day, except for buckets under a bare label
+// (older files), whose series are never kept.
+struct SpeedSeriesMemo {
+    bool valid = false;
+    std::uint64_t revision = 0;
+    QDate day;
+    QByteArray timeZoneId;
+    int firstWeekday = 0;
+    int minimumDaysInFirstWeek = 0;
+    ZemboCustomRange customRange;
+    std::map<SpeedPeriod, std::vector<SpeedSample>> samples;
+};
+
+// The three indexes a build reads, and what the last build can lend the next.
 struct UsageHistoryIndex {
     BucketDayIndex usage{false};
     BucketDayIndex networkUsage{true};
     BucketDayIndex speed{false};
+    mutable SpeedSeriesMemo speedSeries;
 };
 
 // The fast counterparts of the plain scans; same results.

@@ -5,7 +5,11 @@
 #include "telemetry/telemetry_recorder.h"
 #include "telemetry/usage_history_index.h"
 
+#include "telemetry/speed_series.h"
+#include "telemetry/usage_series.h"
+
 #include <QLocale>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -89,6 +93,74 @@ TEST(UsageHistoryIndexTest, IndexedBuildEqualsPlainScan) {
                 EXPECT_GT(fast.usageBytes.at(UsagePeriod::thisYear), 0u) << where;
             }
         }
+    }
+}
+
+// One index serves build after build, as in the store; the series a build
+// lends the next must follow every change of what they are made from.
+TEST(UsageHistoryIndexTest, SeriesKeptBetweenBuildsFollowEveryChange) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Calendar cal(kBerlin);
+    UsageBucketsByPeriod usage, perNetwork;
+    SpeedBucketsByPeriod speed;
+    RecentUsage recent;
+    UsageHistoryIndex index;
+    index.usage.rebuild(UsageBucketMap{}, cal);
+    index.networkUsage.rebuild(UsageBucketMap{}, cal);
+    index.speed.rebuild(SpeedBucketMap{}, cal);
+    const auto recordAt = [&](Date t, double mbps) {
+        recordSpeed(speed, mbps, mbps / 4, t, t, cal);
+        const QString key = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
+        const SpeedBucket& bucket = speed[SpeedPeriod::today][key];
+        index.speed.put(key, bucket.markerDate.value_or(bucket.peakMarkerDate), 0, 0, cal);
+    };
+    recordAt(cal.date(2026, 5, 4, 9), 40);
+    recordAt(cal.date(2026, 5, 10, 21), 12);
+
+    NetworkTotalMap totals;
+    const std::map<QString, ProviderDetails> details;
+    std::vector<double> trend;
+    const InterfaceByteCount session;
+    const std::vector<double> sessionTrend;
+    UserDefaults defaults;
+    TelemetryBuildInput input{totals,  details, usage, perNetwork, speed,  recent.recentUsageDeltas,
+                              Date(0), session, sessionTrend, trend, defaults, &index};
+    TelemetryBuildInput plain = input;
+    plain.index = nullptr;
+
+    Date now = cal.date(2026, 5, 11, 8);
+    ZemboCustomRange range{cal.date(2026, 5, 3), cal.date(2026, 5, 11)};
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"a later time the same day", [&] { now = now + 3 * 3600; }},
+        {"a new speed sample", [&] { recordAt(now - 60, 90); }},
+        {"the next day", [&] { now = now + 24 * 3600; }},
+        {"the custom range", [&] { range.start = cal.date(2026, 5, 10); }},
+        {"the first day of the week", [&] { cal = cal.withFirstWeekday(Calendar::kSunday); }},
+        {"a bucket under a bare label", [&] {
+             // Read from older files: a slot's label as its key, and here a
+             // marker ahead of the clock, in the last 30 days only from then on.
+             SpeedBucketMap& days = speed[SpeedPeriod::last30Days];
+             for (const QString& label : usageSlotLabels(UsagePeriod::last30Days, cal)) {
+                 if (!days.count(speedWindowKey(SpeedPeriod::last30Days, label, now, cal))) {
+                     days[label] = SpeedBucket{label, 7, 2, 1, 7, std::nullopt, now + 1800, now + 1800,
+                                               now + 1800, std::nullopt};
+                     break;
+                 }
+             }
+             recordAt(now - 7200, 5);
+         }},
+        {"the time past a bare-label bucket's marker", [&] { now = now + 3600; }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        const PeriodSeries kept = buildPeriodSeries(input, range, now, cal);
+        EXPECT_TRUE(kept.speedSamples == buildPeriodSeries(plain, range, now, cal).speedSamples) << step.change;
+        EXPECT_TRUE(kept.speedSamples == buildPeriodSeries(input, range, now, cal).speedSamples) << step.change;
     }
 }
 
