@@ -14,6 +14,18 @@ QString rawValue(ZemboPanelView view) {
     return {};
 }
 
+QString title(ZemboPanelView view) {
+    switch (view) {
+    case ZemboPanelView::usage:
+        return QStringLiteral("Usage");
+    case ZemboPanelView::speed:
+        return QStringLiteral("Speed");
+    case ZemboPanelView::breakdown:
+        return QStringLiteral("Breakdown");
+    }
+    return {};
+}
+
 std::optional<ZemboPanelView> parsePanelView(const QString& text) {
     for (const ZemboPanelView view : kAllPanelViews) {
         if (rawValue(view) == text) return view;

@@ -17,6 +17,8 @@ inline constexpr std::array<ZemboPanelView, 3> kAllPanelViews = {ZemboPanelView:
                                                                  ZemboPanelView::breakdown};
 
 QString rawValue(ZemboPanelView view);
+// The view's name as the user reads it: "Usage", "Speed", "Breakdown".
+QString title(ZemboPanelView view);
 // The view whose raw value equals the text exactly (case-sensitive, no trimming).
 std::optional<ZemboPanelView> parsePanelView(const QString& text);
 // The following and the preceding view, wrapping round.

@@ -14,18 +14,6 @@ namespace zembo {
 
 namespace {
 
-QString title(ZemboPanelView view) {
-    switch (view) {
-    case ZemboPanelView::usage:
-        return QStringLiteral("Usage");
-    case ZemboPanelView::speed:
-        return QStringLiteral("Speed");
-    case ZemboPanelView::breakdown:
-        return QStringLiteral("Breakdown");
-    }
-    return {};
-}
-
 // A rounded card in the panel's colours.
 class Card final : public QWidget {
 public:

@@ -4,14 +4,7 @@ namespace zembo::switcher_dots {
 
 QString accessibleLabel() { return QStringLiteral("Panel views"); }
 
-QString dotLabel(ZemboPanelView view) {
-    switch (view) {
-        case ZemboPanelView::usage: return QStringLiteral("Usage");
-        case ZemboPanelView::speed: return QStringLiteral("Speed");
-        case ZemboPanelView::breakdown: return QStringLiteral("Breakdown");
-    }
-    return {};
-}
+QString dotLabel(ZemboPanelView view) { return title(view); }
 
 QRectF dotRect(ZemboPanelView view) {
     const int index = static_cast<int>(view);

@@ -109,18 +109,6 @@ QString SettingsAppIdentity::macOSVersionString() const {
     return QStringLiteral("macOS ") + ZemboAnalyticsService::osVersionTriple(osVersionID);
 }
 
-QString diagnosticsViewName(ZemboPanelView view) {
-    switch (view) {
-    case ZemboPanelView::usage:
-        return QStringLiteral("Usage");
-    case ZemboPanelView::speed:
-        return QStringLiteral("Speed");
-    case ZemboPanelView::breakdown:
-        return QStringLiteral("Breakdown");
-    }
-    return {};
-}
-
 QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView panelView,
                         const ZemboTelemetry& telemetry, const UserDefaults& defaults) {
     const QStringList lines = {
@@ -129,7 +117,7 @@ QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView pane
             QStringLiteral(")"),
         QStringLiteral("Bundle ID: ") + identity.bundleIdentifierText(),
         QStringLiteral("macOS: ") + identity.macOSVersionString(),
-        QStringLiteral("Current view: ") + diagnosticsViewName(panelView),
+        QStringLiteral("Current view: ") + title(panelView),
         QStringLiteral("Network: ") + escapeControlCharacters(telemetry.currentNetwork.name),
         QStringLiteral("Provider: ") + escapeControlCharacters(telemetry.providerDetails.displayName),
         QStringLiteral("Public IP: ") + escapeControlCharacters(telemetry.providerDetails.publicIP),

@@ -57,9 +57,6 @@ struct SettingsAppIdentity {
     QString macOSVersionString() const;
 };
 
-// The panel view's name in the diagnostics: "Usage", "Speed", "Breakdown".
-QString diagnosticsViewName(ZemboPanelView view);
-
 // The ten lines "Copy diagnostics" puts on the clipboard, joined by line
 // feeds without a final one. The network, provider and address lines take
 // the telemetry's texts as they stand, with control characters escaped so a
