@@ -9,6 +9,8 @@ enum class SystemColor : unsigned char {
     red,             // the theme's red, for the disconnected network
     cyan,            // the theme's cyan, the sixth network tint
     secondaryLabel,  // the theme's secondary text colour
+    orange,          // the theme's orange, the usage page's download tile
+    purple,          // the theme's purple, the usage page's upload tile
 };
 
 // A colour value without any GUI dependency: sRGB components and opacity,

@@ -14,6 +14,8 @@ json colorJson(const Color& c) {
         case SystemColor::red: return "systemRed";
         case SystemColor::cyan: return "systemCyan";
         case SystemColor::secondaryLabel: return "secondaryLabel";
+        case SystemColor::orange: return "systemOrange";
+        case SystemColor::purple: return "systemPurple";
         case SystemColor::none: break;
     }
     return json{{"red", c.red}, {"green", c.green}, {"blue", c.blue}, {"opacity", c.opacity}};

@@ -53,6 +53,8 @@ ThemeColor roleOf(SystemColor system) {
         case SystemColor::red: return ThemeColor::systemRed;
         case SystemColor::cyan: return ThemeColor::systemCyan;
         case SystemColor::secondaryLabel: return ThemeColor::secondaryLabel;
+        case SystemColor::orange: return ThemeColor::systemOrange;
+        case SystemColor::purple: return ThemeColor::systemPurple;
         case SystemColor::none: break;
     }
     return ThemeColor::fixed;
