@@ -76,6 +76,12 @@ Timing Timing::easeInOut(double seconds) {
     return timing;
 }
 
+Timing Timing::timingCurve(double x1, double y1, double x2, double y2, double seconds) {
+    Timing timing = linear(seconds);
+    timing.curve_ = bezier(x1, y1, x2, y2);
+    return timing;
+}
+
 Timing Timing::spring(double response, double dampingFraction) {
     Timing timing;
     timing.isSpring_ = true;

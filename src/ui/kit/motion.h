@@ -30,6 +30,8 @@ public:
     static Timing easeIn(double seconds);
     static Timing easeOut(double seconds);
     static Timing easeInOut(double seconds);
+    // A cubic Bézier timing curve from (0,0) to (1,1) through the two control points.
+    static Timing timingCurve(double x1, double y1, double x2, double y2, double seconds);
     static Timing spring(double response, double dampingFraction);
     // The same timing repeated without end, always from the start (no reversal).
     Timing repeatingForever() const;

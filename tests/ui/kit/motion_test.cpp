@@ -32,7 +32,8 @@ TEST(Spring, StartsAtRestOvershootsOnlyWhenUnderdampedAndSettles) {
 }
 
 TEST(Timing, EaseCurvesKeepTheirEndsAndShapes) {
-    for (const Timing& timing : {Timing::linear(0.2), Timing::easeIn(0.2), Timing::easeOut(0.2), Timing::easeInOut(0.2)}) {
+    for (const Timing& timing : {Timing::linear(0.2), Timing::easeIn(0.2), Timing::easeOut(0.2), Timing::easeInOut(0.2),
+                                 Timing::timingCurve(0.37, 0.0, 0.63, 1.0, 0.2)}) {
         EXPECT_DOUBLE_EQ(timing.progress(0.0), 0.0);
         EXPECT_DOUBLE_EQ(timing.progress(0.2), 1.0);
         EXPECT_DOUBLE_EQ(timing.progress(5.0), 1.0);
@@ -41,6 +42,8 @@ TEST(Timing, EaseCurvesKeepTheirEndsAndShapes) {
     EXPECT_NEAR(Timing::easeInOut(0.2).progress(0.1), 0.5, 0.01);
     EXPECT_LT(Timing::easeIn(0.2).progress(0.05), 0.25);   // slow start
     EXPECT_GT(Timing::easeOut(0.2).progress(0.05), 0.25);  // fast start
+    // Control points nearer the ends than the standard ease-in-out: a livelier start.
+    EXPECT_GT(Timing::timingCurve(0.37, 0.0, 0.63, 1.0, 0.2).progress(0.05), Timing::easeInOut(0.2).progress(0.05));
     const Timing spring = Timing::spring(0.36, 0.86);
     EXPECT_DOUBLE_EQ(spring.progress(spring.duration()), 1.0);
 }
