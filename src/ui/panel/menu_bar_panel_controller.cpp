@@ -2,7 +2,7 @@
 
 #include "analytics/product_analytics.h"
 #include "platform/clock.h"
-#include "platform/user_defaults.h"
+#include "platform/settings_keys.h"
 #include "ui/panel/usage_page_model.h"
 #include "platform/settings_keys.h"
 
@@ -75,6 +75,7 @@ void MenuBarPanelController::applyPanelView(ZemboPanelView view) {
     if (view == panelView_) {
         return;
     }
+    emit panelViewAboutToChange();
     if (isOnScreen_) {
         if (panelView_ == ZemboPanelView::usage) {
             usagePageDisappear();

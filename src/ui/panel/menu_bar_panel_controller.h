@@ -123,6 +123,8 @@ public:
 
 signals:
     void telemetryChanged();
+    // Before the shown page goes (its speed page state with it), then after the new one came.
+    void panelViewAboutToChange();
     void panelViewChanged(zembo::ZemboPanelView view);
     void speedPageChanged();
     void tutorialStepChanged();

@@ -25,7 +25,7 @@ NetworkHeaderContent networkHeaderContent(const NetworkUsage& network, NetworkHe
                                                        : QStringLiteral("Internet Speed");
     content.symbolSize = page == NetworkHeaderPage::usage ? 14 : 13;
     content.symbol = networkSymbol(network);
-    content.symbolColor = network.isConnected ? PanelColor::label : PanelColor::systemRed;
+    content.symbolColor = ViewColor::theme(network.isConnected ? ThemeColor::label : ThemeColor::systemRed);
     content.name = network.name;
     content.showsProviderPill = network.isConnected;
     content.carrier = network.carrier;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "telemetry/telemetry_samples.h"
-#include "ui/panel/panel_content.h"
+#include "ui/kit/view_color.h"
 
 #include <QString>
 #include <optional>
@@ -17,7 +17,7 @@ struct NetworkHeaderContent {
     QString caption;
     QString symbol;
     int symbolSize = 14;  // px, bold
-    PanelColor symbolColor = PanelColor::label;
+    ViewColor symbolColor = ViewColor::theme(ThemeColor::label);
     QString name;     // scrolls when too wide; the whole name is also the tooltip
     bool showsProviderPill = false;
     QString carrier;  // the pill's text

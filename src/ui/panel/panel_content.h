@@ -1,20 +1,18 @@
 #pragma once
 
+#include "telemetry/palette.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace zembo {
 
-// The colours the panel's figures are drawn in, by role; the theme gives
-// each role its light and dark value.
-enum class PanelColor { label, secondaryLabel, systemRed, systemOrange, systemPurple, systemCyan };
-
-// What an empty state card shows and which action its button runs.
+// What an empty state card shows; its button leads back to data.
 struct EmptyStateContent {
     QString title;
     QString message;
     QString buttonTitle;
-    PanelColor accent = PanelColor::systemCyan;
+    Color accent;
     QStringList symbols;
 
     bool operator==(const EmptyStateContent&) const = default;
@@ -26,14 +24,10 @@ struct StatTileContent {
     QString title;
     QString value;
     QString symbol;
-    PanelColor tint = PanelColor::label;
+    Color tint;
     double transitionValue = 0;
 
     bool operator==(const StatTileContent&) const = default;
 };
-
-// The card every page draws under its content: corner radius 20, near-black
-// in the dark scheme and white in the light one.
-inline constexpr double kPageCornerRadius = 20;
 
 }  // namespace zembo

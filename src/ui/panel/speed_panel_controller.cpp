@@ -27,7 +27,7 @@ EmptyStateContent speedEmptyState(SpeedPeriod period) {
         QStringLiteral("No download or upload samples were captured for ") + title(period).toLower() +
             QLatin1Char('.'),
         QStringLiteral("Show today"),
-        PanelColor::systemOrange,
+        Color::systemColor(SystemColor::orange),
         {QStringLiteral("speedometer"), QStringLiteral("wifi.slash"), QStringLiteral("clock")},
     };
 }

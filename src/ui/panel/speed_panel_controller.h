@@ -2,6 +2,7 @@
 
 #include "app/zembo_notification_route.h"
 #include "telemetry/zembo_telemetry.h"
+#include "ui/kit/speed_mode.h"
 #include "ui/panel/panel_content.h"
 #include "ui/panel/swipe_gate.h"
 #include "ui/panel/zembo_tutorial_step.h"
@@ -20,9 +21,6 @@ class Scheduler;
 // The speed page's size; the panel window takes it while the page shows.
 inline constexpr int kSpeedPageWidth = 382;
 inline constexpr int kSpeedPageHeight = 369;
-
-// The two faces of the Realtime period: the live dial or the speed test.
-enum class RealtimeSpeedMode { realtime, speedTest };
 
 // What the speed page shows between its header and its control row.
 enum class SpeedContent { gauge, speedTest, historyChart, emptyState };

@@ -42,7 +42,7 @@ EmptyStateContent usageEmptyState(UsagePeriod period) {
         QStringLiteral("No usage yet"),
         QStringLiteral("Zembo has not recorded network traffic for ") + label(period).toLower() + QLatin1Char('.'),
         QStringLiteral("Show today"),
-        PanelColor::systemCyan,
+        Color::systemColor(SystemColor::cyan),
         {QStringLiteral("wifi.slash"), QStringLiteral("chart.bar"), QStringLiteral("clock")},
     };
 }
@@ -63,9 +63,9 @@ std::array<StatTileContent, 2> usageStatTiles(const ZemboTelemetry& telemetry, c
     const double tx = static_cast<double>(bytes.sentBytes) / 1e9;
     return {{
         {QStringLiteral("Download"), amountAndUnit(formatByteQuantity(rx, defaults)),
-         QStringLiteral("arrow.down.circle.fill"), PanelColor::systemOrange, rx},
+         QStringLiteral("arrow.down.circle.fill"), Color::systemColor(SystemColor::orange), rx},
         {QStringLiteral("Upload"), amountAndUnit(formatByteQuantity(tx, defaults)),
-         QStringLiteral("arrow.up.circle.fill"), PanelColor::systemPurple, tx},
+         QStringLiteral("arrow.up.circle.fill"), Color::systemColor(SystemColor::purple), tx},
     }};
 }
 

@@ -12,15 +12,15 @@ TEST(NetworkHeader, SymbolColourAndPillPerNetworkKind) {
         const char* kind;
         bool connected, ethernet, hotspot;
         const char* symbol;
-        PanelColor colour;
+        ViewColor colour;
     };
     const Row rows[] = {
-        {"wifi", true, false, false, "wifi", PanelColor::label},
-        {"hotspot", true, false, true, "personalhotspot", PanelColor::label},
-        {"ethernet", true, true, false, "cable.connector", PanelColor::label},
-        {"ethernet flagged hotspot", true, true, true, "cable.connector", PanelColor::label},
-        {"disconnected", false, false, false, "wifi.slash", PanelColor::systemRed},
-        {"disconnected ethernet hotspot", false, true, true, "wifi.slash", PanelColor::systemRed},
+        {"wifi", true, false, false, "wifi", ViewColor::theme(ThemeColor::label)},
+        {"hotspot", true, false, true, "personalhotspot", ViewColor::theme(ThemeColor::label)},
+        {"ethernet", true, true, false, "cable.connector", ViewColor::theme(ThemeColor::label)},
+        {"ethernet flagged hotspot", true, true, true, "cable.connector", ViewColor::theme(ThemeColor::label)},
+        {"disconnected", false, false, false, "wifi.slash", ViewColor::theme(ThemeColor::systemRed)},
+        {"disconnected ethernet hotspot", false, true, true, "wifi.slash", ViewColor::theme(ThemeColor::systemRed)},
     };
     for (const Row& row : rows) {
         NetworkUsage network;

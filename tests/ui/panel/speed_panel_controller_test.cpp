@@ -101,7 +101,7 @@ TEST(SpeedPageContent, EmptyStateNamesThePeriodInLowerCase) {
         EXPECT_EQ(empty.message, row.message);
         EXPECT_EQ(empty.title, "No speed data");
         EXPECT_EQ(empty.buttonTitle, "Show today");
-        EXPECT_EQ(empty.accent, PanelColor::systemOrange);
+        EXPECT_EQ(empty.accent, Color::systemColor(SystemColor::orange));
         EXPECT_EQ(empty.symbols, (QStringList{"speedometer", "wifi.slash", "clock"}));
     }
 }

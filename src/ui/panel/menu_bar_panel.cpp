@@ -1,0 +1,204 @@
+#include "ui/panel/menu_bar_panel.h"
+
+#include "app/zembo_notification_route.h"
+#include "speedtest/speed_test_session.h"
+#include "ui/kit/drawing.h"
+#include "ui/kit/motion.h"
+#include "ui/kit/panel_view_switcher_dots.h"
+#include "ui/kit/panel_window.h"
+#include "ui/kit/scroll_gesture_monitor.h"
+#include "ui/kit/theme.h"
+#include "ui/panel/panel_placeholders.h"
+#include "ui/panel/speed_panel.h"
+#include "ui/panel/usage_page.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace zembo {
+namespace {
+
+// Stands in for the breakdown page: its card at its size, with the gear menu.
+class BreakdownPlaceholderPage final : public QWidget {
+public:
+    BreakdownPlaceholderPage(MenuBarPanelController& panel, QWidget* parent) : QWidget(parent) {
+        setFixedSize(360, 358);
+        auto* card = new PlaceholderCard(QStringLiteral("Usage breakdown"), this);
+        card->setGeometry(22, 20, 316, 240);
+        auto* gear = new GearMenuPlaceholder([&panel](ZemboPanelView view) { panel.switchPanel(view); }, this);
+        gear->move(360 - 22 - gear->width(), 358 - 34 - gear->height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawing::fillPath(painter, drawing::roundedRect(QRectF(rect()), 20),
+                          theme::color(ThemeColor::panelCardBackground));
+    }
+};
+
+}  // namespace
+
+MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Services services,
+                           ZemboTelemetry telemetry, ZemboPanelView panelView, QWidget* parent)
+    : QWidget(parent), defaults_(dependencies.defaults), services_(services) {
+    if (services_.speedTestSession && !dependencies.restoreLastSpeedTestResult) {
+        QPointer<SpeedTestSession> session(services_.speedTestSession);
+        dependencies.restoreLastSpeedTestResult = [session] {
+            if (session) session->restoreLastResult();
+        };
+    }
+    if (services_.routeCoordinator && !dependencies.heldRoute) {
+        QPointer<ZemboNotificationRouteCoordinator> coordinator(services_.routeCoordinator);
+        dependencies.heldRoute = [coordinator]() -> std::optional<ZemboNotificationRouteRequest> {
+            return coordinator ? coordinator->request() : std::nullopt;
+        };
+    }
+    controller_ = std::make_unique<MenuBarPanelController>(std::move(dependencies), std::move(telemetry), panelView);
+
+    // The window shows only what the pages draw.
+    setAttribute(Qt::WA_TranslucentBackground);
+    new PanelWindowConfigurator(this);
+    activityMonitor_ = new PanelWindowActivityMonitor([this] { controller_->handlePanelOpen(); },
+                                                      [this] { controller_->handlePanelClose(); }, this);
+    dots_ = new PanelViewSwitcherDots(panelView, this);
+    dots_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    MenuBarPanelController& c = *controller_;
+    connect(&c, &MenuBarPanelController::panelViewAboutToChange, this, [this] { pageLeaving(); });
+    connect(&c, &MenuBarPanelController::panelViewChanged, this, [this](ZemboPanelView view) {
+        pageArrived();
+        emit panelViewChanged(view);
+    });
+    connect(&c, &MenuBarPanelController::telemetryChanged, this, [this] {
+        if (SpeedPanel* speed = speedPanel()) speed->refresh();
+    });
+    connect(&c, &MenuBarPanelController::tutorialStepChanged, this, [this] { updateSwipeMonitor(); });
+    connect(&c, &MenuBarPanelController::supportPromptPresentedChanged, this, [this] { updateSwipeMonitor(); });
+    if (SpeedTestSession* session = services_.speedTestSession) {
+        connect(session, &SpeedTestSession::phaseChanged, this,
+                [this](SpeedTestPhase phase) { controller_->handleSpeedTestPhaseChange(phase); });
+    }
+    if (ZemboNotificationRouteCoordinator* coordinator = services_.routeCoordinator) {
+        coordinator->subscribe(this, [this](const ZemboNotificationRouteRequest& request) {
+            controller_->handleRouteRequest(request);
+        });
+    }
+    buildPage();
+    updateSwipeMonitor();
+}
+
+MenuBarPanel::~MenuBarPanel() {
+    // The pages (a leaving one too) refer to the controller: they go first.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    page_ = nullptr;
+}
+
+void MenuBarPanel::setTelemetry(const ZemboTelemetry& telemetry) { controller_->updateTelemetry(telemetry); }
+
+UsagePage* MenuBarPanel::usagePage() const { return qobject_cast<UsagePage*>(page_); }
+SpeedPanel* MenuBarPanel::speedPanel() const { return qobject_cast<SpeedPanel*>(page_); }
+
+QSize MenuBarPanel::sizeHint() const { return page_ ? page_->size() : QSize(kUsagePageWidth, kUsagePageHeight); }
+
+void MenuBarPanel::buildPage() {
+    switch (controller_->panelView()) {
+    case ZemboPanelView::usage:
+        page_ = new UsagePage(*controller_, defaults_, this);
+        break;
+    case ZemboPanelView::speed:
+        page_ = new SpeedPanel(*controller_->speedPage(), controller_->telemetry(), services_.speedTestSession,
+                               [this](ZemboPanelView view) { controller_->switchPanel(view); }, this);
+        break;
+    case ZemboPanelView::breakdown:
+        page_ = new BreakdownPlaceholderPage(*controller_, this);
+        break;
+    }
+    page_->move(0, 0);
+    page_->show();
+    setFixedSize(page_->size());
+    dots_->setSelection(controller_->panelView());
+    placeOverlays();
+}
+
+void MenuBarPanel::pageLeaving() {
+    if (animation_) animation_->stop();
+    if (page_) {
+        page_->setGraphicsEffect(nullptr);
+        outgoing_ = page_->grab();
+        // Later, not now: the switch may come from a control on the old page
+        // that is still handling its click.
+        disconnect(controller_.get(), nullptr, page_, nullptr);
+        page_->hide();
+        page_->deleteLater();
+        page_ = nullptr;
+    }
+}
+
+void MenuBarPanel::pageArrived() {
+    buildPage();
+    const double sign = controller_->transitionDirection() == PanelTransitionDirection::forward ? 1.0 : -1.0;
+    auto* fade = new QGraphicsOpacityEffect(page_);
+    fade->setOpacity(0.0);
+    page_->setGraphicsEffect(fade);
+    QPointer<QWidget> page(page_);
+    animation_ = motion::animate(
+        this, Timing::timingCurve(0.37, 0.0, 0.63, 1.0, kSwitchSeconds),
+        [this, page, fade, sign](double progress) {
+            if (!page) return;
+            // The new page comes in from the side the direction names; the old one leaves the other way.
+            page->move(static_cast<int>(std::lround(sign * kSlideOffset * (1.0 - progress))), 0);
+            fade->setOpacity(progress);
+            outgoingOffset_ = -sign * kSlideOffset * progress;
+            outgoingOpacity_ = 1.0 - progress;
+            update();
+        },
+        [this, page] {
+            if (page) {
+                page->move(0, 0);
+                page->setGraphicsEffect(nullptr);
+            }
+            outgoing_ = QPixmap();
+            update();
+        });
+}
+
+void MenuBarPanel::updateSwipeMonitor() {
+    if (controller_->acceptsHorizontalSwipes()) {
+        if (!swipeMonitor_) {
+            swipeMonitor_ = new PanelHorizontalScrollMonitor(
+                [this](double dx) { controller_->handlePanelSwipe(dx); },
+                MenuBarPanelController::kSwipeBottomExclusion, this);
+            swipeMonitor_->show();
+        }
+    } else {
+        delete swipeMonitor_;
+        swipeMonitor_ = nullptr;
+    }
+    placeOverlays();
+}
+
+void MenuBarPanel::placeOverlays() {
+    if (swipeMonitor_) {
+        swipeMonitor_->setGeometry(rect());
+        swipeMonitor_->raise();
+    }
+    dots_->resize(dots_->sizeHint());
+    dots_->move((width() - dots_->width()) / 2, height() - kDotsBottomPadding - dots_->height());
+    dots_->raise();
+}
+
+void MenuBarPanel::showEvent(QShowEvent*) { controller_->handlePanelAppear(); }
+
+void MenuBarPanel::hideEvent(QHideEvent*) { controller_->handlePanelDisappear(); }
+
+void MenuBarPanel::paintEvent(QPaintEvent*) {
+    if (outgoing_.isNull()) return;
+    QPainter painter(this);
+    painter.setOpacity(outgoingOpacity_);
+    painter.drawPixmap(QPointF(outgoingOffset_, 0), outgoing_);
+}
+
+}  // namespace zembo

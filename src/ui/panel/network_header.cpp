@@ -1,0 +1,118 @@
+#include "ui/panel/network_header.h"
+
+#include "ui/kit/drawing.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/marquee_text.h"
+#include "ui/kit/symbols.h"
+#include "ui/kit/theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace zembo {
+namespace {
+
+constexpr QSize kPillSize(122, 31);
+
+QFont captionFont() { return fonts::font(NetworkHeader::kCaptionFontSize, FontWeight::medium); }
+
+// Stands in for the provider pill: the provider's name in the pill's capsule.
+class ProviderPillPlaceholder final : public QWidget {
+public:
+    explicit ProviderPillPlaceholder(QWidget* parent) : QWidget(parent) { setFixedSize(kPillSize); }
+    void setName(const QString& name) {
+        name_ = name;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme scheme = currentColorScheme();
+        drawing::fillPath(painter, drawing::capsule(rect()),
+                          byScheme(scheme, theme::white(0.1), theme::black(0.05)));
+        fonts::drawFittedText(painter, QRectF(rect()).adjusted(12, 0, -12, 0), Qt::AlignCenter, name_,
+                              fonts::font(12, FontWeight::semibold), theme::color(ThemeColor::label), 0.8);
+    }
+
+private:
+    QString name_;
+};
+
+}  // namespace
+
+NetworkHeader::NetworkHeader(NetworkHeaderPage page, QWidget* parent)
+    : QWidget(parent),
+      page_(page),
+      content_(networkHeaderContent({}, page)),
+      name_(new MarqueeText({}, fonts::font(kNetworkNameFontSize, FontWeight::bold), theme::color(ThemeColor::label),
+                            kNetworkNameLineHeight, kNetworkNameRepeatGap, this)),
+      pill_(new ProviderPillPlaceholder(this)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { applyScheme(); });
+    setNetwork({}, {});
+}
+
+void NetworkHeader::setNetwork(const NetworkUsage& network, const ProviderDetails& providerDetails) {
+    (void)providerDetails;  // the pill's details card reads them
+    content_ = networkHeaderContent(network, page_);
+    name_->setText(content_.name);
+    // Plain text: a network name is outside data and must never be read as markup.
+    name_->setToolTip(content_.name.isEmpty() ? QString()
+                                              : QStringLiteral("<p style=\"white-space:pre\">") +
+                                                    content_.name.toHtmlEscaped() + QStringLiteral("</p>"));
+    static_cast<ProviderPillPlaceholder*>(pill_)->setName(content_.carrier);
+    pill_->setVisible(content_.showsProviderPill);
+    placeChildren();
+    update();
+}
+
+double NetworkHeader::captionHeight() const { return std::ceil(QFontMetricsF(captionFont()).height()); }
+
+int NetworkHeader::titleColumnWidth() const {
+    return content_.showsProviderPill ? std::max(0, width() - kPillSize.width() - kSpacing) : width();
+}
+
+QRectF NetworkHeader::captionRect() const { return {0, 0, static_cast<double>(titleColumnWidth()), captionHeight()}; }
+
+QRectF NetworkHeader::symbolRect() const {
+    const QSizeF box = symbols::boxSize(content_.symbolSize);
+    const double rowTop = captionHeight() + kCaptionGap;
+    return {0, rowTop + (kNetworkNameLineHeight - box.height()) / 2.0, box.width(), box.height()};
+}
+
+QSize NetworkHeader::sizeHint() const {
+    const int titleHeight = static_cast<int>(captionHeight()) + kCaptionGap + kNetworkNameLineHeight;
+    return {316, std::max(titleHeight, kPillSize.height())};
+}
+
+QSize NetworkHeader::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void NetworkHeader::resizeEvent(QResizeEvent*) { placeChildren(); }
+
+void NetworkHeader::placeChildren() {
+    const QRectF symbol = symbolRect();
+    const int nameLeft = static_cast<int>(std::ceil(symbol.right())) + kNameRowSpacing;
+    name_->setGeometry(nameLeft, static_cast<int>(captionHeight()) + kCaptionGap,
+                       std::max(0, titleColumnWidth() - nameLeft), kNetworkNameLineHeight);
+    pill_->move(width() - kPillSize.width(), 0);
+}
+
+void NetworkHeader::applyScheme() {
+    name_->setForegroundColor(theme::color(ThemeColor::label));
+    update();
+}
+
+void NetworkHeader::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    fonts::drawFittedText(painter, captionRect(), Qt::AlignLeft | Qt::AlignVCenter, content_.caption, captionFont(),
+                          theme::color(ThemeColor::secondaryLabel));
+    symbols::draw(painter, symbolRect(), content_.symbol, content_.symbolSize, FontWeight::bold,
+                  theme::color(content_.symbolColor));
+}
+
+}  // namespace zembo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "provider/provider_details.h"
+#include "ui/panel/network_header_model.h"
+
+#include <QWidget>
+
+namespace zembo {
+
+class MarqueeText;
+
+// The top row of the usage and speed pages: the page's caption, under it
+// the current network's symbol and name (scrolling when too wide, the whole
+// name as its tool tip), and at the right the provider pill while connected.
+class NetworkHeader final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSpacing = 12;      // between the title column and the pill
+    static constexpr int kCaptionGap = 5;    // between the caption and the name row
+    static constexpr int kNameRowSpacing = 5;  // between the symbol and the name
+    static constexpr int kCaptionFontSize = 11;
+
+    explicit NetworkHeader(NetworkHeaderPage page, QWidget* parent = nullptr);
+
+    void setNetwork(const NetworkUsage& network, const ProviderDetails& providerDetails);
+    const NetworkHeaderContent& content() const { return content_; }
+    MarqueeText* nameText() const { return name_; }
+    // The provider pill; hidden while disconnected.
+    QWidget* providerPill() const { return pill_; }
+    QRectF captionRect() const;
+    QRectF symbolRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeChildren();
+    void applyScheme();
+    double captionHeight() const;
+    int titleColumnWidth() const;
+
+    NetworkHeaderPage page_;
+    NetworkHeaderContent content_;
+    MarqueeText* name_;
+    QWidget* pill_;
+};
+
+}  // namespace zembo

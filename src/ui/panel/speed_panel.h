@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/panel/panel_page.h"
+#include "ui/panel/speed_panel_controller.h"
+
+#include <QPointer>
+
+namespace zembo {
+
+class PanelVerticalScrollMonitor;
+class RealtimeSpeedModeSwitcher;
+class SpeedTestSession;
+class ZemboEmptyState;
+
+// The speed page (382 by 369): the network header, then the live dial or
+// the speed test for Realtime (switched by the mode switcher at the right
+// edge and by a vertical swipe), the speed history or its empty state for
+// the other periods, and the period chips with the gear menu, which step
+// aside while the speed test shows.
+class SpeedPanel final : public PanelPage {
+    Q_OBJECT
+public:
+    static constexpr int kSwitcherTrailingPadding = 18;
+    static constexpr int kEmptyStateTopPadding = 4;
+
+    // `telemetry` is read on every refresh; the session may be absent (the gallery).
+    SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry, SpeedTestSession* session,
+               std::function<void(ZemboPanelView)> showPanel, QWidget* parent = nullptr);
+
+    // Reads the telemetry again (a new value was published).
+    void refresh();
+
+    SpeedContent content() const { return content_; }
+    QWidget* contentView() const { return contentView_; }
+    QRect contentArea() const;
+    RealtimeSpeedModeSwitcher* modeSwitcher() const { return switcher_; }
+    // Present while vertical swipes change the mode.
+    PanelVerticalScrollMonitor* verticalSwipeMonitor() const { return swipeMonitor_; }
+
+private:
+    void rebuildContent();
+    void updateFigures();
+    void layoutChildren();
+
+    QPointer<SpeedPanelController> page_;
+    const ZemboTelemetry& telemetry_;
+    SpeedTestSession* session_;
+    RealtimeSpeedModeSwitcher* switcher_;
+    PanelVerticalScrollMonitor* swipeMonitor_ = nullptr;
+    SpeedContent content_ = SpeedContent::gauge;
+    SpeedPeriod contentPeriod_ = SpeedPeriod::session;
+    bool hasContent_ = false;
+    QWidget* contentView_ = nullptr;
+};
+
+}  // namespace zembo

@@ -1,0 +1,190 @@
+#include "ui/panel/usage_page.h"
+
+#include "telemetry/formatting.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/rolling_number_text.h"
+#include "ui/kit/stat_tile.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/zembo_empty_state.h"
+#include "ui/panel/menu_bar_panel_controller.h"
+#include "ui/panel/network_header.h"
+#include "ui/panel/panel_placeholders.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace zembo {
+namespace {
+
+constexpr double kTotalsMinimumScale = 0.72;
+constexpr double kUnitMinimumScale = 0.62;
+
+QFont totalsFont() { return fonts::font(UsagePage::kTotalsFontSize, FontWeight::heavy, FontDesign::rounded); }
+QFont unitFont() { return fonts::font(UsagePage::kUnitFontSize, FontWeight::bold); }
+
+// The big figure's box: as tall as its font size, which holds its digits
+// (they have no descenders) without the line's full leading.
+int totalsHeight() { return UsagePage::kTotalsFontSize; }
+
+std::vector<QString> chipTitles() {
+    std::vector<QString> titles;
+    for (const UsagePeriodChip& chip : usagePeriodChips()) titles.push_back(chip.title);
+    return titles;
+}
+
+int chipIndex(UsagePeriod period) {
+    const auto& chips = usagePeriodChips();
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+        if (chips[i].period == period) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+UsagePage::UsagePage(MenuBarPanelController& panel, const UserDefaults& defaults, QWidget* parent)
+    : PanelPage(
+          QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage, chipTitles(),
+          [this](int index) { panel_.selectUsagePeriod(usagePeriodChips()[static_cast<std::size_t>(index)].period); },
+          [this](ZemboPanelView view) { panel_.switchPanel(view); }, parent),
+      panel_(panel),
+      defaults_(defaults) {
+    connect(&panel_, &MenuBarPanelController::telemetryChanged, this, [this] { refresh(); });
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { applyScheme(); });
+    refresh();
+}
+
+void UsagePage::refresh() {
+    const ZemboTelemetry& telemetry = panel_.telemetry();
+    header()->setNetwork(telemetry.currentNetwork, telemetry.providerDetails);
+    setSelectedChip(chipIndex(telemetry.selectedPeriod));
+
+    const UsageFigures figures = usageFigures(telemetry);
+    // The empty state names its period, so a new period builds it anew.
+    if (!hasFigures_ || figures != figures_ ||
+        (figures == UsageFigures::emptyState && telemetry.selectedPeriod != figuresPeriod_)) {
+        rebuildFigures(figures, telemetry.selectedPeriod);
+    }
+    figuresPeriod_ = telemetry.selectedPeriod;
+
+    switch (figures_) {
+    case UsageFigures::totals: {
+        totals_ = usageTotals(telemetry, defaults_);
+        total_->setText(totals_.amount, totals_.value);
+        const auto tiles = usageStatTiles(telemetry, defaults_);
+        for (std::size_t i = 0; i < tiles.size(); ++i) tiles_[i]->setValue(tiles[i].value, tiles[i].transitionValue);
+        break;
+    }
+    case UsageFigures::historyChart: {
+        const FormattedQuantity total = formatByteQuantity(telemetry.usedGB(telemetry.selectedPeriod), defaults_);
+        chart_->setLines({total.amount + QLatin1Char(' ') + total.unit});
+        break;
+    }
+    case UsageFigures::emptyState:
+        break;
+    }
+    layoutFigures();
+    update();
+}
+
+void UsagePage::rebuildFigures(UsageFigures figures, UsagePeriod period) {
+    // Later, not now: the change may come from a button of the old figures
+    // that is still handling its click.
+    auto discard = [](QWidget* widget) {
+        if (widget) {
+            widget->hide();
+            widget->deleteLater();
+        }
+    };
+    discard(emptyState_);
+    discard(chart_);
+    discard(total_);
+    for (StatTile*& tile : tiles_) {
+        discard(tile);
+        tile = nullptr;
+    }
+    emptyState_ = nullptr;
+    chart_ = nullptr;
+    total_ = nullptr;
+    figures_ = figures;
+    hasFigures_ = true;
+
+    switch (figures) {
+    case UsageFigures::emptyState: {
+        const EmptyStateContent empty = usageEmptyState(period);
+        emptyState_ = new ZemboEmptyState(empty.title, empty.message, empty.buttonTitle, empty.accent, empty.symbols,
+                                          [this] { panel_.showTodayUsage(); }, this);
+        emptyState_->show();
+        break;
+    }
+    case UsageFigures::historyChart:
+        chart_ = new PlaceholderCard(QStringLiteral("Usage • ") + title(period), this);
+        chart_->show();
+        break;
+    case UsageFigures::totals: {
+        totals_ = usageTotals(panel_.telemetry(), defaults_);
+        total_ = new RollingNumberText(totals_.amount, totals_.value, totalsFont(), theme::color(ThemeColor::label),
+                                       kTotalsMinimumScale, this);
+        total_->show();
+        const auto tiles = usageStatTiles(panel_.telemetry(), defaults_);
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            tiles_[i] = new StatTile(tiles[i].title, tiles[i].value, tiles[i].symbol, tiles[i].tint,
+                                     tiles[i].transitionValue, this);
+            tiles_[i]->show();
+        }
+        break;
+    }
+    }
+}
+
+void UsagePage::layoutFigures() {
+    const QRect content = contentRect();
+    const int top = bodyTop();
+    if (emptyState_) {
+        emptyState_->setGeometry(content.left(), top, content.width(), kEmptyStateHeight);
+    }
+    if (chart_) {
+        const int bottom = controlRowTop() - kChartBottomPadding;
+        chart_->setGeometry(content.left(), top, content.width(), std::max(0, bottom - top));
+    }
+    if (total_) {
+        const double unitWidth = QFontMetricsF(unitFont()).horizontalAdvance(totals_.unitLine);
+        const int available = content.width() - kTotalsSpacing - static_cast<int>(std::ceil(unitWidth * kUnitMinimumScale));
+        const int width = std::min(total_->sizeHint().width(), std::max(0, available));
+        total_->setGeometry(content.left(), top, width, totalsHeight());
+        const int tilesTop = top + totalsHeight() + kTotalsBottomPadding;
+        const int tileWidth = (content.width() - kTilesSpacing) / 2;
+        tiles_[0]->setGeometry(content.left(), tilesTop, tileWidth, static_cast<int>(stat_tile::kHeight));
+        tiles_[1]->setGeometry(content.right() + 1 - tileWidth, tilesTop, tileWidth,
+                               static_cast<int>(stat_tile::kHeight));
+    }
+}
+
+QRectF UsagePage::unitLineRect() const {
+    if (!total_) return {};
+    // On the big figure's baseline, where the rolling text puts it.
+    const QFontMetricsF big(totalsFont());
+    const double baseline = total_->y() + (total_->height() - big.height()) / 2.0 + big.ascent();
+    const QFontMetricsF unit(unitFont());
+    const double left = total_->geometry().right() + 1 + kTotalsSpacing;
+    return {left, baseline - unit.ascent(), contentRect().right() + 1 - left, unit.height()};
+}
+
+void UsagePage::applyScheme() {
+    if (total_) total_->setForegroundColor(theme::color(ThemeColor::label));
+    update();
+}
+
+void UsagePage::paintEvent(QPaintEvent* event) {
+    PanelPage::paintEvent(event);
+    if (total_) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        fonts::drawFittedText(painter, unitLineRect(), Qt::AlignLeft | Qt::AlignTop, totals_.unitLine, unitFont(),
+                              theme::color(ThemeColor::secondaryLabel), kUnitMinimumScale);
+    }
+}
+
+}  // namespace zembo

@@ -1,0 +1,226 @@
+#include "fake_clock.h"
+#include "manual_scheduler.h"
+#include "recording_product_analytics.h"
+#include "qt_printers.h"
+#include "render_probe.h"
+
+#include "gallery_registry.h"
+#include "ui/kit/marquee_text.h"
+#include "ui/kit/panel_view_switcher_dots.h"
+#include "ui/kit/realtime_speed_mode_switcher.h"
+#include "ui/kit/rolling_number_text.h"
+#include "ui/kit/scroll_gesture_monitor.h"
+#include "ui/kit/stat_tile.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/zembo_empty_state.h"
+#include "platform/user_defaults.h"
+#include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/network_header.h"
+#include "ui/panel/speed_panel.h"
+#include "ui/panel/usage_page.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+using testing::colorNear;
+using testing::inkBounds;
+using testing::pixelAt;
+
+ZemboTelemetry sessionWithTraffic(UsagePeriod period = UsagePeriod::session) {
+    ZemboTelemetry t;
+    t.selectedPeriod = period;
+    t.currentNetwork.name = QStringLiteral("Home");
+    t.currentNetwork.carrier = QStringLiteral("Example Fiber");
+    t.sessionUsedGB = 0.35;
+    t.sessionUsageTrendValues = {0.1, 0.35};
+    t.usageTransferBytesByPeriod[UsagePeriod::session] = {300'000'000, 50'000'000};
+    t.usageSamplesByPeriod[UsagePeriod::today] = {UsageSample{"8", 900'000'000, 100'000'000, {}, {}}};
+    return t;
+}
+
+// The whole panel on screen, with the outside world faked.
+struct PanelWindow {
+    testing::FakeClock clock{Date(0), 1000.0};
+    testing::ManualScheduler scheduler{&clock};
+    testing::RecordingProductAnalytics analytics;
+    UserDefaults defaults;
+    std::unique_ptr<MenuBarPanel> root;
+
+    explicit PanelWindow(ZemboTelemetry telemetry = sessionWithTraffic(), ZemboPanelView view = ZemboPanelView::usage) {
+        root = std::make_unique<MenuBarPanel>(
+            MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, {}, {}, {}, {}, {}, {}, {}},
+            MenuBarPanel::Services{}, std::move(telemetry), view);
+        root->show();
+        scheduler.runPosted();
+    }
+    MenuBarPanelController& controller() { return root->controller(); }
+    void selectPeriod(UsagePeriod period) {
+        controller().selectUsagePeriod(period);
+        scheduler.runPosted();
+    }
+    // A wheel event as the platform delivers it: to the window first.
+    void wheel(QPointF at, QPoint pixelDelta) {
+        QWheelEvent event(at, root->mapToGlobal(at), pixelDelta, pixelDelta * 2, Qt::NoButton, Qt::NoModifier,
+                          Qt::ScrollUpdate, false);
+        QApplication::sendEvent(root->windowHandle(), &event);
+    }
+};
+
+TEST(PanelPages, EachPageIsItsOwnRoundedCardInBothSchemes) {
+    struct Row {
+        const char* state;
+        QSize size;
+    };
+    const Row rows[] = {{"panel/usage-session-totals", {360, 358}}, {"panel/speed-realtime", {382, 369}}};
+    for (const Row& row : rows) {
+        for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            const QImage image = gallery::render(QString::fromLatin1(row.state), scheme);
+            SCOPED_TRACE(row.state);
+            EXPECT_EQ(image.size(), row.size);
+            EXPECT_TRUE(colorNear(pixelAt(image, {8, 180}), theme::color(ThemeColor::panelCardBackground, scheme)));
+            EXPECT_EQ(pixelAt(image, {1, 1}).alpha(), 0) << "the corner is rounded off";
+        }
+    }
+    EXPECT_TRUE(colorNear(theme::color(ThemeColor::panelCardBackground, ColorScheme::dark),
+                          QColor::fromRgbF(0.105f, 0.105f, 0.11f), 1));
+}
+
+TEST(UsagePageWidget, FiguresFollowThePeriodAndTheEmptyStateLeadsToToday) {
+    PanelWindow w;
+    UsagePage* page = w.root->usagePage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->figures(), UsageFigures::totals);
+    EXPECT_EQ(page->total()->text(), "350");
+    EXPECT_EQ(page->tiles()[0]->value(), "300 MB");
+    EXPECT_EQ(page->tiles()[1]->value(), "50 MB");
+    EXPECT_EQ(page->totals().unitLine, "MB Session");
+
+    // The unit line stands on the big figure's baseline: the bottoms of their digits and letters meet.
+    const QImage image = snapshotWidget(*page);
+    const QColor card = theme::color(ThemeColor::panelCardBackground);
+    const QRectF figure = inkBounds(image, card, page->total()->geometry());
+    const QRectF unit = inkBounds(image, card, page->unitLineRect());
+    ASSERT_FALSE(figure.isEmpty());
+    ASSERT_FALSE(unit.isEmpty());
+    EXPECT_NEAR(unit.bottom(), figure.bottom(), 1.5);
+    EXPECT_GT(unit.left(), figure.right());
+
+    w.selectPeriod(UsagePeriod::today);
+    EXPECT_EQ(page->figures(), UsageFigures::historyChart);
+    EXPECT_EQ(page->total(), nullptr);
+    EXPECT_NE(page->historyChart(), nullptr);
+
+    w.selectPeriod(UsagePeriod::lastWeek);
+    ASSERT_NE(page->emptyState(), nullptr);
+    auto* showToday = page->emptyState()->findChild<QAbstractButton*>();
+    ASSERT_NE(showToday, nullptr);
+    QTest::mouseClick(showToday, Qt::LeftButton);
+    EXPECT_EQ(w.controller().telemetry().selectedPeriod, UsagePeriod::today);
+    EXPECT_EQ(page->figures(), UsageFigures::historyChart);
+}
+
+TEST(SpeedPanelWidget, RealtimeControlsStepAsideForTheSpeedTest) {
+    PanelWindow w(sessionWithTraffic(), ZemboPanelView::speed);
+    SpeedPanel* page = w.root->speedPanel();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(w.root->size(), QSize(382, 369));
+    EXPECT_TRUE(page->modeSwitcher()->isVisible());
+    EXPECT_TRUE(page->periodSelector()->isVisible());
+    ASSERT_NE(page->verticalSwipeMonitor(), nullptr);
+    EXPECT_EQ(page->contentArea().height(), 190);
+
+    QTest::mouseClick(page->modeSwitcher()->buttonFor(RealtimeSpeedMode::speedTest), Qt::LeftButton);
+    EXPECT_EQ(page->content(), SpeedContent::speedTest);
+    EXPECT_FALSE(page->periodSelector()->isVisible());
+    EXPECT_FALSE(page->gearMenu()->isVisible());
+    EXPECT_EQ(page->contentArea().height(), 236);
+    EXPECT_EQ(page->size(), QSize(382, 369));
+
+    w.controller().speedPage()->setSelectedPeriod(SpeedPeriod::today);
+    EXPECT_FALSE(page->modeSwitcher()->isVisible());
+    EXPECT_EQ(page->verticalSwipeMonitor(), nullptr);
+    EXPECT_EQ(page->content(), SpeedContent::emptyState);
+    EXPECT_TRUE(page->periodSelector()->isVisible());
+
+    w.controller().speedPage()->setSelectedPeriod(SpeedPeriod::session);
+    w.controller().setTutorialStep(ZemboTutorialStep::speedDial);  // the tutorial holds the dial and the swipe
+    page = w.root->speedPanel();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->content(), SpeedContent::gauge);
+    EXPECT_EQ(page->verticalSwipeMonitor(), nullptr);
+}
+
+TEST(PanelRoot, SwipesStepThroughThePagesAndThePanelTakesEachPagesSize) {
+    PanelWindow w;
+    std::vector<ZemboPanelView> announced;
+    QObject::connect(w.root.get(), &MenuBarPanel::panelViewChanged,
+                     [&](ZemboPanelView view) { announced.push_back(view); });
+
+    w.wheel({180, 100}, {-30, 0});
+    EXPECT_EQ(w.controller().panelView(), ZemboPanelView::speed);
+    EXPECT_EQ(w.root->size(), QSize(382, 369));
+    EXPECT_EQ(w.root->dots()->selection(), ZemboPanelView::speed);
+
+    w.wheel({180, 100}, {-30, 0});  // the same gesture's next event
+    EXPECT_EQ(w.controller().panelView(), ZemboPanelView::speed);
+
+    w.clock.advance(0.5);
+    w.wheel({180, 369 - 40}, {-30, 0});  // over the period chips: theirs
+    EXPECT_EQ(w.controller().panelView(), ZemboPanelView::speed);
+    w.wheel({180, 100}, {30, 0});
+    EXPECT_EQ(w.controller().panelView(), ZemboPanelView::usage);
+    EXPECT_EQ(w.root->size(), QSize(360, 358));
+    EXPECT_EQ(announced, (std::vector<ZemboPanelView>{ZemboPanelView::speed, ZemboPanelView::usage}));
+
+    w.controller().setSupportPromptPresented(true);
+    EXPECT_EQ(w.root->swipeMonitor(), nullptr);
+    w.controller().setSupportPromptPresented(false);
+    EXPECT_NE(w.root->swipeMonitor(), nullptr);
+}
+
+TEST(PanelRoot, ShowingAndHidingTheWindowIsThePagesAppearance) {
+    PanelWindow w;
+    EXPECT_EQ(w.analytics.events(), std::vector<ZemboPostHogEvent>{ZemboPostHogEvent::usageViewed});
+    w.root->hide();
+    EXPECT_FALSE(w.controller().isUsageVisibleForPostHog());
+    w.root->show();
+    w.scheduler.runPosted();
+    EXPECT_EQ(w.analytics.count(ZemboPostHogEvent::usageViewed), 2u);
+}
+
+TEST(NetworkHeaderWidget, NameIsPlainTextAndThePillOnlyShowsWhileConnected) {
+    NetworkHeader header(NetworkHeaderPage::usage);
+    header.resize(316, header.sizeHint().height());
+    NetworkUsage network;
+    network.name = QStringLiteral("<img src=x>Caf\u00e9 & Co");
+    network.carrier = QStringLiteral("Example Fiber");
+    header.setNetwork(network, {});
+    EXPECT_EQ(header.nameText()->text(), network.name);
+    EXPECT_TRUE(header.nameText()->toolTip().contains("&lt;img src=x&gt;Caf\u00e9 &amp; Co"));
+    EXPECT_FALSE(header.providerPill()->isHidden());
+    EXPECT_EQ(header.nameText()->geometry().right(), 316 - 122 - 12 - 1);  // the title column leaves the pill its room
+
+    network.isConnected = false;
+    header.setNetwork(network, {});
+    EXPECT_TRUE(header.providerPill()->isHidden());
+    EXPECT_EQ(header.nameText()->geometry().right(), 316 - 1);
+    const QImage image = snapshotWidget(header);
+    const QRectF symbol = inkBounds(image, Qt::transparent, header.symbolRect());
+    ASSERT_FALSE(symbol.isEmpty());
+    bool red = false;
+    for (int x = static_cast<int>(symbol.left()); x <= symbol.right() && !red; ++x) {
+        for (int y = static_cast<int>(symbol.top()); y <= symbol.bottom() && !red; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            red = c.alpha() > 200 && colorNear(c, theme::color(ThemeColor::systemRed), 10);
+        }
+    }
+    EXPECT_TRUE(red) << "the disconnected symbol is drawn in the system red";
+}
+
+}  // namespace
+}  // namespace zembo

@@ -1,0 +1,153 @@
+// The menu-bar panel's pages and its network header in named states.
+#include "gallery_registry.h"
+
+#include "analytics/product_analytics.h"
+#include "platform/clock.h"
+#include "platform/scheduler.h"
+#include "platform/user_defaults.h"
+#include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/network_header.h"
+#include "ui/panel/usage_page_model.h"
+
+#include <QHBoxLayout>
+
+#include <set>
+
+namespace {
+
+using namespace zembo;
+
+// Analytics that go nowhere: the gallery reports nothing.
+class SilentAnalytics final : public ProductAnalytics {
+public:
+    std::set<ZemboPostHogEvent>& activeFailures() override { return failures_; }
+    void capture(ZemboPostHogEvent, const std::map<QString, QString>&) override {}
+
+private:
+    std::set<ZemboPostHogEvent> failures_;
+};
+
+NetworkUsage homeWifi() {
+    NetworkUsage network;
+    network.name = QStringLiteral("Home Wi-Fi");
+    network.carrier = QStringLiteral("Example Fiber");
+    return network;
+}
+
+// A morning on home Wi-Fi: a short session, traffic today, a measured rate.
+ZemboTelemetry sampleTelemetry(UsagePeriod period) {
+    ZemboTelemetry t;
+    t.selectedPeriod = period;
+    t.currentNetwork = homeWifi();
+    t.sessionUsedGB = 0.35;
+    t.sessionUsageTrendValues = {0.05, 0.12, 0.2, 0.35};
+    t.lastThirtyMinutesUsedGB = 0.21;
+    t.lastHourUsedGB = 0.3;
+    t.todayUsedGB = 1.84;
+    t.usageTransferBytesByPeriod[UsagePeriod::session] = {300'000'000, 50'000'000};
+    t.downloadMbps = 87.4;
+    t.uploadMbps = 12.1;
+    t.estimatedMaxDownloadMbps = 150;
+    std::vector<UsageSample> today;
+    const std::uint64_t mb = 1'000'000;
+    const std::uint64_t blocks[] = {12, 0, 0, 40, 310, 520, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 12; ++i) {
+        today.push_back(UsageSample{QString::number(i * 2), blocks[i] * mb * 4 / 5, blocks[i] * mb / 5, {}, {}});
+    }
+    t.usageSamplesByPeriod[UsagePeriod::today] = today;
+    SpeedSample sample;
+    sample.label = QStringLiteral("8");
+    sample.download = 92;
+    sample.upload = 11;
+    t.speedSamplesByPeriod[SpeedPeriod::today] = {sample};
+    return t;
+}
+
+struct GalleryServices {
+    SilentAnalytics analytics;
+    UserDefaults defaults;
+};
+
+GalleryServices& services() {
+    static GalleryServices shared;
+    return shared;
+}
+
+std::unique_ptr<MenuBarPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelView view) {
+    GalleryServices& s = services();
+    return std::make_unique<MenuBarPanel>(
+        MenuBarPanelController::Dependencies{s.analytics, s.defaults, SystemClock::shared(), QtScheduler::shared(),
+                                             {}, {}, {}, {}, {}, {}, {}},
+        MenuBarPanel::Services{}, telemetry, view);
+}
+
+std::unique_ptr<QWidget> speedPage(SpeedPeriod period, RealtimeSpeedMode mode) {
+    auto root = panel(sampleTelemetry(UsagePeriod::session), ZemboPanelView::speed);
+    SpeedPanelController* page = root->controller().speedPage();
+    page->selectRealtimeMode(mode);
+    page->setSelectedPeriod(period);
+    return root;
+}
+
+std::unique_ptr<QWidget> header(NetworkUsage network) {
+    auto holder = std::make_unique<QWidget>();
+    auto* layout = new QHBoxLayout(holder.get());
+    layout->setContentsMargins(22, 16, 22, 16);
+    auto* row = new NetworkHeader(NetworkHeaderPage::usage, holder.get());
+    row->setNetwork(network, {});
+    layout->addWidget(row);
+    return holder;
+}
+
+}  // namespace
+
+ZEMBO_GALLERY_AREA(panel) {
+    using namespace zembo;
+    using zembo::gallery::State;
+    const QSize usageSize(kUsagePageWidth, kUsagePageHeight);
+    const QSize speedSize(kSpeedPageWidth, kSpeedPageHeight);
+    // The pages draw their own card over a transparent window.
+    auto page = [&registry](const QString& name, QSize size, std::function<std::unique_ptr<QWidget>()> make) {
+        registry.add(State{name, std::move(make), size, std::nullopt});
+    };
+    page(QStringLiteral("panel/usage-empty"), usageSize, [] {
+        ZemboTelemetry t = sampleTelemetry(UsagePeriod::lastWeek);
+        return panel(t, ZemboPanelView::usage);
+    });
+    page(QStringLiteral("panel/usage-session-totals"), usageSize,
+         [] { return panel(sampleTelemetry(UsagePeriod::session), ZemboPanelView::usage); });
+    page(QStringLiteral("panel/usage-today-history"), usageSize,
+         [] { return panel(sampleTelemetry(UsagePeriod::today), ZemboPanelView::usage); });
+    page(QStringLiteral("panel/speed-realtime"), speedSize,
+         [] { return speedPage(SpeedPeriod::session, RealtimeSpeedMode::realtime); });
+    page(QStringLiteral("panel/speed-session-idle"), speedSize,
+         [] { return speedPage(SpeedPeriod::session, RealtimeSpeedMode::speedTest); });
+    page(QStringLiteral("panel/speed-no-data"), speedSize,
+         [] { return speedPage(SpeedPeriod::lastWeek, RealtimeSpeedMode::realtime); });
+
+    const QSize headerSize(360, 72);
+    registry.add(QStringLiteral("panel/header-wifi"), headerSize, [] { return header(homeWifi()); });
+    registry.add(QStringLiteral("panel/header-hotspot"), headerSize, [] {
+        NetworkUsage network = homeWifi();
+        network.name = QStringLiteral("Alex's iPhone");
+        network.isPersonalHotspot = true;
+        return header(network);
+    });
+    registry.add(QStringLiteral("panel/header-ethernet"), headerSize, [] {
+        NetworkUsage network = homeWifi();
+        network.name = QStringLiteral("Ethernet");
+        network.isEthernet = true;
+        return header(network);
+    });
+    registry.add(QStringLiteral("panel/header-disconnected"), headerSize, [] {
+        NetworkUsage network;
+        network.name = QStringLiteral("Not connected");
+        network.isConnected = false;
+        return header(network);
+    });
+    registry.add(QStringLiteral("panel/header-long-name"), headerSize, [] {
+        NetworkUsage network = homeWifi();
+        network.name = QStringLiteral("<b>Guest</b> network of the Riverside Community Library, second floor");
+        return header(network);
+    });
+}
