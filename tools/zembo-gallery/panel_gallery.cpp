@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
+#include "store/telemetry_store_interface.h"
 #include "ui/panel/menu_bar_panel.h"
 #include "ui/panel/network_header.h"
 #include "ui/panel/usage_page_model.h"
@@ -25,6 +26,27 @@ public:
 
 private:
     std::set<ZemboPostHogEvent> failures_;
+};
+
+// A store that only holds the fixed value it shows.
+class FixedStore final : public TelemetryStoreInterface {
+public:
+    explicit FixedStore(ZemboTelemetry value) : value_(std::move(value)) {}
+    const ZemboTelemetry& telemetry() const override { return value_; }
+    void setSelectedPeriod(UsagePeriod period) override {
+        value_.selectedPeriod = period;
+        emit telemetryChanged();
+    }
+    void setCustomRange(const ZemboCustomRange& range) override {
+        value_.customRange = range;
+        emit telemetryChanged();
+    }
+    QString exportCSV() const override { return {}; }
+    void resetAllUsageData() override {}
+    void refreshNetworkIdentity() override {}
+
+private:
+    ZemboTelemetry value_;
 };
 
 NetworkUsage homeWifi() {
@@ -73,12 +95,16 @@ GalleryServices& services() {
     return shared;
 }
 
+// The panel over its own store, which goes with it.
 std::unique_ptr<MenuBarPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelView view) {
     GalleryServices& s = services();
-    return std::make_unique<MenuBarPanel>(
+    auto* store = new FixedStore(telemetry);
+    auto root = std::make_unique<MenuBarPanel>(
         MenuBarPanelController::Dependencies{s.analytics, s.defaults, SystemClock::shared(), QtScheduler::shared(),
-                                             {}, {}, {}, {}, {}, {}, {}},
-        MenuBarPanel::Services{}, telemetry, view);
+                                             *store, {}, {}, {}, {}, {}, {}},
+        MenuBarPanel::Services{}, view);
+    store->setParent(root.get());
+    return root;
 }
 
 std::unique_ptr<QWidget> speedPage(SpeedPeriod period, RealtimeSpeedMode mode) {

@@ -2,13 +2,12 @@
 
 #include "app/zembo_notification_route.h"
 #include "speedtest/speed_test_session.h"
-#include "ui/kit/drawing.h"
+#include "ui/charts/breakdown_panel.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/panel_view_switcher_dots.h"
+#include "ui/kit/period_selector.h"
 #include "ui/kit/panel_window.h"
 #include "ui/kit/scroll_gesture_monitor.h"
-#include "ui/kit/theme.h"
-#include "ui/panel/panel_placeholders.h"
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
 
@@ -19,31 +18,19 @@
 namespace zembo {
 namespace {
 
-// Stands in for the breakdown page: its card at its size, with the gear menu.
-class BreakdownPlaceholderPage final : public QWidget {
-public:
-    BreakdownPlaceholderPage(MenuBarPanelController& panel, QWidget* parent) : QWidget(parent) {
-        setFixedSize(360, 358);
-        auto* card = new PlaceholderCard(QStringLiteral("Usage breakdown"), this);
-        card->setGeometry(22, 20, 316, 240);
-        auto* gear = new GearMenuPlaceholder([&panel](ZemboPanelView view) { panel.switchPanel(view); }, this);
-        gear->move(360 - 22 - gear->width(), 358 - 34 - gear->height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawing::fillPath(painter, drawing::roundedRect(QRectF(rect()), 20),
-                          theme::color(ThemeColor::panelCardBackground));
-    }
-};
+// The telemetry's custom range, as every period selector edits it.
+Binding<ZemboCustomRange> customRangeBinding(MenuBarPanelController& panel) {
+    return {[&panel] { return panel.telemetry().customRange; },
+            [&panel](const ZemboCustomRange& range) { panel.setCustomRange(range); }};
+}
 
 }  // namespace
 
 MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Services services,
-                           ZemboTelemetry telemetry, ZemboPanelView panelView, QWidget* parent)
-    : QWidget(parent), defaults_(dependencies.defaults), services_(services) {
+                           ZemboPanelView panelView, QWidget* parent)
+    : QWidget(parent),
+      environment_{dependencies.scheduler, dependencies.defaults, dependencies.productAnalytics, dependencies.clock},
+      services_(std::move(services)) {
     if (services_.speedTestSession && !dependencies.restoreLastSpeedTestResult) {
         QPointer<SpeedTestSession> session(services_.speedTestSession);
         dependencies.restoreLastSpeedTestResult = [session] {
@@ -56,7 +43,7 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
             return coordinator ? coordinator->request() : std::nullopt;
         };
     }
-    controller_ = std::make_unique<MenuBarPanelController>(std::move(dependencies), std::move(telemetry), panelView);
+    controller_ = std::make_unique<MenuBarPanelController>(std::move(dependencies), panelView);
 
     // The window shows only what the pages draw.
     setAttribute(Qt::WA_TranslucentBackground);
@@ -74,6 +61,7 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
     });
     connect(&c, &MenuBarPanelController::telemetryChanged, this, [this] {
         if (SpeedPanel* speed = speedPanel()) speed->refresh();
+        if (BreakdownPanel* breakdown = breakdownPanel()) breakdown->setTelemetry(controller_->telemetry());
     });
     connect(&c, &MenuBarPanelController::tutorialStepChanged, this, [this] { updateSwipeMonitor(); });
     connect(&c, &MenuBarPanelController::supportPromptPresentedChanged, this, [this] { updateSwipeMonitor(); });
@@ -96,24 +84,24 @@ MenuBarPanel::~MenuBarPanel() {
     page_ = nullptr;
 }
 
-void MenuBarPanel::setTelemetry(const ZemboTelemetry& telemetry) { controller_->updateTelemetry(telemetry); }
-
 UsagePage* MenuBarPanel::usagePage() const { return qobject_cast<UsagePage*>(page_); }
 SpeedPanel* MenuBarPanel::speedPanel() const { return qobject_cast<SpeedPanel*>(page_); }
+BreakdownPanel* MenuBarPanel::breakdownPanel() const { return qobject_cast<BreakdownPanel*>(page_); }
 
 QSize MenuBarPanel::sizeHint() const { return page_ ? page_->size() : QSize(kUsagePageWidth, kUsagePageHeight); }
 
 void MenuBarPanel::buildPage() {
     switch (controller_->panelView()) {
     case ZemboPanelView::usage:
-        page_ = new UsagePage(*controller_, defaults_, this);
+        page_ = new UsagePage(*controller_, environment_, this);
         break;
     case ZemboPanelView::speed:
-        page_ = new SpeedPanel(*controller_->speedPage(), controller_->telemetry(), services_.speedTestSession,
+        page_ = new SpeedPanel(*controller_->speedPage(), controller_->telemetry(), customRangeBinding(*controller_),
+                               environment_, services_.speedTestSession,
                                [this](ZemboPanelView view) { controller_->switchPanel(view); }, this);
         break;
     case ZemboPanelView::breakdown:
-        page_ = new BreakdownPlaceholderPage(*controller_, this);
+        page_ = makeBreakdownPage();
         break;
     }
     page_->move(0, 0);
@@ -121,6 +109,28 @@ void MenuBarPanel::buildPage() {
     setFixedSize(page_->size());
     dots_->setSelection(controller_->panelView());
     placeOverlays();
+}
+
+QWidget* MenuBarPanel::makeBreakdownPage() {
+    BreakdownMenuActions actions;
+    actions.showPanel = [this](ZemboPanelView view) { controller_->switchPanel(view); };
+    actions.showTutorial = [this] { controller_->startTutorial(); };
+    actions.openWindow = [this](const QString&) {
+        if (services_.openSettingsWindow) services_.openSettingsWindow();
+    };
+    actions.terminate = services_.quit;
+    actions.openSupportPage = [this] { controller_->openSupportPage(); };
+    auto* breakdown = new BreakdownPanel(environment_, std::move(actions), this);
+    breakdown->setPanelView(controller_->panelView());
+    breakdown->setTelemetry(controller_->telemetry());
+    QPointer<BreakdownPanel> guarded(breakdown);
+    breakdown->setPeriodSelector(new BreakdownPeriodSelector(
+        Binding<BreakdownPeriod>{[guarded] { return guarded ? guarded->selectedPeriod() : BreakdownPeriod::today; },
+                                 [guarded](const BreakdownPeriod& period) {
+                                     if (guarded) guarded->selectPeriod(period);
+                                 }},
+        customRangeBinding(*controller_)));
+    return breakdown;
 }
 
 void MenuBarPanel::pageLeaving() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/charts/chart_environment.h"
 #include "ui/panel/menu_bar_panel_controller.h"
 
 #include <QPixmap>
@@ -12,13 +13,13 @@ class QVariantAnimation;
 
 namespace zembo {
 
+class BreakdownPanel;
 class PanelHorizontalScrollMonitor;
 class PanelViewSwitcherDots;
 class PanelWindowActivityMonitor;
 class SpeedPanel;
 class SpeedTestSession;
 class UsagePage;
-class UserDefaults;
 class ZemboNotificationRouteCoordinator;
 
 // The panel that drops from the tray icon: one page at a time (usage,
@@ -33,19 +34,20 @@ public:
     struct Services {
         SpeedTestSession* speedTestSession = nullptr;
         ZemboNotificationRouteCoordinator* routeCoordinator = nullptr;
+        // Brings the program forward and opens the settings window.
+        std::function<void()> openSettingsWindow;
+        std::function<void()> quit;
     };
 
     static constexpr int kDotsBottomPadding = 12;
     static constexpr int kSlideOffset = 18;
     static constexpr double kSwitchSeconds = 0.36;
 
-    MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Services services, ZemboTelemetry telemetry,
+    MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Services services,
                  ZemboPanelView panelView = ZemboPanelView::usage, QWidget* parent = nullptr);
     ~MenuBarPanel() override;
 
     MenuBarPanelController& controller() { return *controller_; }
-    // A new published telemetry value.
-    void setTelemetry(const ZemboTelemetry& telemetry);
     // The app's own write of the shown page (a notification route, the
     // default opening view).
     void setPanelView(ZemboPanelView view) { controller_->setPanelView(view); }
@@ -53,6 +55,7 @@ public:
     QWidget* currentPage() const { return page_; }
     UsagePage* usagePage() const;
     SpeedPanel* speedPanel() const;
+    BreakdownPanel* breakdownPanel() const;
     PanelViewSwitcherDots* dots() const { return dots_; }
     PanelHorizontalScrollMonitor* swipeMonitor() const { return swipeMonitor_; }
     PanelWindowActivityMonitor* activityMonitor() const { return activityMonitor_; }
@@ -71,12 +74,13 @@ protected:
 
 private:
     void buildPage();
+    QWidget* makeBreakdownPage();
     void pageLeaving();
     void pageArrived();
     void updateSwipeMonitor();
     void placeOverlays();
 
-    UserDefaults& defaults_;
+    ChartEnvironment environment_;
     std::unique_ptr<MenuBarPanelController> controller_;
     Services services_;
     QWidget* page_ = nullptr;

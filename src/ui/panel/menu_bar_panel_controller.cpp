@@ -3,8 +3,8 @@
 #include "analytics/product_analytics.h"
 #include "platform/clock.h"
 #include "platform/settings_keys.h"
+#include "store/telemetry_store_interface.h"
 #include "ui/panel/usage_page_model.h"
-#include "platform/settings_keys.h"
 
 #include <QPointer>
 
@@ -20,9 +20,9 @@ std::optional<PanelTransitionDirection> switchDirection(ZemboPanelView from, Zem
 
 ZemboPanelView swipeTarget(ZemboPanelView shown, double dx) { return dx >= 0 ? previous(shown) : next(shown); }
 
-MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboTelemetry telemetry,
-                                               ZemboPanelView panelView, QObject* parent)
-    : QObject(parent), deps_(std::move(dependencies)), telemetry_(std::move(telemetry)), panelView_(panelView) {
+MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboPanelView panelView, QObject* parent)
+    : QObject(parent), deps_(std::move(dependencies)), telemetry_(deps_.store.telemetry()), panelView_(panelView) {
+    connect(&deps_.store, &TelemetryStoreInterface::telemetryChanged, this, [this] { telemetryPublished(); });
     if (panelView_ == ZemboPanelView::speed) {
         speedPage_ = makeSpeedPage();
     }
@@ -47,9 +47,9 @@ bool MenuBarPanelController::hasCompletedNavigationTutorial() const {
     return deps_.defaults.boolOr(keys::settings::hasCompletedNavigationTutorial, false);
 }
 
-void MenuBarPanelController::updateTelemetry(const ZemboTelemetry& telemetry) {
+void MenuBarPanelController::telemetryPublished() {
     const UsagePeriod previousPeriod = telemetry_.selectedPeriod;
-    telemetry_ = telemetry;
+    telemetry_ = deps_.store.telemetry();
     emit telemetryChanged();
     if (telemetry_.selectedPeriod != previousPeriod) {
         scheduleSupportPrompt();
@@ -118,8 +118,8 @@ void MenuBarPanelController::handlePanelAppear() {
     if (deps_.ensureSupportPromptFirstSeen) {
         deps_.ensureSupportPromptFirstSeen(deps_.clock.now());
     }
-    if (!hasCompletedNavigationTutorial() && !tutorialStep_ && deps_.startTutorial) {
-        deps_.startTutorial();
+    if (!hasCompletedNavigationTutorial() && !tutorialStep_) {
+        startTutorial();
     }
     isOnScreen_ = true;
     if (panelView_ == ZemboPanelView::usage) {
@@ -172,27 +172,25 @@ void MenuBarPanelController::handleRouteRequest(const ZemboNotificationRouteRequ
     }
 }
 
-void MenuBarPanelController::selectUsagePeriod(UsagePeriod period) {
-    if (deps_.selectUsagePeriod) {
-        deps_.selectUsagePeriod(period);
+void MenuBarPanelController::selectUsagePeriod(UsagePeriod period) { deps_.store.setSelectedPeriod(period); }
+
+void MenuBarPanelController::setCustomRange(const ZemboCustomRange& range) { deps_.store.setCustomRange(range); }
+
+void MenuBarPanelController::setUsageChartStyle(SpeedChartStyle style) {
+    if (style == usageChartStyle_) {
         return;
     }
-    // Without a store to write back to, the panel keeps the selection itself.
-    ZemboTelemetry changed = telemetry_;
-    changed.selectedPeriod = period;
-    updateTelemetry(changed);
+    usageChartStyle_ = style;
+    emit usageChartStyleChanged(style);
 }
 
 void MenuBarPanelController::toggleUsageChartStyle() {
-    usageChartStyle_ = usageChartStyle_ == SpeedChartStyle::bar ? SpeedChartStyle::line : SpeedChartStyle::bar;
-    emit usageChartStyleChanged(usageChartStyle_);
+    setUsageChartStyle(usageChartStyle_ == SpeedChartStyle::bar ? SpeedChartStyle::line : SpeedChartStyle::bar);
 }
 
 void MenuBarPanelController::handleSupportPromptSupport() {
     deps_.productAnalytics.capture(ZemboPostHogEvent::supportZemboOverlayClicked);
-    if (deps_.openSupportPage) {
-        deps_.openSupportPage();
-    }
+    openSupportPage();
     setSupportPromptPresented(false);
 }
 
@@ -213,6 +211,18 @@ void MenuBarPanelController::setSupportPromptPresented(bool presented) {
     }
     isSupportPromptPresented_ = presented;
     emit supportPromptPresentedChanged(presented);
+}
+
+void MenuBarPanelController::startTutorial() {
+    if (deps_.startTutorial) {
+        deps_.startTutorial();
+    }
+}
+
+void MenuBarPanelController::openSupportPage() {
+    if (deps_.openSupportPage) {
+        deps_.openSupportPage();
+    }
 }
 
 void MenuBarPanelController::setTutorialStep(std::optional<ZemboTutorialStep> step) {

@@ -18,6 +18,7 @@ namespace zembo {
 
 class Clock;
 class ProductAnalytics;
+class TelemetryStoreInterface;
 class UserDefaults;
 
 // The direction of a change between two pages by their order; none when
@@ -41,8 +42,8 @@ public:
         UserDefaults& defaults;
         const Clock& clock;
         Scheduler& scheduler;
-        // Writes the usage period back into the published telemetry.
-        std::function<void(UsagePeriod)> selectUsagePeriod;
+        // The published telemetry; the usage period and the custom range are written back into it.
+        TelemetryStoreInterface& store;
         // The last route a notification click asked for.
         std::function<std::optional<ZemboNotificationRouteRequest>()> heldRoute;
         // Brings the last saved speed-test result back on the speed page.
@@ -61,8 +62,8 @@ public:
     // chips, which scroll themselves) are left to it.
     static constexpr int kSwipeBottomExclusion = 72;
 
-    MenuBarPanelController(Dependencies dependencies, ZemboTelemetry telemetry,
-                           ZemboPanelView panelView = ZemboPanelView::usage, QObject* parent = nullptr);
+    MenuBarPanelController(Dependencies dependencies, ZemboPanelView panelView = ZemboPanelView::usage,
+                           QObject* parent = nullptr);
     ~MenuBarPanelController() override;
 
     const ZemboTelemetry& telemetry() const { return telemetry_; }
@@ -81,10 +82,6 @@ public:
     bool isUsageVisibleForPostHog() const { return isUsageVisibleForPostHog_; }
     // Present exactly while the speed page is the page shown.
     SpeedPanelController* speedPage() const { return speedPage_.get(); }
-
-    // A new published telemetry value; a change of its usage period runs
-    // the period's observers.
-    void updateTelemetry(const ZemboTelemetry& telemetry);
 
     // The one way the panel's own controls change the page.
     void switchPanel(ZemboPanelView view);
@@ -107,6 +104,9 @@ public:
     // The usage page's period selector and its empty state's button.
     void selectUsagePeriod(UsagePeriod period);
     void showTodayUsage() { selectUsagePeriod(UsagePeriod::today); }
+    // The period selectors' range picker.
+    void setCustomRange(const ZemboCustomRange& range);
+    void setUsageChartStyle(SpeedChartStyle style);
     void toggleUsageChartStyle();
 
     // The support prompt's three buttons.
@@ -114,6 +114,11 @@ public:
     void handleSupportPromptRemindLater();
     void handleSupportPromptDismissPermanently();
     void setSupportPromptPresented(bool presented);
+
+    // The first-run tutorial from its first step, as the gear menus' "Show Tutorial" asks.
+    void startTutorial();
+    // Suppresses the support prompt for good and opens the support page.
+    void openSupportPage();
 
     // The tutorial's step on screen, none when it is not running.
     void setTutorialStep(std::optional<ZemboTutorialStep> step);
@@ -133,6 +138,8 @@ signals:
     void usageChartAnimationTriggerChanged(int trigger);
 
 private:
+    // A new published value: a change of its usage period runs the period's observers.
+    void telemetryPublished();
     std::unique_ptr<SpeedPanelController> makeSpeedPage();
     void applyPanelView(ZemboPanelView view);
     void handleTutorialStepChange(std::optional<ZemboTutorialStep> step);

@@ -1,10 +1,11 @@
 #include "ui/panel/network_header.h"
 
-#include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/marquee_text.h"
+#include "ui/kit/outside_text.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
+#include "ui/provider/carrier_pill.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,33 +15,9 @@
 namespace zembo {
 namespace {
 
-constexpr QSize kPillSize(122, 31);
+const QSize kPillSize(static_cast<int>(CarrierPillModel::kWidth), static_cast<int>(CarrierPillModel::kHeight));
 
 QFont captionFont() { return fonts::font(NetworkHeader::kCaptionFontSize, FontWeight::medium); }
-
-// Stands in for the provider pill: the provider's name in the pill's capsule.
-class ProviderPillPlaceholder final : public QWidget {
-public:
-    explicit ProviderPillPlaceholder(QWidget* parent) : QWidget(parent) { setFixedSize(kPillSize); }
-    void setName(const QString& name) {
-        name_ = name;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme scheme = currentColorScheme();
-        drawing::fillPath(painter, drawing::capsule(rect()),
-                          byScheme(scheme, theme::white(0.1), theme::black(0.05)));
-        fonts::drawFittedText(painter, QRectF(rect()).adjusted(12, 0, -12, 0), Qt::AlignCenter, name_,
-                              fonts::font(12, FontWeight::semibold), theme::color(ThemeColor::label), 0.8);
-    }
-
-private:
-    QString name_;
-};
 
 }  // namespace
 
@@ -50,21 +27,19 @@ NetworkHeader::NetworkHeader(NetworkHeaderPage page, QWidget* parent)
       content_(networkHeaderContent({}, page)),
       name_(new MarqueeText({}, fonts::font(kNetworkNameFontSize, FontWeight::bold), theme::color(ThemeColor::label),
                             kNetworkNameLineHeight, kNetworkNameRepeatGap, this)),
-      pill_(new ProviderPillPlaceholder(this)) {
+      pill_(new CarrierPill({}, std::nullopt, this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { applyScheme(); });
     setNetwork({}, {});
 }
 
 void NetworkHeader::setNetwork(const NetworkUsage& network, const ProviderDetails& providerDetails) {
-    (void)providerDetails;  // the pill's details card reads them
     content_ = networkHeaderContent(network, page_);
     name_->setText(content_.name);
-    // Plain text: a network name is outside data and must never be read as markup.
-    name_->setToolTip(content_.name.isEmpty() ? QString()
-                                              : QStringLiteral("<p style=\"white-space:pre\">") +
-                                                    content_.name.toHtmlEscaped() + QStringLiteral("</p>"));
-    static_cast<ProviderPillPlaceholder*>(pill_)->setName(content_.carrier);
+    // A network name is outside data: shown literally, never read as markup.
+    name_->setToolTip(outside_text::toolTip(content_.name));
+    pill_->setName(content_.carrier);
+    pill_->setProviderDetails(providerDetails);
     pill_->setVisible(content_.showsProviderPill);
     placeChildren();
     update();

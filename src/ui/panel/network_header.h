@@ -7,6 +7,7 @@
 
 namespace zembo {
 
+class CarrierPill;
 class MarqueeText;
 
 // The top row of the usage and speed pages: the page's caption, under it
@@ -26,7 +27,7 @@ public:
     const NetworkHeaderContent& content() const { return content_; }
     MarqueeText* nameText() const { return name_; }
     // The provider pill; hidden while disconnected.
-    QWidget* providerPill() const { return pill_; }
+    CarrierPill* providerPill() const { return pill_; }
     QRectF captionRect() const;
     QRectF symbolRect() const;
 
@@ -46,7 +47,7 @@ private:
     NetworkHeaderPage page_;
     NetworkHeaderContent content_;
     MarqueeText* name_;
-    QWidget* pill_;
+    CarrierPill* pill_;
 };
 
 }  // namespace zembo

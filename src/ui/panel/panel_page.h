@@ -7,12 +7,10 @@
 #include <QWidget>
 
 #include <functional>
-#include <vector>
 
 namespace zembo {
 
 class NetworkHeader;
-class PeriodChipsPlaceholder;
 
 // What the usage and the speed page share: the rounded card they draw over
 // the transparent window, its padding, the network header at the top and
@@ -30,29 +28,28 @@ public:
     static constexpr double kCornerRadius = 20;
 
     NetworkHeader* header() const { return header_; }
-    QWidget* periodSelector() const;
+    QWidget* periodSelector() const { return selector_; }
     QWidget* gearMenu() const { return gear_; }
 
     QSize sizeHint() const override { return size(); }
 
 protected:
-    // chipTitles in period order; onChip gets the index of the chip chosen.
-    PanelPage(QSize size, NetworkHeaderPage page, std::vector<QString> chipTitles, std::function<void(int)> onChip,
-              std::function<void(ZemboPanelView)> showPanel, QWidget* parent);
+    PanelPage(QSize size, NetworkHeaderPage page, std::function<void(ZemboPanelView)> showPanel, QWidget* parent);
+    // The page's own period selector, placed at the start of the control row.
+    void setPeriodSelector(QWidget* selector);
 
     // Inside the padding.
     QRect contentRect() const;
     // Where the page's figures start, below the header and its padding.
     int bodyTop() const;
     int controlRowTop() const;
-    void setSelectedChip(int index);
     void setControlRowVisible(bool visible);
 
     void paintEvent(QPaintEvent* event) override;
 
 private:
     NetworkHeader* header_;
-    PeriodChipsPlaceholder* selector_;
+    QWidget* selector_ = nullptr;
     QWidget* gear_;
 };
 

@@ -10,42 +10,6 @@
 
 namespace zembo {
 
-PeriodChipsPlaceholder::PeriodChipsPlaceholder(std::vector<QString> titles, std::function<void(int)> onSelect,
-                                               QWidget* parent)
-    : KitButton(parent), titles_(std::move(titles)), onSelect_(std::move(onSelect)) {
-    setFixedHint(QSize(270, 36));
-    setPainter([this](QPainter& p, const KitButton& self) {
-        const ColorScheme scheme = currentColorScheme();
-        const QRectF track(self.rect());
-        drawing::fillPath(p, drawing::capsule(track), byScheme(scheme, theme::white(0.09), theme::black(0.04)));
-        if (selected_ < 0 || selected_ >= static_cast<int>(titles_.size())) return;
-        const QFont font = fonts::font(12, FontWeight::semibold);
-        const double chipWidth = QFontMetricsF(font).horizontalAdvance(titles_[selected_]) + 34;
-        const QRectF chip(3, 3, chipWidth, 30);
-        drawing::fillPath(p, drawing::roundedRect(chip, 16), byScheme(scheme, theme::white(0.27), theme::black(0.08)));
-        fonts::drawFittedText(p, chip, Qt::AlignCenter, titles_[selected_], font, theme::color(ThemeColor::label));
-    });
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        QMenu menu(this);
-        for (int i = 0; i < static_cast<int>(titles_.size()); ++i) {
-            QAction* action = menu.addAction(titles_[i]);
-            action->setCheckable(true);
-            action->setChecked(i == selected_);
-            connect(action, &QAction::triggered, this, [this, i] {
-                if (onSelect_) onSelect_(i);
-            });
-        }
-        menu.exec(mapToGlobal(QPoint(0, height())));
-    });
-}
-
-void PeriodChipsPlaceholder::setSelectedIndex(int index) {
-    if (index == selected_) return;
-    selected_ = index;
-    setAccessibleName(index >= 0 && index < static_cast<int>(titles_.size()) ? titles_[index] : QString());
-    update();
-}
-
 GearMenuPlaceholder::GearMenuPlaceholder(std::function<void(ZemboPanelView)> showPanel, QWidget* parent)
     : KitButton(parent), showPanel_(std::move(showPanel)) {
     setFixedHint(QSize(36, 36));

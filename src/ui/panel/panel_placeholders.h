@@ -8,31 +8,13 @@
 #include <QWidget>
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 namespace zembo {
 
 // Stand-ins for controls and cards that other parts of the program supply
 // to the panel. Each takes the place and size of the one it stands for, so
-// the real one replaces it in one line; they keep the panel usable (periods
-// can be chosen, pages switched) until then.
-
-// The period chips: a capsule track naming the selected period; a click
-// lists every chip in a menu.
-class PeriodChipsPlaceholder final : public KitButton {
-    Q_OBJECT
-public:
-    PeriodChipsPlaceholder(std::vector<QString> titles, std::function<void(int index)> onSelect,
-                           QWidget* parent = nullptr);
-    void setSelectedIndex(int index);
-    int selectedIndex() const { return selected_; }
-
-private:
-    std::vector<QString> titles_;
-    std::function<void(int)> onSelect_;
-    int selected_ = -1;
-};
+// the real one replaces it in one line; they keep the panel usable (pages
+// can be switched, a speed test started) until then.
 
 // The round gear button; its menu only switches pages for now.
 class GearMenuPlaceholder final : public KitButton {

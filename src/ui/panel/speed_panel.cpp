@@ -2,8 +2,10 @@
 
 #include "speedtest/speed_test_session.h"
 #include "telemetry/formatting.h"
+#include "ui/charts/speed_history_card.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/kit_button.h"
+#include "ui/kit/period_selector.h"
 #include "ui/kit/realtime_speed_mode_switcher.h"
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
@@ -15,12 +17,6 @@
 
 namespace zembo {
 namespace {
-
-std::vector<QString> chipTitles() {
-    std::vector<QString> titles;
-    for (SpeedPeriod period : kAllSpeedPeriods) titles.push_back(chipTitle(period));
-    return titles;
-}
 
 QString rateText(double mbps) {
     const FormattedQuantity q = formatRateQuantity(mbps);
@@ -66,17 +62,22 @@ private:
 
 }  // namespace
 
-SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry, SpeedTestSession* session,
-                       std::function<void(ZemboPanelView)> showPanel, QWidget* parent)
-    : PanelPage(
-          QSize(kSpeedPageWidth, kSpeedPageHeight), NetworkHeaderPage::speed, chipTitles(),
-          [this](int index) {
-              if (page_) page_->setSelectedPeriod(kAllSpeedPeriods[static_cast<std::size_t>(index)]);
-          },
-          std::move(showPanel), parent),
+SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry,
+                       Binding<ZemboCustomRange> customRange, const ChartEnvironment& environment,
+                       SpeedTestSession* session, std::function<void(ZemboPanelView)> showPanel, QWidget* parent)
+    : PanelPage(QSize(kSpeedPageWidth, kSpeedPageHeight), NetworkHeaderPage::speed, std::move(showPanel), parent),
       page_(&page),
       telemetry_(telemetry),
+      environment_(environment),
       session_(session) {
+    QPointer<SpeedPanelController> guarded(&page);
+    selector_ = new SpeedPeriodSelector(
+        Binding<SpeedPeriod>{[guarded] { return guarded ? guarded->selectedPeriod() : SpeedPeriod::session; },
+                             [guarded](const SpeedPeriod& period) {
+                                 if (guarded) guarded->setSelectedPeriod(period);
+                             }},
+        std::move(customRange), this);
+    setPeriodSelector(selector_);
     switcher_ = new RealtimeSpeedModeSwitcher(
         page.realtimeMode(),
         [this](RealtimeSpeedMode mode) {
@@ -88,8 +89,13 @@ SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemet
     connect(&page, &SpeedPanelController::selectedPeriodChanged, this, [this] { refresh(); });
     connect(&page, &SpeedPanelController::realtimeModeChanged, this, [this] { refresh(); });
     connect(&page, &SpeedPanelController::tutorialStepChanged, this, [this] { refresh(); });
+    connect(&page, &SpeedPanelController::chartStyleChanged, this, [this](SpeedChartStyle style) {
+        if (SpeedHistoryCard* card = historyCard()) card->setStyle(style);
+    });
     refresh();
 }
+
+SpeedHistoryCard* SpeedPanel::historyCard() const { return qobject_cast<SpeedHistoryCard*>(contentView_); }
 
 QRect SpeedPanel::contentArea() const {
     return {contentRect().left(), bodyTop(), contentRect().width(), page_ ? page_->speedContentHeight() : 0};
@@ -98,7 +104,7 @@ QRect SpeedPanel::contentArea() const {
 void SpeedPanel::refresh() {
     if (!page_) return;
     header()->setNetwork(telemetry_.currentNetwork, telemetry_.providerDetails);
-    setSelectedChip(static_cast<int>(page_->selectedPeriod()));
+    selector_->viewport()->update();
     switcher_->setSelection(page_->realtimeMode());
 
     const SpeedContent content = page_->content(telemetry_);
@@ -149,9 +155,16 @@ void SpeedPanel::rebuildContent() {
     case SpeedContent::speedTest:
         contentView_ = new SpeedTestPlaceholder(session_, telemetry_, this);
         break;
-    case SpeedContent::historyChart:
-        contentView_ = new PlaceholderCard(QStringLiteral("Avg speed • ") + title(page_->selectedPeriod()), this);
+    case SpeedContent::historyChart: {
+        auto* card = new SpeedHistoryCard(environment_, this);
+        card->setStyle(page_->chartStyle());
+        // A double-click on the chart switches its form; the page keeps it.
+        connect(card, &SpeedHistoryCard::styleChanged, this, [this](SpeedChartStyle style) {
+            if (page_) page_->setChartStyle(style);
+        });
+        contentView_ = card;
         break;
+    }
     case SpeedContent::emptyState: {
         const EmptyStateContent empty = speedEmptyState(page_->selectedPeriod());
         contentView_ = new ZemboEmptyState(empty.title, empty.message, empty.buttonTitle, empty.accent, empty.symbols,
@@ -169,12 +182,18 @@ void SpeedPanel::rebuildContent() {
 }
 
 void SpeedPanel::updateFigures() {
-    auto* card = qobject_cast<PlaceholderCard*>(contentView_);
-    if (!card || content_ == SpeedContent::speedTest) return;
-    if (content_ == SpeedContent::gauge) {
-        card->setLines({rateText(telemetry_.downloadMbps), QStringLiteral("Upload ") + rateText(telemetry_.uploadMbps)});
-    } else {
-        card->setLines({rateText(telemetry_.averageSpeedMbps(page_->selectedPeriod()))});
+    if (SpeedHistoryCard* card = historyCard()) {
+        std::vector<SpeedSample> samples;
+        if (auto it = telemetry_.speedSamplesByPeriod.find(page_->selectedPeriod());
+            it != telemetry_.speedSamplesByPeriod.end()) {
+            samples = it->second;
+        }
+        card->setData(page_->selectedPeriod(), std::move(samples));
+    } else if (content_ == SpeedContent::gauge) {
+        if (auto* card = qobject_cast<PlaceholderCard*>(contentView_)) {
+            card->setLines(
+                {rateText(telemetry_.downloadMbps), QStringLiteral("Upload ") + rateText(telemetry_.uploadMbps)});
+        }
     }
 }
 

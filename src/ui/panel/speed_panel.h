@@ -1,5 +1,7 @@
 #pragma once
 
+#include "telemetry/zembo_custom_range.h"
+#include "ui/kit/binding.h"
 #include "ui/panel/panel_page.h"
 #include "ui/panel/speed_panel_controller.h"
 
@@ -9,8 +11,11 @@ namespace zembo {
 
 class PanelVerticalScrollMonitor;
 class RealtimeSpeedModeSwitcher;
+class SpeedHistoryCard;
+class SpeedPeriodSelector;
 class SpeedTestSession;
 class ZemboEmptyState;
+struct ChartEnvironment;
 
 // The speed page (382 by 369): the network header, then the live dial or
 // the speed test for Realtime (switched by the mode switcher at the right
@@ -24,7 +29,8 @@ public:
     static constexpr int kEmptyStateTopPadding = 4;
 
     // `telemetry` is read on every refresh; the session may be absent (the gallery).
-    SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry, SpeedTestSession* session,
+    SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry, Binding<ZemboCustomRange> customRange,
+               const ChartEnvironment& environment, SpeedTestSession* session,
                std::function<void(ZemboPanelView)> showPanel, QWidget* parent = nullptr);
 
     // Reads the telemetry again (a new value was published).
@@ -32,6 +38,7 @@ public:
 
     SpeedContent content() const { return content_; }
     QWidget* contentView() const { return contentView_; }
+    SpeedHistoryCard* historyCard() const;
     QRect contentArea() const;
     RealtimeSpeedModeSwitcher* modeSwitcher() const { return switcher_; }
     // Present while vertical swipes change the mode.
@@ -44,7 +51,9 @@ private:
 
     QPointer<SpeedPanelController> page_;
     const ZemboTelemetry& telemetry_;
+    const ChartEnvironment& environment_;
     SpeedTestSession* session_;
+    SpeedPeriodSelector* selector_;
     RealtimeSpeedModeSwitcher* switcher_;
     PanelVerticalScrollMonitor* swipeMonitor_ = nullptr;
     SpeedContent content_ = SpeedContent::gauge;

@@ -113,9 +113,16 @@ void SpeedPanelController::applyTutorialStep(std::optional<ZemboTutorialStep> st
     selectRealtimeMode(RealtimeSpeedMode::realtime);
 }
 
+void SpeedPanelController::setChartStyle(SpeedChartStyle style) {
+    if (style == chartStyle_) {
+        return;
+    }
+    chartStyle_ = style;
+    emit chartStyleChanged(style);
+}
+
 void SpeedPanelController::toggleChartStyle() {
-    chartStyle_ = chartStyle_ == SpeedChartStyle::bar ? SpeedChartStyle::line : SpeedChartStyle::bar;
-    emit chartStyleChanged(chartStyle_);
+    setChartStyle(chartStyle_ == SpeedChartStyle::bar ? SpeedChartStyle::line : SpeedChartStyle::bar);
 }
 
 void SpeedPanelController::appear() {

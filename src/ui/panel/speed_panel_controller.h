@@ -85,6 +85,7 @@ public:
     void handleRouteRequest(const ZemboNotificationRouteRequest& route);
     // The panel's tutorial step; a change applies the tutorial rule.
     void setTutorialStep(std::optional<ZemboTutorialStep> step);
+    void setChartStyle(SpeedChartStyle style);
     void toggleChartStyle();
 
     // The page came on screen / left it.

@@ -1,14 +1,15 @@
 #include "ui/panel/usage_page.h"
 
-#include "telemetry/formatting.h"
+#include "ui/charts/chart_environment.h"
+#include "ui/charts/usage_history_card.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/period_selector.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/stat_tile.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/zembo_empty_state.h"
 #include "ui/panel/menu_bar_panel_controller.h"
 #include "ui/panel/network_header.h"
-#include "ui/panel/panel_placeholders.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -28,30 +29,36 @@ QFont unitFont() { return fonts::font(UsagePage::kUnitFontSize, FontWeight::bold
 // (they have no descenders) without the line's full leading.
 int totalsHeight() { return UsagePage::kTotalsFontSize; }
 
-std::vector<QString> chipTitles() {
-    std::vector<QString> titles;
-    for (const UsagePeriodChip& chip : usagePeriodChips()) titles.push_back(chip.title);
-    return titles;
-}
-
-int chipIndex(UsagePeriod period) {
-    const auto& chips = usagePeriodChips();
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-        if (chips[i].period == period) return static_cast<int>(i);
+// Later, not now: a change may come from a button of the old figures that
+// is still handling its click.
+void discard(QWidget* widget) {
+    if (widget) {
+        widget->hide();
+        widget->deleteLater();
     }
-    return -1;
 }
 
 }  // namespace
 
-UsagePage::UsagePage(MenuBarPanelController& panel, const UserDefaults& defaults, QWidget* parent)
-    : PanelPage(
-          QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage, chipTitles(),
-          [this](int index) { panel_.selectUsagePeriod(usagePeriodChips()[static_cast<std::size_t>(index)].period); },
-          [this](ZemboPanelView view) { panel_.switchPanel(view); }, parent),
+UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, QWidget* parent)
+    : PanelPage(QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage,
+                [&panel](ZemboPanelView view) { panel.switchPanel(view); }, parent),
       panel_(panel),
-      defaults_(defaults) {
+      environment_(environment),
+      selector_(new PeriodSelector(
+          Binding<UsagePeriod>{[&panel] { return panel.telemetry().selectedPeriod; },
+                               [&panel](const UsagePeriod& period) { panel.selectUsagePeriod(period); }},
+          Binding<ZemboCustomRange>{[&panel] { return panel.telemetry().customRange; },
+                                    [&panel](const ZemboCustomRange& range) { panel.setCustomRange(range); }},
+          usagePeriodChips(), this)) {
+    setPeriodSelector(selector_);
     connect(&panel_, &MenuBarPanelController::telemetryChanged, this, [this] { refresh(); });
+    connect(&panel_, &MenuBarPanelController::usageChartStyleChanged, this, [this](SpeedChartStyle style) {
+        if (historyCard_) historyCard_->setStyle(style);
+    });
+    connect(&panel_, &MenuBarPanelController::usageChartAnimationTriggerChanged, this, [this](int trigger) {
+        if (historyCard_) historyCard_->setAnimationTrigger(trigger);
+    });
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { applyScheme(); });
     refresh();
 }
@@ -59,7 +66,7 @@ UsagePage::UsagePage(MenuBarPanelController& panel, const UserDefaults& defaults
 void UsagePage::refresh() {
     const ZemboTelemetry& telemetry = panel_.telemetry();
     header()->setNetwork(telemetry.currentNetwork, telemetry.providerDetails);
-    setSelectedChip(chipIndex(telemetry.selectedPeriod));
+    selector_->viewport()->update();
 
     const UsageFigures figures = usageFigures(telemetry);
     // The empty state names its period, so a new period builds it anew.
@@ -71,15 +78,20 @@ void UsagePage::refresh() {
 
     switch (figures_) {
     case UsageFigures::totals: {
-        totals_ = usageTotals(telemetry, defaults_);
+        totals_ = usageTotals(telemetry, environment_.defaults);
         total_->setText(totals_.amount, totals_.value);
-        const auto tiles = usageStatTiles(telemetry, defaults_);
+        const auto tiles = usageStatTiles(telemetry, environment_.defaults);
         for (std::size_t i = 0; i < tiles.size(); ++i) tiles_[i]->setValue(tiles[i].value, tiles[i].transitionValue);
         break;
     }
     case UsageFigures::historyChart: {
-        const FormattedQuantity total = formatByteQuantity(telemetry.usedGB(telemetry.selectedPeriod), defaults_);
-        chart_->setLines({total.amount + QLatin1Char(' ') + total.unit});
+        std::vector<UsageSample> samples;
+        if (auto it = telemetry.usageSamplesByPeriod.find(telemetry.selectedPeriod);
+            it != telemetry.usageSamplesByPeriod.end()) {
+            samples = it->second;
+        }
+        historyCard_->setData(telemetry.selectedPeriod, telemetry.usedGB(telemetry.selectedPeriod),
+                              std::move(samples));
         break;
     }
     case UsageFigures::emptyState:
@@ -90,23 +102,15 @@ void UsagePage::refresh() {
 }
 
 void UsagePage::rebuildFigures(UsageFigures figures, UsagePeriod period) {
-    // Later, not now: the change may come from a button of the old figures
-    // that is still handling its click.
-    auto discard = [](QWidget* widget) {
-        if (widget) {
-            widget->hide();
-            widget->deleteLater();
-        }
-    };
     discard(emptyState_);
-    discard(chart_);
+    discard(historyCard_);
     discard(total_);
     for (StatTile*& tile : tiles_) {
         discard(tile);
         tile = nullptr;
     }
     emptyState_ = nullptr;
-    chart_ = nullptr;
+    historyCard_ = nullptr;
     total_ = nullptr;
     figures_ = figures;
     hasFigures_ = true;
@@ -120,15 +124,20 @@ void UsagePage::rebuildFigures(UsageFigures figures, UsagePeriod period) {
         break;
     }
     case UsageFigures::historyChart:
-        chart_ = new PlaceholderCard(QStringLiteral("Usage • ") + title(period), this);
-        chart_->show();
+        historyCard_ = new UsageHistoryCard(environment_, this);
+        historyCard_->setStyle(panel_.usageChartStyle());
+        historyCard_->setAnimationTrigger(panel_.usageChartAnimationTrigger());
+        // A double-click on the chart switches its form; the panel keeps it.
+        connect(historyCard_, &UsageHistoryCard::styleChanged, this,
+                [this](SpeedChartStyle style) { panel_.setUsageChartStyle(style); });
+        historyCard_->show();
         break;
     case UsageFigures::totals: {
-        totals_ = usageTotals(panel_.telemetry(), defaults_);
+        totals_ = usageTotals(panel_.telemetry(), environment_.defaults);
         total_ = new RollingNumberText(totals_.amount, totals_.value, totalsFont(), theme::color(ThemeColor::label),
                                        kTotalsMinimumScale, this);
         total_->show();
-        const auto tiles = usageStatTiles(panel_.telemetry(), defaults_);
+        const auto tiles = usageStatTiles(panel_.telemetry(), environment_.defaults);
         for (std::size_t i = 0; i < tiles.size(); ++i) {
             tiles_[i] = new StatTile(tiles[i].title, tiles[i].value, tiles[i].symbol, tiles[i].tint,
                                      tiles[i].transitionValue, this);
@@ -145,13 +154,13 @@ void UsagePage::layoutFigures() {
     if (emptyState_) {
         emptyState_->setGeometry(content.left(), top, content.width(), kEmptyStateHeight);
     }
-    if (chart_) {
-        const int bottom = controlRowTop() - kChartBottomPadding;
-        chart_->setGeometry(content.left(), top, content.width(), std::max(0, bottom - top));
+    if (historyCard_) {
+        historyCard_->setGeometry(content.left(), top, content.width(), historyCard_->sizeHint().height());
     }
     if (total_) {
         const double unitWidth = QFontMetricsF(unitFont()).horizontalAdvance(totals_.unitLine);
-        const int available = content.width() - kTotalsSpacing - static_cast<int>(std::ceil(unitWidth * kUnitMinimumScale));
+        const int available =
+            content.width() - kTotalsSpacing - static_cast<int>(std::ceil(unitWidth * kUnitMinimumScale));
         const int width = std::min(total_->sizeHint().width(), std::max(0, available));
         total_->setGeometry(content.left(), top, width, totalsHeight());
         const int tilesTop = top + totalsHeight() + kTotalsBottomPadding;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/panel/panel_page.h"
-#include "ui/panel/panel_placeholders.h"
 #include "ui/panel/usage_page_model.h"
 
 #include <array>
@@ -9,10 +8,12 @@
 namespace zembo {
 
 class MenuBarPanelController;
+class PeriodSelector;
 class RollingNumberText;
 class StatTile;
-class UserDefaults;
+class UsageHistoryCard;
 class ZemboEmptyState;
+struct ChartEnvironment;
 
 // The usage page (360 by 358): the network header, the selected period's
 // figures (a large total with download and upload tiles for the short
@@ -29,15 +30,15 @@ public:
     static constexpr int kTotalsBottomPadding = 22;
     static constexpr int kTilesSpacing = 12;
     static constexpr int kEmptyStateHeight = 180;
-    static constexpr int kChartBottomPadding = 20;
 
-    UsagePage(MenuBarPanelController& panel, const UserDefaults& defaults, QWidget* parent = nullptr);
+    UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, QWidget* parent = nullptr);
 
     UsageFigures figures() const { return figures_; }
     ZemboEmptyState* emptyState() const { return emptyState_; }
-    QWidget* historyChart() const { return chart_; }
+    UsageHistoryCard* historyCard() const { return historyCard_; }
     RollingNumberText* total() const { return total_; }
     const std::array<StatTile*, 2>& tiles() const { return tiles_; }
+    PeriodSelector* usagePeriodSelector() const { return selector_; }
     // The line beside the total ("MB Session") and where it is drawn.
     const UsageTotals& totals() const { return totals_; }
     QRectF unitLineRect() const;
@@ -52,13 +53,14 @@ private:
     void applyScheme();
 
     MenuBarPanelController& panel_;
-    const UserDefaults& defaults_;
+    const ChartEnvironment& environment_;
+    PeriodSelector* selector_;
     UsageFigures figures_ = UsageFigures::emptyState;
     UsagePeriod figuresPeriod_ = UsagePeriod::session;
     bool hasFigures_ = false;
     UsageTotals totals_;
     ZemboEmptyState* emptyState_ = nullptr;
-    PlaceholderCard* chart_ = nullptr;
+    UsageHistoryCard* historyCard_ = nullptr;
     RollingNumberText* total_ = nullptr;
     std::array<StatTile*, 2> tiles_{};
 };

@@ -18,25 +18,6 @@ UsageFigures usageFigures(const ZemboTelemetry& telemetry) {
     return isShortUsagePeriod(telemetry.selectedPeriod) ? UsageFigures::totals : UsageFigures::historyChart;
 }
 
-const std::array<UsagePeriodChip, 13>& usagePeriodChips() {
-    static const std::array<UsagePeriodChip, 13> chips = {{
-        {QStringLiteral("Session"), UsagePeriod::session},
-        {QStringLiteral("30 mins"), UsagePeriod::thirtyMinutes},
-        {QStringLiteral("1 hour"), UsagePeriod::hour},
-        {QStringLiteral("Today"), UsagePeriod::today},
-        {QStringLiteral("Yesterday"), UsagePeriod::yesterday},
-        {QStringLiteral("Week"), UsagePeriod::thisWeek},
-        {QStringLiteral("Last Week"), UsagePeriod::lastWeek},
-        {QStringLiteral("Month"), UsagePeriod::thisMonth},
-        {QStringLiteral("Last Month"), UsagePeriod::lastMonth},
-        {QStringLiteral("30 Days"), UsagePeriod::last30Days},
-        {QStringLiteral("90 Days"), UsagePeriod::last90Days},
-        {QStringLiteral("Year"), UsagePeriod::thisYear},
-        {QStringLiteral("Custom"), UsagePeriod::custom},
-    }};
-    return chips;
-}
-
 EmptyStateContent usageEmptyState(UsagePeriod period) {
     return {
         QStringLiteral("No usage yet"),

@@ -22,13 +22,6 @@ bool isShortUsagePeriod(UsagePeriod period);
 enum class UsageFigures { emptyState, historyChart, totals };
 UsageFigures usageFigures(const ZemboTelemetry& telemetry);  // for its selected period
 
-// The period selector's chips, one per period in period order.
-struct UsagePeriodChip {
-    QString title;
-    UsagePeriod period;
-};
-const std::array<UsagePeriodChip, 13>& usagePeriodChips();
-
 EmptyStateContent usageEmptyState(UsagePeriod period);
 
 // The large figure of a short period and the line under it ("MB Session").

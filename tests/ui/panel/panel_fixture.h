@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_clock.h"
+#include "fake_telemetry_store.h"
 #include "manual_scheduler.h"
 #include "recording_product_analytics.h"
 
@@ -15,13 +16,13 @@ namespace zembo::testing {
 
 // The panel root with everything it reaches outside faked: time, the main
 // loop, analytics, settings, the held notification route, the speed-test
-// session's restore, and a store that republishes the telemetry when the
-// usage period is written back.
+// session's restore, and the store.
 struct PanelFixture {
     FakeClock clock{Date(0), 1000.0};
     ManualScheduler scheduler{&clock};
     RecordingProductAnalytics analytics;
     UserDefaults defaults;
+    FakeTelemetryStore store;
     std::optional<ZemboNotificationRouteRequest> heldRoute;
     int restoreCount = 0;
     std::vector<Date> firstSeenDates;
@@ -30,22 +31,18 @@ struct PanelFixture {
     int tutorialStarts = 0;
     std::unique_ptr<MenuBarPanelController> panel;
 
-    explicit PanelFixture(ZemboTelemetry telemetry = {}, ZemboPanelView view = ZemboPanelView::usage) {
+    explicit PanelFixture(ZemboTelemetry telemetry = {}, ZemboPanelView view = ZemboPanelView::usage)
+        : store(std::move(telemetry)) {
         panel = std::make_unique<MenuBarPanelController>(
             MenuBarPanelController::Dependencies{
-                analytics, defaults, clock, scheduler,
-                [this](UsagePeriod period) {
-                    ZemboTelemetry republished = panel->telemetry();
-                    republished.selectedPeriod = period;
-                    panel->updateTelemetry(republished);
-                },
+                analytics, defaults, clock, scheduler, store,
                 [this] { return heldRoute; },
                 [this] { ++restoreCount; },
                 [this](Date now) { firstSeenDates.push_back(now); },
                 [this](Date now) { countedOpens.push_back(now); },
                 [this] { ++supportPagesOpened; },
                 [this] { ++tutorialStarts; }},
-            std::move(telemetry), view);
+            view);
     }
 
     // The panel window comes on screen and becomes key; its first tasks run.

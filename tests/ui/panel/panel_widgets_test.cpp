@@ -1,10 +1,12 @@
 #include "fake_clock.h"
+#include "fake_telemetry_store.h"
 #include "manual_scheduler.h"
 #include "recording_product_analytics.h"
 #include "qt_printers.h"
 #include "render_probe.h"
 
 #include "gallery_registry.h"
+#include "ui/kit/kit_button.h"
 #include "ui/kit/marquee_text.h"
 #include "ui/kit/panel_view_switcher_dots.h"
 #include "ui/kit/realtime_speed_mode_switcher.h"
@@ -18,6 +20,8 @@
 #include "ui/panel/network_header.h"
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
+#include "ui/provider/carrier_pill.h"
+#include "ui/charts/usage_history_card.h"
 
 #include <QApplication>
 #include <QTest>
@@ -49,12 +53,14 @@ struct PanelWindow {
     testing::ManualScheduler scheduler{&clock};
     testing::RecordingProductAnalytics analytics;
     UserDefaults defaults;
+    testing::FakeTelemetryStore store;
     std::unique_ptr<MenuBarPanel> root;
 
-    explicit PanelWindow(ZemboTelemetry telemetry = sessionWithTraffic(), ZemboPanelView view = ZemboPanelView::usage) {
+    explicit PanelWindow(ZemboTelemetry telemetry = sessionWithTraffic(), ZemboPanelView view = ZemboPanelView::usage)
+        : store(std::move(telemetry)) {
         root = std::make_unique<MenuBarPanel>(
-            MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, {}, {}, {}, {}, {}, {}, {}},
-            MenuBarPanel::Services{}, std::move(telemetry), view);
+            MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}, {}},
+            MenuBarPanel::Services{}, view);
         root->show();
         scheduler.runPosted();
     }
@@ -113,7 +119,7 @@ TEST(UsagePageWidget, FiguresFollowThePeriodAndTheEmptyStateLeadsToToday) {
     w.selectPeriod(UsagePeriod::today);
     EXPECT_EQ(page->figures(), UsageFigures::historyChart);
     EXPECT_EQ(page->total(), nullptr);
-    EXPECT_NE(page->historyChart(), nullptr);
+    ASSERT_NE(page->historyCard(), nullptr);
 
     w.selectPeriod(UsagePeriod::lastWeek);
     ASSERT_NE(page->emptyState(), nullptr);

@@ -95,14 +95,5 @@ TEST(UsagePageFigures, TotalsAndTilesFollowTheUnitsSetting) {
     EXPECT_EQ(tiles[0].transitionValue, 0);
 }
 
-TEST(UsagePageFigures, OneChipPerPeriodInPeriodOrder) {
-    const auto& chips = usagePeriodChips();
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-        EXPECT_EQ(chips[i].period, kAllUsagePeriods[i]) << chips[i].title.toStdString();
-    }
-    EXPECT_EQ(chips[5].title, "Week");
-    EXPECT_EQ(chips[11].title, "Year");
-}
-
 }  // namespace
 }  // namespace zembo
