@@ -1,7 +1,6 @@
 // The menu-bar panel's pages and its network header in named states.
 #include "gallery_registry.h"
 
-#include "analytics/product_analytics.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
@@ -12,21 +11,9 @@
 
 #include <QHBoxLayout>
 
-#include <set>
-
 namespace {
 
 using namespace zembo;
-
-// Analytics that go nowhere: the gallery reports nothing.
-class SilentAnalytics final : public ProductAnalytics {
-public:
-    std::set<ZemboPostHogEvent>& activeFailures() override { return failures_; }
-    void capture(ZemboPostHogEvent, const std::map<QString, QString>&) override {}
-
-private:
-    std::set<ZemboPostHogEvent> failures_;
-};
 
 // A store that only holds the fixed value it shows.
 class FixedStore final : public TelemetryStoreInterface {
@@ -85,22 +72,16 @@ ZemboTelemetry sampleTelemetry(UsagePeriod period) {
     return t;
 }
 
-struct GalleryServices {
-    SilentAnalytics analytics;
-    UserDefaults defaults;
-};
-
-GalleryServices& services() {
-    static GalleryServices shared;
+UserDefaults& galleryDefaults() {
+    static UserDefaults shared;
     return shared;
 }
 
 // The panel over its own store, which goes with it.
 std::unique_ptr<MenuBarPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelView view) {
-    GalleryServices& s = services();
     auto* store = new FixedStore(telemetry);
     auto root = std::make_unique<MenuBarPanel>(
-        MenuBarPanelController::Dependencies{s.analytics, s.defaults, SystemClock::shared(), QtScheduler::shared(),
+        MenuBarPanelController::Dependencies{gallery::silentAnalytics(), galleryDefaults(), SystemClock::shared(), QtScheduler::shared(),
                                              *store, {}, {}, {}, {}, {}, {}},
         MenuBarPanel::Services{}, view);
     store->setParent(root.get());
