@@ -1,5 +1,6 @@
 // zembo: network usage and speed in the system tray.
 #include "app/app_core.h"
+#include "app/shell/panel_scene.h"
 #include "app/shell/settings_scene.h"
 #include "app/shell/zembo_app_delegate.h"
 #include "platform/linux/dbus_single_instance.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     // factory with the real view's to put it in place.
     ZemboAppDelegate delegate(
         core, autostart,
-        ZemboMacApp::Scenes{.panel = makePlaceholderPanel,
+        ZemboMacApp::Scenes{.panel = [&core](const SceneContext& context) { return makeMenuBarPanel(core, context); },
                             .settings = [&core](const SceneContext& context) { return makeSettingsView(core, context); }});
     QObject::connect(&instance, &DBusSingleInstance::showPanelRequested, &delegate.app(), &ZemboMacApp::openPanel);
     delegate.applicationDidFinishLaunching();

@@ -45,17 +45,17 @@ public:
         // The published telemetry; the usage period and the custom range are written back into it.
         TelemetryStoreInterface& store;
         // The last route a notification click asked for.
-        std::function<std::optional<ZemboNotificationRouteRequest>()> heldRoute;
+        std::function<std::optional<ZemboNotificationRouteRequest>()> heldRoute = {};
         // Brings the last saved speed-test result back on the speed page.
-        std::function<void()> restoreLastSpeedTestResult;
+        std::function<void()> restoreLastSpeedTestResult = {};
 
         // What the support prompt and the tutorial add to the panel; an
         // empty one does nothing.
-        std::function<void(Date)> ensureSupportPromptFirstSeen;
-        std::function<void(Date)> recordSupportPromptPanelOpen;
+        std::function<void(Date)> ensureSupportPromptFirstSeen = {};
+        std::function<void(Date)> recordSupportPromptPanelOpen = {};
         // Marks the prompt as never to show again and opens the support page.
-        std::function<void()> openSupportPage;
-        std::function<void()> startTutorial;
+        std::function<void()> openSupportPage = {};
+        std::function<void()> startTutorial = {};
     };
 
     // Horizontal swipes that start in this strip at the bottom (the period

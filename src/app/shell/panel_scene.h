@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/shell/scene_content.h"
+
+namespace zembo {
+
+class AppCore;
+class Clock;
+class ProductAnalytics;
+class Scheduler;
+class UserDefaults;
+
+// What the panel needs beyond the scene's context.
+struct PanelSceneServices {
+    ProductAnalytics& productAnalytics;
+    UserDefaults& defaults;
+    const Clock& clock;
+    Scheduler& scheduler;
+};
+
+// The panel's content: the store, the speed-test session, the clicked
+// notifications' routes, product analytics and the settings. The panel and
+// the application share one selected view: a page the user swipes to
+// becomes the app's view, and the app's own writes (the default opening
+// view, a route) move the panel.
+std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelSceneServices services);
+// The same on the program's core, its clock and the main loop.
+std::unique_ptr<QWidget> makeMenuBarPanel(AppCore& core, const SceneContext& context);
+
+}  // namespace zembo
