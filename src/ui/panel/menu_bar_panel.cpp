@@ -5,7 +5,6 @@
 #include "ui/charts/breakdown_panel.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/panel_view_switcher_dots.h"
-#include "ui/kit/period_selector.h"
 #include "ui/kit/panel_window.h"
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/panel/speed_panel.h"
@@ -123,13 +122,9 @@ QWidget* MenuBarPanel::makeBreakdownPage() {
     auto* breakdown = new BreakdownPanel(environment_, std::move(actions), this);
     breakdown->setPanelView(controller_->panelView());
     breakdown->setTelemetry(controller_->telemetry());
-    QPointer<BreakdownPanel> guarded(breakdown);
-    breakdown->setPeriodSelector(new BreakdownPeriodSelector(
-        Binding<BreakdownPeriod>{[guarded] { return guarded ? guarded->selectedPeriod() : BreakdownPeriod::today; },
-                                 [guarded](const BreakdownPeriod& period) {
-                                     if (guarded) guarded->selectPeriod(period);
-                                 }},
-        customRangeBinding(*controller_)));
+    MenuBarPanelController* panel = controller_.get();
+    connect(breakdown, &BreakdownPanel::customRangeChanged, this,
+            [panel](const ZemboCustomRange& range) { panel->setCustomRange(range); });
     return breakdown;
 }
 

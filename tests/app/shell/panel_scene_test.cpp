@@ -26,7 +26,7 @@ protected:
     std::unique_ptr<ZemboMacApp> makeApp() {
         return std::make_unique<ZemboMacApp>(
             ZemboMacApp::Dependencies{defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr,
-                                      coordinator, [] {}},
+                                      coordinator, [] {}, {}},
             ZemboMacApp::Scenes{.panel =
                                     [this](const SceneContext& context) {
                                         return makeMenuBarPanel(context, {analytics, defaults, clock, scheduler});
