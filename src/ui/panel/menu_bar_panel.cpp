@@ -111,14 +111,13 @@ void MenuBarPanel::buildPage() {
 }
 
 QWidget* MenuBarPanel::makeBreakdownPage() {
-    BreakdownMenuActions actions;
+    GearMenuActions actions;
     actions.showPanel = [this](ZemboPanelView view) { controller_->switchPanel(view); };
     actions.showTutorial = [this] { controller_->startTutorial(); };
     actions.openWindow = [this](const QString&) {
         if (services_.openSettingsWindow) services_.openSettingsWindow();
     };
     actions.terminate = services_.quit;
-    actions.openSupportPage = [this] { controller_->openSupportPage(); };
     auto* breakdown = new BreakdownPanel(environment_, std::move(actions), this);
     breakdown->setPanelView(controller_->panelView());
     breakdown->setTelemetry(controller_->telemetry());
