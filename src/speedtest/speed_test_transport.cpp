@@ -49,6 +49,25 @@ void ensure(SpeedTestCancellationPtr& cancellation) {
     }
 }
 
+// Qt finishes an answer without an error when the server's close races its
+// last read, even when the body stopped short. With an announced length
+// (and no transfer or content coding in between) the shortfall shows, and
+// such an answer is not whole. A chunked answer gives no such sign: Qt
+// keeps its chunk framing to itself, so one whose last chunk never came can
+// still be taken for whole.
+bool endsShortOfItsLength(const QNetworkReply& reply, std::int64_t received) {
+    if (reply.hasRawHeader("Transfer-Encoding")) {
+        return false;
+    }
+    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!coding.isEmpty() && coding != "identity") {
+        return false;  // the announced length is of the coded body
+    }
+    bool announced = false;
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    return announced && received < length;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -351,6 +370,8 @@ void SpeedTestTransport::send(QNetworkRequest request, const QByteArray* body, d
                 outcome.error = SpeedTestError::transportFailure;
             } else if (!status.isValid()) {
                 outcome.error = SpeedTestError::badServerResponse;
+            } else if (!upload && endsShortOfItsLength(*reply, state->received)) {
+                outcome.error = SpeedTestError::transportFailure;
             } else {
                 outcome.bytes = upload ? sentBytes : state->received;
             }

@@ -4,13 +4,16 @@
 #include "speedtest/speed_test_transport.h"
 
 #include "fake_clock.h"
+#include "raw_http_server.h"
 #include "speed_test_server.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <set>
@@ -371,6 +374,45 @@ TEST_F(SpeedTestTransportTest, PhaseOfACancelledRunSendsNothing) {
 
 // ---------------------------------------------------------------------------
 // The three stages one after another, as a speed test runs them.
+
+// Qt may finish an answer without an error when the server's close races
+// its last read, and whether it does varies from run to run: each answer is
+// fetched many times, and a body short of its announced length never counts.
+TEST(SpeedTestCutShortAnswerTest, OnlyABodyOfItsAnnouncedLengthCounts) {
+    struct Case {
+        const char* name;
+        QByteArray announced;
+        std::optional<SpeedTestError> error;
+        std::int64_t bytes;
+    };
+    const QByteArray body(200'000, 'x');
+    for (const Case& c : {Case{"whole", "200000", std::nullopt, 200'000},
+                          Case{"cut short", "400000", SpeedTestError::transportFailure, 0}}) {
+        SCOPED_TRACE(c.name);
+        testing::RawHttpServer server([&](QTcpSocket& connection) {
+            connection.write("HTTP/1.1 200 OK\r\nContent-Length: " + c.announced + "\r\n\r\n" + body);
+            connection.flush();
+            connection.disconnectFromHost();
+        });
+        const AppConfig config(std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, server.baseURL()}});
+        SpeedTestTransport transport(config, SystemClock::shared(), QtScheduler::shared(), SystemRandom::shared());
+        for (int round = 0; round < 200; ++round) {
+            // An event loop of its own: qWaitFor's pauses between its turns
+            // let the close arrive well after the body, and the race is gone.
+            std::optional<SpeedTestChunkOutcome> outcome;
+            QEventLoop loop;
+            QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+            transport.fetchDownloadChunk(4'000'000, 0, round, nullptr, [&](SpeedTestChunkOutcome o) {
+                outcome = o;
+                loop.quit();
+            });
+            loop.exec();
+            ASSERT_TRUE(outcome.has_value());
+            ASSERT_EQ(outcome->error, c.error) << "round " << round;
+            EXPECT_EQ(outcome->bytes, c.bytes);
+        }
+    }
+}
 
 TEST_F(SpeedTestTransportTest, EndToEndRunSendsExactlyWhatTheServiceExpects) {
     make(shortTimings());
