@@ -26,7 +26,7 @@
 #include "platform/user_defaults.h"
 #include "store/network_telemetry_store.h"
 #include "store/telemetry_store_interface.h"
-#include "telemetry/telemetry_persistence.h"
+#include "telemetry/history/telemetry_persistence.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 // one of the five networks (each network appears every day); plus a full
 // two-hour log of per-tick deltas and 36 trend values.
 #include "bench_support.h"
-#include "telemetry/telemetry_persistence.h"
-#include "telemetry/telemetry_recorder.h"
+#include "telemetry/history/telemetry_persistence.h"
+#include "telemetry/history/telemetry_recorder.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "platform/calendar.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
-#include "telemetry/telemetry_persistence.h"
-#include "telemetry/telemetry_recorder.h"
+#include "telemetry/history/telemetry_persistence.h"
+#include "telemetry/history/telemetry_recorder.h"
 
 #include <benchmark/benchmark.h>
 #include <map>

@@ -6,7 +6,7 @@
 #include "platform/network_interfaces.h"
 #include "platform/process_runner.h"
 #include "platform/wifi_probe.h"
-#include "telemetry/network_probes.h"
+#include "telemetry/network/network_probes.h"
 
 #include <cstdint>
 

@@ -24,9 +24,9 @@
 #include "speedtest/speed_test_session.h"
 #include "speedtest/speed_test_transport.h"
 #include "store/network_telemetry_store.h"
-#include "telemetry/network_probes.h"
-#include "telemetry/telemetry_persistence.h"
-#include "telemetry/wifi_permission_broker.h"
+#include "telemetry/network/network_probes.h"
+#include "telemetry/history/telemetry_persistence.h"
+#include "telemetry/network/wifi_permission_broker.h"
 
 namespace zembo {
 namespace {

@@ -1,8 +1,8 @@
 #include "app/menu_bar_status.h"
 
 #include "platform/settings_values.h"
-#include "telemetry/formatting.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/formatting.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 namespace zembo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/menu_bar_status.h"
-#include "telemetry/zembo_panel_view.h"
+#include "telemetry/model/zembo_panel_view.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "notifications/notification_context.h"
 
 #include "platform/user_defaults.h"
-#include "telemetry/formatting.h"
-#include "telemetry/network_naming.h"
-#include "telemetry/telemetry_samples.h"
+#include "telemetry/model/formatting.h"
+#include "telemetry/network/network_naming.h"
+#include "telemetry/model/telemetry_samples.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 #include "platform/calendar.h"
 #include "platform/date.h"
 // The day, week and month keys of the once-per-period bookkeeping.
-#include "telemetry/calendar_windows.h"
+#include "telemetry/model/calendar_windows.h"
 
 namespace zembo {
 

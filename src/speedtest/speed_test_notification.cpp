@@ -3,9 +3,9 @@
 
 #include "notifications/notification_gating.h"
 #include "notifications/notification_style.h"
-#include "telemetry/formatting.h"
-#include "telemetry/network_naming.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/formatting.h"
+#include "telemetry/network/network_naming.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 namespace zembo {
 namespace {

@@ -9,7 +9,7 @@
 #include "speedtest/speed_test_figures.h"
 #include "speedtest/speed_test_notification.h"
 #include "speedtest/speed_test_share_text.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <QPointer>
 

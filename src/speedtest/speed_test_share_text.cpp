@@ -1,6 +1,6 @@
 #include "speedtest/speed_test_share_text.h"
 
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 
 namespace zembo {
 namespace {

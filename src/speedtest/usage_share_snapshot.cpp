@@ -1,7 +1,7 @@
 #include "speedtest/usage_share_snapshot.h"
 
-#include "telemetry/telemetry_recorder.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/history/telemetry_recorder.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/date.h"
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 
 #include <QString>
 

@@ -3,13 +3,13 @@
 #include "notifications/notification_context.h"
 #include "notifications/zembo_notification_center.h"
 #include "platform/termination_watcher.h"
-#include "telemetry/calendar_windows.h"
-#include "telemetry/network_naming.h"
-#include "telemetry/period_totals.h"
-#include "telemetry/speed_series.h"
-#include "telemetry/usage_series.h"
-#include "telemetry/telemetry_builder.h"
-#include "telemetry/wifi_permission_broker.h"
+#include "telemetry/model/calendar_windows.h"
+#include "telemetry/network/network_naming.h"
+#include "telemetry/series/period_totals.h"
+#include "telemetry/series/speed_series.h"
+#include "telemetry/series/usage_series.h"
+#include "telemetry/series/telemetry_builder.h"
+#include "telemetry/network/wifi_permission_broker.h"
 
 namespace zembo {
 

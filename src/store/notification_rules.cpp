@@ -7,14 +7,14 @@
 #include "platform/scheduler.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
-#include "telemetry/telemetry_recorder.h"
+#include "telemetry/history/telemetry_recorder.h"
 
 #include <QPointer>
 #include "notifications/notification_period_keys.h"
 #include "notifications/notification_style.h"
 #include "notifications/zembo_notification_center.h"
-#include "telemetry/formatting.h"
-#include "telemetry/network_naming.h"
+#include "telemetry/model/formatting.h"
+#include "telemetry/network/network_naming.h"
 
 #include <array>
 #include <cmath>

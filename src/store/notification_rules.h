@@ -5,9 +5,9 @@
 #include "platform/calendar.h"
 #include "platform/clock.h"
 #include "platform/date.h"
-#include "telemetry/periods.h"
-#include "telemetry/store_records.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/periods.h"
+#include "telemetry/history/store_records.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <QObject>
 #include <QTimeZone>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "telemetry/periods.h"
-#include "telemetry/zembo_custom_range.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/periods.h"
+#include "telemetry/model/zembo_custom_range.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 // Forgetting the usage history, and naming the network afresh.
 #include "store/network_telemetry_store.h"
 
-#include "telemetry/speed_series.h"
-#include "telemetry/usage_series.h"
+#include "telemetry/series/speed_series.h"
+#include "telemetry/series/usage_series.h"
 
 #include <QFile>
 

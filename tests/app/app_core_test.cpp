@@ -9,7 +9,7 @@
 #include "scripted_login_item_service.h"
 #include "store/network_telemetry_store.h"
 #include "store/telemetry_store_interface.h"
-#include "telemetry/telemetry_persistence.h"
+#include "telemetry/history/telemetry_persistence.h"
 
 #include <QFile>
 #include <QTemporaryDir>

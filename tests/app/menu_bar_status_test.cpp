@@ -1,7 +1,7 @@
 #include "app/menu_bar_status.h"
 
 #include "platform/user_defaults.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <gtest/gtest.h>
 

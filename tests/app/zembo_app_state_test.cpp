@@ -4,7 +4,7 @@
 #include "manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 #include "platform/settings_keys.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "notifications/notification_context.h"
 #include "notifications/notification_templates.h"
 #include "platform/user_defaults.h"
-#include "telemetry/telemetry_samples.h"
+#include "telemetry/model/telemetry_samples.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/linux/linux_location_manager.h"
 
 #include "manual_scheduler.h"
-#include "telemetry/wifi_permission_broker.h"
+#include "telemetry/network/wifi_permission_broker.h"
 
 #include <gmock/gmock.h>
 

@@ -1,10 +1,10 @@
 #include "platform/linux/network_manager_wifi_client.h"
 
-#include "../telemetry/fake_network_platform.h"
+#include "fake_network_platform.h"
 #include "private_dbus.h"
-#include "telemetry/network_context.h"
-#include "telemetry/network_naming.h"
-#include "telemetry/network_probes.h"
+#include "telemetry/network/network_context.h"
+#include "telemetry/network/network_naming.h"
+#include "telemetry/network/network_probes.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

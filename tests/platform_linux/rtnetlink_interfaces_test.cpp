@@ -2,7 +2,7 @@
 
 #include "fake_clock.h"
 #include "network_namespace.h"
-#include "telemetry/network_counters.h"
+#include "telemetry/network/network_counters.h"
 
 #include <QDir>
 #include <QFile>

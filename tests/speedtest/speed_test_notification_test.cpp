@@ -5,7 +5,7 @@
 #include "platform/calendar.h"
 #include "platform/user_defaults.h"
 #include "qt_printers.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 #include "platform/settings_keys.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
 #include "loopback_speed_test_engine.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <gmock/gmock.h>
 

@@ -13,7 +13,7 @@
 #include "recording_product_analytics.h"
 #include "scripted_random.h"
 #include "scripted_speed_test_engine.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 #include "platform/settings_keys.h"
 
 #include <gmock/gmock.h>

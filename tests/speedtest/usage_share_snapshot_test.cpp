@@ -2,7 +2,7 @@
 
 #include "platform/calendar.h"
 #include "platform/user_defaults.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "store/network_telemetry_store.h"
 
 #include "fake_machine.h"
-#include "telemetry/telemetry_persistence.h"
+#include "telemetry/history/telemetry_persistence.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "app/app_core.h"
 #include "platform/termination_watcher.h"
 #include "store/telemetry_store_interface.h"
-#include "telemetry/telemetry_json.h"
+#include "telemetry/model/telemetry_json.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ui/charts/breakdown_donut.h"
 
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 #include "ui/charts/chart_painting.h"
 #include "ui/charts/rolling_figure.h"
 #include "ui/kit/fonts.h"

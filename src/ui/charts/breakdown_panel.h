@@ -1,7 +1,7 @@
 #pragma once
 
-#include "telemetry/zembo_panel_view.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_panel_view.h"
+#include "telemetry/model/zembo_telemetry.h"
 #include "ui/charts/breakdown_panel_model.h"
 #include "ui/charts/chart_environment.h"
 #include "ui/kit/gear_menu_model.h"

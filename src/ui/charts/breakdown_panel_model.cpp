@@ -1,7 +1,7 @@
 #include "ui/charts/breakdown_panel_model.h"
 
 #include "analytics/product_analytics.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "ui/charts/chart_tooltip_model.h"
 
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 #include "ui/charts/usage_chart_model.h"
 
 #include <cmath>

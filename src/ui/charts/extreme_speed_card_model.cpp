@@ -1,6 +1,6 @@
 #include "ui/charts/extreme_speed_card_model.h"
 
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 
 namespace zembo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/telemetry_samples.h"
+#include "telemetry/model/telemetry_samples.h"
 #include "ui/kit/view_color.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "telemetry/periods.h"
-#include "telemetry/telemetry_samples.h"
+#include "telemetry/model/periods.h"
+#include "telemetry/model/telemetry_samples.h"
 #include "ui/charts/chart_lanes.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/scheduler.h"
-#include "telemetry/periods.h"
-#include "telemetry/telemetry_samples.h"
+#include "telemetry/model/periods.h"
+#include "telemetry/model/telemetry_samples.h"
 #include "ui/charts/history_card_model.h"
 
 #include <QSizeF>

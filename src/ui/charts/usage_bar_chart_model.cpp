@@ -1,6 +1,6 @@
 #include "ui/charts/usage_bar_chart_model.h"
 
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 
 #include <algorithm>
 

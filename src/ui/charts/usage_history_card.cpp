@@ -1,6 +1,6 @@
 #include "ui/charts/usage_history_card.h"
 
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 #include "ui/charts/chart_style_swap.h"
 #include "ui/charts/chart_tooltip_window.h"
 #include "ui/charts/history_header.h"

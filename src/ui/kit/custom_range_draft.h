@@ -6,7 +6,7 @@
 
 #include "platform/calendar.h"
 #include "platform/clock.h"
-#include "telemetry/zembo_custom_range.h"
+#include "telemetry/model/zembo_custom_range.h"
 #include "ui/kit/binding.h"
 #include "ui/kit/range_preset.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/login_item_service.h"
-#include "telemetry/telemetry_samples.h"
-#include "telemetry/zembo_panel_view.h"
+#include "telemetry/model/telemetry_samples.h"
+#include "telemetry/model/zembo_panel_view.h"
 
 #include <QString>
 #include <QUrl>

@@ -4,8 +4,8 @@
 // the custom range picker is open, and the chips' look. The three selectors
 // differ only in their chips and in the numbers of PeriodSelectorStyle.
 
-#include "telemetry/periods.h"
-#include "telemetry/zembo_custom_range.h"
+#include "telemetry/model/periods.h"
+#include "telemetry/model/zembo_custom_range.h"
 #include "ui/kit/binding.h"
 #include "ui/kit/view_color.h"
 

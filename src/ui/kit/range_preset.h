@@ -4,7 +4,7 @@
 // one into a start and an end.
 
 #include "platform/calendar.h"
-#include "telemetry/zembo_custom_range.h"
+#include "telemetry/model/zembo_custom_range.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/palette.h"
+#include "telemetry/model/palette.h"
 #include "ui/kit/view_color.h"
 
 #include <QWidget>

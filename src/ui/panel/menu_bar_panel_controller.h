@@ -1,10 +1,10 @@
 #pragma once
 
-#include "telemetry/zembo_panel_view.h"
+#include "telemetry/model/zembo_panel_view.h"
 #include "platform/date.h"
 #include "platform/scheduler.h"
 #include "speedtest/speed_test_result.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 #include "ui/panel/speed_panel_controller.h"
 #include "ui/panel/swipe_gate.h"
 #include "ui/panel/zembo_tutorial_step.h"

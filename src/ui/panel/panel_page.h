@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/zembo_panel_view.h"
+#include "telemetry/model/zembo_panel_view.h"
 #include "ui/panel/network_header_model.h"
 
 #include <QString>

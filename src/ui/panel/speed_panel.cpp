@@ -1,7 +1,7 @@
 #include "ui/panel/speed_panel.h"
 
 #include "speedtest/speed_test_session.h"
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 #include "ui/charts/speed_history_card.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/kit_button.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/zembo_custom_range.h"
+#include "telemetry/model/zembo_custom_range.h"
 #include "ui/kit/binding.h"
 #include "ui/panel/panel_page.h"
 #include "ui/panel/speed_panel_controller.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/zembo_notification_route.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 #include "ui/kit/speed_mode.h"
 #include "ui/panel/panel_content.h"
 #include "ui/panel/swipe_gate.h"

@@ -1,6 +1,6 @@
 #include "ui/panel/usage_page_model.h"
 
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 
 namespace zembo {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/zembo_panel_view.h"
+#include "telemetry/model/zembo_panel_view.h"
 
 #include <array>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "analytics/product_analytics.h"
 #include "store/telemetry_store_interface.h"
-#include "telemetry/periods.h"
+#include "telemetry/model/periods.h"
 #include "ui/settings/settings_catalogue.h"
 
 namespace zembo {

@@ -2,7 +2,7 @@
 
 #include "platform/user_defaults.h"
 #include "platform/workspace.h"
-#include "telemetry/telemetry_persistence.h"
+#include "telemetry/history/telemetry_persistence.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "analytics/zembo_analytics_service.h"
 #include "platform/app_config.h"
 #include "platform/logging.h"
-#include "telemetry/formatting.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/formatting.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <QStringList>
 

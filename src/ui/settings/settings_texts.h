@@ -4,7 +4,7 @@
 #include "platform/login_item_service.h"
 #include "platform/notification_service.h"
 #include "speedtest/speed_test_result.h"
-#include "telemetry/zembo_panel_view.h"
+#include "telemetry/model/zembo_panel_view.h"
 
 #include <QString>
 #include <optional>

@@ -12,7 +12,7 @@
 #include "platform/when_finished.h"
 #include "speedtest/speed_test_session.h"
 #include "store/telemetry_store_interface.h"
-#include "telemetry/periods.h"
+#include "telemetry/model/periods.h"
 #include "ui/settings/settings_desktop_actions.h"
 
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/zembo_panel_view.h"
+#include "telemetry/model/zembo_panel_view.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_texts.h"
 #include "ui/settings/zembo_settings_permission_model.h"

@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 #include "speedtest/speed_test_session.h"
 #include "speedtest/usage_share_snapshot.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 #include "ui/share/share_presenter.h"
 #include "ui/share/speed_test_share_card.h"
 #include "ui/share/usage_share_card.h"

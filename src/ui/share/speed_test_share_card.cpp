@@ -1,6 +1,6 @@
 #include "ui/share/speed_test_share_card.h"
 
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 #include "ui/share/share_card_layout.h"
 
 namespace zembo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 #include "ui/kit/round_icon_button.h"
 
 namespace zembo {

@@ -1,6 +1,6 @@
 #include "ui/share/usage_share_button_model.h"
 
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 namespace zembo::usage_share_button {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "speedtest/speed_test_result.h"
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/view_color.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "speedtest/speed_test_animation.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 #include "ui/kit/motion.h"
 #include "ui/speedtest/speed_test_face.h"
 

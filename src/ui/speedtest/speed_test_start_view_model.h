@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/view_color.h"
 #include "ui/speedtest/speed_dial_ring.h"

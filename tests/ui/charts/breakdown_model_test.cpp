@@ -5,7 +5,7 @@
 #include "manual_scheduler.h"
 #include "qt_printers.h"
 #include "recording_product_analytics.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "render_probe.h"
 
 #include "chart_test_environment.h"
-#include "telemetry/palette.h"
+#include "telemetry/model/palette.h"
 #include "ui/charts/speed_line_chart.h"
 #include "ui/charts/usage_bar_chart.h"
 #include "ui/charts/usage_line_chart.h"

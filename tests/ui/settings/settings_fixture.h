@@ -5,7 +5,7 @@
 // speed-test session on an idle engine, a notification service and a
 // Location manager the test scripts, a login item, the desktop, analytics
 // recorders and a manual scheduler.
-#include "../../telemetry/fake_network_platform.h"
+#include "fake_network_platform.h"
 #include "app/default_settings.h"
 #include "fake_clock.h"
 #include "fake_desktop.h"

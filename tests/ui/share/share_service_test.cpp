@@ -10,7 +10,7 @@
 #include "recording_product_analytics.h"
 #include "scripted_speed_test_engine.h"
 #include "speedtest/speed_test_session.h"
-#include "telemetry/zembo_telemetry.h"
+#include "telemetry/model/zembo_telemetry.h"
 #include "ui/share/share_presenter.h"
 
 #include <gtest/gtest.h>

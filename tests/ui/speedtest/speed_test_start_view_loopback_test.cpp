@@ -7,7 +7,7 @@
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
 #include "speedtest/speed_test_session.h"
-#include "telemetry/formatting.h"
+#include "telemetry/model/formatting.h"
 #include "ui/speedtest/speed_test_result_view.h"
 #include "ui/speedtest/speed_test_result_metric_card.h"
 #include "ui/speedtest/speed_test_start_card.h"

@@ -1,0 +1,440 @@
+#include "telemetry/history/usage_history_index.h"
+
+#include "telemetry/model/calendar_windows.h"
+#include "telemetry/series/custom_range_bins.h"
+#include "telemetry/series/period_totals.h"
+#include "telemetry/series/usage_series.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace zembo {
+namespace {
+
+using Sum = BucketDayIndex::Sum;
+using Group = BucketDayIndex::Group;
+
+constexpr WideCount kMax64 = UINT64_MAX;
+
+std::uint64_t clamp64(WideCount v) { return v > kMax64 ? UINT64_MAX : static_cast<std::uint64_t>(v); }
+
+void subtract(Sum& from, const Sum& amount) {
+    from.received -= amount.received;
+    from.sent -= amount.sent;
+}
+
+// The whole days a calendar period covers at `now`; `endsNow` marks the
+// rolling periods, whose window stops at the current instant.
+struct DayWindow {
+    QDate from;
+    QDate to;
+    bool endsNow = false;
+};
+
+DayWindow dayWindow(UsagePeriod period, QDate today, const Calendar& calendar) {
+    switch (period) {
+        case UsagePeriod::today: return {today, today};
+        case UsagePeriod::yesterday: return {today.addDays(-1), today.addDays(-1)};
+        case UsagePeriod::thisWeek: {
+            const QDate first = calendar.firstDayOfWeek(today);
+            return {first, first.addDays(6)};
+        }
+        case UsagePeriod::lastWeek: {
+            const QDate first = calendar.firstDayOfWeek(today.addDays(-7));
+            return {first, first.addDays(6)};
+        }
+        case UsagePeriod::thisMonth: {
+            const QDate first(today.year(), today.month(), 1);
+            return {first, first.addMonths(1).addDays(-1)};
+        }
+        case UsagePeriod::lastMonth: {
+            const QDate previous = today.addMonths(-1);
+            const QDate first(previous.year(), previous.month(), 1);
+            return {first, first.addMonths(1).addDays(-1)};
+        }
+        case UsagePeriod::last30Days: return {today.addDays(-29), today, true};
+        case UsagePeriod::last90Days: return {today.addDays(-89), today, true};
+        case UsagePeriod::thisYear: return {QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
+        default: return {};
+    }
+}
+
+// Walks the buckets of a period at bucket level where a whole day cannot be
+// taken at once, and whole days (or months) elsewhere.
+class WindowWalker {
+public:
+    WindowWalker(const BucketDayIndex& index, Date now, const Calendar& calendar)
+        : index_(index), now_(now), calendar_(calendar), today_(calendar.localDate(now)) {}
+
+    // Calls dayFn(day, group) for whole days and entryFn(entry) for single buckets.
+    template <typename DayFn, typename EntryFn>
+    void walk(UsagePeriod period, DayFn dayFn, EntryFn entryFn) const {
+        const DayWindow window = dayWindow(period, today_, calendar_);
+        if (!window.from.isValid()) {
+            return;
+        }
+        if (!window.endsNow) {
+            forDays(window.from, window.to, dayFn);
+            return;
+        }
+        // The rolling windows end at the current instant: today's buckets are
+        // read one by one, and later days not at all.
+        forDays(window.from, today_.addDays(-1), dayFn);
+        forEntries(today_, [&](const BucketDayIndex::Entry& e) {
+            if (e.marker <= now_) entryFn(e);
+        });
+    }
+
+    template <typename DayFn>
+    void forDays(QDate from, QDate to, DayFn dayFn) const {
+        const auto& days = index_.days();
+        for (auto it = days.lower_bound(from); it != days.end() && it->first <= to; ++it) {
+            dayFn(it->first, it->second);
+        }
+    }
+
+    template <typename EntryFn>
+    void forEntries(QDate day, EntryFn entryFn) const {
+        const auto it = index_.days().find(day);
+        if (it == index_.days().end()) {
+            return;
+        }
+        for (const QString& key : it->second.keys) {
+            entryFn(index_.entries().value(key));
+        }
+    }
+
+    // Custom range: whole days strictly between the bounds' days, single
+    // buckets on the two bound days.
+    template <typename DayFn, typename EntryFn>
+    void walkRange(const ZemboCustomRange& range, DayFn dayFn, EntryFn entryFn) const {
+        const Date lower = range.lowerBound();
+        const Date upper = range.upperBound();
+        const QDate first = calendar_.localDate(lower);
+        const QDate last = calendar_.localDate(upper);
+        auto inRange = [&](const BucketDayIndex::Entry& e) {
+            if (e.marker >= lower && e.marker <= upper) entryFn(e);
+        };
+        forEntries(first, inRange);
+        if (last != first) {
+            forEntries(last, inRange);
+        }
+        if (first.daysTo(last) > 1) {
+            forDays(first.addDays(1), last.addDays(-1), dayFn);
+        }
+    }
+
+    QDate today() const { return today_; }
+
+private:
+    const BucketDayIndex& index_;
+    Date now_;
+    const Calendar& calendar_;
+    QDate today_;
+};
+
+}  // namespace
+
+InterfaceByteCount BucketDayIndex::Sum::bytes() const { return InterfaceByteCount{clamp64(received), clamp64(sent)}; }
+
+std::uint64_t BucketDayIndex::Sum::total() const {
+    // Each side saturates first, as the sequential sums do.
+    const WideCount sum = static_cast<WideCount>(clamp64(received)) + clamp64(sent);
+    return clamp64(sum);
+}
+
+std::uint64_t BucketDayIndex::nextRevision() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+void BucketDayIndex::clear() {
+    revision_ = nextRevision();
+    entries_.clear();
+    days_.clear();
+    months_.clear();
+    built_ = false;
+}
+
+void BucketDayIndex::markBuilt(const Calendar& calendar) {
+    revision_ = nextRevision();
+    built_ = true;
+    timeZoneId_ = calendar.timeZone().id();
+}
+
+void BucketDayIndex::rebuild(const UsageBucketMap& buckets, const Calendar& calendar) {
+    clear();
+    for (const auto& [key, bucket] : buckets) {
+        put(key, bucket.markerDate, bucket.receivedBytes, bucket.sentBytes, calendar);
+    }
+    markBuilt(calendar);
+}
+
+void BucketDayIndex::rebuild(const SpeedBucketMap& buckets, const Calendar& calendar) {
+    clear();
+    for (const auto& [key, bucket] : buckets) {
+        put(key, bucket.markerDate.value_or(bucket.peakMarkerDate), 0, 0, calendar);
+    }
+    markBuilt(calendar);
+}
+
+void BucketDayIndex::remove(const QString& key) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        return;
+    }
+    revision_ = nextRevision();
+    const Entry& entry = it.value();
+    if (auto day = days_.find(entry.day); day != days_.end()) {
+        subtract(day->second.total, entry.bytes);
+        if (perNetwork_) subtract(day->second.byIdentity[entry.identity], entry.bytes);
+        day->second.keys.erase(key);
+        if (day->second.keys.empty()) days_.erase(day);
+    }
+    Group& month = months_[monthKey(entry.day)];
+    subtract(month.total, entry.bytes);
+    if (perNetwork_) subtract(month.byIdentity[entry.identity], entry.bytes);
+    entries_.erase(it);
+}
+
+void BucketDayIndex::put(const QString& key, Date marker, std::uint64_t received, std::uint64_t sent,
+                         const Calendar& calendar) {
+    remove(key);
+    revision_ = nextRevision();
+    const QDateTime local = calendar.localDateTime(marker);
+    Entry entry;
+    entry.day = local.date();
+    entry.hour = local.time().hour();
+    entry.marker = marker;
+    entry.bytes = Sum{received, sent};
+    if (perNetwork_) entry.identity = identityKeyOfNetworkBucket(key);
+    Day& day = days_[entry.day];
+    day.total.add(entry.bytes);
+    day.keys.insert(key);
+    Group& month = months_[monthKey(entry.day)];
+    month.total.add(entry.bytes);
+    if (perNetwork_) {
+        day.byIdentity[entry.identity].add(entry.bytes);
+        month.byIdentity[entry.identity].add(entry.bytes);
+    }
+    entries_.insert(key, entry);
+}
+
+BucketDayIndex::Group BucketDayIndex::sumDays(QDate from, QDate to) const {
+    Group result;
+    auto addGroup = [&](const Group& g) {
+        result.total.add(g.total);
+        for (const auto& [identity, sum] : g.byIdentity) result.byIdentity[identity].add(sum);
+    };
+    QDate cursor = from;
+    while (cursor.isValid() && cursor <= to) {
+        const QDate monthStart(cursor.year(), cursor.month(), 1);
+        const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
+        if (cursor == monthStart && monthEnd <= to) {
+            if (auto it = months_.find(monthKey(cursor)); it != months_.end()) addGroup(it->second);
+            cursor = monthEnd.addDays(1);
+            continue;
+        }
+        const QDate stop = std::min(monthEnd, to);
+        for (auto it = days_.lower_bound(cursor); it != days_.end() && it->first <= stop; ++it) addGroup(it->second);
+        cursor = stop.addDays(1);
+    }
+    return result;
+}
+
+std::vector<QString> BucketDayIndex::keysBetween(QDate from, QDate to) const {
+    std::vector<QString> keys;
+    for (auto it = days_.lower_bound(from); it != days_.end() && it->first <= to; ++it) {
+        keys.insert(keys.end(), it->second.keys.begin(), it->second.keys.end());
+    }
+    return keys;
+}
+
+InterfaceByteCount indexedPeriodTransfer(const BucketDayIndex& index, UsagePeriod period, Date now,
+                                         const ZemboCustomRange& customRange, const Calendar& calendar) {
+    const WindowWalker walker(index, now, calendar);
+    Sum sum;
+    auto addGroup = [&](QDate, const Group& g) { sum.add(g.total); };
+    auto addEntry = [&](const BucketDayIndex::Entry& e) { sum.add(e.bytes); };
+    if (period == UsagePeriod::custom) {
+        walker.walkRange(customRange, addGroup, addEntry);
+    } else {
+        const DayWindow window = dayWindow(period, walker.today(), calendar);
+        if (window.endsNow) {
+            walker.walk(period, addGroup, addEntry);
+        } else if (window.from.isValid()) {
+            sum = index.sumDays(window.from, window.to).total;
+        }
+    }
+    return sum.bytes();
+}
+
+std::map<UsagePeriod, std::uint64_t> indexedUsageBytesByPeriod(const BucketDayIndex& index, Date now,
+                                                               const ZemboCustomRange& customRange,
+                                                               const Calendar& calendar) {
+    return usageBytesByPeriod(
+        [&](UsagePeriod period) { return indexedPeriodTransfer(index, period, now, customRange, calendar); });
+}
+
+std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(const BucketDayIndex& index,
+                                                                            const ZemboCustomRange& customRange,
+                                                                            Date now, const Calendar& calendar) {
+    const WindowWalker walker(index, now, calendar);
+    const QDate today = walker.today();
+    std::map<UsagePeriod, std::vector<UsageSample>> result;
+
+    for (UsagePeriod period : kAllUsagePeriods) {
+        if (period == UsagePeriod::custom) {
+            continue;
+        }
+        const QStringList labels = usageSlotLabels(period, calendar);
+        if (labels.isEmpty()) {
+            result[period] = {};
+            continue;
+        }
+        std::vector<Sum> sums(static_cast<std::size_t>(labels.size()));
+        std::vector<std::optional<Date>> markers(sums.size());
+        auto slotOf = [&](const QString& label) { return labels.indexOf(label); };
+        auto dayLabel = [&](QDate day) -> int {
+            switch (period) {
+                case UsagePeriod::thisWeek:
+                case UsagePeriod::lastWeek: {
+                    const int first = calendar.firstWeekday() == Calendar::kSunday ? 1 : 2;
+                    return (Calendar::weekday(day) - first + 7) % 7;
+                }
+                case UsagePeriod::thisMonth:
+                case UsagePeriod::lastMonth: return std::min((day.day() - 1) / 7, 3);
+                case UsagePeriod::last30Days: {
+                    const qint64 back = day.daysTo(today);
+                    return back >= 0 && back <= 29 ? static_cast<int>(back / 5) : -1;
+                }
+                case UsagePeriod::last90Days: {
+                    const qint64 back = day.daysTo(today);
+                    return back >= 0 && back <= 89 ? static_cast<int>(back / 15) : -1;
+                }
+                case UsagePeriod::thisYear: return day.month() - 1;
+                default: return -1;
+            }
+        };
+        auto addTo = [&](int slot, const Sum& bytes, std::optional<Date> marker) {
+            if (slot < 0 || slot >= static_cast<int>(sums.size())) return;
+            sums[static_cast<std::size_t>(slot)].add(bytes);
+            auto& m = markers[static_cast<std::size_t>(slot)];
+            if (marker && (!m || *marker > *m)) m = marker;
+        };
+        if (period == UsagePeriod::today || period == UsagePeriod::yesterday) {
+            const QDate day = dayWindow(period, today, calendar).from;
+            walker.forEntries(day, [&](const BucketDayIndex::Entry& e) {
+                const QString label = e.hour >= 22 ? QStringLiteral("23")
+                                                   : QStringLiteral("%1").arg(e.hour - e.hour % 2, 2, 10, QLatin1Char('0'));
+                addTo(slotOf(label), e.bytes, e.marker);
+            });
+        } else if (period == UsagePeriod::thisYear) {
+            for (int month = 1; month <= 12; ++month) {
+                const QDate first(today.year(), month, 1);
+                addTo(month - 1, index.sumDays(first, first.addMonths(1).addDays(-1)).total, std::nullopt);
+            }
+        } else {
+            walker.walk(
+                period, [&](QDate day, const Group& g) { addTo(dayLabel(day), g.total, std::nullopt); },
+                [&](const BucketDayIndex::Entry& e) { addTo(dayLabel(e.day), e.bytes, std::nullopt); });
+        }
+        std::vector<UsageSample> samples;
+        samples.reserve(sums.size());
+        for (int i = 0; i < labels.size(); ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            samples.push_back(makeUsageSample(period, labels[i], UsageSlot{sums[at].bytes(), markers[at].value_or(now)},
+                                              calendar));
+        }
+        result[period] = std::move(samples);
+    }
+
+    // Custom: whole days go to the bin that holds them entirely; the days
+    // where a bin or the range begins or ends are read bucket by bucket.
+    const auto bins = customRangeBins(customRange, calendar);
+    std::vector<Sum> binSums(bins.size());
+    std::vector<std::pair<QDate, QDate>> binDays;
+    std::set<QDate> boundaryDays;
+    for (const auto& bin : bins) {
+        binDays.emplace_back(calendar.localDate(bin.start), calendar.localDate(bin.end));
+        boundaryDays.insert(binDays.back().first);
+        boundaryDays.insert(binDays.back().second);
+    }
+    const Date lower = customRange.lowerBound();
+    const Date upper = customRange.upperBound();
+    auto addEntry = [&](const BucketDayIndex::Entry& e) {
+        if (e.marker < lower || e.marker > upper) return;
+        for (std::size_t i = 0; i < bins.size(); ++i) {
+            if (bins[i].start <= e.marker && e.marker < bins[i].end) {
+                binSums[i].add(e.bytes);
+                return;
+            }
+        }
+    };
+    walker.walkRange(
+        customRange,
+        [&](QDate day, const Group& g) {
+            if (boundaryDays.count(day)) {
+                walker.forEntries(day, addEntry);
+                return;
+            }
+            for (std::size_t i = 0; i < bins.size(); ++i) {
+                if (binDays[i].first < day && day < binDays[i].second) {
+                    binSums[i].add(g.total);
+                    return;
+                }
+            }
+        },
+        addEntry);
+    std::vector<UsageSample> custom;
+    custom.reserve(bins.size());
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        custom.push_back(makeUsageSample(UsagePeriod::custom, bins[i].label, UsageSlot{binSums[i].bytes(), now}, calendar));
+    }
+    result[UsagePeriod::custom] = std::move(custom);
+    return result;
+}
+
+NetworkPeriodUsage indexedNetworkUsageInPeriod(UsagePeriod period, const BucketDayIndex& index, Date now,
+                                               const ZemboCustomRange& customRange, const Calendar& calendar) {
+    const WindowWalker walker(index, now, calendar);
+    std::map<QString, Sum> sums;
+    auto addGroup = [&](QDate, const Group& g) {
+        for (const auto& [identity, sum] : g.byIdentity) sums[identity].add(sum);
+    };
+    auto addEntry = [&](const BucketDayIndex::Entry& e) { sums[e.identity].add(e.bytes); };
+    if (period == UsagePeriod::custom) {
+        walker.walkRange(customRange, addGroup, addEntry);
+    } else {
+        const DayWindow window = dayWindow(period, walker.today(), calendar);
+        if (window.endsNow) {
+            walker.walk(period, addGroup, addEntry);
+        } else if (window.from.isValid()) {
+            addGroup(window.from, index.sumDays(window.from, window.to));
+        }
+    }
+    NetworkPeriodUsage result;
+    for (const auto& [identity, sum] : sums) {
+        if (!identity.isEmpty()) {
+            result.emplace_back(identity, sum.total());
+        }
+    }
+    return result;
+}
+
+std::vector<const SpeedBucket*> indexedCustomSpeedCandidates(const BucketDayIndex& index,
+                                                             const SpeedBucketMap& todaySpeed,
+                                                             const ZemboCustomRange& customRange,
+                                                             const Calendar& calendar) {
+    std::vector<QString> keys = index.keysBetween(calendar.localDate(customRange.lowerBound()),
+                                                  calendar.localDate(customRange.upperBound()));
+    std::sort(keys.begin(), keys.end());
+    std::vector<const SpeedBucket*> buckets;
+    buckets.reserve(keys.size());
+    for (const QString& key : keys) {
+        if (auto it = todaySpeed.find(key); it != todaySpeed.end()) buckets.push_back(&it->second);
+    }
+    return buckets;
+}
+
+}  // namespace zembo

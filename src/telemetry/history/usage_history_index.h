@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/calendar.h"
+#include "telemetry/history/store_records.h"
+#include "telemetry/model/telemetry_samples.h"
+#include "telemetry/series/usage_breakdown.h"
+#include "telemetry/model/zembo_custom_range.h"
+
+#include <QHash>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace zembo {
+
+// Wide enough that sums of 64-bit byte counts never wrap.
+__extension__ typedef unsigned __int128 WideCount;
+
+// The today buckets grouped by the local day (and month) of their marker
+// date, with running sums, so that a build reads a handful of days and
+// months per period instead of the whole history. The results are exactly
+// those of a plain scan of every bucket; the store keeps the index in step
+// with every recorded bucket and rebuilds it when the history is replaced or
+// the time zone changes.
+class BucketDayIndex {
+public:
+    // Exact sums; they are cut to 64 bits (saturating) only when read.
+    struct Sum {
+        WideCount received = 0;
+        WideCount sent = 0;
+        void add(const Sum& other) {
+            received += other.received;
+            sent += other.sent;
+        }
+        InterfaceByteCount bytes() const;
+        std::uint64_t total() const;
+    };
+    struct Entry {
+        QDate day;
+        int hour = 0;
+        Date marker;
+        Sum bytes;
+        QString identity;  // the network of a per-network bucket; empty otherwise
+    };
+    struct Group {
+        Sum total;
+        std::map<QString, Sum> byIdentity;
+    };
+    struct Day : Group {
+        std::set<QString> keys;
+    };
+
+    // perNetwork: the keys are per-network bucket keys (identity, separator, window key).
+    explicit BucketDayIndex(bool perNetwork = false) : perNetwork_(perNetwork) {}
+
+    void rebuild(const UsageBucketMap& buckets, const Calendar& calendar);
+    void rebuild(const SpeedBucketMap& buckets, const Calendar& calendar);
+    // Records the current state of one bucket (new or changed).
+    void put(const QString& key, Date marker, std::uint64_t received, std::uint64_t sent, const Calendar& calendar);
+    void clear();
+    // Whether the index was built for this calendar's time zone.
+    bool isBuiltFor(const Calendar& calendar) const { return built_ && timeZoneId_ == calendar.timeZone().id(); }
+    // Changes with every change of the index, to a value no index had before.
+    std::uint64_t revision() const { return revision_; }
+
+    const std::map<QDate, Day>& days() const { return days_; }
+    const QHash<QString, Entry>& entries() const { return entries_; }
+    // Sum of whole days from `from` to `to` (inclusive), using month sums where a month is whole.
+    Group sumDays(QDate from, QDate to) const;
+    // Keys of the buckets whose day lies between from and to (inclusive).
+    std::vector<QString> keysBetween(QDate from, QDate to) const;
+
+private:
+    static int monthKey(QDate day) { return day.year() * 12 + day.month() - 1; }
+    static std::uint64_t nextRevision();
+    void remove(const QString& key);
+    void markBuilt(const Calendar& calendar);
+
+    bool perNetwork_;
+    std::uint64_t revision_ = nextRevision();
+    bool built_ = false;
+    QByteArray timeZoneId_;
+    QHash<QString, Entry> entries_;
+    std::map<QDate, Day> days_;
+    std::map<int, Group> months_;
+};
+
+// The speed series of the last build and what they were made from. The
+// speed buckets of every period change together with the day index of the
+// today buckets, so its revision stands for all of them; the series read the
+// time only through its local day, except for buckets under a bare label
+// (older files), whose series are never kept.
+struct SpeedSeriesMemo {
+    bool valid = false;
+    std::uint64_t revision = 0;
+    QDate day;
+    QByteArray timeZoneId;
+    int firstWeekday = 0;
+    int minimumDaysInFirstWeek = 0;
+    ZemboCustomRange customRange;
+    std::map<SpeedPeriod, std::vector<SpeedSample>> samples;
+};
+
+// The three indexes a build reads, and what the last build can lend the next.
+struct UsageHistoryIndex {
+    BucketDayIndex usage{false};
+    BucketDayIndex networkUsage{true};
+    BucketDayIndex speed{false};
+    mutable SpeedSeriesMemo speedSeries;
+};
+
+// The fast counterparts of the plain scans; same results.
+InterfaceByteCount indexedPeriodTransfer(const BucketDayIndex& index, UsagePeriod period, Date now,
+                                         const ZemboCustomRange& customRange, const Calendar& calendar);
+std::map<UsagePeriod, std::uint64_t> indexedUsageBytesByPeriod(const BucketDayIndex& index, Date now,
+                                                               const ZemboCustomRange& customRange,
+                                                               const Calendar& calendar);
+std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(const BucketDayIndex& index,
+                                                                            const ZemboCustomRange& customRange,
+                                                                            Date now, const Calendar& calendar);
+NetworkPeriodUsage indexedNetworkUsageInPeriod(UsagePeriod period, const BucketDayIndex& index, Date now,
+                                               const ZemboCustomRange& customRange, const Calendar& calendar);
+// The today speed buckets that can lie in the custom range, in key order.
+std::vector<const SpeedBucket*> indexedCustomSpeedCandidates(const BucketDayIndex& index,
+                                                             const SpeedBucketMap& todaySpeed,
+                                                             const ZemboCustomRange& customRange,
+                                                             const Calendar& calendar);
+
+}  // namespace zembo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/calendar.h"
+#include "telemetry/history/store_records.h"
+#include "telemetry/history/usage_history_index.h"
+#include "telemetry/model/zembo_telemetry.h"
+
+#include <map>
+#include <vector>
+
+namespace zembo {
+
+class UserDefaults;
+
+// What the builders read of the store's history; the builders change only
+// `usageTrendValues` (the today trend).
+struct TelemetryBuildInput {
+    const NetworkTotalMap& networkTotals;
+    const std::map<QString, ProviderDetails>& providerDetailsByNetwork;
+    const UsageBucketsByPeriod& usageBuckets;
+    const UsageBucketsByPeriod& networkUsageBuckets;
+    const SpeedBucketsByPeriod& speedBuckets;
+    const std::vector<UsageDeltaSample>& recentUsageDeltas;
+    Date currentSessionStartedAt;
+    const InterfaceByteCount& currentSessionUsage;
+    const std::vector<double>& currentSessionTrendValues;
+    std::vector<double>& usageTrendValues;
+    const UserDefaults& defaults;
+    // When given (and built for the calendar's time zone), periods read only
+    // their own days through it; otherwise every bucket is scanned.
+    const UsageHistoryIndex* index = nullptr;
+};
+
+struct ConnectedTickFigures {
+    QString networkKey;
+    Date tickTime;
+    double downloadMbps = 0;
+    double uploadMbps = 0;
+    double speedCeilingMbps = 1.5;
+};
+
+// Rebuilds the published value for a reachable tick. `now` is the wall time
+// of the build (period windows and daily rows); selectedPeriod, customRange,
+// planCapGB and resetDay carry over from `telemetry`.
+void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput input, const ConnectedTickFigures& tick,
+                             Date now, const Calendar& calendar);
+void buildDisconnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput input, Date now,
+                                const Calendar& calendar);
+
+// Networks by all-time usage, largest first (stable).
+std::vector<const NetworkTotal*> sortedNetworkTotals(const NetworkTotalMap& totals);
+
+// The name shown for a stored network.
+QString networkDisplayName(const NetworkTotal& total);
+// A network's colour by list position.
+Color networkTint(int position);
+bool isEthernetNetwork(const NetworkTotal& total);
+// Whether the stored name, once cleaned, is only a placeholder.
+bool hasGenericCleanedName(const NetworkTotal& total);
+
+// The per-period fields both builders fill: series, byte totals, breakdown.
+struct PeriodSeries {
+    std::map<UsagePeriod, std::vector<UsageSample>> usageSamples;
+    std::map<UsagePeriod, std::uint64_t> usageBytes;
+    std::map<SpeedPeriod, std::vector<SpeedSample>> speedSamples;
+    std::map<BreakdownPeriod, std::vector<BreakdownNetwork>> breakdown;
+};
+PeriodSeries buildPeriodSeries(const TelemetryBuildInput& input, const ZemboCustomRange& customRange, Date now,
+                               const Calendar& calendar);
+
+// The seven weekday rows; only today's row carries a value.
+std::vector<DailyUsage> makeDailyUsage(double todayGB, Date now, const Calendar& calendar);
+
+}  // namespace zembo

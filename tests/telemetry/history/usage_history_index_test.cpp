@@ -1,0 +1,168 @@
+#include "platform/user_defaults.h"
+#include "qt_printers.h"
+#include "telemetry/model/calendar_windows.h"
+#include "telemetry/series/telemetry_builder.h"
+#include "telemetry/history/telemetry_recorder.h"
+#include "telemetry/history/usage_history_index.h"
+
+#include "telemetry/series/speed_series.h"
+#include "telemetry/series/usage_series.h"
+
+#include <QLocale>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+// A year and a half of irregular traffic on three networks, crossing both
+// daylight-saving changes, read back through the day index and through a
+// plain scan of every bucket: every series, total and breakdown must agree.
+TEST(UsageHistoryIndexTest, IndexedBuildEqualsPlainScan) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (int firstWeekday : {Calendar::kMonday, Calendar::kSunday}) {
+        const Calendar cal(kBerlin, firstWeekday);
+        UsageBucketsByPeriod usage, perNetwork;
+        SpeedBucketsByPeriod speed;
+        RecentUsage recent;
+        UsageHistoryIndex index;
+        const QString networks[] = {"wifi|home", "ethernet|gateway:192.0.2.1", "hotspot|phone"};
+        Date t = cal.date(2025, 9, 1, 0, 17);
+        const Date end = cal.date(2027, 1, 20);
+        std::uint64_t step = 0;
+        index.usage.rebuild(UsageBucketMap{}, cal);
+        index.networkUsage.rebuild(UsageBucketMap{}, cal);
+        index.speed.rebuild(SpeedBucketMap{}, cal);
+        while (t < end) {
+            ++step;
+            const QString& key = networks[step % 3];
+            const std::uint64_t bytes = 1000 + (step * 7919) % 50'000;
+            recordUsage(usage, perNetwork, recent, bytes, bytes / 3, key, t, t, cal);
+            recordSpeed(speed, static_cast<double>(step % 17), static_cast<double>(step % 5), t, t, cal);
+            const QString todayKey = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
+            const UsageBucket& all = usage[UsagePeriod::today][todayKey];
+            index.usage.put(todayKey, all.markerDate, all.receivedBytes, all.sentBytes, cal);
+            const QString nk = networkBucketKey(key, todayKey);
+            const UsageBucket& own = perNetwork[UsagePeriod::today][nk];
+            index.networkUsage.put(nk, own.markerDate, own.receivedBytes, own.sentBytes, cal);
+            const SpeedBucket& sb = speed[SpeedPeriod::today][todayKey];
+            index.speed.put(todayKey, sb.markerDate.value_or(sb.peakMarkerDate), 0, 0, cal);
+            t = t + 3600.0 * (1 + step % 9) + 61;
+        }
+        // A bucket restored without a window key and one dated in the future.
+        UsageBucket odd;
+        odd.markerDate = cal.date(2026, 10, 25, 2, 30);
+        odd.receivedBytes = 77;
+        usage[UsagePeriod::today]["legacy"] = odd;
+        index.usage.put("legacy", odd.markerDate, 77, 0, cal);
+
+        NetworkTotalMap totals;
+        for (const QString& key : networks) {
+            totals[key] = NetworkTotal{key, key == networks[0] ? "Wifi \u2022 Home" : key, "Local Network",
+                                       key == networks[2], 1, 0};
+        }
+        const std::map<QString, ProviderDetails> details;
+        std::vector<double> trend;
+        const InterfaceByteCount session;
+        const std::vector<double> sessionTrend;
+        UserDefaults defaults;
+        TelemetryBuildInput input{totals,  details, usage, perNetwork, speed,  recent.recentUsageDeltas,
+                                  Date(0), session, sessionTrend, trend, defaults, &index};
+        TelemetryBuildInput plain = input;
+        plain.index = nullptr;
+
+        const Date nows[] = {cal.date(2026, 3, 29, 12),  cal.date(2026, 3, 30, 0, 30), cal.date(2026, 10, 25, 3, 10),
+                             cal.date(2026, 12, 31, 23, 59), cal.date(2027, 1, 3, 9),   cal.date(2026, 6, 14, 23)};
+        for (const Date now : nows) {
+            const ZemboCustomRange ranges[] = {{now - 3600 * 30, now},
+                                               {cal.date(2026, 3, 20, 5), cal.date(2026, 4, 2, 17)},
+                                               {cal.date(2025, 10, 1, 13), cal.date(2026, 6, 3, 2)},
+                                               {cal.date(2026, 12, 1, 8), cal.date(2025, 9, 15, 20)},
+                                               {now, now}};
+            for (const auto& range : ranges) {
+                const PeriodSeries fast = buildPeriodSeries(input, range, now, cal);
+                const PeriodSeries slow = buildPeriodSeries(plain, range, now, cal);
+                const auto where = now.toQDateTime().toString(Qt::ISODate).toStdString() + " week from " +
+                                   std::to_string(firstWeekday);
+                EXPECT_EQ(fast.usageBytes, slow.usageBytes) << where;
+                EXPECT_TRUE(fast.usageSamples == slow.usageSamples) << where;
+                EXPECT_TRUE(fast.speedSamples == slow.speedSamples) << where;
+                EXPECT_TRUE(fast.breakdown == slow.breakdown) << where;
+                EXPECT_GT(fast.usageBytes.at(UsagePeriod::thisYear), 0u) << where;
+            }
+        }
+    }
+}
+
+// One index serves build after build, as in the store; the series a build
+// lends the next must follow every change of what they are made from.
+TEST(UsageHistoryIndexTest, SeriesKeptBetweenBuildsFollowEveryChange) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Calendar cal(kBerlin);
+    UsageBucketsByPeriod usage, perNetwork;
+    SpeedBucketsByPeriod speed;
+    RecentUsage recent;
+    UsageHistoryIndex index;
+    index.usage.rebuild(UsageBucketMap{}, cal);
+    index.networkUsage.rebuild(UsageBucketMap{}, cal);
+    index.speed.rebuild(SpeedBucketMap{}, cal);
+    const auto recordAt = [&](Date t, double mbps) {
+        recordSpeed(speed, mbps, mbps / 4, t, t, cal);
+        const QString key = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
+        const SpeedBucket& bucket = speed[SpeedPeriod::today][key];
+        index.speed.put(key, bucket.markerDate.value_or(bucket.peakMarkerDate), 0, 0, cal);
+    };
+    recordAt(cal.date(2026, 5, 4, 9), 40);
+    recordAt(cal.date(2026, 5, 10, 21), 12);
+
+    NetworkTotalMap totals;
+    const std::map<QString, ProviderDetails> details;
+    std::vector<double> trend;
+    const InterfaceByteCount session;
+    const std::vector<double> sessionTrend;
+    UserDefaults defaults;
+    TelemetryBuildInput input{totals,  details, usage, perNetwork, speed,  recent.recentUsageDeltas,
+                              Date(0), session, sessionTrend, trend, defaults, &index};
+    TelemetryBuildInput plain = input;
+    plain.index = nullptr;
+
+    Date now = cal.date(2026, 5, 11, 8);
+    ZemboCustomRange range{cal.date(2026, 5, 3), cal.date(2026, 5, 11)};
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"a later time the same day", [&] { now = now + 3 * 3600; }},
+        {"a new speed sample", [&] { recordAt(now - 60, 90); }},
+        {"the next day", [&] { now = now + 24 * 3600; }},
+        {"the custom range", [&] { range.start = cal.date(2026, 5, 10); }},
+        {"the first day of the week", [&] { cal = cal.withFirstWeekday(Calendar::kSunday); }},
+        {"a bucket under a bare label", [&] {
+             // Read from older files: a slot's label as its key, and here a
+             // marker ahead of the clock, in the last 30 days only from then on.
+             SpeedBucketMap& days = speed[SpeedPeriod::last30Days];
+             for (const QString& label : usageSlotLabels(UsagePeriod::last30Days, cal)) {
+                 if (!days.count(speedWindowKey(SpeedPeriod::last30Days, label, now, cal))) {
+                     days[label] = SpeedBucket{label, 7, 2, 1, 7, std::nullopt, now + 1800, now + 1800,
+                                               now + 1800, std::nullopt};
+                     break;
+                 }
+             }
+             recordAt(now - 7200, 5);
+         }},
+        {"the time past a bare-label bucket's marker", [&] { now = now + 3600; }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        const PeriodSeries kept = buildPeriodSeries(input, range, now, cal);
+        EXPECT_TRUE(kept.speedSamples == buildPeriodSeries(plain, range, now, cal).speedSamples) << step.change;
+        EXPECT_TRUE(kept.speedSamples == buildPeriodSeries(input, range, now, cal).speedSamples) << step.change;
+    }
+}
+
+}  // namespace
+}  // namespace zembo

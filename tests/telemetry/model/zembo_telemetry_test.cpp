@@ -1,0 +1,80 @@
+#include "telemetry/model/zembo_telemetry.h"
+
+#include "fake_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+using testing::FakeClock;
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+TEST(ZemboTelemetryTest, PlaceholderHoldsTheStartingValues) {
+    const Calendar calendar(kBerlin);
+    FakeClock clock(calendar.date(2025, 3, 16, 15, 30));  // a Sunday
+    const ZemboTelemetry t = ZemboTelemetry::makePlaceholder(clock, calendar);
+
+    EXPECT_EQ(t.selectedPeriod, UsagePeriod::session);
+    const NetworkUsage expectedNetwork{"Detecting network", "Local Network", 0.0, palettePurple(), false, false, true};
+    EXPECT_EQ(t.currentNetwork, expectedNetwork);
+    ASSERT_EQ(t.networks.size(), 1u);
+    EXPECT_EQ(t.networks.front(), t.currentNetwork);
+    EXPECT_TRUE(t.dailyUsage.empty());
+    EXPECT_EQ(t.planCapGB, 50.0);
+    EXPECT_EQ(t.resetDay, 1);
+    EXPECT_EQ(t.estimatedMaxDownloadMbps, 1.5);
+    for (double zero : {t.monthlyUsedGB, t.todayUsedGB, t.downloadMbps, t.uploadMbps, t.sessionDuration,
+                        t.sessionUsedGB, t.lastThirtyMinutesUsedGB, t.lastHourUsedGB}) {
+        EXPECT_EQ(zero, 0.0);
+    }
+    EXPECT_TRUE(t.sessionUsageTrendValues.empty());
+    EXPECT_TRUE(t.usageTrendValues.empty());
+    EXPECT_TRUE(t.speedSamplesByPeriod.empty());
+    EXPECT_TRUE(t.usageSamplesByPeriod.empty());
+    EXPECT_TRUE(t.usageBytesByPeriod.empty());
+    EXPECT_TRUE(t.usageTransferBytesByPeriod.empty());
+    EXPECT_TRUE(t.breakdownNetworksByPeriod.empty());
+
+    EXPECT_EQ(t.providerDetails.displayName, "Local Network");
+    EXPECT_EQ(t.providerDetails.fullName, "Provider lookup pending");
+    EXPECT_EQ(t.providerDetails.publicIP, "Looking up");
+    EXPECT_FALSE(t.providerDetails.countryCode.has_value());
+
+    // The last seven calendar days: from Monday 00:00 to now.
+    EXPECT_EQ(t.customRange.start, calendar.date(2025, 3, 10));
+    EXPECT_EQ(t.customRange.end, clock.now());
+}
+
+TEST(ZemboTelemetryTest, DefaultRangeStartsAtAMidnightAcrossADaylightSavingChange) {
+    struct Case {
+        QTimeZone zone;
+        QDate today;
+        QDate firstDay;
+    };
+    const Case cases[] = {
+        {kBerlin, QDate(2025, 3, 30), QDate(2025, 3, 24)},  // spring forward today
+        {kBerlin, QDate(2025, 4, 2), QDate(2025, 3, 27)},   // 23-hour day inside the week
+        {kBerlin, QDate(2025, 10, 28), QDate(2025, 10, 22)},
+        {QTimeZone("America/Sao_Paulo"), QDate(2018, 11, 10), QDate(2018, 11, 4)},  // Nov 4 had no midnight
+    };
+    for (const auto& c : cases) {
+        const Calendar calendar(c.zone);
+        FakeClock clock(calendar.instant(c.today, QTime(1, 15)));
+        const ZemboCustomRange range = ZemboCustomRange::defaultRange(clock, calendar);
+        EXPECT_EQ(range.start, calendar.startOfDay(c.firstDay)) << c.today.toString().toStdString();
+        EXPECT_EQ(calendar.localDate(range.start), c.firstDay) << c.today.toString().toStdString();
+        EXPECT_EQ(range.end, clock.now());
+    }
+}
+
+TEST(ZemboTelemetryTest, SharedPlaceholderIsBuiltOnce) {
+    const ZemboTelemetry& first = ZemboTelemetry::placeholder();
+    EXPECT_EQ(&first, &ZemboTelemetry::placeholder());
+    EXPECT_EQ(first.networks.size(), 1u);
+    EXPECT_LE(first.customRange.start, first.customRange.end);
+}
+
+}  // namespace
+}  // namespace zembo

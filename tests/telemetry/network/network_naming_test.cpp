@@ -1,0 +1,117 @@
+#include "telemetry/network/network_naming.h"
+
+#include "telemetry/network/network_context.h"
+
+#include <gmock/gmock.h>
+
+namespace zembo {
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST(CleanNetworkNameTest, RemovesOneLeadingKindPrefix) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"  Wifi • Home ", "Home"},
+        {"WI-FI · Café", "Café"},               // prefix 10, ignoring case
+        {"Wifi •Home", "Home"},                 // prefix 5
+        {"Wifi.Home", "Home"},                  // prefix 21
+        {"Wifi • Wifi • Home", "Wifi • Home"},  // only the first prefix
+        {"Wifi •  Home", " Home"},              // the remainder is not trimmed
+        {"Wifi •", "Current network"},
+        {"", "Current network"},
+        {"    ", "Current network"},
+        {"Hotspot • ", "Current network"},
+        {"Ethernet", "Ethernet"},               // no separator, no trailing space
+        {"WÌFI • Home", "Home"},                // diacritics are ignored
+        {"Ethernet. Desk", "Desk"},
+        {"Wifi Home", "Home"},                  // prefix 25
+        {"Wifiß Home", "Wifiß Home"},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(cleanNetworkName(u(name)), u(expected)) << name;
+    }
+}
+
+TEST(NormalizedNetworkNameTest, TrimsLowercasesAndFoldsDashes) {
+    EXPECT_EQ(normalizedNetworkName(u(" Café–Guest ")), u("café-guest"));
+    EXPECT_EQ(normalizedNetworkName(u("A\u2011B\u2010C\u2012D\u2013E\u2014F")), u("a-b-c-d-e-f"));
+    // Other dashes stay as they are.
+    EXPECT_EQ(normalizedNetworkName(u("A\u2212B\u2015C")), u("a\u2212b\u2015c"));
+}
+
+TEST(IsGenericNetworkNameTest, RecognisesPlaceholderNames) {
+    for (const char* generic : {"Wi-Fi", "WIFI", "Hotspot", "Local Network", "Disconnected", "Detecting network",
+                                "Connected network", "Network 2", "Current network", "Hotspot • ", "", "  ",
+                                "Wi\u2011Fi", "network • x"}) {
+        EXPECT_TRUE(isGenericNetworkName(u(generic))) << generic;
+    }
+    for (const char* specific : {"Ethernet", "Wifi • Home", "current network", "Networks", "Network"}) {
+        EXPECT_FALSE(isGenericNetworkName(u(specific))) << specific;
+    }
+}
+
+TEST(WiFiNamesTest, PlaceholdersBaseNamesAndDisplayNames) {
+    EXPECT_EQ(wifiNameOrPlaceholder(u("  Home \n")), u("Home"));
+    EXPECT_EQ(wifiNameOrPlaceholder(u(" \t")), u("Detecting network"));
+
+    for (const char* placeholder : {"", "Wi-Fi", "WIFI", "hotspot", "Connected Network", "detecting network",
+                                    "Disconnected"}) {
+        EXPECT_FALSE(isSpecificWiFiName(u(placeholder))) << placeholder;
+    }
+    // Unlike the generic test it knows no kind prefixes, "local network" or "network ".
+    for (const char* specific : {"Local Network", "Network 2", "Wi\u2011Fi", "Wifi •", "Home"}) {
+        EXPECT_TRUE(isSpecificWiFiName(u(specific))) << specific;
+    }
+
+    EXPECT_EQ(wifiBaseName(u("Wifi •")), u("Wifi •"));
+    EXPECT_EQ(wifiBaseName(u("Wi-Fi · Office")), u("Office"));
+    EXPECT_EQ(wifiBaseName(u("HOTSPOT •   Kim")), u("Kim"));
+    EXPECT_EQ(wifiBaseName(u("Wìfi • Home")), u("Wìfi • Home"));  // diacritics count here
+
+    EXPECT_EQ(wifiDisplayName(u("wifi"), false), u("wifi"));
+    EXPECT_EQ(wifiDisplayName(u("Detecting network"), true), u("Detecting network"));
+    EXPECT_EQ(wifiDisplayName(u("Office"), true), u("Hotspot • Office"));
+    EXPECT_EQ(wifiDisplayName(u("Wi-Fi · Office"), false), u("Wifi • Office"));
+}
+
+NetworkContext context(NetworkConnectionKind kind, const char* name, bool connected, const char* interfaceName,
+                       std::optional<QString> bssid = {}, std::optional<QString> gateway = {}) {
+    NetworkContext c;
+    c.connectionKind = kind;
+    c.displayName = u(name);
+    c.isConnected = connected;
+    c.interfaceName = u(interfaceName);
+    c.bssid = std::move(bssid);
+    c.gatewayAddress = std::move(gateway);
+    return c;
+}
+
+TEST(NetworkIdentityKeyTest, FormsOfTheKey) {
+    using K = NetworkConnectionKind;
+    const std::vector<std::pair<NetworkContext, const char*>> cases{
+        {context(K::Wifi, "Wifi • Home", true, "en0"), "wifi|home"},
+        {context(K::Hotspot, "Hotspot • Kim iPhone", true, "en0"), "hotspot|kim iphone"},
+        {context(K::Wifi, "Hotspot • Kim iPhone", true, "en0"), "wifi|kim iphone"},
+        {context(K::Wifi, "Detecting network", true, "en0", u("AA:BB:CC:00:11:22")), "wifi|bssid:aa:bb:cc:00:11:22"},
+        {context(K::Wifi, "Detecting network", true, "en0"), "wifi|en0"},
+        {context(K::Wifi, "Detecting network", true, "  "), "wifi|unknown"},
+        {context(K::Ethernet, "Ethernet", true, "en0", {}, u("192.168.1.1")), "ethernet|gateway:192.168.1.1"},
+        {context(K::Ethernet, "Ethernet", true, "en7"), "ethernet|interface:en7"},
+        {context(K::Ethernet, "Ethernet", true, ""), "ethernet|interface:unknown"},
+        // Case and surrounding blanks: the base-station id is lowercased, the rest keep their case.
+        {context(K::Ethernet, "Ethernet", true, "en0", {}, u(" FE80::1 ")), "ethernet|gateway:FE80::1"},
+        {context(K::Ethernet, "Ethernet", true, " Eth0 "), "ethernet|interface:Eth0"},
+        {context(K::Wifi, "Wi-Fi", true, " WLan0 "), "wifi|WLan0"},
+        // The normalised clean name "current network" is no name.
+        {context(K::Wifi, "Wifi • Current Network", true, "en0", u("0A:0B")), "wifi|bssid:0a:0b"},
+        // Disconnected contexts never use the name.
+        {context(K::Wifi, "Wifi • Home", false, "en0"), "wifi|en0"},
+        {context(K::Wifi, "Wifi • Café–Guest", true, "en0"), "wifi|café-guest"},
+    };
+    for (const auto& [c, expected] : cases) {
+        EXPECT_EQ(networkIdentityKey(c), u(expected)) << c.displayName.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace zembo
