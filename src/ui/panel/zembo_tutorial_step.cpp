@@ -2,14 +2,6 @@
 
 namespace zembo {
 
-std::optional<ZemboTutorialStep> next(ZemboTutorialStep step) {
-    const auto index = static_cast<std::size_t>(step) + 1;
-    if (index >= kAllTutorialSteps.size()) {
-        return std::nullopt;
-    }
-    return kAllTutorialSteps[index];
-}
-
 ZemboPanelView panelView(ZemboTutorialStep step) {
     switch (step) {
     case ZemboTutorialStep::usageProvider:
