@@ -1,7 +1,10 @@
 #include "ui/panel/menu_bar_panel_controller.h"
 
+#include "analytics/analytics_tracker.h"
 #include "analytics/product_analytics.h"
 #include "platform/clock.h"
+#include "platform/user_defaults.h"
+#include "ui/panel/support_prompt_record.h"
 #include "platform/settings_keys.h"
 #include "store/telemetry_store_interface.h"
 #include "ui/panel/usage_page_model.h"
@@ -160,6 +163,7 @@ void MenuBarPanelController::handlePanelClose() {
 }
 
 void MenuBarPanelController::handleSpeedTestPhaseChange(SpeedTestPhase phase) {
+    speedTestPhase_ = phase;
     // A test in progress never shows the prompt; its end re-arms nothing by itself.
     if (phase == SpeedTestPhase::running) {
         cancelSupportPromptTask();
@@ -245,8 +249,63 @@ void MenuBarPanelController::handleTutorialStepChange(std::optional<ZemboTutoria
     switchPanel(zembo::panelView(*step));
 }
 
+SupportPromptConditions MenuBarPanelController::supportPromptConditions() const {
+    SupportPromptConditions conditions;
+    conditions.isPanelOpen = isPanelOpen_;
+    conditions.isSupportPromptPresented = isSupportPromptPresented_;
+    conditions.hasCompletedNavigationTutorial = hasCompletedNavigationTutorial();
+    conditions.tutorialStep = tutorialStep_;
+    conditions.panelView = panelView_;
+    conditions.isSettingsWindowVisible = isSettingsWindowVisible_ && isSettingsWindowVisible_();
+    conditions.speedTestPhase = speedTestPhase_;
+    return conditions;
+}
+
 void MenuBarPanelController::scheduleSupportPrompt() {
     cancelSupportPromptTask();
+    const auto eligible = [this] { return shouldPresentSupportPrompt(deps_.clock.now(), deps_.defaults); };
+    if (!maySupportPromptArm(supportPromptConditions(), eligible)) {
+        return;
+    }
+    QPointer<MenuBarPanelController> self(this);
+    supportPromptTask_ = deps_.scheduler.after(kSupportPromptDelaySeconds, [self, eligible] {
+        // A check that fails leaves the spent timer in place; the next
+        // schedule, a close or the tutorial clears it.
+        if (!self || !maySupportPromptShow(self->supportPromptConditions(), eligible)) {
+            return;
+        }
+        markSupportPromptShown(self->deps_.clock.now(), self->deps_.defaults);
+        self->setSupportPromptPresented(true);
+        self->deps_.productAnalytics.capture(ZemboPostHogEvent::supportOverlayViewed);
+        self->supportPromptTask_.reset();
+    });
+}
+
+void MenuBarPanelController::runTutorial(TutorialCommand command) {
+    const TutorialEffects effects = reduceTutorial(tutorialStep_, command);
+    if (effects.cancelsSupportPromptTask) {
+        cancelSupportPromptTask();
+    }
+    if (effects.hidesSupportPrompt) {
+        setSupportPromptPresented(false);
+    }
+    for (const TutorialEffects::Capture& capture : effects.captures) {
+        deps_.productAnalytics.capture(capture.event, capture.properties);
+    }
+    if (effects.completesTutorial) {
+        deps_.defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
+        // Sent for a skip as well; nothing waits for it.
+        if (AnalyticsTracker* tracker = analyticsTracker_) {
+            deps_.scheduler.post([tracker] { tracker->track(QStringLiteral("tutorial_completed")); });
+        }
+    }
+    if (effects.writesStep) {
+        tutorialAnimationSeconds_ = effects.animationSeconds;
+        setTutorialStep(effects.step);
+    }
+    if (effects.showsUsagePage) {
+        switchPanel(ZemboPanelView::usage);
+    }
 }
 
 void MenuBarPanelController::cancelSupportPromptTask() {

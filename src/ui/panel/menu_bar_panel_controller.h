@@ -6,7 +6,9 @@
 #include "speedtest/speed_test_result.h"
 #include "telemetry/model/zembo_telemetry.h"
 #include "ui/panel/speed_panel_controller.h"
+#include "ui/panel/support_prompt_schedule.h"
 #include "ui/panel/swipe_gate.h"
+#include "ui/panel/tutorial_flow.h"
 #include "ui/panel/zembo_tutorial_step.h"
 
 #include <QObject>
@@ -16,6 +18,7 @@
 
 namespace zembo {
 
+class AnalyticsTracker;
 class Clock;
 class ProductAnalytics;
 class TelemetryStoreInterface;
@@ -123,8 +126,22 @@ public:
     // The tutorial's step on screen, none when it is not running.
     void setTutorialStep(std::optional<ZemboTutorialStep> step);
 
-    // Cancels a pending prompt timer; the schedule then decides whether to arm a new one.
+    // Restarts the prompt's five seconds when every gate holds; the timer
+    // checks again before it shows the prompt, marks the showing and
+    // reports it.
     void scheduleSupportPrompt();
+    // Whether the settings window is on screen now (none: never); the
+    // prompt is neither armed nor shown over it.
+    void setSettingsWindowVisibility(std::function<bool()> isVisible) { isSettingsWindowVisible_ = std::move(isVisible); }
+    SupportPromptConditions supportPromptConditions() const;
+
+    // The tutorial's start, Next, Back and Skip: the reports, the stored
+    // completion flag, the step and its page.
+    void runTutorial(TutorialCommand command);
+    // The fade of the overlay for the last step written.
+    double tutorialAnimationSeconds() const { return tutorialAnimationSeconds_; }
+    // Google Analytics, which hears "tutorial_completed" (none: nothing sent).
+    void setAnalyticsTracker(AnalyticsTracker* tracker) { analyticsTracker_ = tracker; }
 
 signals:
     void telemetryChanged();
@@ -164,6 +181,10 @@ private:
     bool isPanelOpen_ = false;
     bool isSupportPromptPresented_ = false;
     ScheduledTaskHandle supportPromptTask_;
+    SpeedTestPhase speedTestPhase_ = SpeedTestPhase::idle;
+    std::function<bool()> isSettingsWindowVisible_;
+    AnalyticsTracker* analyticsTracker_ = nullptr;
+    double tutorialAnimationSeconds_ = 0.22;
     std::shared_ptr<bool> usageViewedTaskCancelled_;
     std::unique_ptr<SpeedPanelController> speedPage_;
 };
