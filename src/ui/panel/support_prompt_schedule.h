@@ -1,7 +1,7 @@
 #pragma once
 
 #include "speedtest/speed_test_result.h"
-#include "telemetry/zembo_panel_view.h"
+#include "telemetry/model/zembo_panel_view.h"
 #include "ui/panel/zembo_tutorial_step.h"
 
 #include <functional>
