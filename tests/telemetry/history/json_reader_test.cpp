@@ -1,6 +1,6 @@
 // The history file's own JSON reader must accept exactly the texts the
 // JSON library accepts and report the same values in the same order.
-#include "telemetry/history/history_json.h"
+#include "telemetry/history/json_reader.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

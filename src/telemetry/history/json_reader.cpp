@@ -1,0 +1,370 @@
+#include "telemetry/history/json_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace zembo::history_json {
+namespace {
+
+// A strict JSON reader (RFC 8259) that hands its events to a SAX handler
+// exactly as the library's own parser does, but without the library
+// lexer's per-character bookkeeping, which dominates reading a history of
+// several years. Integers are read exactly (64-bit unsigned, or signed when
+// negative, else floating); texts are checked to be well-formed UTF-8.
+class Reader {
+public:
+    Reader(std::string_view text, nlohmann::json_sax<nlohmann::json>& sax)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), sax_(sax) {}
+
+    void run() {
+        enum class Expect { value, valueOrEnd, key, keyOrEnd, afterValue };
+        Expect expect = Expect::value;
+        std::vector<char> open;  // '{' or '[' of each open container
+        for (;;) {
+            skipWhiteSpace();
+            if (expect == Expect::afterValue) {
+                if (open.empty()) {
+                    if (p_ != end_) {
+                        error("text after the value");
+                    }
+                    return;
+                }
+                const char c = next();
+                if (c == ',') {
+                    expect = open.back() == '{' ? Expect::key : Expect::value;
+                } else if (c == '}' && open.back() == '{') {
+                    open.pop_back();
+                    accept(sax_.end_object());
+                } else if (c == ']' && open.back() == '[') {
+                    open.pop_back();
+                    accept(sax_.end_array());
+                } else {
+                    error("expected ',' or the end of a container");
+                }
+                continue;
+            }
+            if (expect == Expect::key || expect == Expect::keyOrEnd) {
+                if (expect == Expect::keyOrEnd && peek() == '}') {
+                    ++p_;
+                    open.pop_back();
+                    accept(sax_.end_object());
+                    expect = Expect::afterValue;
+                    continue;
+                }
+                if (next() != '"') {
+                    error("expected a key");
+                }
+                readString();
+                accept(sax_.key(buffer_));
+                skipWhiteSpace();
+                if (next() != ':') {
+                    error("expected ':'");
+                }
+                expect = Expect::value;
+                continue;
+            }
+            // A value, or the end of an empty array.
+            const char c = peek();
+            if (expect == Expect::valueOrEnd && c == ']') {
+                ++p_;
+                open.pop_back();
+                accept(sax_.end_array());
+                expect = Expect::afterValue;
+                continue;
+            }
+            expect = Expect::afterValue;
+            switch (c) {
+                case '{':
+                    ++p_;
+                    open.push_back('{');
+                    accept(sax_.start_object(static_cast<std::size_t>(-1)));
+                    expect = Expect::keyOrEnd;
+                    break;
+                case '[':
+                    ++p_;
+                    open.push_back('[');
+                    accept(sax_.start_array(static_cast<std::size_t>(-1)));
+                    expect = Expect::valueOrEnd;
+                    break;
+                case '"':
+                    ++p_;
+                    readString();
+                    accept(sax_.string(buffer_));
+                    break;
+                case 't': literal("true"); accept(sax_.boolean(true)); break;
+                case 'f': literal("false"); accept(sax_.boolean(false)); break;
+                case 'n': literal("null"); accept(sax_.null()); break;
+                default: readNumber(); break;
+            }
+        }
+    }
+
+private:
+    [[noreturn]] void error(const char* problem) const {
+        throw RecordCodingError("not JSON at byte " + std::to_string(p_ - begin_) + ": " + problem);
+    }
+
+    // A handler may stop the reading by answering false.
+    void accept(bool carryOn) const {
+        if (!carryOn) {
+            error("stopped by the reader");
+        }
+    }
+
+    void skipWhiteSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) {
+            ++p_;
+        }
+    }
+    char peek() const {
+        if (p_ == end_) {
+            error("unexpected end");
+        }
+        return *p_;
+    }
+    char next() {
+        const char c = peek();
+        ++p_;
+        return c;
+    }
+    unsigned char nextByte() { return static_cast<unsigned char>(next()); }
+
+    void literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) {
+            error("invalid literal");
+        }
+        p_ += word.size();
+    }
+
+    unsigned hexQuad() {
+        unsigned value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = next();
+            value <<= 4;
+            if (c >= '0' && c <= '9') {
+                value |= static_cast<unsigned>(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                value |= static_cast<unsigned>(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                value |= static_cast<unsigned>(c - 'A' + 10);
+            } else {
+                error("invalid \\u escape");
+            }
+        }
+        return value;
+    }
+
+    void appendCodePoint(unsigned cp) {
+        if (cp < 0x80) {
+            buffer_.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            buffer_.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            buffer_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            buffer_.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            buffer_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            buffer_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            buffer_.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            buffer_.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            buffer_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            buffer_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    // One UTF-8 sequence whose first byte (0x80 or above) was just read.
+    void copyUtf8Sequence(unsigned char lead) {
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        int continuation = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            continuation = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            continuation = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+            high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            continuation = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+        } else {
+            error("ill-formed UTF-8");
+        }
+        buffer_.push_back(static_cast<char>(lead));
+        for (int i = 0; i < continuation; ++i) {
+            const unsigned char byte = nextByte();
+            if (byte < low || byte > high) {
+                error("ill-formed UTF-8");
+            }
+            buffer_.push_back(static_cast<char>(byte));
+            low = 0x80;
+            high = 0xBF;
+        }
+    }
+
+    // The text of a string whose opening quote was just read, unescaped.
+    void readString() {
+        buffer_.clear();
+        for (;;) {
+            const char* run = p_;
+            while (p_ != end_) {
+                const auto byte = static_cast<unsigned char>(*p_);
+                if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) {
+                    break;
+                }
+                ++p_;
+            }
+            buffer_.append(run, static_cast<std::size_t>(p_ - run));
+            const unsigned char byte = nextByte();
+            if (byte == '"') {
+                return;
+            }
+            if (byte < 0x20) {
+                error("control character in a string");
+            }
+            if (byte >= 0x80) {
+                copyUtf8Sequence(byte);
+                continue;
+            }
+            switch (next()) {  // an escape
+                case '"': buffer_.push_back('"'); break;
+                case '\\': buffer_.push_back('\\'); break;
+                case '/': buffer_.push_back('/'); break;
+                case 'b': buffer_.push_back('\b'); break;
+                case 'f': buffer_.push_back('\f'); break;
+                case 'n': buffer_.push_back('\n'); break;
+                case 'r': buffer_.push_back('\r'); break;
+                case 't': buffer_.push_back('\t'); break;
+                case 'u': {
+                    unsigned cp = hexQuad();
+                    if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                        error("unpaired surrogate");
+                    }
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        if (next() != '\\' || next() != 'u') {
+                            error("unpaired surrogate");
+                        }
+                        const unsigned low = hexQuad();
+                        if (low < 0xDC00 || low > 0xDFFF) {
+                            error("unpaired surrogate");
+                        }
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    appendCodePoint(cp);
+                    break;
+                }
+                default: error("invalid escape");
+            }
+        }
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void readNumber() {
+        const char* start = p_;
+        const bool negative = p_ != end_ && *p_ == '-';
+        if (negative) {
+            ++p_;
+        }
+        if (p_ == end_ || !isDigit(*p_)) {
+            error("invalid value");
+        }
+        // Integer part: 0, or digits without a leading zero.
+        const char* integerStart = p_;
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            while (p_ != end_ && isDigit(*p_)) {
+                ++p_;
+            }
+        }
+        const bool integerIsZero = *integerStart == '0';
+        const long integerDigits = p_ - integerStart;
+        bool isInteger = true;
+        long fractionLeadingZeros = 0;
+        if (p_ != end_ && *p_ == '.') {
+            isInteger = false;
+            ++p_;
+            if (p_ == end_ || !isDigit(*p_)) {
+                error("invalid number");
+            }
+            bool seenNonZero = false;
+            while (p_ != end_ && isDigit(*p_)) {
+                if (*p_ != '0') {
+                    seenNonZero = true;
+                } else if (!seenNonZero) {
+                    ++fractionLeadingZeros;
+                }
+                ++p_;
+            }
+        }
+        long exponent = 0;
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            isInteger = false;
+            ++p_;
+            bool negativeExponent = false;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) {
+                negativeExponent = *p_ == '-';
+                ++p_;
+            }
+            if (p_ == end_ || !isDigit(*p_)) {
+                error("invalid number");
+            }
+            while (p_ != end_ && isDigit(*p_)) {
+                exponent = std::min(exponent * 10 + (*p_ - '0'), 1000000L);
+                ++p_;
+            }
+            if (negativeExponent) {
+                exponent = -exponent;
+            }
+        }
+        if (isInteger) {
+            if (negative) {
+                std::int64_t value = 0;
+                if (std::from_chars(start, p_, value).ec == std::errc()) {
+                    accept(sax_.number_integer(value));
+                    return;
+                }
+            } else {
+                std::uint64_t value = 0;
+                if (std::from_chars(start, p_, value).ec == std::errc()) {
+                    accept(sax_.number_unsigned(value));
+                    return;
+                }
+            }
+            // Beyond 64 bits: read as floating, like the library does.
+        }
+        const char* digits = negative ? start + 1 : start;
+        double value = 0.0;
+        const auto result = std::from_chars(digits, p_, value);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Too small to represent reads as zero; too large is an error.
+            const long magnitude = (integerIsZero ? -fractionLeadingZeros : integerDigits) + exponent;
+            if (magnitude > 0) {
+                error("number out of range");
+            }
+            value = 0.0;
+        } else if (result.ec != std::errc() || result.ptr != p_) {
+            error("invalid number");
+        }
+        const std::string text(start, p_);
+        accept(sax_.number_float(negative ? -value : value, numberText_));
+    }
+
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    nlohmann::json_sax<nlohmann::json>& sax_;
+    std::string buffer_;
+    std::string numberText_;
+};
+
+}  // namespace
+
+void parseJson(std::string_view text, nlohmann::json_sax<nlohmann::json>& sax) { Reader(text, sax).run(); }
+
+}  // namespace zembo::history_json
