@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "telemetry/history/store_records.h"
+#include "telemetry/history/telemetry_persistence_snapshot.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -16,39 +17,6 @@
 namespace zembo {
 
 class TerminationWatcher;
-
-// The history file's top-level record.
-struct TelemetryPersistenceSnapshot {
-    NetworkTotalMap networkTotals;
-    SpeedScaleMap speedScalesByNetwork;
-    SpeedBucketsByPeriod speedBuckets;
-    UsageBucketsByPeriod usageBuckets;
-    std::optional<UsageBucketsByPeriod> networkUsageBuckets;
-    std::optional<std::vector<UsageDeltaSample>> recentUsageDeltas;
-    std::vector<double> usageTrendValues;
-    Date savedAt;
-};
-
-// The store's history as it stands, read in place by a save: pointers to
-// the store's own members, valid for the duration of the call that gives
-// them. A null pointer reads as empty.
-struct TelemetryHistoryView {
-    const NetworkTotalMap* networkTotals = nullptr;
-    const SpeedScaleMap* speedScalesByNetwork = nullptr;
-    const SpeedBucketsByPeriod* speedBuckets = nullptr;
-    const UsageBucketsByPeriod* usageBuckets = nullptr;
-    const UsageBucketsByPeriod* networkUsageBuckets = nullptr;
-    const std::vector<UsageDeltaSample>* recentUsageDeltas = nullptr;
-    const std::vector<double>* usageTrendValues = nullptr;
-};
-
-// The file's text: one JSON object, no white space. Throws RecordCodingError
-// when a rate or date is not finite.
-QByteArray encodeTelemetrySnapshot(const TelemetryPersistenceSnapshot& snapshot);
-// Throws RecordCodingError for anything that is not a complete, well-typed
-// history (bad JSON, a missing required key, a wrong type, an odd-length
-// period array, a period title outside the map's own enumeration).
-TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const QByteArray& text);
 
 // Whether a network total may be stored in the file: it carries bytes and
 // names a real network, not a placeholder such as "Detecting network".
