@@ -2,33 +2,110 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QObject>
 #include <QPointer>
-#include <QTimer>
+#include <QThread>
+#include <QTimerEvent>
 #include <atomic>
 #include <cmath>
+#include <unordered_map>
 
 namespace zembo {
 namespace {
 
-class TimerTask final : public ScheduledTask {
+class TimerDispatcher;
+
+class TimerTask final : public ScheduledTask, public std::enable_shared_from_this<TimerTask> {
 public:
-    void cancel() override {
-        cancelled_.store(true);
-        QPointer<QTimer> timer = timer_;
-        if (timer) {
-            QMetaObject::invokeMethod(timer, [timer] {
-                if (timer) {
-                    timer->stop();
-                    timer->deleteLater();
-                }
-            }, Qt::QueuedConnection);
-        }
-    }
+    void cancel() override;
     bool isCancelled() const override { return cancelled_.load(); }
 
     std::atomic<bool> cancelled_{false};
-    QPointer<QTimer> timer_;
+    // Touched on the main thread only.
+    QPointer<TimerDispatcher> dispatcher_;
+    int timerId_ = 0;
 };
+
+// Every delayed task runs through one object's own timers: a delay costs a
+// timer id and a map entry, not a QTimer made and destroyed each time.
+class TimerDispatcher final : public QObject {
+public:
+    using QObject::QObject;
+
+    // Main thread only; made again when the application was replaced.
+    static TimerDispatcher* instance() {
+        static QPointer<TimerDispatcher> dispatcher;
+        if (!dispatcher) {
+            dispatcher = new TimerDispatcher(QCoreApplication::instance());
+        }
+        return dispatcher;
+    }
+
+    void start(int ms, std::shared_ptr<TimerTask> handle, std::function<void()> task) {
+        const int id = startTimer(ms, Qt::PreciseTimer);
+        if (id == 0) {
+            return;
+        }
+        handle->dispatcher_ = this;
+        handle->timerId_ = id;
+        pending_.emplace(id, Pending{std::move(handle), std::move(task)});
+    }
+
+    void drop(int id) {
+        const auto it = pending_.find(id);
+        if (it == pending_.end()) {
+            return;
+        }
+        killTimer(id);
+        it->second.handle->timerId_ = 0;
+        pending_.erase(it);
+    }
+
+protected:
+    void timerEvent(QTimerEvent* event) override {
+        const int id = event->timerId();
+        killTimer(id);
+        const auto it = pending_.find(id);
+        if (it == pending_.end()) {
+            return;
+        }
+        // Out of the map before it runs: the task may schedule or cancel others.
+        Pending due = std::move(it->second);
+        pending_.erase(it);
+        due.handle->timerId_ = 0;
+        if (!due.handle->isCancelled()) {
+            due.task();
+        }
+    }
+
+private:
+    struct Pending {
+        std::shared_ptr<TimerTask> handle;
+        std::function<void()> task;
+    };
+    std::unordered_map<int, Pending> pending_;
+};
+
+bool onMainThread(const QCoreApplication* app) { return QThread::currentThread() == app->thread(); }
+
+void dropTimer(TimerTask& task) {
+    if (task.dispatcher_ && task.timerId_ != 0) {
+        task.dispatcher_->drop(task.timerId_);
+    }
+}
+
+void TimerTask::cancel() {
+    cancelled_.store(true);
+    auto* app = QCoreApplication::instance();
+    if (!app) {
+        return;
+    }
+    if (onMainThread(app)) {
+        dropTimer(*this);
+        return;
+    }
+    QMetaObject::invokeMethod(app, [self = shared_from_this()] { dropTimer(*self); }, Qt::QueuedConnection);
+}
 
 }  // namespace
 
@@ -49,21 +126,14 @@ ScheduledTaskHandle QtScheduler::after(double seconds, std::function<void()> tas
     const int ms = static_cast<int>(std::lround(std::max(0.0, seconds) * 1000.0));
     // The pending task keeps its handle alive, so a caller may drop the handle
     // when it never needs to cancel.
-    QMetaObject::invokeMethod(app, [ms, strong = handle, task = std::move(task)] {
-        if (strong->isCancelled()) {
-            return;
+    if (onMainThread(app)) {
+        TimerDispatcher::instance()->start(ms, handle, std::move(task));
+        return handle;
+    }
+    QMetaObject::invokeMethod(app, [ms, strong = handle, task = std::move(task)]() mutable {
+        if (!strong->isCancelled()) {
+            TimerDispatcher::instance()->start(ms, std::move(strong), std::move(task));
         }
-        auto* timer = new QTimer(QCoreApplication::instance());
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-        strong->timer_ = timer;
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, strong, task] {
-            timer->deleteLater();
-            if (!strong->isCancelled()) {
-                task();
-            }
-        });
-        timer->start(ms);
     }, Qt::QueuedConnection);
     return handle;
 }

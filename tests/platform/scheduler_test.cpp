@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -42,6 +43,30 @@ TEST(QtSchedulerTest, DelayedTaskRunsOnTheEventLoopAndCanBeCancelled) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(cancelledRan, 0);
+}
+
+// The tick reschedules itself from inside its own task, and a handle may be
+// cancelled from another thread after its delay has started.
+TEST(QtSchedulerTest, TaskMayScheduleFromInsideAndCancelFromAnotherThread) {
+    QtScheduler scheduler;
+    int chained = 0;
+    std::function<void()> step = [&] {
+        if (++chained < 3) {
+            scheduler.after(0, step);
+        }
+    };
+    scheduler.after(0, step);
+    int cancelledRan = 0;
+    auto handle = scheduler.after(0, [&] { ++cancelledRan; });
+    std::thread([&] { handle->cancel(); }).join();
+    QElapsedTimer timer;
+    timer.start();
+    while (chained < 3 && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(chained, 3);
+    EXPECT_EQ(cancelledRan, 0);
+    EXPECT_TRUE(handle->isCancelled());
 }
 
 }  // namespace
