@@ -26,7 +26,7 @@ struct NetworkUsage {
 
 // One weekday row of the current week.
 struct DailyUsage {
-    QUuid id;     // made anew each time the row is built
+    QUuid id;     // made when the row is made; kept while its weekday keeps its place
     QString day;  // three-letter weekday label
     double gb = 0;
 

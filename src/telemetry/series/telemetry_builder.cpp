@@ -205,12 +205,24 @@ bool isEthernetNetwork(const NetworkTotal& total) {
 }
 
 std::vector<DailyUsage> makeDailyUsage(double todayGB, Date now, const Calendar& calendar) {
-    const QString today = weekdayLabel(now, calendar);
     std::vector<DailyUsage> rows;
-    for (const QString& label : weekOrderedWeekdayLabels(calendar)) {
-        rows.push_back(DailyUsage{QUuid::createUuid(), label, label == today ? todayGB : 0.0});
-    }
+    refreshDailyUsage(rows, todayGB, now, calendar);
     return rows;
+}
+
+void refreshDailyUsage(std::vector<DailyUsage>& rows, double todayGB, Date now, const Calendar& calendar) {
+    const QString today = weekdayLabel(now, calendar);
+    const QStringList& labels = weekOrderedWeekdayLabels(calendar);
+    rows.resize(static_cast<std::size_t>(labels.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        DailyUsage& row = rows[i];
+        const QString& label = labels[static_cast<qsizetype>(i)];
+        if (row.id.isNull() || row.day != label) {
+            row.id = QUuid::createUuid();
+            row.day = label;
+        }
+        row.gb = label == today ? todayGB : 0.0;
+    }
 }
 
 void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput input, const ConnectedTickFigures& tick,
@@ -284,7 +296,7 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
                                             {UsagePeriod::thirtyMinutes, last30},
                                             {UsagePeriod::hour, lastHour}};
     telemetry.sessionUsageTrendValues = input.currentSessionTrendValues;
-    telemetry.dailyUsage = makeDailyUsage(todayGB, now, calendar);
+    refreshDailyUsage(telemetry.dailyUsage, todayGB, now, calendar);
     telemetry.usageTrendValues = trend;
     telemetry.speedSamplesByPeriod = std::move(series.speedSamples);
     telemetry.usageSamplesByPeriod = std::move(series.usageSamples);
@@ -319,7 +331,7 @@ void buildDisconnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput i
     telemetry.lastHourUsedGB = 0;
     telemetry.usageTransferBytesByPeriod.clear();
     telemetry.sessionUsageTrendValues.clear();
-    telemetry.dailyUsage = makeDailyUsage(todayGB, now, calendar);
+    refreshDailyUsage(telemetry.dailyUsage, todayGB, now, calendar);
     telemetry.usageTrendValues = input.usageTrendValues;
     telemetry.speedSamplesByPeriod = std::move(series.speedSamples);
     telemetry.usageSamplesByPeriod = std::move(series.usageSamples);

@@ -70,5 +70,8 @@ PeriodSeries buildPeriodSeries(const TelemetryBuildInput& input, const ZemboCust
 
 // The seven weekday rows; only today's row carries a value.
 std::vector<DailyUsage> makeDailyUsage(double todayGB, Date now, const Calendar& calendar);
+// The same rows brought up to date in place: a row keeps its id while its
+// weekday stays in its place, so a tick makes no new ids.
+void refreshDailyUsage(std::vector<DailyUsage>& rows, double todayGB, Date now, const Calendar& calendar);
 
 }  // namespace zembo

@@ -2,6 +2,7 @@
 #include "qt_printers.h"
 #include "telemetry/series/custom_range_bins.h"
 #include "telemetry/series/speed_series.h"
+#include "telemetry/series/telemetry_builder.h"
 #include "telemetry/history/telemetry_recorder.h"
 #include "telemetry/series/usage_breakdown.h"
 #include "telemetry/series/usage_series.h"
@@ -226,6 +227,29 @@ TEST(TelemetryQueriesTest, PanelQuestions) {
     t.downloadMbps = 42;
     EXPECT_DOUBLE_EQ(t.speedMbps(UsagePeriod::hour), 42);
     EXPECT_NEAR(t.speedMbps(UsagePeriod::thisWeek), 4.35, 1e-12);
+}
+
+// A tick brings the week's rows up to date in place: ids stay while each
+// weekday keeps its place, and only today's row carries the value.
+TEST_F(SeriesLocale, DailyRowsKeepTheirIdsUntilTheWeekOrderChanges) {
+    std::vector<DailyUsage> rows = makeDailyUsage(1.5, at(2026, 3, 4, 10), kCal);  // a Wednesday
+    ASSERT_EQ(rows.size(), 7u);
+    const std::vector<DailyUsage> first = rows;
+
+    refreshDailyUsage(rows, 2.0, at(2026, 3, 5, 9), kCal);  // the next day
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].id, first[i].id) << i;
+        EXPECT_EQ(rows[i].day, first[i].day) << i;
+        EXPECT_EQ(rows[i].gb, rows[i].day == "Thu" ? 2.0 : 0.0) << i;
+    }
+
+    const Calendar sundayFirst(kBerlin, Calendar::kSunday);
+    refreshDailyUsage(rows, 2.0, at(2026, 3, 5, 9), sundayFirst);
+    EXPECT_EQ(rows.front().day, "Sun");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_FALSE(rows[i].id.isNull()) << i;
+        EXPECT_NE(rows[i].id, first[i].id) << i;  // every weekday moved one place
+    }
 }
 
 }  // namespace
