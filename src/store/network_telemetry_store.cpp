@@ -270,9 +270,9 @@ void NetworkTelemetryStore::tick() {
         currentSessionStartedAt_ = t;
         recent_.currentSessionUsage = InterfaceByteCount{};
         recent_.currentSessionTrendValues.clear();
-        ZemboTelemetry value = telemetry_;
-        buildDisconnectedTelemetry(value, buildInput(), clock_.now(), cal);
-        publish(std::move(value));
+        // Built in place: the carried-over fields stay, and a tick copies no whole value.
+        buildDisconnectedTelemetry(telemetry_, buildInput(), clock_.now(), cal);
+        emit telemetryChanged();
 
         rules_.evaluateDisconnectedTick(telemetry_.currentNetwork, notificationContext(0, t));
         inTick_ = false;
@@ -329,10 +329,9 @@ void NetworkTelemetryStore::tick() {
     const double ceiling = updateAdaptiveSpeedScale(speedScalesByNetwork_, key, downloadMbps);
     previousSnapshot_ = snapshot;
 
-    ZemboTelemetry value = telemetry_;
-    buildConnectedTelemetry(value, buildInput(), ConnectedTickFigures{key, t, downloadMbps, uploadMbps, ceiling},
+    buildConnectedTelemetry(telemetry_, buildInput(), ConnectedTickFigures{key, t, downloadMbps, uploadMbps, ceiling},
                             clock_.now(), cal);
-    publish(std::move(value));
+    emit telemetryChanged();
 
     const InterfaceByteCount today = periodTransferBytes(UsagePeriod::today, t);
     const double todayGB = static_cast<double>(saturatingAdd(today.receivedBytes, today.sentBytes)) / 1e9;
