@@ -4,23 +4,51 @@
 #include "app/app_core.h"
 #include "app/zembo_app_state.h"
 #include "platform/clock.h"
+#include "platform/login_item_service.h"
 #include "platform/scheduler.h"
+#include "ui/kit/desktop_services.h"
 #include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/support_links.h"
+#include "ui/panel/support_prompt_record.h"
 
 namespace zembo {
 
 std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelSceneServices services) {
     ZemboAppState* app = &context.app;
+    UserDefaults* defaults = &services.defaults;
+    // Every "Support Zembo" silences the prompt for good; without a support
+    // page the entries are left out.
+    std::function<void()> openSupport;
+    if (supportCheckoutURL()) {
+        openSupport = [defaults] { openSupportPage(*defaults, DesktopWorkspace::shared(), supportCheckoutURL()); };
+    }
+
+    GearMenuActions gearMenu;
+    gearMenu.openWindow = [open = context.openSettingsWindow](const QString& id) {
+        if (id == QLatin1String("settings") && open) open();
+    };
+    gearMenu.openURL = [](const QUrl& url) { DesktopWorkspace::shared().openURL(url); };
+    gearMenu.feedbackBoardURL = feedbackBoardURL();
+    gearMenu.terminate = context.quit;
+    gearMenu.openSupportPage = openSupport;
+    if (LoginItemService* loginItems = context.loginItems) {
+        gearMenu.loginItemStatus = [loginItems] { return loginItems->status(); };
+    }
+
     auto panel = std::make_unique<MenuBarPanel>(
-        MenuBarPanelController::Dependencies{.productAnalytics = services.productAnalytics,
-                                             .defaults = services.defaults,
-                                             .clock = services.clock,
-                                             .scheduler = services.scheduler,
-                                             .store = context.store},
+        MenuBarPanelController::Dependencies{
+            .productAnalytics = services.productAnalytics,
+            .defaults = services.defaults,
+            .clock = services.clock,
+            .scheduler = services.scheduler,
+            .store = context.store,
+            .ensureSupportPromptFirstSeen = [defaults](Date now) { ensureSupportPromptFirstSeen(now, *defaults); },
+            .recordSupportPromptPanelOpen = [defaults](Date now) { recordSupportPromptPanelOpen(now, *defaults); },
+            .openSupportPage = openSupport},
         MenuBarPanel::Services{.speedTestSession = context.speedTestSession,
                                .routeCoordinator = &context.routes,
-                               .openSettingsWindow = context.openSettingsWindow,
-                               .quit = context.quit},
+                               .gearMenu = std::move(gearMenu),
+                               .shareUsage = context.shareUsage},
         app->panelView());
     MenuBarPanel* shown = panel.get();
     // Each side ignores a write of the view it already shows, so the two never echo.

@@ -9,6 +9,7 @@
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
+#include "ui/share/usage_share_action.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -43,6 +44,7 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
         };
     }
     controller_ = std::make_unique<MenuBarPanelController>(std::move(dependencies), panelView);
+    shareAction_ = new UsageShareAction({environment_.analytics, environment_.scheduler, services_.shareUsage}, this);
 
     // The window shows only what the pages draw.
     setAttribute(Qt::WA_TranslucentBackground);
@@ -92,12 +94,11 @@ QSize MenuBarPanel::sizeHint() const { return page_ ? page_->size() : QSize(kUsa
 void MenuBarPanel::buildPage() {
     switch (controller_->panelView()) {
     case ZemboPanelView::usage:
-        page_ = new UsagePage(*controller_, environment_, this);
+        page_ = new UsagePage(*controller_, environment_, *shareAction_, usageGearMenuActions(), this);
         break;
     case ZemboPanelView::speed:
         page_ = new SpeedPanel(*controller_->speedPage(), controller_->telemetry(), customRangeBinding(*controller_),
-                               environment_, services_.speedTestSession,
-                               [this](ZemboPanelView view) { controller_->switchPanel(view); }, this);
+                               environment_, services_.speedTestSession, pageGearMenuActions(), this);
         break;
     case ZemboPanelView::breakdown:
         page_ = makeBreakdownPage();
@@ -111,20 +112,29 @@ void MenuBarPanel::buildPage() {
 }
 
 QWidget* MenuBarPanel::makeBreakdownPage() {
-    GearMenuActions actions;
-    actions.showPanel = [this](ZemboPanelView view) { controller_->switchPanel(view); };
-    actions.showTutorial = [this] { controller_->startTutorial(); };
-    actions.openWindow = [this](const QString&) {
-        if (services_.openSettingsWindow) services_.openSettingsWindow();
-    };
-    actions.terminate = services_.quit;
-    auto* breakdown = new BreakdownPanel(environment_, std::move(actions), this);
+    auto* breakdown = new BreakdownPanel(environment_, pageGearMenuActions(), this);
     breakdown->setPanelView(controller_->panelView());
     breakdown->setTelemetry(controller_->telemetry());
     MenuBarPanelController* panel = controller_.get();
     connect(breakdown, &BreakdownPanel::customRangeChanged, this,
             [panel](const ZemboCustomRange& range) { panel->setCustomRange(range); });
     return breakdown;
+}
+
+GearMenuActions MenuBarPanel::pageGearMenuActions() const {
+    GearMenuActions actions = services_.gearMenu;
+    MenuBarPanelController* panel = controller_.get();
+    actions.showPanel = [panel](ZemboPanelView view) { panel->switchPanel(view); };
+    actions.showTutorial = [panel] { panel->startTutorial(); };
+    return actions;
+}
+
+GearMenuActions MenuBarPanel::usageGearMenuActions() const {
+    GearMenuActions actions = pageGearMenuActions();
+    // The usage chart's form lives in the panel and survives page switches.
+    MenuBarPanelController* panel = controller_.get();
+    actions.toggleChartStyle = [panel] { panel->toggleUsageChartStyle(); };
+    return actions;
 }
 
 void MenuBarPanel::pageLeaving() {

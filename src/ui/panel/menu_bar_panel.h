@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/charts/chart_environment.h"
+#include "ui/kit/gear_menu_model.h"
 #include "ui/panel/menu_bar_panel_controller.h"
 
 #include <QPixmap>
@@ -20,6 +21,7 @@ class PanelWindowActivityMonitor;
 class SpeedPanel;
 class SpeedTestSession;
 class UsagePage;
+class UsageShareAction;
 class ZemboNotificationRouteCoordinator;
 
 // The panel that drops from the tray icon: one page at a time (usage,
@@ -34,9 +36,11 @@ public:
     struct Services {
         SpeedTestSession* speedTestSession = nullptr;
         ZemboNotificationRouteCoordinator* routeCoordinator = nullptr;
-        // Brings the program forward and opens the settings window.
-        std::function<void()> openSettingsWindow;
-        std::function<void()> quit;
+        // The gear menus' entries that are the program's (settings, feedback,
+        // login item, quit, support); the panel adds each page's own.
+        GearMenuActions gearMenu;
+        // Shares the selected usage period (the usage page's share button).
+        std::function<void(const ZemboTelemetry&)> shareUsage;
     };
 
     static constexpr int kDotsBottomPadding = 12;
@@ -56,6 +60,8 @@ public:
     UsagePage* usagePage() const;
     SpeedPanel* speedPanel() const;
     BreakdownPanel* breakdownPanel() const;
+    // The usage share's confirmation outlives the page that shows it.
+    UsageShareAction* usageShareAction() const { return shareAction_; }
     PanelViewSwitcherDots* dots() const { return dots_; }
     PanelHorizontalScrollMonitor* swipeMonitor() const { return swipeMonitor_; }
     PanelWindowActivityMonitor* activityMonitor() const { return activityMonitor_; }
@@ -79,10 +85,14 @@ private:
     void pageArrived();
     void updateSwipeMonitor();
     void placeOverlays();
+    // The program's gear menu entries with the panel's page switch and tutorial.
+    GearMenuActions pageGearMenuActions() const;
+    GearMenuActions usageGearMenuActions() const;
 
     ChartEnvironment environment_;
     std::unique_ptr<MenuBarPanelController> controller_;
     Services services_;
+    UsageShareAction* shareAction_ = nullptr;
     QWidget* page_ = nullptr;
     PanelViewSwitcherDots* dots_;
     PanelHorizontalScrollMonitor* swipeMonitor_ = nullptr;

@@ -1,17 +1,18 @@
 #include "ui/panel/panel_page.h"
 
 #include "ui/kit/drawing.h"
+#include "ui/kit/gear_menu.h"
 #include "ui/kit/theme.h"
 #include "ui/panel/network_header.h"
-#include "ui/panel/panel_placeholders.h"
 
 #include <QPainter>
 
 namespace zembo {
 
-PanelPage::PanelPage(QSize size, NetworkHeaderPage page, std::function<void(ZemboPanelView)> showPanel,
-                     QWidget* parent)
-    : QWidget(parent), header_(new NetworkHeader(page, this)), gear_(new GearMenuPlaceholder(std::move(showPanel), this)) {
+PanelPage::PanelPage(QSize size, NetworkHeaderPage page, QWidget* parent)
+    : QWidget(parent),
+      header_(new NetworkHeader(page, this)),
+      gear_(new GearMenuButton([this] { return buildGearMenu(); }, this)) {
     setFixedSize(size);
     const QRect content = contentRect();
     header_->setGeometry(content.left(), content.top(), content.width(), header_->sizeHint().height());

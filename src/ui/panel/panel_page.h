@@ -3,13 +3,15 @@
 #include "telemetry/model/zembo_panel_view.h"
 #include "ui/panel/network_header_model.h"
 
+#include <QMenu>
 #include <QString>
 #include <QWidget>
 
-#include <functional>
+#include <memory>
 
 namespace zembo {
 
+class GearMenuButton;
 class NetworkHeader;
 
 // What the usage and the speed page share: the rounded card they draw over
@@ -29,12 +31,14 @@ public:
 
     NetworkHeader* header() const { return header_; }
     QWidget* periodSelector() const { return selector_; }
-    QWidget* gearMenu() const { return gear_; }
+    GearMenuButton* gearMenu() const { return gear_; }
 
     QSize sizeHint() const override { return size(); }
 
 protected:
-    PanelPage(QSize size, NetworkHeaderPage page, std::function<void(ZemboPanelView)> showPanel, QWidget* parent);
+    PanelPage(QSize size, NetworkHeaderPage page, QWidget* parent);
+    // The gear menu as it opens now: its items follow the page's state.
+    virtual std::unique_ptr<QMenu> buildGearMenu() = 0;
     // The page's own period selector, placed at the start of the control row.
     void setPeriodSelector(QWidget* selector);
 
@@ -50,7 +54,7 @@ protected:
 private:
     NetworkHeader* header_;
     QWidget* selector_ = nullptr;
-    QWidget* gear_;
+    GearMenuButton* gear_;
 };
 
 }  // namespace zembo

@@ -1,75 +1,35 @@
 #include "ui/panel/speed_panel.h"
 
 #include "speedtest/speed_test_session.h"
-#include "telemetry/model/formatting.h"
 #include "ui/charts/speed_history_card.h"
-#include "ui/kit/drawing.h"
-#include "ui/kit/kit_button.h"
+#include "ui/kit/gear_menu.h"
 #include "ui/kit/period_selector.h"
 #include "ui/kit/realtime_speed_mode_switcher.h"
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/zembo_empty_state.h"
 #include "ui/panel/network_header.h"
-#include "ui/panel/panel_placeholders.h"
+#include "ui/speedtest/speed_gauge.h"
+#include "ui/speedtest/speed_test_start_card.h"
+#include "ui/speedtest/speed_test_start_view.h"
+#include "ui/speedtest/speed_test_start_view_model.h"
 
 #include <QPainter>
 
 namespace zembo {
-namespace {
-
-QString rateText(double mbps) {
-    const FormattedQuantity q = formatRateQuantity(mbps);
-    return q.amount + QLatin1Char(' ') + q.unit;
-}
-
-// Stands in for the speed test's card: its state, and a start button.
-class SpeedTestPlaceholder final : public PlaceholderCard {
-public:
-    SpeedTestPlaceholder(SpeedTestSession* session, const ZemboTelemetry& telemetry, QWidget* parent)
-        : PlaceholderCard(QStringLiteral("Speed Test"), parent), session_(session) {
-        auto* start = new KitButton(this);
-        start->setFixedHint(QSize(96, 30));
-        start->setText(QStringLiteral("Start"));
-        start->setPainter([](QPainter& p, const KitButton& self) {
-            drawing::fillPath(p, drawing::capsule(QRectF(self.rect())), theme::color(ThemeColor::systemGreen));
-            p.setPen(Qt::white);
-            p.drawText(QRectF(self.rect()), Qt::AlignCenter, self.text());
-        });
-        start->move(14, 100);
-        connect(start, &QAbstractButton::clicked, this, [this, &telemetry] {
-            if (session_) session_->startSpeedTest(telemetry);
-        });
-        if (session_) {
-            connect(session_, &SpeedTestSession::runningStatusChanged, this, [this] { refreshLines(); });
-            connect(session_, &SpeedTestSession::displayedSpeedChanged, this, [this] { refreshLines(); });
-            connect(session_, &SpeedTestSession::resultChanged, this, [this] { refreshLines(); });
-        }
-        refreshLines();
-    }
-
-private:
-    void refreshLines() {
-        if (!session_) return;
-        QStringList lines{session_->runningStatus(), rateText(session_->displayedSpeed())};
-        if (const auto& result = session_->result()) {
-            lines << QStringLiteral("Upload ") + rateText(result->uploadMbps);
-        }
-        setLines(lines);
-    }
-    SpeedTestSession* session_;
-};
-
-}  // namespace
-
 SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry,
                        Binding<ZemboCustomRange> customRange, const ChartEnvironment& environment,
-                       SpeedTestSession* session, std::function<void(ZemboPanelView)> showPanel, QWidget* parent)
-    : PanelPage(QSize(kSpeedPageWidth, kSpeedPageHeight), NetworkHeaderPage::speed, std::move(showPanel), parent),
+                       SpeedTestSession* session, GearMenuActions gearMenuActions, QWidget* parent)
+    : PanelPage(QSize(kSpeedPageWidth, kSpeedPageHeight), NetworkHeaderPage::speed, parent),
       page_(&page),
       telemetry_(telemetry),
       environment_(environment),
-      session_(session) {
+      session_(session),
+      gearMenuActions_(std::move(gearMenuActions)) {
+    // The chart form is the page's own and returns to bars with each new page.
+    gearMenuActions_.toggleChartStyle = [this] {
+        if (page_) page_->toggleChartStyle();
+    };
     QPointer<SpeedPanelController> guarded(&page);
     selector_ = new SpeedPeriodSelector(
         Binding<SpeedPeriod>{[guarded] { return guarded ? guarded->selectedPeriod() : SpeedPeriod::session; },
@@ -93,6 +53,15 @@ SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemet
         if (SpeedHistoryCard* card = historyCard()) card->setStyle(style);
     });
     refresh();
+}
+
+std::unique_ptr<QMenu> SpeedPanel::buildGearMenu() {
+    // The speed page offers the chart form for every period.
+    const GearMenuOptions options =
+        gearMenuActions_.options(page_ ? std::optional(page_->chartStyle()) : std::nullopt);
+    return makeGearMenu(gearMenuEntries(options), [this](GearMenuAction action) {
+        performGearMenuAction(action, gearMenuActions_, environment_.analytics);
+    });
 }
 
 SpeedHistoryCard* SpeedPanel::historyCard() const { return qobject_cast<SpeedHistoryCard*>(contentView_); }
@@ -150,10 +119,18 @@ void SpeedPanel::rebuildContent() {
     contentView_ = nullptr;
     switch (content_) {
     case SpeedContent::gauge:
-        contentView_ = new PlaceholderCard(QStringLiteral("Current Speed"), this);
+        // A new dial sweeps up from zero on its small starting scale.
+        contentView_ = new SpeedGauge(telemetry_.downloadMbps, telemetry_.estimatedMaxDownloadMbps,
+                                      speed_gauge::kInitialDisplayedSpeed, speed_gauge::kInitialDisplayedScale,
+                                      speed_gauge::kTicks, speed_gauge::kActiveTickColor, this);
         break;
     case SpeedContent::speedTest:
-        contentView_ = new SpeedTestPlaceholder(session_, telemetry_, this);
+        if (session_) {
+            contentView_ = new SpeedTestStartView(telemetry_, *session_, speed_test_start::kTicks, this);
+        } else {
+            // Without a session (the gallery) only the idle face can show.
+            contentView_ = new SpeedTestStartCard(this);
+        }
         break;
     case SpeedContent::historyChart: {
         auto* card = new SpeedHistoryCard(environment_, this);
@@ -189,19 +166,24 @@ void SpeedPanel::updateFigures() {
             samples = it->second;
         }
         card->setData(page_->selectedPeriod(), std::move(samples));
-    } else if (content_ == SpeedContent::gauge) {
-        if (auto* card = qobject_cast<PlaceholderCard*>(contentView_)) {
-            card->setLines(
-                {rateText(telemetry_.downloadMbps), QStringLiteral("Upload ") + rateText(telemetry_.uploadMbps)});
-        }
+    } else if (auto* gauge = qobject_cast<SpeedGauge*>(contentView_)) {
+        gauge->setSpeed(telemetry_.downloadMbps);
+        gauge->setScaleMaxSpeed(telemetry_.estimatedMaxDownloadMbps);
+    } else if (auto* speedTest = qobject_cast<SpeedTestStartView*>(contentView_)) {
+        speedTest->setTelemetry(telemetry_);
     }
 }
 
 void SpeedPanel::layoutChildren() {
     const QRect area = contentArea();
     if (contentView_) {
-        const int topPadding = content_ == SpeedContent::emptyState ? kEmptyStateTopPadding : 0;
-        contentView_->setGeometry(area.adjusted(0, topPadding, 0, 0));
+        if (content_ == SpeedContent::gauge) {
+            // The dial's ring reaches above its frame.
+            contentView_->setGeometry(SpeedGauge::geometryForFrame(area));
+        } else {
+            const int topPadding = content_ == SpeedContent::emptyState ? kEmptyStateTopPadding : 0;
+            contentView_->setGeometry(area.adjusted(0, topPadding, 0, 0));
+        }
     }
     switcher_->move(width() - kSwitcherTrailingPadding - switcher_->width(), (height() - switcher_->height()) / 2);
     if (swipeMonitor_) swipeMonitor_->setGeometry(rect());

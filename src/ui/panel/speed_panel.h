@@ -2,6 +2,7 @@
 
 #include "telemetry/model/zembo_custom_range.h"
 #include "ui/kit/binding.h"
+#include "ui/kit/gear_menu_model.h"
 #include "ui/panel/panel_page.h"
 #include "ui/panel/speed_panel_controller.h"
 
@@ -31,7 +32,7 @@ public:
     // `telemetry` is read on every refresh; the session may be absent (the gallery).
     SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry, Binding<ZemboCustomRange> customRange,
                const ChartEnvironment& environment, SpeedTestSession* session,
-               std::function<void(ZemboPanelView)> showPanel, QWidget* parent = nullptr);
+               GearMenuActions gearMenuActions, QWidget* parent = nullptr);
 
     // Reads the telemetry again (a new value was published).
     void refresh();
@@ -44,6 +45,9 @@ public:
     // Present while vertical swipes change the mode.
     PanelVerticalScrollMonitor* verticalSwipeMonitor() const { return swipeMonitor_; }
 
+protected:
+    std::unique_ptr<QMenu> buildGearMenu() override;
+
 private:
     void rebuildContent();
     void updateFigures();
@@ -53,6 +57,7 @@ private:
     const ZemboTelemetry& telemetry_;
     const ChartEnvironment& environment_;
     SpeedTestSession* session_;
+    GearMenuActions gearMenuActions_;
     SpeedPeriodSelector* selector_;
     RealtimeSpeedModeSwitcher* switcher_;
     PanelVerticalScrollMonitor* swipeMonitor_ = nullptr;

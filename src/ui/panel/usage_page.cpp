@@ -3,6 +3,7 @@
 #include "ui/charts/chart_environment.h"
 #include "ui/charts/usage_history_card.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/gear_menu.h"
 #include "ui/kit/period_selector.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/stat_tile.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/zembo_empty_state.h"
 #include "ui/panel/menu_bar_panel_controller.h"
 #include "ui/panel/network_header.h"
+#include "ui/share/usage_share_button.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -40,18 +42,21 @@ void discard(QWidget* widget) {
 
 }  // namespace
 
-UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, QWidget* parent)
-    : PanelPage(QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage,
-                [&panel](ZemboPanelView view) { panel.switchPanel(view); }, parent),
+UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment,
+                     UsageShareAction& shareAction, GearMenuActions gearMenuActions, QWidget* parent)
+    : PanelPage(QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage, parent),
       panel_(panel),
       environment_(environment),
+      gearMenuActions_(std::move(gearMenuActions)),
       selector_(new PeriodSelector(
           Binding<UsagePeriod>{[&panel] { return panel.telemetry().selectedPeriod; },
                                [&panel](const UsagePeriod& period) { panel.selectUsagePeriod(period); }},
           Binding<ZemboCustomRange>{[&panel] { return panel.telemetry().customRange; },
                                     [&panel](const ZemboCustomRange& range) { panel.setCustomRange(range); }},
-          usagePeriodChips(), this)) {
+          usagePeriodChips(), this)),
+      shareButton_(new UsageShareButton(shareAction, this)) {
     setPeriodSelector(selector_);
+    shareButton_->placeOver(size());
     connect(&panel_, &MenuBarPanelController::telemetryChanged, this, [this] { refresh(); });
     connect(&panel_, &MenuBarPanelController::usageChartStyleChanged, this, [this](SpeedChartStyle style) {
         if (historyCard_) historyCard_->setStyle(style);
@@ -63,16 +68,27 @@ UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& envi
     refresh();
 }
 
+std::unique_ptr<QMenu> UsagePage::buildGearMenu() {
+    // The chart form only where the page shows its history chart: the long periods.
+    std::optional<SpeedChartStyle> chartStyle;
+    if (!isShortUsagePeriod(panel_.telemetry().selectedPeriod)) chartStyle = panel_.usageChartStyle();
+    return makeGearMenu(gearMenuEntries(gearMenuActions_.options(chartStyle)), [this](GearMenuAction action) {
+        performGearMenuAction(action, gearMenuActions_, environment_.analytics);
+    });
+}
+
 void UsagePage::refresh() {
     const ZemboTelemetry& telemetry = panel_.telemetry();
     header()->setNetwork(telemetry.currentNetwork, telemetry.providerDetails);
     selector_->viewport()->update();
+    shareButton_->setTelemetry(telemetry);
 
     const UsageFigures figures = usageFigures(telemetry);
     // The empty state names its period, so a new period builds it anew.
     if (!hasFigures_ || figures != figures_ ||
         (figures == UsageFigures::emptyState && telemetry.selectedPeriod != figuresPeriod_)) {
         rebuildFigures(figures, telemetry.selectedPeriod);
+        shareButton_->raise();
     }
     figuresPeriod_ = telemetry.selectedPeriod;
 

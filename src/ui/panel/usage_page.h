@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/gear_menu_model.h"
 #include "ui/panel/panel_page.h"
 #include "ui/panel/usage_page_model.h"
 
@@ -12,6 +13,8 @@ class PeriodSelector;
 class RollingNumberText;
 class StatTile;
 class UsageHistoryCard;
+class UsageShareAction;
+class UsageShareButton;
 class ZemboEmptyState;
 struct ChartEnvironment;
 
@@ -31,7 +34,8 @@ public:
     static constexpr int kTilesSpacing = 12;
     static constexpr int kEmptyStateHeight = 180;
 
-    UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, QWidget* parent = nullptr);
+    UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, UsageShareAction& shareAction,
+              GearMenuActions gearMenuActions, QWidget* parent = nullptr);
 
     UsageFigures figures() const { return figures_; }
     ZemboEmptyState* emptyState() const { return emptyState_; }
@@ -39,12 +43,16 @@ public:
     RollingNumberText* total() const { return total_; }
     const std::array<StatTile*, 2>& tiles() const { return tiles_; }
     PeriodSelector* usagePeriodSelector() const { return selector_; }
+    UsageShareButton* shareButton() const { return shareButton_; }
     // The line beside the total ("MB Session") and where it is drawn.
     const UsageTotals& totals() const { return totals_; }
     QRectF unitLineRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+protected:
+    std::unique_ptr<QMenu> buildGearMenu() override;
 
 private:
     void refresh();
@@ -54,7 +62,9 @@ private:
 
     MenuBarPanelController& panel_;
     const ChartEnvironment& environment_;
+    GearMenuActions gearMenuActions_;
     PeriodSelector* selector_;
+    UsageShareButton* shareButton_;
     UsageFigures figures_ = UsageFigures::emptyState;
     UsagePeriod figuresPeriod_ = UsagePeriod::session;
     bool hasFigures_ = false;

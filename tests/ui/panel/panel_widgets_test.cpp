@@ -22,6 +22,11 @@
 #include "ui/panel/usage_page.h"
 #include "ui/provider/carrier_pill.h"
 #include "ui/charts/usage_history_card.h"
+#include "ui/kit/gear_menu.h"
+#include "ui/share/usage_share_action.h"
+#include "ui/share/usage_share_button.h"
+#include "ui/speedtest/speed_gauge.h"
+#include "ui/speedtest/speed_test_start_card.h"
 
 #include <QApplication>
 #include <QTest>
@@ -54,13 +59,18 @@ struct PanelWindow {
     testing::RecordingProductAnalytics analytics;
     UserDefaults defaults;
     testing::FakeTelemetryStore store;
+    std::vector<ZemboTelemetry> shared;
+    int quits = 0;
     std::unique_ptr<MenuBarPanel> root;
 
     explicit PanelWindow(ZemboTelemetry telemetry = sessionWithTraffic(), ZemboPanelView view = ZemboPanelView::usage)
         : store(std::move(telemetry)) {
+        MenuBarPanel::Services services;
+        services.gearMenu.terminate = [this] { ++quits; };
+        services.shareUsage = [this](const ZemboTelemetry& t) { shared.push_back(t); };
         root = std::make_unique<MenuBarPanel>(
             MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}, {}},
-            MenuBarPanel::Services{}, view);
+            std::move(services), view);
         root->show();
         scheduler.runPosted();
     }
@@ -159,6 +169,114 @@ TEST(SpeedPanelWidget, RealtimeControlsStepAsideForTheSpeedTest) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->content(), SpeedContent::gauge);
     EXPECT_EQ(page->verticalSwipeMonitor(), nullptr);
+}
+
+// The titles of a gear menu as it would open now, dividers left out.
+std::vector<QString> menuTitles(GearMenuButton* gear) {
+    std::vector<QString> titles;
+    const std::unique_ptr<QMenu> menu = gear->makeMenu();
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) titles.push_back(action->text());
+    }
+    return titles;
+}
+
+QAction* menuItem(QMenu& menu, const QString& title) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == title) return action;
+    }
+    return nullptr;
+}
+
+bool hasTitle(const std::vector<QString>& titles, const QString& title) {
+    return std::find(titles.begin(), titles.end(), title) != titles.end();
+}
+
+TEST(PanelGearMenus, ChartFormOnlyWhereAHistoryChartShowsAndTheUsageFormOutlivesThePage) {
+    PanelWindow w;
+    UsagePage* usage = w.root->usagePage();
+    ASSERT_NE(usage, nullptr);
+    struct Case {
+        UsagePeriod period;
+        bool offersChartForm;
+    };
+    for (const Case& c : {Case{UsagePeriod::session, false}, Case{UsagePeriod::hour, false},
+                          Case{UsagePeriod::today, true}, Case{UsagePeriod::custom, true}}) {
+        w.selectPeriod(c.period);
+        EXPECT_EQ(hasTitle(menuTitles(usage->gearMenu()), "Show line chart"), c.offersChartForm)
+            << rawValue(c.period).toStdString();
+    }
+
+    std::unique_ptr<QMenu> menu = usage->gearMenu()->makeMenu();
+    menuItem(*menu, "Show line chart")->trigger();
+    EXPECT_EQ(w.controller().usageChartStyle(), SpeedChartStyle::line);
+    EXPECT_TRUE(hasTitle(menuTitles(usage->gearMenu()), "Show bar chart"));
+
+    // The speed page offers its own form for every period, Realtime included.
+    menu = usage->gearMenu()->makeMenu();
+    menuItem(*menu, "Speed")->trigger();
+    w.scheduler.runPosted();
+    SpeedPanel* speed = w.root->speedPanel();
+    ASSERT_NE(speed, nullptr);
+    EXPECT_TRUE(hasTitle(menuTitles(speed->gearMenu()), "Show line chart"));
+    menu = speed->gearMenu()->makeMenu();
+    menuItem(*menu, "Show line chart")->trigger();
+    EXPECT_EQ(w.controller().speedPage()->chartStyle(), SpeedChartStyle::line);
+    EXPECT_EQ(w.controller().usageChartStyle(), SpeedChartStyle::line);
+
+    // The program's own entries come through; support stays out without its page.
+    menu = speed->gearMenu()->makeMenu();
+    menuItem(*menu, "Quit Zembo")->trigger();
+    EXPECT_EQ(w.quits, 1);
+    EXPECT_FALSE(hasTitle(menuTitles(speed->gearMenu()), "Support Zembo"));
+    menu = speed->gearMenu()->makeMenu();
+    menuItem(*menu, "Usage")->trigger();
+    w.scheduler.runPosted();
+    ASSERT_NE(w.root->usagePage(), nullptr);
+    w.selectPeriod(UsagePeriod::today);
+    ASSERT_NE(w.root->usagePage()->historyCard(), nullptr);
+    EXPECT_EQ(w.root->usagePage()->historyCard()->style(), SpeedChartStyle::line);
+}
+
+TEST(UsagePageWidget, ShareButtonShowsWithUsageAndSharesTheSelectedPeriod) {
+    ZemboTelemetry empty = sessionWithTraffic(UsagePeriod::lastWeek);
+    PanelWindow w(empty);
+    UsageShareButton* button = w.root->usagePage()->shareButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isHidden());
+
+    w.selectPeriod(UsagePeriod::session);
+    ASSERT_FALSE(button->isHidden());
+    EXPECT_GE(button->geometry().top(), 0);
+    EXPECT_LE(button->geometry().right(), w.root->usagePage()->width());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(w.shared.size(), 1u);
+    EXPECT_EQ(w.shared[0].selectedPeriod, UsagePeriod::session);
+    EXPECT_TRUE(w.root->usageShareAction()->usageShareTriggered());
+}
+
+TEST(SpeedPanelWidget, RealtimeShowsTheLiveDialAndTheSpeedTestItsStartFace) {
+    ZemboTelemetry telemetry = sessionWithTraffic();
+    telemetry.downloadMbps = 42;
+    telemetry.estimatedMaxDownloadMbps = 100;
+    PanelWindow w(telemetry, ZemboPanelView::speed);
+    SpeedPanel* page = w.root->speedPanel();
+    auto* gauge = qobject_cast<SpeedGauge*>(page->contentView());
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->speed(), 42);
+    EXPECT_EQ(gauge->scaleMaxSpeed(), 100);
+    // The ring reaches above the content area; the figures stay inside the page.
+    EXPECT_EQ(gauge->geometry(), SpeedGauge::geometryForFrame(page->contentArea()));
+
+    telemetry.downloadMbps = 64;
+    telemetry.estimatedMaxDownloadMbps = 150;
+    w.store.publish(telemetry);
+    EXPECT_EQ(qobject_cast<SpeedGauge*>(page->contentView()), gauge) << "a new value moves the same dial";
+    EXPECT_EQ(gauge->speed(), 64);
+    EXPECT_EQ(gauge->scaleMaxSpeed(), 150);
+
+    w.controller().speedPage()->selectRealtimeMode(RealtimeSpeedMode::speedTest);
+    EXPECT_NE(qobject_cast<SpeedTestStartCard*>(page->contentView()), nullptr);
 }
 
 TEST(PanelRoot, SwipesStepThroughThePagesAndThePanelTakesEachPagesSize) {
