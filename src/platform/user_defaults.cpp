@@ -214,6 +214,10 @@ void UserDefaults::persist() {
         ok = ok && file.commit();
     }
     lastWriteSucceeded_ = ok;
+    if (!ok) {
+        // Still owed: the next flush (at quit at the latest) tries again.
+        pendingWrite_ = true;
+    }
 }
 
 void UserDefaults::changedStoredValues() {

@@ -305,6 +305,25 @@ TEST_F(GatheredDefaultsTest, AWriteOfTheValueAKeyHoldsDoesNothing) {
     EXPECT_TRUE(defaults.hasPendingWrite());
 }
 
+TEST_F(GatheredDefaultsTest, AFailedGatheredWriteIsStillOwedToTheNextFlush) {
+    // A path whose parent is a regular file cannot be written, even as root.
+    const QString folder = dir.filePath("later");
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString blockedPath = folder + "/defaults.json";
+    UserDefaults defaults(blockedPath, scheduler);
+    defaults.setString("k", "v");
+    scheduler.advance(UserDefaults::kWriteDelaySeconds);
+    EXPECT_FALSE(defaults.lastWriteSucceeded());
+    EXPECT_TRUE(defaults.hasPendingWrite());
+
+    ASSERT_TRUE(QFile::remove(folder));
+    defaults.flush();
+    EXPECT_TRUE(defaults.lastWriteSucceeded());
+    EXPECT_EQ(UserDefaults(blockedPath).stringValue("k"), QString("v"));
+}
+
 // Whatever way the program ends without a crash, a pending write reaches the file.
 TEST_F(GatheredDefaultsTest, PendingWritesReachTheFileWhenTheProgramEnds) {
     {
