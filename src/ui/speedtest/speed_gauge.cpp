@@ -23,10 +23,10 @@ SpeedGauge::SpeedGauge(double speed, double scaleMaxSpeed, double displayedSpeed
       activeTickColor_(activeTickColor),
       displayedSpeed_(this, displayedSpeed, [this] { update(); }),
       displayedScale_(this, displayedScaleMaxSpeed, [this] { update(); }),
-      unit_(rateText(displayedSpeed).unit),
+      unit_(formatRateQuantity(displayedSpeed).unit),
       unitFade_(this, 1.0, [this] { update(); }) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    amount_ = new RollingNumberText(rateText(displayedSpeed).amount, displayedSpeed,
+    amount_ = new RollingNumberText(formatRateQuantity(displayedSpeed).amount, displayedSpeed,
                                     fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded),
                                     theme::color(ThemeColor::label), kAmountMinimumScale, this);
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
@@ -55,7 +55,7 @@ void SpeedGauge::showEvent(QShowEvent* event) {
 }
 
 void SpeedGauge::followTarget() {
-    const FormattedQuantity text = rateText(displayedSpeed_.target());
+    const FormattedQuantity text = formatRateQuantity(displayedSpeed_.target());
     amount_->setText(text.amount, displayedSpeed_.target());
     placeAmount();
     if (text.unit == unit_) {

@@ -40,9 +40,6 @@ inline Timing speedSpring() { return Timing::spring(0.68, 0.88); }
 inline Timing scaleSpring() { return Timing::spring(0.74, 0.9); }
 inline Timing unitFade() { return Timing::easeInOut(0.18); }
 
-// The rate as the dial shows it: amount and unit of the displayed rate.
-inline FormattedQuantity rateText(double displayedSpeed) { return formatRateQuantity(displayedSpeed); }
-
 // The centre column: amount, unit (3 below), caption (3 + 8 below), with 48
 // of padding above, the padded column centred on the ring's centre.
 struct ColumnLayout {

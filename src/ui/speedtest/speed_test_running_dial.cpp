@@ -17,7 +17,7 @@ using namespace speed_test_start;
 
 SpeedTestRunningDial::SpeedTestRunningDial(int ticks, QWidget* parent)
     : QWidget(parent), ticks_(ticks), displayedSpeed_(this, 0.0, [this] { update(); }) {
-    amount_ = new RollingNumberText(rateText(0).amount, 0, fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded),
+    amount_ = new RollingNumberText(formatRateQuantity(0).amount, 0, fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded),
                                     theme::color(ThemeColor::label), kAmountMinimumScale, this);
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
         amount_->setForegroundColor(theme::color(ThemeColor::label));
@@ -49,7 +49,7 @@ QSize SpeedTestRunningDial::sizeHint() const { return {320, static_cast<int>(kFa
 void SpeedTestRunningDial::setDisplayedSpeed(double mbps, std::optional<Timing> timing) {
     displayedSpeed_.moveTo(mbps, timing);
     // The figures show the rate the dial moves to; the ticks follow.
-    amount_->setText(rateText(mbps).amount, mbps);
+    amount_->setText(formatRateQuantity(mbps).amount, mbps);
     placeAmount();
     update();
 }
@@ -88,7 +88,7 @@ void SpeedTestRunningDial::paintEvent(QPaintEvent*) {
     if (l.check) {
         symbols::draw(painter, *l.check, kCheckSymbol, kCheckSize, FontWeight::bold, accentColor);
     }
-    fonts::drawFittedText(painter, l.unit, Qt::AlignHCenter | Qt::AlignVCenter, rateText(displayedSpeed_.target()).unit,
+    fonts::drawFittedText(painter, l.unit, Qt::AlignHCenter | Qt::AlignVCenter, formatRateQuantity(displayedSpeed_.target()).unit,
                           fonts::font(kUnitSize, FontWeight::bold), theme::color(ThemeColor::secondaryLabel, scheme));
     fonts::drawFittedText(painter, l.status, Qt::AlignHCenter | Qt::AlignVCenter, status_,
                           fonts::font(kStatusSize, FontWeight::medium), accentColor);

@@ -56,10 +56,6 @@ constexpr SpeedDialRing dialRing(int ticks) { return SpeedDialRing{ticks, 5.0, 3
 // its glow, the lit ticks, the check mark and the status line.
 ViewColor accent(ColorScheme scheme);
 
-// The dial's reading: the displayed rate in the rate units, lit over the
-// scale of max(ceiling, displayed rate, 1.5).
-inline FormattedQuantity rateText(double displayedSpeed) { return formatRateQuantity(displayedSpeed); }
-
 // The start card in a view of the given size, from the line heights of its
 // fonts: the symbol, 8, the title, 7, the tagline, 25, the button; at the
 // top of its 236-high frame.
