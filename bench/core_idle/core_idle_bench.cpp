@@ -71,10 +71,20 @@ CpuTime cpuNow() {
     return {seconds(self.ru_utime) + seconds(self.ru_stime), seconds(children.ru_utime) + seconds(children.ru_stime)};
 }
 
+// The process's own peak (VmHWM). Not getrusage's ru_maxrss: across exec
+// it keeps the peak of the image it replaced, here the parent at the fork,
+// which holds the whole history text.
 long peakRssKilobytes() {
-    rusage self{};
-    getrusage(RUSAGE_SELF, &self);
-    return self.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return 0;
 }
 
 QString historyPathIn(const QString& home) { return home + QStringLiteral("/.local/share/Zembo/telemetry-v1.json"); }
