@@ -153,8 +153,8 @@ void NetworkTelemetryStore::applyRestoredHistory(TelemetryPersistenceSnapshot sn
     speedScalesByNetwork_ = std::move(snapshot.speedScalesByNetwork);
     speedBuckets_ = std::move(snapshot.speedBuckets);
     usageBuckets_ = std::move(snapshot.usageBuckets);
-    networkUsageBuckets_ = snapshot.networkUsageBuckets.value_or(UsageBucketsByPeriod{});
-    recent_.recentUsageDeltas = snapshot.recentUsageDeltas.value_or(std::vector<UsageDeltaSample>{});
+    networkUsageBuckets_ = std::move(snapshot.networkUsageBuckets).value_or(UsageBucketsByPeriod{});
+    recent_.recentUsageDeltas = std::move(snapshot.recentUsageDeltas).value_or(std::vector<UsageDeltaSample>{});
     usageTrendValues_ = std::move(snapshot.usageTrendValues);
     historyIndex_ = UsageHistoryIndex{};
 }
