@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/scheduler.h"
+#include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "store/telemetry_store_interface.h"
 #include "ui/panel/menu_bar_panel.h"
@@ -72,8 +73,14 @@ ZemboTelemetry sampleTelemetry(UsagePeriod period) {
     return t;
 }
 
+// The first-run tutorial is done: the pages show as a returning user sees them.
 UserDefaults& galleryDefaults() {
     static UserDefaults shared;
+    static const bool done = [] {
+        shared.setBool(keys::settings::hasCompletedNavigationTutorial, true);
+        return true;
+    }();
+    (void)done;
     return shared;
 }
 
@@ -82,7 +89,7 @@ std::unique_ptr<MenuBarPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelV
     auto* store = new FixedStore(telemetry);
     auto root = std::make_unique<MenuBarPanel>(
         MenuBarPanelController::Dependencies{gallery::silentAnalytics(), galleryDefaults(), SystemClock::shared(), QtScheduler::shared(),
-                                             *store, {}, {}, {}, {}, {}, {}},
+                                             *store, {}, {}, {}, {}, {}},
         MenuBarPanel::Services{}, view);
     store->setParent(root.get());
     return root;
@@ -93,6 +100,13 @@ std::unique_ptr<QWidget> speedPage(SpeedPeriod period, RealtimeSpeedMode mode) {
     SpeedPanelController* page = root->controller().speedPage();
     page->selectRealtimeMode(mode);
     page->setSelectedPeriod(period);
+    return root;
+}
+
+// The panel with a tutorial step over the page the step explains.
+std::unique_ptr<QWidget> tutorialStep(ZemboTutorialStep step) {
+    auto root = panel(sampleTelemetry(UsagePeriod::today), ZemboPanelView::usage);
+    root->controller().setTutorialStep(step);
     return root;
 }
 
@@ -131,6 +145,19 @@ ZEMBO_GALLERY_AREA(panel) {
          [] { return speedPage(SpeedPeriod::session, RealtimeSpeedMode::speedTest); });
     page(QStringLiteral("panel/speed-no-data"), speedSize,
          [] { return speedPage(SpeedPeriod::lastWeek, RealtimeSpeedMode::realtime); });
+
+    // The layers over the pages, as they lie over them.
+    page(QStringLiteral("panel/tutorial-first-step"), usageSize,
+         [] { return tutorialStep(ZemboTutorialStep::usageProvider); });
+    page(QStringLiteral("panel/tutorial-speed-dial"), speedSize, [] { return tutorialStep(ZemboTutorialStep::speedDial); });
+    page(QStringLiteral("panel/tutorial-last-step"), QSize(),
+         [] { return tutorialStep(ZemboTutorialStep::breakdownSettings); });
+    // Shown while the window is open: presented once it is on screen.
+    registry.add(State{QStringLiteral("panel/support-prompt"),
+                       [] { return panel(sampleTelemetry(UsagePeriod::today), ZemboPanelView::usage); }, usageSize,
+                       std::nullopt, [](QWidget& root) {
+                           static_cast<MenuBarPanel&>(root).controller().setSupportPromptPresented(true);
+                       }});
 
     const QSize headerSize(360, 72);
     registry.add(QStringLiteral("panel/header-wifi"), headerSize, [] { return header(homeWifi()); });

@@ -1,5 +1,6 @@
 #include "app/shell/panel_scene.h"
 
+#include "analytics/zembo_analytics_service.h"
 #include "analytics/zembo_posthog_service.h"
 #include "app/app_core.h"
 #include "app/zembo_app_state.h"
@@ -51,6 +52,8 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
                                .shareUsage = context.shareUsage},
         app->panelView());
     MenuBarPanel* shown = panel.get();
+    shown->controller().setSettingsWindowVisibility(context.isSettingsWindowVisible);
+    shown->controller().setAnalyticsTracker(services.analyticsTracker);
     // Each side ignores a write of the view it already shows, so the two never echo.
     QObject::connect(shown, &MenuBarPanel::panelViewChanged, app,
                      [app](ZemboPanelView view) { app->setPanelView(view); });
@@ -61,7 +64,7 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
 
 std::unique_ptr<QWidget> makeMenuBarPanel(AppCore& core, const SceneContext& context) {
     return makeMenuBarPanel(context, {core.productAnalytics(), core.defaults(), SystemClock::shared(),
-                                      QtScheduler::shared()});
+                                      QtScheduler::shared(), &core.analyticsTracker()});
 }
 
 }  // namespace zembo

@@ -4,6 +4,7 @@
 
 namespace zembo {
 
+class AnalyticsTracker;
 class AppCore;
 class Clock;
 class ProductAnalytics;
@@ -16,6 +17,8 @@ struct PanelSceneServices {
     UserDefaults& defaults;
     const Clock& clock;
     Scheduler& scheduler;
+    // Hears "tutorial_completed"; none: nothing is sent.
+    AnalyticsTracker* analyticsTracker = nullptr;
 };
 
 // The panel's content: the store, the speed-test session, the clicked

@@ -28,6 +28,9 @@ struct SceneContext {
     LoginItemService* loginItems = nullptr;
     ZemboNotificationRouteCoordinator& routes;
     std::function<void()> openSettingsWindow;
+    // Whether the settings window is on screen now; the support prompt is
+    // never put over it. Empty: never.
+    std::function<bool()> isSettingsWindowVisible;
     // The "show in Dock" switch, applied at once: the settings window in the
     // task bar and the window switcher, or a tool window.
     std::function<void(bool)> setShownInDock;

@@ -23,6 +23,7 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
                d_.loginItems,
                d_.coordinator,
                [this] { openSettingsWindow(); },
+               [this] { return settingsWindow_.isVisible(); },
                [this](bool shown) { settingsWindow_.setShownInTaskbar(shown); },
                [] { QApplication::quit(); },
                d_.shareUsage},

@@ -7,6 +7,8 @@
 #include "ui/kit/panel_view_switcher_dots.h"
 #include "ui/kit/panel_window.h"
 #include "ui/kit/scroll_gesture_monitor.h"
+#include "ui/overlays/zembo_support_prompt_overlay.h"
+#include "ui/overlays/zembo_tutorial_overlay.h"
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
 #include "ui/share/usage_share_action.h"
@@ -22,6 +24,33 @@ namespace {
 Binding<ZemboCustomRange> customRangeBinding(MenuBarPanelController& panel) {
     return {[&panel] { return panel.telemetry().customRange; },
             [&panel](const ZemboCustomRange& range) { panel.setCustomRange(range); }};
+}
+
+// An overlay comes in from transparent over `seconds`, ease-in-out.
+void fadeIn(QWidget* overlay, double seconds) {
+    auto* fade = new QGraphicsOpacityEffect(overlay);
+    fade->setOpacity(0.0);
+    overlay->setGraphicsEffect(fade);
+    QPointer<QWidget> shown(overlay);
+    motion::animate(
+        overlay, Timing::easeInOut(seconds), [fade](double progress) { fade->setOpacity(progress); },
+        [shown] {
+            if (shown) shown->setGraphicsEffect(nullptr);
+        });
+}
+
+// An overlay that leaves fades out and goes; it takes no more clicks, so
+// the panel under it answers at once.
+void fadeOutAndDelete(QWidget* overlay, double seconds) {
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* fade = new QGraphicsOpacityEffect(overlay);
+    overlay->setGraphicsEffect(fade);
+    QPointer<QWidget> leaving(overlay);
+    motion::animate(
+        overlay, Timing::easeInOut(seconds), [fade](double progress) { fade->setOpacity(1.0 - progress); },
+        [leaving] {
+            if (leaving) leaving->deleteLater();
+        });
 }
 
 }  // namespace
@@ -64,8 +93,14 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
         if (SpeedPanel* speed = speedPanel()) speed->refresh();
         if (BreakdownPanel* breakdown = breakdownPanel()) breakdown->setTelemetry(controller_->telemetry());
     });
-    connect(&c, &MenuBarPanelController::tutorialStepChanged, this, [this] { updateSwipeMonitor(); });
-    connect(&c, &MenuBarPanelController::supportPromptPresentedChanged, this, [this] { updateSwipeMonitor(); });
+    connect(&c, &MenuBarPanelController::tutorialStepChanged, this, [this] {
+        updateTutorialOverlay();
+        updateSwipeMonitor();
+    });
+    connect(&c, &MenuBarPanelController::supportPromptPresentedChanged, this, [this] {
+        updateSupportPromptOverlay();
+        updateSwipeMonitor();
+    });
     if (SpeedTestSession* session = services_.speedTestSession) {
         connect(session, &SpeedTestSession::phaseChanged, this,
                 [this](SpeedTestPhase phase) { controller_->handleSpeedTestPhaseChange(phase); });
@@ -76,6 +111,8 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
         });
     }
     buildPage();
+    updateTutorialOverlay();
+    updateSupportPromptOverlay();
     updateSwipeMonitor();
 }
 
@@ -88,6 +125,8 @@ MenuBarPanel::~MenuBarPanel() {
 UsagePage* MenuBarPanel::usagePage() const { return qobject_cast<UsagePage*>(page_); }
 SpeedPanel* MenuBarPanel::speedPanel() const { return qobject_cast<SpeedPanel*>(page_); }
 BreakdownPanel* MenuBarPanel::breakdownPanel() const { return qobject_cast<BreakdownPanel*>(page_); }
+ZemboTutorialOverlay* MenuBarPanel::tutorialOverlay() const { return tutorialOverlay_; }
+ZemboSupportPromptOverlay* MenuBarPanel::supportPromptOverlay() const { return supportPromptOverlay_; }
 
 QSize MenuBarPanel::sizeHint() const { return page_ ? page_->size() : QSize(kUsagePageWidth, kUsagePageHeight); }
 
@@ -194,6 +233,53 @@ void MenuBarPanel::updateSwipeMonitor() {
     placeOverlays();
 }
 
+void MenuBarPanel::updateTutorialOverlay() {
+    const std::optional<ZemboTutorialStep> step = controller_->tutorialStep();
+    const double seconds = controller_->tutorialAnimationSeconds();
+    if (!step) {
+        if (tutorialOverlay_) {
+            fadeOutAndDelete(tutorialOverlay_, seconds);
+            tutorialOverlay_ = nullptr;
+        }
+        return;
+    }
+    if (tutorialOverlay_) {
+        tutorialOverlay_->setStep(*step);
+        return;
+    }
+    MenuBarPanelController* panel = controller_.get();
+    tutorialOverlay_ = new ZemboTutorialOverlay(
+        *step, [panel] { panel->runTutorial(TutorialCommand::retreat); },
+        [panel] { panel->runTutorial(TutorialCommand::advance); },
+        [panel] { panel->runTutorial(TutorialCommand::skip); }, this);
+    tutorialOverlay_->show();
+    fadeIn(tutorialOverlay_, seconds);
+    placeOverlays();
+}
+
+void MenuBarPanel::updateSupportPromptOverlay() {
+    // The prompt's own fade; it does not follow the tutorial's.
+    constexpr double kFadeSeconds = 0.22;
+    if (!controller_->isSupportPromptPresented()) {
+        if (supportPromptOverlay_) {
+            fadeOutAndDelete(supportPromptOverlay_, kFadeSeconds);
+            supportPromptOverlay_ = nullptr;
+        }
+        return;
+    }
+    if (supportPromptOverlay_) {
+        return;
+    }
+    MenuBarPanelController* panel = controller_.get();
+    supportPromptOverlay_ = new ZemboSupportPromptOverlay([panel] { panel->handleSupportPromptSupport(); },
+                                                          [panel] { panel->handleSupportPromptRemindLater(); },
+                                                          [panel] { panel->handleSupportPromptDismissPermanently(); },
+                                                          this);
+    supportPromptOverlay_->show();
+    fadeIn(supportPromptOverlay_, kFadeSeconds);
+    placeOverlays();
+}
+
 void MenuBarPanel::placeOverlays() {
     if (swipeMonitor_) {
         swipeMonitor_->setGeometry(rect());
@@ -202,6 +288,15 @@ void MenuBarPanel::placeOverlays() {
     dots_->resize(dots_->sizeHint());
     dots_->move((width() - dots_->width()) / 2, height() - kDotsBottomPadding - dots_->height());
     dots_->raise();
+    // The tutorial covers the whole panel, dots included; the prompt lies above it.
+    if (tutorialOverlay_) {
+        tutorialOverlay_->setGeometry(rect());
+        tutorialOverlay_->raise();
+    }
+    if (supportPromptOverlay_) {
+        supportPromptOverlay_->setGeometry(rect());
+        supportPromptOverlay_->raise();
+    }
 }
 
 void MenuBarPanel::showEvent(QShowEvent*) { controller_->handlePanelAppear(); }

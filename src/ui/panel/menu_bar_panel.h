@@ -22,6 +22,8 @@ class SpeedPanel;
 class SpeedTestSession;
 class UsagePage;
 class UsageShareAction;
+class ZemboSupportPromptOverlay;
+class ZemboTutorialOverlay;
 class ZemboNotificationRouteCoordinator;
 
 // The panel that drops from the tray icon: one page at a time (usage,
@@ -66,6 +68,10 @@ public:
     PanelHorizontalScrollMonitor* swipeMonitor() const { return swipeMonitor_; }
     PanelWindowActivityMonitor* activityMonitor() const { return activityMonitor_; }
     bool isSwitching() const { return !outgoing_.isNull(); }
+    // The layers over the pages while the tutorial runs / the support prompt
+    // shows; none otherwise (a fading one is gone already).
+    ZemboTutorialOverlay* tutorialOverlay() const;
+    ZemboSupportPromptOverlay* supportPromptOverlay() const;
 
     QSize sizeHint() const override;
 
@@ -85,6 +91,8 @@ private:
     void pageArrived();
     void updateSwipeMonitor();
     void placeOverlays();
+    void updateTutorialOverlay();
+    void updateSupportPromptOverlay();
     // The program's gear menu entries with the panel's page switch and tutorial.
     GearMenuActions pageGearMenuActions() const;
     GearMenuActions usageGearMenuActions() const;
@@ -102,6 +110,8 @@ private:
     double outgoingOffset_ = 0;
     double outgoingOpacity_ = 1;
     QPointer<QVariantAnimation> animation_;
+    QPointer<ZemboTutorialOverlay> tutorialOverlay_;
+    QPointer<ZemboSupportPromptOverlay> supportPromptOverlay_;
 };
 
 }  // namespace zembo

@@ -217,11 +217,7 @@ void MenuBarPanelController::setSupportPromptPresented(bool presented) {
     emit supportPromptPresentedChanged(presented);
 }
 
-void MenuBarPanelController::startTutorial() {
-    if (deps_.startTutorial) {
-        deps_.startTutorial();
-    }
-}
+void MenuBarPanelController::startTutorial() { runTutorial(TutorialCommand::start); }
 
 void MenuBarPanelController::openSupportPage() {
     if (deps_.openSupportPage) {

@@ -58,7 +58,6 @@ public:
         std::function<void(Date)> recordSupportPromptPanelOpen = {};
         // Marks the prompt as never to show again and opens the support page.
         std::function<void()> openSupportPage = {};
-        std::function<void()> startTutorial = {};
     };
 
     // Horizontal swipes that start in this strip at the bottom (the period

@@ -144,18 +144,20 @@ TEST(PanelTutorial, AStepShowsThePageItExplainsAndNoneLeavesThePage) {
 
 TEST(PanelWindow, OpeningsCountForTheSupportPromptOnlyOnceTheTutorialIsDone) {
     PanelFixture f;
+    f.defaults.setBool(kCompletedKey, false);
     f.open();
     EXPECT_TRUE(f.countedOpens.empty());
-    ASSERT_EQ(f.tutorialStarts, 1);
+    ASSERT_EQ(f.panel->tutorialStep(), ZemboTutorialStep::usageProvider);  // the first appearance starts it
+    f.panel->runTutorial(TutorialCommand::skip);
     ASSERT_EQ(f.firstSeenDates.size(), 1u);
 
     f.close();
-    f.defaults.setBool(kCompletedKey, true);
+    EXPECT_TRUE(f.defaults.boolOr(kCompletedKey, false));  // the skip stored it
     f.clock.advance(120);
     f.open();
     f.panel->handlePanelOpen();  // a second report while open
     EXPECT_EQ(f.countedOpens, std::vector<Date>{f.clock.now()});
-    EXPECT_EQ(f.tutorialStarts, 1);
+    EXPECT_EQ(f.analytics.count(ZemboPostHogEvent::onboardingStarted), 1u);
     EXPECT_EQ(f.firstSeenDates.size(), 2u);  // asked at every appearance; the record keeps the first
     EXPECT_TRUE(f.panel->isPanelOpen());
 }

@@ -5,6 +5,7 @@
 #include "manual_scheduler.h"
 #include "recording_product_analytics.h"
 
+#include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "ui/panel/menu_bar_panel_controller.h"
 
@@ -16,7 +17,8 @@ namespace zembo::testing {
 
 // The panel root with everything it reaches outside faked: time, the main
 // loop, analytics, settings, the held notification route, the speed-test
-// session's restore, and the store.
+// session's restore, and the store. The user has been through the
+// tutorial; a test of the first run clears the flag before opening.
 struct PanelFixture {
     FakeClock clock{Date(0), 1000.0};
     ManualScheduler scheduler{&clock};
@@ -28,11 +30,11 @@ struct PanelFixture {
     std::vector<Date> firstSeenDates;
     std::vector<Date> countedOpens;
     int supportPagesOpened = 0;
-    int tutorialStarts = 0;
     std::unique_ptr<MenuBarPanelController> panel;
 
     explicit PanelFixture(ZemboTelemetry telemetry = {}, ZemboPanelView view = ZemboPanelView::usage)
         : store(std::move(telemetry)) {
+        defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         panel = std::make_unique<MenuBarPanelController>(
             MenuBarPanelController::Dependencies{
                 analytics, defaults, clock, scheduler, store,
@@ -40,8 +42,7 @@ struct PanelFixture {
                 [this] { ++restoreCount; },
                 [this](Date now) { firstSeenDates.push_back(now); },
                 [this](Date now) { countedOpens.push_back(now); },
-                [this] { ++supportPagesOpened; },
-                [this] { ++tutorialStarts; }},
+                [this] { ++supportPagesOpened; }},
             view);
     }
 

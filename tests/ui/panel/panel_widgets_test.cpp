@@ -15,6 +15,7 @@
 #include "ui/kit/stat_tile.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/zembo_empty_state.h"
+#include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "ui/panel/menu_bar_panel.h"
 #include "ui/panel/network_header.h"
@@ -23,6 +24,8 @@
 #include "ui/provider/carrier_pill.h"
 #include "ui/charts/usage_history_card.h"
 #include "ui/kit/gear_menu.h"
+#include "ui/overlays/zembo_support_prompt_overlay.h"
+#include "ui/overlays/zembo_tutorial_overlay.h"
 #include "ui/share/usage_share_action.h"
 #include "ui/share/usage_share_button.h"
 #include "ui/speedtest/speed_gauge.h"
@@ -65,11 +68,12 @@ struct PanelWindow {
 
     explicit PanelWindow(ZemboTelemetry telemetry = sessionWithTraffic(), ZemboPanelView view = ZemboPanelView::usage)
         : store(std::move(telemetry)) {
+        defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         MenuBarPanel::Services services;
         services.gearMenu.terminate = [this] { ++quits; };
         services.shareUsage = [this](const ZemboTelemetry& t) { shared.push_back(t); };
         root = std::make_unique<MenuBarPanel>(
-            MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}, {}},
+            MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}},
             std::move(services), view);
         root->show();
         scheduler.runPosted();
@@ -315,6 +319,82 @@ TEST(PanelRoot, ShowingAndHidingTheWindowIsThePagesAppearance) {
     w.root->show();
     w.scheduler.runPosted();
     EXPECT_EQ(w.analytics.count(ZemboPostHogEvent::usageViewed), 2u);
+}
+
+TEST(PanelOverlays, TheFirstOpeningRunsTheTutorialOverThePanelAndItsButtonsDriveIt) {
+    PanelWindow w;
+    w.root->hide();
+    w.defaults.setBool(keys::settings::hasCompletedNavigationTutorial, false);
+    w.controller().switchPanel(ZemboPanelView::speed);
+    w.root->show();
+    w.scheduler.runPosted();
+
+    // The first step explains the usage page, so the panel goes back there.
+    EXPECT_EQ(w.controller().panelView(), ZemboPanelView::usage);
+    ZemboTutorialOverlay* overlay = w.root->tutorialOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->geometry(), w.root->rect());
+    EXPECT_EQ(w.root->swipeMonitor(), nullptr);
+    EXPECT_FALSE(overlay->controls().back.has_value());
+
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->controls().next.center().toPoint());
+    EXPECT_EQ(w.controller().tutorialStep(), ZemboTutorialStep::usagePeriods);
+    EXPECT_EQ(overlay->step(), ZemboTutorialStep::usagePeriods);
+    ASSERT_TRUE(overlay->controls().back.has_value());
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->controls().back->center().toPoint());
+    EXPECT_EQ(w.controller().tutorialStep(), ZemboTutorialStep::usageProvider);
+
+    // The speed steps take the panel to the speed page; the layer follows its size.
+    w.controller().setTutorialStep(ZemboTutorialStep::speedDial);
+    EXPECT_EQ(w.root->tutorialOverlay(), overlay);
+    EXPECT_EQ(overlay->geometry(), w.root->rect());
+    EXPECT_EQ(w.root->size(), QSize(382, 369));
+
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->controls().skip.center().toPoint());
+    EXPECT_EQ(w.controller().tutorialStep(), std::nullopt);
+    EXPECT_EQ(w.root->tutorialOverlay(), nullptr);
+    EXPECT_TRUE(w.defaults.boolOr(keys::settings::hasCompletedNavigationTutorial, false));
+    EXPECT_NE(w.root->swipeMonitor(), nullptr);
+    EXPECT_EQ(w.controller().panelView(), ZemboPanelView::speed);  // a skip leaves the page where it is
+
+    // "Show Tutorial" starts it again from the first step.
+    w.controller().startTutorial();
+    ASSERT_NE(w.root->tutorialOverlay(), nullptr);
+    EXPECT_EQ(w.root->tutorialOverlay()->step(), ZemboTutorialStep::usageProvider);
+    EXPECT_EQ(w.controller().panelView(), ZemboPanelView::usage);
+}
+
+TEST(PanelOverlays, TheSupportPromptLiesAboveEverythingAndItsButtonsAnswer) {
+    struct Row {
+        const char* name;
+        KitButton* (ZemboSupportPromptOverlay::*button)() const;
+        ZemboPostHogEvent event;
+        bool suppresses;
+    };
+    const Row rows[] = {
+        {"remind later", &ZemboSupportPromptOverlay::remindButton, ZemboPostHogEvent::supportOverlayRemindLaterClicked,
+         false},
+        {"don't show again", &ZemboSupportPromptOverlay::closeButton, ZemboPostHogEvent::supportOverlayCloseClicked,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PanelWindow w;
+        w.controller().setTutorialStep(ZemboTutorialStep::usageProvider);
+        w.controller().setSupportPromptPresented(true);
+        ZemboSupportPromptOverlay* prompt = w.root->supportPromptOverlay();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->geometry(), w.root->rect());
+        // The topmost child is the prompt, over the tutorial's layer.
+        const QObjectList children = w.root->children();
+        EXPECT_EQ(children.last(), prompt);
+
+        QTest::mouseClick((prompt->*row.button)(), Qt::LeftButton);
+        EXPECT_FALSE(w.controller().isSupportPromptPresented());
+        EXPECT_EQ(w.root->supportPromptOverlay(), nullptr);
+        EXPECT_EQ(w.analytics.count(row.event), 1u);
+        EXPECT_EQ(w.defaults.boolOr(keys::supportPrompt::suppressed, false), row.suppresses);
+    }
 }
 
 TEST(NetworkHeaderWidget, NameIsPlainTextAndThePillOnlyShowsWhileConnected) {
