@@ -87,6 +87,17 @@ void BM_SaveHistoryInPlace(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(QFileInfo(f.path).size()) / 1e6;
 }
 
+// The history as the program holds it: read from the file at start-up.
+void BM_SaveLoadedHistory(benchmark::State& state) {
+    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    TelemetryPersistenceSnapshot loaded = *f.persistence->restoreTelemetryHistory();
+    TelemetryPersistence persistence(f.clock, f.scheduler, f.path, f.analytics, [&loaded] { return historyViewOf(loaded); });
+    for (auto _ : state) {
+        persistence.saveTelemetryHistory();
+    }
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(f.path).size()) / 1e6;
+}
+
 void BM_LoadHistory(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     // The program loads once, into a fresh heap: every result is kept until
@@ -105,6 +116,7 @@ void BM_LoadHistory(benchmark::State& state) {
 
 BENCHMARK(BM_SaveHistory)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveHistoryInPlace)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveLoadedHistory)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadHistory)->Arg(1)->Arg(3)->Arg(5)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -3,8 +3,13 @@
 #include "telemetry/history/store_records.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zembo::history_json {
 namespace {
@@ -15,125 +20,192 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// The longest text of one escaped byte ("\u001f").
+constexpr std::size_t kLongestEscape = 6;
+
+// Writes one byte of UTF-8 text, escaped as JSON wants it.
+char* escapeByte(char* p, unsigned char byte) {
+    if (byte >= 0x20 && byte != '"' && byte != '\\') {
+        *p++ = static_cast<char>(byte);
+        return p;
+    }
+    *p++ = '\\';
+    switch (byte) {
+        case '"': *p++ = '"'; break;
+        case '\\': *p++ = '\\'; break;
+        case '\b': *p++ = 'b'; break;
+        case '\f': *p++ = 'f'; break;
+        case '\n': *p++ = 'n'; break;
+        case '\r': *p++ = 'r'; break;
+        case '\t': *p++ = 't'; break;
+        default:
+            *p++ = 'u';
+            *p++ = '0';
+            *p++ = '0';
+            *p++ = kHex[byte >> 4];
+            *p++ = kHex[byte & 0xF];
+    }
+    return p;
+}
+
+bool isPlain(char16_t c) { return c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\'; }
+
+// Copies the leading run of characters that are printable ASCII needing no
+// escape, one byte each; returns how many were copied.
+std::size_t copyPlainAscii(const char16_t* from, std::size_t count, char* to) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time: every one in 0x20..0x7f and neither a
+    // quote nor a backslash (as signed 16-bit values, 0x8000 and above are
+    // negative and so fail the first test).
+    const __m128i belowPlain = _mm_set1_epi16(0x1f);
+    const __m128i abovePlain = _mm_set1_epi16(0x80);
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i backslash = _mm_set1_epi16('\\');
+    for (; i + 8 <= count; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(chars, belowPlain), _mm_cmplt_epi16(chars, abovePlain));
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(chars, quote), _mm_cmpeq_epi16(chars, backslash));
+        if (_mm_movemask_epi8(_mm_andnot_si128(special, inRange)) != 0xFFFF) {
+            break;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(chars, chars));
+    }
+#endif
+    for (; i < count && isPlain(from[i]); ++i) {
+        to[i] = static_cast<char>(from[i]);
+    }
+    return i;
+}
+
 }  // namespace
 
-void JsonWriter::separate() {
-    if (afterKey_) {
-        afterKey_ = false;
+void JsonWriter::grow(std::size_t atLeast) {
+    if (atLeast <= capacity_) {
         return;
     }
-    if (!first_) {
-        out_.push_back(',');
+    const std::size_t capacity = std::max(atLeast, capacity_ + capacity_ / 2);
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ != 0) {
+        std::memcpy(buffer.get(), buffer_.get(), size_);
     }
-    first_ = false;
+    buffer_ = std::move(buffer);
+    capacity_ = capacity;
 }
 
 void JsonWriter::appendEscaped(std::string_view utf8) {
-    out_.push_back('"');
-    std::size_t run = 0;  // start of the bytes not yet copied
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte >= 0x20 && byte != '"' && byte != '\\') {
-            continue;
-        }
-        out_.append(utf8.data() + run, i - run);
-        run = i + 1;
-        switch (byte) {
-            case '"': out_ += "\\\""; break;
-            case '\\': out_ += "\\\\"; break;
-            case '\b': out_ += "\\b"; break;
-            case '\f': out_ += "\\f"; break;
-            case '\n': out_ += "\\n"; break;
-            case '\r': out_ += "\\r"; break;
-            case '\t': out_ += "\\t"; break;
-            default: {
-                const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-                out_.append(escape, sizeof escape);
-            }
-        }
+    char* p = room(utf8.size() * kLongestEscape + 2);
+    *p++ = '"';
+    for (const char byte : utf8) {
+        p = escapeByte(p, static_cast<unsigned char>(byte));
     }
-    out_.append(utf8.data() + run, utf8.size() - run);
-    out_.push_back('"');
+    *p++ = '"';
+    end(p);
 }
 
 void JsonWriter::appendEscaped(const QString& text) {
     // Most texts (window keys, labels) are printable ASCII that needs no
-    // escape: write those straight into the buffer; anything else goes
-    // through UTF-8 and the full escaping.
-    const std::size_t start = out_.size();
-    out_.resize(start + static_cast<std::size_t>(text.size()) + 2);
-    char* p = out_.data() + start;
+    // escape: those go straight into the buffer; the rest are turned into
+    // escaped UTF-8 here as well, through Qt's own conversion only when they
+    // hold surrogates.
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const auto count = static_cast<std::size_t>(text.size());
+    const std::size_t start = size_;
+    char* p = room(count + 2);
     *p++ = '"';
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c < 0x20 || c >= 0x80 || c == u'"' || c == u'\\') {
-            out_.resize(start);
+    const std::size_t plain = copyPlainAscii(chars, count, p);
+    p += plain;
+    if (plain == count) {
+        *p++ = '"';
+        end(p);
+        return;
+    }
+    // A character of the BMP takes at most three bytes of UTF-8, a byte
+    // below 0x20 at most six of escape.
+    end(p);
+    p = room((count - plain) * kLongestEscape + 1);
+    for (std::size_t i = plain; i < count; ++i) {
+        const char16_t c = chars[i];
+        if (c < 0x80) {
+            p = escapeByte(p, static_cast<unsigned char>(c));
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c < 0xE000) {
+            // Pairs (and any unpaired half) as Qt converts them.
+            size_ = start;
             const QByteArray bytes = text.toUtf8();
             appendEscaped(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
             return;
+        } else {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
-        *p++ = static_cast<char>(c);
     }
-    *p = '"';
-}
-
-void JsonWriter::key(std::string_view name) {
-    separate();
-    appendEscaped(name);
-    out_.push_back(':');
-    afterKey_ = true;
+    *p++ = '"';
+    end(p);
 }
 
 void JsonWriter::key(const QString& name) {
-    separate();
+    end(comma(room(1)));
     appendEscaped(name);
-    out_.push_back(':');
-    afterKey_ = true;
+    char* p = room(1);
+    *p++ = ':';
+    end(p);
+    needComma_ = false;
 }
 
 void JsonWriter::value(std::string_view text) {
-    separate();
+    end(comma(room(1)));
     appendEscaped(text);
+    needComma_ = true;
 }
 
 void JsonWriter::value(const QString& text) {
-    separate();
+    end(comma(room(1)));
     appendEscaped(text);
+    needComma_ = true;
 }
 
 void JsonWriter::value(bool flag) {
-    separate();
-    out_ += flag ? "true" : "false";
+    char* p = comma(room(6));
+    const std::string_view text = flag ? "true" : "false";
+    std::memcpy(p, text.data(), text.size());
+    end(p + text.size());
+    needComma_ = true;
 }
 
 void JsonWriter::value(std::uint64_t number) {
-    separate();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out_.append(buffer, result.ptr);
+    constexpr std::size_t kDigits = 20;
+    char* p = comma(room(kDigits + 1));
+    end(std::to_chars(p, p + kDigits, number).ptr);
+    needComma_ = true;
 }
 
 void JsonWriter::value(std::int64_t number) {
-    separate();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out_.append(buffer, result.ptr);
+    constexpr std::size_t kDigits = 20;  // with the sign
+    char* p = comma(room(kDigits + 1));
+    end(std::to_chars(p, p + kDigits, number).ptr);
+    needComma_ = true;
 }
 
 void JsonWriter::value(double number, const char* field) {
     if (!std::isfinite(number)) {
         fail(field, "not a finite number");
     }
-    separate();
     // The shortest text that reads back as the same double; a whole number
     // keeps a ".0" so the text says it is a floating-point value.
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    out_.append(text);
-    if (text.find_first_of(".e") == std::string_view::npos) {
-        out_ += ".0";
+    constexpr std::size_t kLongest = 24;  // "-2.2250738585072014e-308"
+    char* p = comma(room(kLongest + 3));
+    char* const start = p;
+    p = std::to_chars(p, p + kLongest, number).ptr;
+    if (std::none_of(start, p, [](char c) { return c == '.' || c == 'e'; })) {
+        *p++ = '.';
+        *p++ = '0';
     }
+    end(p);
+    needComma_ = true;
 }
 
 }  // namespace zembo::history_json

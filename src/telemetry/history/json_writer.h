@@ -6,44 +6,59 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 namespace zembo::history_json {
 
 // Compact JSON text, written in one pass: kept whole, or handed on in
-// pieces so that a long text never sits in memory at once.
+// pieces so that a long text never sits in memory at once. Years of history
+// go through here at every save, so values are written straight into one
+// growing buffer with no temporary text per value.
 class JsonWriter {
 public:
     using Sink = std::function<void(std::string_view)>;
 
-    explicit JsonWriter(std::size_t reserve = 0) { out_.reserve(reserve); }
+    explicit JsonWriter(std::size_t reserve = 0) { grow(reserve); }
     // Hands the text to sink in pieces of about pieceBytes, each ending with an object.
     JsonWriter(Sink sink, std::size_t pieceBytes) : sink_(std::move(sink)), pieceBytes_(pieceBytes) {
-        out_.reserve(pieceBytes + pieceBytes / 4);
+        grow(pieceBytes + pieceBytes / 4);
     }
 
-    void beginObject() { separate(); out_.push_back('{'); first_ = true; }
+    void beginObject() { open('{'); }
     void endObject() {
-        out_.push_back('}');
-        first_ = false;
-        if (sink_ && out_.size() >= pieceBytes_) {
+        close('}');
+        if (sink_ && size_ >= pieceBytes_) {
             flush();
         }
     }
     // Hands what is not yet handed on to the sink.
     void flush() {
-        if (sink_ && !out_.empty()) {
-            sink_(out_);
-            out_.clear();
+        if (sink_ && size_ != 0) {
+            sink_(text());
+            size_ = 0;
         }
     }
-    void beginArray() { separate(); out_.push_back('['); first_ = true; }
-    void endArray() { out_.push_back(']'); first_ = false; }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+    // A member name of printable ASCII with nothing to escape (the field
+    // names), written as it is.
     void key(const char* name) { key(std::string_view(name)); }
-    void key(std::string_view name);
+    void key(std::string_view name) {
+        char* p = room(name.size() + 4);
+        p = comma(p);
+        *p++ = '"';
+        std::memcpy(p, name.data(), name.size());
+        p += name.size();
+        *p++ = '"';
+        *p++ = ':';
+        end(p);
+        needComma_ = false;
+    }
+    // A member name of any text, escaped.
     void key(const QString& name);
 
     void value(std::string_view text);
@@ -54,18 +69,47 @@ public:
     // Throws RecordCodingError for a value that is not finite.
     void value(double number, const char* field);
 
-    std::string& text() { return out_; }
+    // What is written and not yet handed on.
+    std::string_view text() const { return {buffer_.get(), size_}; }
 
 private:
-    void separate();
+    void open(char bracket) {
+        char* p = comma(room(2));
+        *p++ = bracket;
+        end(p);
+        needComma_ = false;
+    }
+    void close(char bracket) {
+        char* p = room(1);
+        *p++ = bracket;
+        end(p);
+        needComma_ = true;
+    }
+    // Space for n more bytes at the end; returns where they go.
+    char* room(std::size_t n) {
+        if (capacity_ - size_ < n) {
+            grow(size_ + n);
+        }
+        return buffer_.get() + size_;
+    }
+    void end(char* p) { size_ = static_cast<std::size_t>(p - buffer_.get()); }
+    char* comma(char* p) const {
+        if (needComma_) {
+            *p++ = ',';
+        }
+        return p;
+    }
+    void grow(std::size_t atLeast);
     void appendEscaped(std::string_view utf8);
     void appendEscaped(const QString& text);
 
-    std::string out_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
     Sink sink_;
     std::size_t pieceBytes_ = 0;
-    bool first_ = true;
-    bool afterKey_ = false;
+    // A value written before this one at the same level needs a separator.
+    bool needComma_ = false;
 };
 
 }  // namespace zembo::history_json

@@ -1,0 +1,119 @@
+// The history file's JSON writer: texts escaped exactly as the JSON library
+// escapes their UTF-8 and numbers in the file's fixed forms, so that a file
+// read and written again keeps its bytes.
+#include "telemetry/history/json_writer.h"
+
+#include "telemetry/history/store_records.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace zembo::history_json {
+namespace {
+
+std::string written(const QString& text) {
+    JsonWriter writer;
+    writer.beginArray();
+    writer.value(text);
+    writer.beginObject();
+    writer.key(text);
+    writer.value(true);
+    writer.endObject();
+    writer.endArray();
+    return std::string(writer.text());
+}
+
+TEST(JsonWriter, TextsAreEscapedAsTheJsonLibraryEscapesTheirUtf8) {
+    // Plain runs of several lengths with the character to escape or convert
+    // at the start, inside and at the end of a run of eight.
+    const QString plain8 = QStringLiteral("day:2026");
+    const std::vector<QString> texts = {
+        QString(),
+        QStringLiteral("08"),
+        plain8,
+        plain8 + plain8,
+        plain8 + QStringLiteral("-12-14:23"),
+        plain8 + QStringLiteral("\""),
+        QStringLiteral("\\") + plain8,
+        QStringLiteral("day:202\n6-1"),
+        QString(QChar(0x01)) + QStringLiteral("a\tb\rc\bd\fe") + QChar(0x1f) + QChar(0x7f),
+        plain8 + QStringLiteral("|café central"),
+        QStringLiteral("Wifi • Café \"Zoë\" \\ ⚡ ok"),
+        QStringLiteral("ÿĀ߿ࠀ￿"),  // the edges of two- and three-byte UTF-8
+        plain8 + QString::fromUtf8("\xF0\x9F\x98\x80") + plain8,  // a pair of surrogates
+        plain8 + QChar(0xD800) + QStringLiteral("a"),              // halves of a pair alone
+        QStringLiteral("b") + QChar(0xDC00),
+    };
+    for (const QString& text : texts) {
+        const std::string expected = nlohmann::json(text.toStdString()).dump();
+        EXPECT_EQ(written(text), "[" + expected + ",{" + expected + ":true}]") << text.toStdString();
+    }
+}
+
+TEST(JsonWriter, NumbersKeepTheFilesForms) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    // Shortest text that reads back the same; a whole number keeps ".0".
+    const Case cases[] = {{5.0, "5.0"},
+                          {0.1, "0.1"},
+                          {-0.0, "-0.0"},
+                          {794878200.0, "794878200.0"},
+                          {794878200.25, "794878200.25"},
+                          {1e22, "1e+22"},
+                          {1.5e-06, "1.5e-06"},
+                          {123456789012345680000.0, "123456789012345683968.0"},
+                          {-2.2250738585072014e-308, "-2.2250738585072014e-308"}};
+    for (const Case& c : cases) {
+        JsonWriter writer;
+        writer.value(c.value, "rate");
+        EXPECT_EQ(writer.text(), c.text);
+    }
+
+    JsonWriter writer;
+    writer.beginArray();
+    writer.value(std::numeric_limits<std::uint64_t>::max());
+    writer.value(std::numeric_limits<std::int64_t>::min());
+    writer.value(false);
+    writer.endArray();
+    EXPECT_EQ(writer.text(), "[18446744073709551615,-9223372036854775808,false]");
+
+    EXPECT_THROW(writer.value(std::numeric_limits<double>::infinity(), "rate"), RecordCodingError);
+    EXPECT_THROW(writer.value(std::numeric_limits<double>::quiet_NaN(), "rate"), RecordCodingError);
+}
+
+TEST(JsonWriter, PiecesEndWithAnObjectAndMakeTheWholeText) {
+    std::vector<std::string> pieces;
+    JsonWriter writer([&pieces](std::string_view piece) { pieces.emplace_back(piece); }, 64);
+    writer.beginObject();
+    writer.key("records");
+    writer.beginArray();
+    std::string expected = R"({"records":[)";
+    for (int i = 0; i < 40; ++i) {
+        const QString label = QStringLiteral("label %1 • é").arg(i);
+        writer.beginObject();
+        writer.key("label");
+        writer.value(label);
+        writer.endObject();
+        expected += (i ? "," : "") + std::string(R"({"label":")") + label.toStdString() + "\"}";
+    }
+    writer.endArray();
+    writer.endObject();
+    writer.flush();
+    expected += "]}";
+
+    ASSERT_GT(pieces.size(), 5u);
+    std::string whole;
+    for (const std::string& piece : pieces) {
+        EXPECT_EQ(piece.back(), '}');
+        whole += piece;
+    }
+    EXPECT_EQ(whole, expected);
+}
+
+}  // namespace
+}  // namespace zembo::history_json
