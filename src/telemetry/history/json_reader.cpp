@@ -15,10 +15,11 @@ namespace {
 // lexer's per-character bookkeeping, which dominates reading a history of
 // several years. Integers are read exactly (64-bit unsigned, or signed when
 // negative, else floating); texts are checked to be well-formed UTF-8.
+// The text may come in pieces: a token can span any number of them.
 class Reader {
 public:
-    Reader(std::string_view text, nlohmann::json_sax<nlohmann::json>& sax)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), sax_(sax) {}
+    Reader(std::string_view text, const JsonPieces* pieces, nlohmann::json_sax<nlohmann::json>& sax)
+        : pieces_(pieces), pieceBegin_(text.data()), p_(text.data()), end_(text.data() + text.size()), sax_(sax) {}
 
     void run() {
         enum class Expect { value, valueOrEnd, key, keyOrEnd, afterValue };
@@ -105,7 +106,26 @@ public:
 
 private:
     [[noreturn]] void error(const char* problem) const {
-        throw RecordCodingError("not JSON at byte " + std::to_string(p_ - begin_) + ": " + problem);
+        throw RecordCodingError("not JSON at byte " + std::to_string(consumed_ + (p_ - pieceBegin_)) + ": " + problem);
+    }
+
+    // Moves to the next non-empty piece once the current one is used up;
+    // false at the end of the text.
+    bool fill() {
+        while (p_ == end_) {
+            if (!pieces_) {
+                return false;
+            }
+            const std::string_view piece = (*pieces_)();
+            if (piece.empty()) {
+                pieces_ = nullptr;
+                return false;
+            }
+            consumed_ += end_ - pieceBegin_;
+            pieceBegin_ = p_ = piece.data();
+            end_ = piece.data() + piece.size();
+        }
+        return true;
     }
 
     // A handler may stop the reading by answering false.
@@ -115,13 +135,16 @@ private:
         }
     }
 
+    // Stops at the next other byte, or at the end of the text.
     void skipWhiteSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) {
-            ++p_;
-        }
+        do {
+            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) {
+                ++p_;
+            }
+        } while (p_ == end_ && fill());
     }
-    char peek() const {
-        if (p_ == end_) {
+    char peek() {
+        if (p_ == end_ && !fill()) {
             error("unexpected end");
         }
         return *p_;
@@ -134,10 +157,15 @@ private:
     unsigned char nextByte() { return static_cast<unsigned char>(next()); }
 
     void literal(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) {
-            error("invalid literal");
+        for (const char c : word) {
+            if (p_ == end_ && !fill()) {
+                error("invalid literal");
+            }
+            if (*p_ != c) {
+                error("invalid literal");
+            }
+            ++p_;
         }
-        p_ += word.size();
     }
 
     unsigned hexQuad() {
@@ -219,6 +247,12 @@ private:
                 ++p_;
             }
             buffer_.append(run, static_cast<std::size_t>(p_ - run));
+            if (p_ == end_) {
+                if (!fill()) {
+                    error("unexpected end");
+                }
+                continue;  // the piece ended in plain text
+            }
             const unsigned char byte = nextByte();
             if (byte == '"') {
                 return;
@@ -264,74 +298,94 @@ private:
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+    static bool isNumberByte(char c) { return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+
+    // A number's bytes are gathered first (they may span pieces); anything
+    // that may follow a number is none of them.
     void readNumber() {
-        const char* start = p_;
-        const bool negative = p_ != end_ && *p_ == '-';
-        if (negative) {
-            ++p_;
+        numberText_.clear();
+        do {
+            const char* run = p_;
+            while (p_ != end_ && isNumberByte(*p_)) {
+                ++p_;
+            }
+            numberText_.append(run, static_cast<std::size_t>(p_ - run));
+        } while (p_ == end_ && fill());
+        if (numberText_.empty()) {
+            error("invalid value");
         }
-        if (p_ == end_ || !isDigit(*p_)) {
+        const char* start = numberText_.data();
+        const char* end = start + numberText_.size();
+        const char* q = start;
+        const bool negative = *q == '-';
+        if (negative) {
+            ++q;
+        }
+        if (q == end || !isDigit(*q)) {
             error("invalid value");
         }
         // Integer part: 0, or digits without a leading zero.
-        const char* integerStart = p_;
-        if (*p_ == '0') {
-            ++p_;
+        const char* integerStart = q;
+        if (*q == '0') {
+            ++q;
         } else {
-            while (p_ != end_ && isDigit(*p_)) {
-                ++p_;
+            while (q != end && isDigit(*q)) {
+                ++q;
             }
         }
         const bool integerIsZero = *integerStart == '0';
-        const long integerDigits = p_ - integerStart;
+        const long integerDigits = q - integerStart;
         bool isInteger = true;
         long fractionLeadingZeros = 0;
-        if (p_ != end_ && *p_ == '.') {
+        if (q != end && *q == '.') {
             isInteger = false;
-            ++p_;
-            if (p_ == end_ || !isDigit(*p_)) {
+            ++q;
+            if (q == end || !isDigit(*q)) {
                 error("invalid number");
             }
             bool seenNonZero = false;
-            while (p_ != end_ && isDigit(*p_)) {
-                if (*p_ != '0') {
+            while (q != end && isDigit(*q)) {
+                if (*q != '0') {
                     seenNonZero = true;
                 } else if (!seenNonZero) {
                     ++fractionLeadingZeros;
                 }
-                ++p_;
+                ++q;
             }
         }
         long exponent = 0;
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+        if (q != end && (*q == 'e' || *q == 'E')) {
             isInteger = false;
-            ++p_;
+            ++q;
             bool negativeExponent = false;
-            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) {
-                negativeExponent = *p_ == '-';
-                ++p_;
+            if (q != end && (*q == '+' || *q == '-')) {
+                negativeExponent = *q == '-';
+                ++q;
             }
-            if (p_ == end_ || !isDigit(*p_)) {
+            if (q == end || !isDigit(*q)) {
                 error("invalid number");
             }
-            while (p_ != end_ && isDigit(*p_)) {
-                exponent = std::min(exponent * 10 + (*p_ - '0'), 1000000L);
-                ++p_;
+            while (q != end && isDigit(*q)) {
+                exponent = std::min(exponent * 10 + (*q - '0'), 1000000L);
+                ++q;
             }
             if (negativeExponent) {
                 exponent = -exponent;
             }
         }
+        if (q != end) {
+            error("invalid number");
+        }
         if (isInteger) {
             if (negative) {
                 std::int64_t value = 0;
-                if (std::from_chars(start, p_, value).ec == std::errc()) {
+                if (std::from_chars(start, end, value).ec == std::errc()) {
                     accept(sax_.number_integer(value));
                     return;
                 }
             } else {
                 std::uint64_t value = 0;
-                if (std::from_chars(start, p_, value).ec == std::errc()) {
+                if (std::from_chars(start, end, value).ec == std::errc()) {
                     accept(sax_.number_unsigned(value));
                     return;
                 }
@@ -340,7 +394,7 @@ private:
         }
         const char* digits = negative ? start + 1 : start;
         double value = 0.0;
-        const auto result = std::from_chars(digits, p_, value);
+        const auto result = std::from_chars(digits, end, value);
         if (result.ec == std::errc::result_out_of_range) {
             // Too small to represent reads as zero; too large is an error.
             const long magnitude = (integerIsZero ? -fractionLeadingZeros : integerDigits) + exponent;
@@ -348,14 +402,15 @@ private:
                 error("number out of range");
             }
             value = 0.0;
-        } else if (result.ec != std::errc() || result.ptr != p_) {
+        } else if (result.ec != std::errc() || result.ptr != end) {
             error("invalid number");
         }
-        const std::string text(start, p_);
         accept(sax_.number_float(negative ? -value : value, numberText_));
     }
 
-    const char* begin_;
+    const JsonPieces* pieces_;
+    std::ptrdiff_t consumed_ = 0;  // bytes of the pieces before this one
+    const char* pieceBegin_;
     const char* p_;
     const char* end_;
     nlohmann::json_sax<nlohmann::json>& sax_;
@@ -365,6 +420,8 @@ private:
 
 }  // namespace
 
-void parseJson(std::string_view text, nlohmann::json_sax<nlohmann::json>& sax) { Reader(text, sax).run(); }
+void parseJson(std::string_view text, nlohmann::json_sax<nlohmann::json>& sax) { Reader(text, nullptr, sax).run(); }
+
+void parseJson(const JsonPieces& pieces, nlohmann::json_sax<nlohmann::json>& sax) { Reader({}, &pieces, sax).run(); }
 
 }  // namespace zembo::history_json

@@ -2,11 +2,12 @@
 
 // The reading half of the history file's JSON: a strict reader that hands
 // its events to a SAX handler of the JSON library. Nothing in it knows the
-// records: a replacement keeps this one function, hands the handler the same
+// records: a replacement keeps these two functions, hands the handler the same
 // events in the same order and throws RecordCodingError where it does.
 
 #include "telemetry/history/store_records.h"  // RecordCodingError
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -17,5 +18,12 @@ namespace zembo::history_json {
 // text that is not one well-formed JSON value (a number too large for a
 // double included).
 void parseJson(std::string_view text, nlohmann::json_sax<nlohmann::json>& sax);
+
+// The next piece of a text, valid until the next call; empty at its end.
+using JsonPieces = std::function<std::string_view()>;
+
+// The same for a text handed over in pieces, so that a large file need not
+// be held whole; a token may span pieces.
+void parseJson(const JsonPieces& pieces, nlohmann::json_sax<nlohmann::json>& sax);
 
 }  // namespace zembo::history_json

@@ -21,6 +21,7 @@ using history_json::JsonWriter;
 
 constexpr const char* kFolderName = "Zembo";
 constexpr const char* kFileName = "telemetry-v1.json";
+constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
 using FileContent = TelemetryPersistence::FileContent;
 
@@ -67,18 +68,47 @@ private:
     qsizetype length_ = 0;
 };
 
-// The save time is the text's last member, so the history is all before it.
-std::optional<FileContent> contentOf(const QByteArray& text) {
-    const qsizetype end = text.lastIndexOf(",\"savedAt\":");
-    if (end < 0) {
-        return std::nullopt;
+// What a file holds, worked out from its text as it is read in pieces. The
+// save time is the text's last member, so the history is all before the
+// last ",\"savedAt\":"; only the bytes from there on (or the few that may
+// begin one) wait for the next piece.
+class FileContentReader {
+public:
+    void add(std::string_view piece) {
+        fileSize_ += static_cast<qint64>(piece.size());
+        const std::size_t searchFrom = pending_.size() >= kMarker.size() - 1 ? pending_.size() - (kMarker.size() - 1) : 0;
+        pending_.append(piece);
+        std::size_t last = std::string::npos;
+        for (std::size_t at = pending_.find(kMarker, searchFrom); at != std::string::npos;
+             at = pending_.find(kMarker, at + 1)) {
+            last = at;
+        }
+        std::size_t done = 0;
+        if (last != std::string::npos) {
+            done = last;
+            markerAtStart_ = true;
+        } else if (!markerAtStart_) {
+            done = pending_.size() - std::min(pending_.size(), kMarker.size() - 1);
+        }
+        hasher_.add(std::string_view(pending_).substr(0, done));
+        pending_.erase(0, done);
     }
-    BlockHasher hasher;
-    hasher.add(std::string_view(text.constData(), static_cast<std::size_t>(end)));
-    FileContent content = hasher.finish();
-    content.fileSize = text.size();
-    return content;
-}
+    std::optional<FileContent> finish() {
+        if (!markerAtStart_) {
+            return std::nullopt;
+        }
+        FileContent content = hasher_.finish();
+        content.fileSize = fileSize_;
+        return content;
+    }
+
+private:
+    static constexpr std::string_view kMarker = ",\"savedAt\":";
+    BlockHasher hasher_;
+    std::string pending_;
+    bool markerAtStart_ = false;  // pending_ begins with the last marker so far
+    qint64 fileSize_ = 0;
+};
 
 bool holdSameHistory(const FileContent& a, const FileContent& b) {
     return a.historyLength == b.historyLength && a.hash == b.hash && a.secondHash == b.secondHash;
@@ -182,19 +212,20 @@ std::optional<TelemetryPersistenceSnapshot> TelemetryPersistence::loadTelemetryS
         if (!file.open(QIODevice::ReadOnly)) {
             throw RecordCodingError("cannot open the file");
         }
-        // Read at its size: a buffer grown while reading would take twice the file.
-        QByteArray text;
-        if (const qint64 size = file.size(); size > 0) {
-            text.resize(size);
-            const qint64 read = file.read(text.data(), size);
-            text.resize(std::max<qint64>(read, 0));
-        }
-        text.append(file.readAll());
-        if (file.error() != QFileDevice::NoError) {
-            throw RecordCodingError("cannot read the file");
-        }
-        TelemetryPersistenceSnapshot snapshot = decodeTelemetrySnapshot(text);
-        fileContent_ = contentOf(text);
+        // Read in pieces: years of history are never held as one text.
+        std::vector<char> piece(kReadPieceBytes);
+        FileContentReader content;
+        const history_json::JsonPieces pieces = [&]() -> std::string_view {
+            const qint64 read = file.read(piece.data(), static_cast<qint64>(piece.size()));
+            if (read < 0) {
+                throw RecordCodingError("cannot read the file");
+            }
+            const std::string_view text(piece.data(), static_cast<std::size_t>(read));
+            content.add(text);
+            return text;
+        };
+        TelemetryPersistenceSnapshot snapshot = decodeTelemetrySnapshot(pieces);
+        fileContent_ = content.finish();
         unreadableFileFound_ = false;
         analytics_.clearFailure(ZemboPostHogEvent::usageDataUnavailable);
         return snapshot;

@@ -523,4 +523,11 @@ TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const QByteArray& text) {
     return std::move(reader.snapshot);
 }
 
+TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const history_json::JsonPieces& pieces) {
+    SnapshotReader reader;
+    history_json::parseJson(pieces, reader);
+    reader.finish();
+    return std::move(reader.snapshot);
+}
+
 }  // namespace zembo

@@ -3,6 +3,7 @@
 // The history file's content and its text: what the file holds and how it is
 // written and read, apart from when and where it is saved.
 
+#include "telemetry/history/json_reader.h"
 #include "telemetry/history/json_writer.h"
 #include "telemetry/history/store_records.h"
 
@@ -45,6 +46,8 @@ QByteArray encodeTelemetrySnapshot(const TelemetryPersistenceSnapshot& snapshot)
 // history (bad JSON, a missing required key, a wrong type, an odd-length
 // period array, a period title outside the map's own enumeration).
 TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const QByteArray& text);
+// The same for a text read in pieces.
+TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const history_json::JsonPieces& pieces);
 
 // The file's text for the history as it stands, stamped savedAt, handed to
 // sink in pieces; absent optional members are left out. The save time is the

@@ -336,6 +336,38 @@ TEST_F(HistoryPersistence, ALongHistoryIsWrittenWholeAndNotRewrittenByTheNextRun
     EXPECT_EQ(fileText(), written);
 }
 
+// The file is read in pieces of 64 KiB: wherever the save time's member
+// begins around the end of a piece, the next run finds that the file holds
+// its history and its exit writes nothing.
+TEST_F(HistoryPersistence, ThePiecesAFileIsReadInDoNotHideThatItHoldsTheHistory) {
+    for (int hour = 0; hour < 500; ++hour) {
+        const QString key = QStringLiteral("day:x:%1").arg(hour);
+        history.usageBuckets[UsagePeriod::today][key] = usage(key, 1000 + static_cast<std::uint64_t>(hour));
+    }
+    // As a save writes them.
+    history.networkUsageBuckets.emplace();
+    history.recentUsageDeltas.emplace();
+    const qsizetype pieceEnd = 64 * 1024;
+    for (qsizetype shift = -12; shift <= 2; ++shift) {
+        NetworkTotal& home = history.networkTotals["wifi|home"];
+        home.displayName = QStringLiteral("Home");
+        const qsizetype marker = encodeTelemetrySnapshot(history).lastIndexOf(",\"savedAt\":");
+        ASSERT_LT(marker, pieceEnd + shift);
+        home.displayName += QString(pieceEnd + shift - marker, QLatin1Char('x'));
+        const QByteArray text = encodeTelemetrySnapshot(history);
+        ASSERT_EQ(text.lastIndexOf(",\"savedAt\":"), pieceEnd + shift);
+        writeFile(text);
+
+        auto run = makePersistence(path);
+        ASSERT_TRUE(run->restoreTelemetryHistory().has_value()) << "shift " << shift;
+        clock.advance(1);
+        TerminationWatcher watcher;
+        run->observeTermination(watcher);
+        watcher.trigger();
+        EXPECT_EQ(fileText(), text) << "rewritten with nothing new, shift " << shift;
+    }
+}
+
 TEST_F(HistoryPersistence, CallbacksDoNothingOnceTheOwnerIsGone) {
     TerminationWatcher watcher;
     persistence().observeTermination(watcher);

@@ -2,6 +2,7 @@
 // JSON library accepts and report the same values in the same order.
 #include "telemetry/history/json_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
@@ -61,12 +62,33 @@ std::optional<std::vector<std::string>> ourEvents(const std::string& text) {
     return sax.events;
 }
 
+// The same text handed over in pieces of pieceSize bytes (the last shorter).
+std::optional<std::vector<std::string>> ourEventsInPieces(const std::string& text, std::size_t pieceSize) {
+    RecordingSax sax;
+    std::size_t offset = 0;
+    const JsonPieces pieces = [&]() -> std::string_view {
+        const std::string_view piece = std::string_view(text).substr(std::min(offset, text.size()), pieceSize);
+        offset += piece.size();
+        return piece;
+    };
+    try {
+        parseJson(pieces, sax);
+    } catch (const RecordCodingError&) {
+        return std::nullopt;
+    }
+    return sax.events;
+}
+
 void expectSameAsLibrary(const std::string& text) {
     const auto expected = libraryEvents(text);
     const auto actual = ourEvents(text);
     EXPECT_EQ(actual.has_value(), expected.has_value()) << "text: " << text;
     if (actual && expected) {
         EXPECT_EQ(*actual, *expected) << "text: " << text;
+    }
+    // Every token may be cut anywhere by the pieces of a file.
+    for (const std::size_t pieceSize : {1, 2, 3, 5}) {
+        EXPECT_EQ(ourEventsInPieces(text, pieceSize), actual) << "pieces of " << pieceSize << ", text: " << text;
     }
 }
 
