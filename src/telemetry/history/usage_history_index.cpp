@@ -1,5 +1,6 @@
 #include "telemetry/history/usage_history_index.h"
 
+#include "telemetry/history/telemetry_recorder.h"
 #include "telemetry/model/calendar_windows.h"
 #include "telemetry/series/custom_range_bins.h"
 #include "telemetry/series/period_totals.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 
 namespace zembo {
 namespace {
@@ -17,11 +19,6 @@ using Group = BucketDayIndex::Group;
 constexpr WideCount kMax64 = UINT64_MAX;
 
 std::uint64_t clamp64(WideCount v) { return v > kMax64 ? UINT64_MAX : static_cast<std::uint64_t>(v); }
-
-void subtract(Sum& from, const Sum& amount) {
-    from.received -= amount.received;
-    from.sent -= amount.sent;
-}
 
 // The whole days a calendar period covers at `now`; `endsNow` marks the
 // rolling periods, whose window stops at the current instant.
@@ -99,8 +96,8 @@ public:
         if (it == index_.days().end()) {
             return;
         }
-        for (const QString& key : it->second.keys) {
-            entryFn(index_.entries().value(key));
+        for (const BucketDayIndex::Entry& entry : it->second.entries) {
+            entryFn(entry);
         }
     }
 
@@ -150,7 +147,7 @@ std::uint64_t BucketDayIndex::nextRevision() {
 
 void BucketDayIndex::clear() {
     revision_ = nextRevision();
-    entries_.clear();
+    identities_.assign(1, QString());
     days_.clear();
     months_.clear();
     built_ = false;
@@ -162,62 +159,122 @@ void BucketDayIndex::markBuilt(const Calendar& calendar) {
     timeZoneId_ = calendar.timeZone().id();
 }
 
-void BucketDayIndex::rebuild(const UsageBucketMap& buckets, const Calendar& calendar) {
+std::uint32_t BucketDayIndex::identityOf(const QString& key) {
+    if (!perNetwork_) {
+        return 0;
+    }
+    // As identityKeyOfNetworkBucket, without a new string for every bucket.
+    const qsizetype separator = key.indexOf(kNetworkBucketSeparator);
+    const QStringView identity = (separator < 0 ? QStringView(key) : QStringView(key).left(separator)).trimmed();
+    // A handful of networks.
+    for (std::size_t i = 0; i < identities_.size(); ++i) {
+        if (identities_[i] == identity) {
+            return static_cast<std::uint32_t>(i);
+        }
+    }
+    identities_.push_back(identity.toString());
+    return static_cast<std::uint32_t>(identities_.size() - 1);
+}
+
+void BucketDayIndex::count(Day& day, const Entry& entry, bool add) {
+    const auto apply = [&](Sum& sum) {
+        if (add) {
+            sum.add(entry.received, entry.sent);
+        } else {
+            sum.received -= entry.received;
+            sum.sent -= entry.sent;
+        }
+    };
+    Group& month = months_[monthKey(entry.day)];
+    apply(day.total);
+    apply(month.total);
+    if (perNetwork_) {
+        const QString& identity = identities_[entry.identity];
+        apply(day.byIdentity[identity]);
+        apply(month.byIdentity[identity]);
+    }
+}
+
+template <typename Buckets, typename Fields>
+void BucketDayIndex::rebuildFrom(const Buckets& buckets, const Calendar& calendar, Fields fields) {
     clear();
+    // Gathered first and laid out day by day, so that years of buckets
+    // leave no spare capacity in the days' lists.
+    std::vector<Entry> all;
+    all.reserve(buckets.size());
     for (const auto& [key, bucket] : buckets) {
-        put(key, bucket.markerDate, bucket.receivedBytes, bucket.sentBytes, calendar);
+        const auto [marker, received, sent] = fields(bucket);
+        const QDateTime local = calendar.localDateTime(marker);
+        all.push_back(Entry{key, marker, received, sent, local.date(), local.time().hour(), identityOf(key)});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.day < b.day; });
+    for (auto first = all.begin(); first != all.end();) {
+        const auto last = std::find_if(first, all.end(), [day = first->day](const Entry& e) { return e.day != day; });
+        Day& day = days_.emplace_hint(days_.end(), first->day, Day{})->second;
+        day.entries.reserve(static_cast<std::size_t>(last - first));
+        for (auto entry = first; entry != last; ++entry) {
+            count(day, *entry, true);
+            day.entries.push_back(std::move(*entry));
+        }
+        first = last;
     }
     markBuilt(calendar);
+}
+
+void BucketDayIndex::rebuild(const UsageBucketMap& buckets, const Calendar& calendar) {
+    rebuildFrom(buckets, calendar, [](const UsageBucket& bucket) {
+        return std::tuple(bucket.markerDate, bucket.receivedBytes, bucket.sentBytes);
+    });
 }
 
 void BucketDayIndex::rebuild(const SpeedBucketMap& buckets, const Calendar& calendar) {
-    clear();
-    for (const auto& [key, bucket] : buckets) {
-        put(key, bucket.markerDate.value_or(bucket.peakMarkerDate), 0, 0, calendar);
-    }
-    markBuilt(calendar);
-}
-
-void BucketDayIndex::remove(const QString& key) {
-    const auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        return;
-    }
-    revision_ = nextRevision();
-    const Entry& entry = it.value();
-    if (auto day = days_.find(entry.day); day != days_.end()) {
-        subtract(day->second.total, entry.bytes);
-        if (perNetwork_) subtract(day->second.byIdentity[entry.identity], entry.bytes);
-        day->second.keys.erase(key);
-        if (day->second.keys.empty()) days_.erase(day);
-    }
-    Group& month = months_[monthKey(entry.day)];
-    subtract(month.total, entry.bytes);
-    if (perNetwork_) subtract(month.byIdentity[entry.identity], entry.bytes);
-    entries_.erase(it);
+    rebuildFrom(buckets, calendar, [](const SpeedBucket& bucket) {
+        return std::tuple(bucket.markerDate.value_or(bucket.peakMarkerDate), std::uint64_t{0}, std::uint64_t{0});
+    });
 }
 
 void BucketDayIndex::put(const QString& key, Date marker, std::uint64_t received, std::uint64_t sent,
                          const Calendar& calendar) {
-    remove(key);
     revision_ = nextRevision();
     const QDateTime local = calendar.localDateTime(marker);
-    Entry entry;
-    entry.day = local.date();
-    entry.hour = local.time().hour();
-    entry.marker = marker;
-    entry.bytes = Sum{received, sent};
-    if (perNetwork_) entry.identity = identityKeyOfNetworkBucket(key);
+    Entry entry{key, marker, received, sent, local.date(), local.time().hour(), 0};
     Day& day = days_[entry.day];
-    day.total.add(entry.bytes);
-    day.keys.insert(key);
-    Group& month = months_[monthKey(entry.day)];
-    month.total.add(entry.bytes);
-    if (perNetwork_) {
-        day.byIdentity[entry.identity].add(entry.bytes);
-        month.byIdentity[entry.identity].add(entry.bytes);
+    // A bucket's marker usually stays in its day: the entry is changed in place.
+    for (Entry& existing : day.entries) {
+        if (existing.key == key) {
+            count(day, existing, false);
+            entry.key = existing.key;
+            entry.identity = existing.identity;
+            existing = std::move(entry);
+            count(day, existing, true);
+            return;
+        }
     }
-    entries_.insert(key, entry);
+    // Else it moves from another day, or is new.
+    bool found = false;
+    for (auto other = days_.begin(); other != days_.end() && !found; ++other) {
+        if (&other->second == &day) {
+            continue;
+        }
+        auto& entries = other->second.entries;
+        const auto it = std::find_if(entries.begin(), entries.end(), [&key](const Entry& e) { return e.key == key; });
+        if (it != entries.end()) {
+            count(other->second, *it, false);
+            entry.key = it->key;
+            entry.identity = it->identity;
+            entries.erase(it);
+            if (entries.empty()) {
+                days_.erase(other);
+            }
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        entry.identity = identityOf(key);
+    }
+    count(day, entry, true);
+    day.entries.push_back(std::move(entry));
 }
 
 BucketDayIndex::Group BucketDayIndex::sumDays(QDate from, QDate to) const {
@@ -245,7 +302,9 @@ BucketDayIndex::Group BucketDayIndex::sumDays(QDate from, QDate to) const {
 std::vector<QString> BucketDayIndex::keysBetween(QDate from, QDate to) const {
     std::vector<QString> keys;
     for (auto it = days_.lower_bound(from); it != days_.end() && it->first <= to; ++it) {
-        keys.insert(keys.end(), it->second.keys.begin(), it->second.keys.end());
+        for (const Entry& entry : it->second.entries) {
+            keys.push_back(entry.key);
+        }
     }
     return keys;
 }
@@ -255,7 +314,7 @@ InterfaceByteCount indexedPeriodTransfer(const BucketDayIndex& index, UsagePerio
     const WindowWalker walker(index, now, calendar);
     Sum sum;
     auto addGroup = [&](QDate, const Group& g) { sum.add(g.total); };
-    auto addEntry = [&](const BucketDayIndex::Entry& e) { sum.add(e.bytes); };
+    auto addEntry = [&](const BucketDayIndex::Entry& e) { sum.add(e.received, e.sent); };
     if (period == UsagePeriod::custom) {
         walker.walkRange(customRange, addGroup, addEntry);
     } else {
@@ -327,7 +386,7 @@ std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(cons
             walker.forEntries(day, [&](const BucketDayIndex::Entry& e) {
                 const QString label = e.hour >= 22 ? QStringLiteral("23")
                                                    : QStringLiteral("%1").arg(e.hour - e.hour % 2, 2, 10, QLatin1Char('0'));
-                addTo(slotOf(label), e.bytes, e.marker);
+                addTo(slotOf(label), e.bytes(), e.marker);
             });
         } else if (period == UsagePeriod::thisYear) {
             for (int month = 1; month <= 12; ++month) {
@@ -337,7 +396,7 @@ std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(cons
         } else {
             walker.walk(
                 period, [&](QDate day, const Group& g) { addTo(dayLabel(day), g.total, std::nullopt); },
-                [&](const BucketDayIndex::Entry& e) { addTo(dayLabel(e.day), e.bytes, std::nullopt); });
+                [&](const BucketDayIndex::Entry& e) { addTo(dayLabel(e.day), e.bytes(), std::nullopt); });
         }
         std::vector<UsageSample> samples;
         samples.reserve(sums.size());
@@ -366,7 +425,7 @@ std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(cons
         if (e.marker < lower || e.marker > upper) return;
         for (std::size_t i = 0; i < bins.size(); ++i) {
             if (bins[i].start <= e.marker && e.marker < bins[i].end) {
-                binSums[i].add(e.bytes);
+                binSums[i].add(e.received, e.sent);
                 return;
             }
         }
@@ -402,7 +461,7 @@ NetworkPeriodUsage indexedNetworkUsageInPeriod(UsagePeriod period, const BucketD
     auto addGroup = [&](QDate, const Group& g) {
         for (const auto& [identity, sum] : g.byIdentity) sums[identity].add(sum);
     };
-    auto addEntry = [&](const BucketDayIndex::Entry& e) { sums[e.identity].add(e.bytes); };
+    auto addEntry = [&](const BucketDayIndex::Entry& e) { sums[index.identity(e)].add(e.received, e.sent); };
     if (period == UsagePeriod::custom) {
         walker.walkRange(customRange, addGroup, addEntry);
     } else {

@@ -6,10 +6,8 @@
 #include "telemetry/series/usage_breakdown.h"
 #include "telemetry/model/zembo_custom_range.h"
 
-#include <QHash>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace zembo {
@@ -33,22 +31,30 @@ public:
             received += other.received;
             sent += other.sent;
         }
+        void add(std::uint64_t receivedBytes, std::uint64_t sentBytes) {
+            received += receivedBytes;
+            sent += sentBytes;
+        }
         InterfaceByteCount bytes() const;
         std::uint64_t total() const;
     };
+    // One bucket; years of them are indexed, so an entry is kept small.
     struct Entry {
+        QString key;  // shares the bucket map's key where it can
+        Date marker;
+        std::uint64_t received = 0;
+        std::uint64_t sent = 0;
         QDate day;
         int hour = 0;
-        Date marker;
-        Sum bytes;
-        QString identity;  // the network of a per-network bucket; empty otherwise
+        std::uint32_t identity = 0;  // index into identities(); 0 (empty) unless per network
+        Sum bytes() const { return Sum{received, sent}; }
     };
     struct Group {
         Sum total;
         std::map<QString, Sum> byIdentity;
     };
     struct Day : Group {
-        std::set<QString> keys;
+        std::vector<Entry> entries;
     };
 
     // perNetwork: the keys are per-network bucket keys (identity, separator, window key).
@@ -65,7 +71,8 @@ public:
     std::uint64_t revision() const { return revision_; }
 
     const std::map<QDate, Day>& days() const { return days_; }
-    const QHash<QString, Entry>& entries() const { return entries_; }
+    // The network of an entry of a per-network index; empty otherwise.
+    const QString& identity(const Entry& entry) const { return identities_[entry.identity]; }
     // Sum of whole days from `from` to `to` (inclusive), using month sums where a month is whole.
     Group sumDays(QDate from, QDate to) const;
     // Keys of the buckets whose day lies between from and to (inclusive).
@@ -74,14 +81,20 @@ public:
 private:
     static int monthKey(QDate day) { return day.year() * 12 + day.month() - 1; }
     static std::uint64_t nextRevision();
-    void remove(const QString& key);
+    template <typename Buckets, typename Fields>
+    void rebuildFrom(const Buckets& buckets, const Calendar& calendar, Fields fields);
+    Entry makeEntry(const QString& key, Date marker, std::uint64_t received, std::uint64_t sent,
+                    const Calendar& calendar);
+    std::uint32_t identityOf(const QString& key);
+    // Adds an entry's bytes to its day's and month's sums, or takes them away.
+    void count(Day& day, const Entry& entry, bool add);
     void markBuilt(const Calendar& calendar);
 
     bool perNetwork_;
     std::uint64_t revision_ = nextRevision();
     bool built_ = false;
     QByteArray timeZoneId_;
-    QHash<QString, Entry> entries_;
+    std::vector<QString> identities_{QString()};
     std::map<QDate, Day> days_;
     std::map<int, Group> months_;
 };
