@@ -201,6 +201,7 @@ void UserDefaults::persist() {
         std::shared_lock lock(mutex_);
         // Cleared with the snapshot taken: a change after it asks for a write of its own.
         pendingWrite_ = false;
+        changeAwaitingWrite_ = false;
         for (const auto& [key, value] : stored_) {
             root[key.toStdString()] = toJson(value);
         }
@@ -250,7 +251,7 @@ void UserDefaults::flush() {
         }
     }
     std::lock_guard writing(writeMutex_);
-    if (pendingWrite_) {
+    if (pendingWrite_ || changeAwaitingWrite_) {
         persist();
     }
 }
@@ -332,7 +333,7 @@ double UserDefaults::doubleOr(const QString& key, double fallback) const {
     return fallback;
 }
 
-void UserDefaults::set(const QString& key, DefaultsValue value) {
+void UserDefaults::set(const QString& key, DefaultsValue value, WriteTiming timing) {
     {
         std::lock_guard writing(writeMutex_);
         {
@@ -347,7 +348,11 @@ void UserDefaults::set(const QString& key, DefaultsValue value) {
                 stored_.emplace(key, std::move(value));
             }
         }
-        changedStoredValues();
+        if (timing == WriteTiming::WithNextWrite && !filePath_.isEmpty()) {
+            changeAwaitingWrite_ = true;
+        } else {
+            changedStoredValues();
+        }
     }
     announce({key});
 }

@@ -60,7 +60,12 @@ struct DefaultsRead {
 // next begins; with one (the program's), the writes of a short while are
 // gathered into one file write kWriteDelaySeconds after the first of them,
 // and flush() writes what is pending at once: at quit, at will-terminate and
-// when the object is destroyed, so nothing is lost.
+// when the object is destroyed, so nothing is lost. A value written with
+// WriteTiming::WithNextWrite (a time stamp refreshed every few seconds) is
+// read and announced at once but asks for no file write of its own: it
+// reaches the file with the next write or flush.
+enum class WriteTiming { Soon, WithNextWrite };
+
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -122,10 +127,12 @@ public:
     qint64 integerOr(const QString& key, qint64 fallback) const;
     double doubleOr(const QString& key, double fallback) const;
 
-    void set(const QString& key, DefaultsValue value);
+    void set(const QString& key, DefaultsValue value, WriteTiming timing = WriteTiming::Soon);
     void setBool(const QString& key, bool v) { set(key, DefaultsValue(v)); }
     void setInteger(const QString& key, qint64 v) { set(key, DefaultsValue(v)); }
-    void setDouble(const QString& key, double v) { set(key, DefaultsValue(v)); }
+    void setDouble(const QString& key, double v, WriteTiming timing = WriteTiming::Soon) {
+        set(key, DefaultsValue(v), timing);
+    }
     void setString(const QString& key, const QString& v) { set(key, DefaultsValue(v)); }
     void setDate(const QString& key, Date v) { set(key, DefaultsValue(v)); }
     void setData(const QString& key, const QByteArray& v) { set(key, DefaultsValue(v)); }
@@ -141,7 +148,8 @@ public:
 
     // Writes pending changes to the file now. Safe at any time, from any thread.
     void flush();
-    bool hasPendingWrite() const { return pendingWrite_.load(); }
+    // A change waits for its file write (a scheduled one or the next flush).
+    bool hasPendingWrite() const { return pendingWrite_.load() || changeAwaitingWrite_.load(); }
     // Flushes when the Qt application is about to quit.
     void flushAtApplicationQuit();
 
@@ -168,6 +176,8 @@ private:
     Scheduler* writeScheduler_ = nullptr;
     // A change waits for its file write; set under writeMutex_ or mutex_.
     std::atomic<bool> pendingWrite_{false};
+    // A WithNextWrite change no write has been asked for yet; set under writeMutex_.
+    std::atomic<bool> changeAwaitingWrite_{false};
     std::mutex taskMutex_;
     ScheduledTaskHandle writeTask_;
     // An unreadable file that could not be moved aside still holds the

@@ -324,6 +324,34 @@ TEST_F(GatheredDefaultsTest, AFailedGatheredWriteIsStillOwedToTheNextFlush) {
     EXPECT_EQ(UserDefaults(blockedPath).stringValue("k"), QString("v"));
 }
 
+TEST_F(GatheredDefaultsTest, AValueForTheNextWriteWaitsForOneButIsNeverLost) {
+    UserDefaults defaults(path, scheduler);
+    QSignalSpy spy(&defaults, &UserDefaults::changed);
+    defaults.setDouble("stamp", 1.5, WriteTiming::WithNextWrite);
+    EXPECT_EQ(defaults.doubleValue("stamp"), 1.5);  // read and announced at once
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(scheduler.pendingDelayed(), 0u);  // but no file write of its own
+    EXPECT_TRUE(defaults.hasPendingWrite());
+
+    // It goes along with the next write that is asked for.
+    defaults.setString("name", "a");
+    scheduler.advance(UserDefaults::kWriteDelaySeconds);
+    EXPECT_EQ(UserDefaults(path).doubleValue("stamp"), 1.5);
+    EXPECT_FALSE(defaults.hasPendingWrite());
+
+    // Alone, it reaches the file at the flush of quit or will-terminate.
+    defaults.setDouble("stamp", 2.5, WriteTiming::WithNextWrite);
+    scheduler.advance(10 * UserDefaults::kWriteDelaySeconds);
+    EXPECT_EQ(UserDefaults(path).doubleValue("stamp"), 1.5);
+    defaults.flush();
+    EXPECT_EQ(UserDefaults(path).doubleValue("stamp"), 2.5);
+    EXPECT_FALSE(defaults.hasPendingWrite());
+
+    // And when the object goes.
+    { UserDefaults later(path, scheduler); later.setDouble("stamp", 3.5, WriteTiming::WithNextWrite); }
+    EXPECT_EQ(UserDefaults(path).doubleValue("stamp"), 3.5);
+}
+
 // Whatever way the program ends without a crash, a pending write reaches the file.
 TEST_F(GatheredDefaultsTest, PendingWritesReachTheFileWhenTheProgramEnds) {
     {

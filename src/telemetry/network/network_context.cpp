@@ -136,7 +136,10 @@ void NetworkContextResolver::rememberLastSpecificNetwork(const NetworkContext& c
     } else {
         defaults_.remove(keys::lastSpecific::gatewayAddress);
     }
-    defaults_.setDouble(keys::lastSpecific::detectedAt, lastSpecific_.detectedAt.unixSeconds());
+    // Only the time stamp moves at every detection of the same network: it
+    // goes to the file with the next write instead of a file write of its own.
+    defaults_.setDouble(keys::lastSpecific::detectedAt, lastSpecific_.detectedAt.unixSeconds(),
+                        WriteTiming::WithNextWrite);
 }
 
 std::optional<NetworkContext> NetworkContextResolver::lastSpecificNetworkFallback(const NetworkContext& context) const {

@@ -2,11 +2,13 @@
 
 #include "fake_clock.h"
 #include "fake_network_platform.h"
+#include "manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "telemetry/network/network_naming.h"
 #include "telemetry/network/network_probes.h"
 #include "platform/settings_keys.h"
 
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 namespace zembo {
@@ -310,6 +312,37 @@ TEST_F(NetworkContextResolverTest, RememberedPlaceholderIsForgottenOnTheNextConn
     EXPECT_FALSE(restored.lastSpecificNetwork().networkName);
     EXPECT_FALSE(defaults.contains(keys::lastSpecific::networkName));
     EXPECT_FALSE(defaults.contains(keys::lastSpecific::networkBSSID));
+}
+
+// Detection runs every twelve seconds all day: seeing the same network again
+// must not rewrite the settings file each time, yet the file ends up current.
+TEST(NetworkContextResolverSettingsFileTest, TheSameNetworkAgainAsksForNoFileWrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    FakeClock clock{Date(5000.0)};
+    ManualScheduler scheduler{&clock};
+    UserDefaults defaults(path, scheduler);
+    NetworkContext next = wifi("Wifi • Home", u("AA:BB:CC:00:11:22"));
+    NetworkContextResolver resolver(defaults, clock, [&](const QString&, bool) { return next; });
+
+    resolver.resolveNetworkContext(u("en0"), true, clock.now());
+    scheduler.advance(UserDefaults::kWriteDelaySeconds);
+    ASSERT_EQ(UserDefaults(path).stringValue(keys::lastSpecific::networkName), u("Wifi • Home"));
+
+    clock.advance(60);
+    resolver.resolveNetworkContext(u("en0"), true, clock.now());
+    EXPECT_EQ(scheduler.pendingDelayed(), 0u);
+    EXPECT_EQ(defaults.doubleValue(keys::lastSpecific::detectedAt), clock.now().unixSeconds());
+
+    // Another network is written soon, with the latest time stamp.
+    clock.advance(60);
+    next = wifi("Wifi • Office", u("AA:BB:CC:00:11:33"));
+    resolver.resolveNetworkContext(u("en0"), true, clock.now());
+    EXPECT_EQ(scheduler.pendingDelayed(), 1u);
+    scheduler.advance(UserDefaults::kWriteDelaySeconds);
+    UserDefaults written(path);
+    EXPECT_EQ(written.stringValue(keys::lastSpecific::networkName), u("Wifi • Office"));
+    EXPECT_EQ(written.doubleValue(keys::lastSpecific::detectedAt), (clock.now() - UserDefaults::kWriteDelaySeconds).unixSeconds());
 }
 
 }  // namespace
