@@ -131,7 +131,16 @@ void NetworkTelemetryStore::publishInitialValue() {
     telemetry_ = std::move(value);
 }
 
-Calendar NetworkTelemetryStore::calendar() const { return configuredCalendar(defaults_, timeZone()); }
+Calendar NetworkTelemetryStore::calendar() const {
+    return tickCalendar_ ? *tickCalendar_ : configuredCalendar(defaults_, timeZone());
+}
+
+QTimeZone NetworkTelemetryStore::timeZone() const {
+    if (tickCalendar_) {
+        return tickCalendar_->timeZone();
+    }
+    return timeZone_.value_or(QTimeZone::systemTimeZone());
+}
 
 void NetworkTelemetryStore::setSelectedPeriod(UsagePeriod period) {
     telemetry_.selectedPeriod = period;
@@ -248,6 +257,15 @@ void NetworkTelemetryStore::tick() {
     }
     inTick_ = true;
     const Calendar cal = calendar();
+    // Everything this tick asks of the calendar gets this one.
+    tickCalendar_ = cal;
+    struct TickEnd {
+        NetworkTelemetryStore& store;
+        ~TickEnd() {
+            store.tickCalendar_.reset();
+            store.inTick_ = false;
+        }
+    } tickEnd{*this};
 
     const NetworkCounterSnapshot snapshot = captureCounterSnapshot(interfaces_, clock_);
     const Date t = snapshot.timestamp;
@@ -275,7 +293,6 @@ void NetworkTelemetryStore::tick() {
         emit telemetryChanged();
 
         rules_.evaluateDisconnectedTick(telemetry_.currentNetwork, notificationContext(0, t));
-        inTick_ = false;
         return;
     }
 
@@ -348,7 +365,6 @@ void NetworkTelemetryStore::tick() {
                                   .todayGB = todayGB,
                                   .tickBytes = tickBytes,
                                   .recentUsageDeltas = recent_.recentUsageDeltas});
-    inTick_ = false;
 }
 
 }  // namespace zembo

@@ -108,8 +108,10 @@ public:
         return providerRefresh_.detailsByNetwork();
     }
     TelemetryPersistence& persistence() { return *persistence_; }
+    // The user's calendar and time zone; during a tick, the ones the tick
+    // began with (reading the system's zone costs file-system look-ups).
     Calendar calendar() const;
-    QTimeZone timeZone() const { return timeZone_.value_or(QTimeZone::systemTimeZone()); }
+    QTimeZone timeZone() const;
 
 private:
     void publishInitialValue();
@@ -132,6 +134,8 @@ private:
     ProductAnalytics& analytics_;
     NetworkInterfaces& interfaces_;
     std::optional<QTimeZone> timeZone_;
+    // Set for the length of one tick.
+    std::optional<Calendar> tickCalendar_;
     PathMonitor* pathMonitor_;
     WiFiSSIDPermissionBroker* permissionBroker_;
     TerminationWatcher* terminationWatcher_;
