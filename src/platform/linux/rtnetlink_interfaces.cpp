@@ -7,6 +7,8 @@
 #include <cstring>
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
 #include <net/if.h>
 #include <linux/if_link.h>
 #include <linux/netlink.h>
@@ -203,12 +205,13 @@ struct RouteEntry {
     std::uint32_t metric = 0;
 };
 
-// The default routes of the main table for one family, in the kernel's order.
-std::vector<RouteEntry> defaultRoutes(RtnetlinkChannel& channel, int family) {
+// The default routes of the main table for one family, in the kernel's
+// order; nothing when the kernel could not be asked.
+std::optional<std::vector<RouteEntry>> defaultRoutes(RtnetlinkChannel& channel, int family) {
     std::vector<RouteEntry> routes;
     rtmsg request{};
     request.rtm_family = static_cast<unsigned char>(family);
-    channel.dump(
+    const bool answered = channel.dump(
         RTM_GETROUTE, &request, sizeof request,
         [&](const nlmsghdr& message) {
         if (message.nlmsg_type != RTM_NEWROUTE) {
@@ -257,6 +260,9 @@ std::vector<RouteEntry> defaultRoutes(RtnetlinkChannel& channel, int family) {
         }
         },
         [&] { routes.clear(); });
+    if (!answered) {
+        return std::nullopt;
+    }
     return routes;
 }
 
@@ -271,10 +277,115 @@ std::optional<RouteEntry> preferredRoute(const std::vector<RouteEntry>& routes) 
     return best;
 }
 
+// Listens for the kernel's notices of changed links, addresses and routes.
+// Links and addresses count too: the kernel drops the routes of a link that
+// goes down, or of an address that goes away, without a notice of its own.
+class RtnetlinkChangeWatch {
+public:
+    ~RtnetlinkChangeWatch() { close(); }
+
+    // Whether anything may have changed since the last look: always at the
+    // first look, after lost notices, and whenever the kernel cannot be listened to.
+    bool changedSinceLastLook() {
+        if (fd_ < 0 && !open()) {
+            return true;
+        }
+        bool changed = !looked_;
+        looked_ = true;
+        for (;;) {
+            char byte = 0;
+            // One notice per call; MSG_TRUNC drops what does not fit.
+            const ssize_t received = ::recv(fd_, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);
+            if (received >= 0) {
+                changed = true;
+                continue;
+            }
+            if (errno == EINTR || errno == ENOBUFS) {
+                // ENOBUFS: notices were lost; what is still queued is read on.
+                changed = changed || errno == ENOBUFS;
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                return changed;
+            }
+            close();
+            return true;
+        }
+    }
+
+private:
+    bool open() {
+        fd_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+        if (fd_ < 0) {
+            return false;
+        }
+        sockaddr_nl groups{};
+        groups.nl_family = AF_NETLINK;
+        groups.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE |
+                           RTMGRP_IPV6_ROUTE;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&groups), sizeof groups) != 0) {
+            close();
+            return false;
+        }
+        looked_ = false;
+        return true;
+    }
+
+    void close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+    int fd_ = -1;
+    bool looked_ = false;
+};
+
 }  // namespace
+
+// What stays true until the kernel announces a change. Guarded by the mutex.
+struct RtnetlinkInterfaces::Cache {
+    RtnetlinkChangeWatch watch;
+    std::optional<std::vector<RouteEntry>> ipv4Routes;
+    std::optional<std::vector<RouteEntry>> ipv6Routes;
+    // Interface names by index from the last complete listing.
+    std::map<int, QString> namesByIndex;
+
+    void forgetWhatChanged() {
+        if (watch.changedSinceLastLook()) {
+            ipv4Routes.reset();
+            ipv6Routes.reset();
+            namesByIndex.clear();
+        }
+    }
+
+    // The default routes of the family, read again only after a change.
+    std::vector<RouteEntry> routes(RtnetlinkChannel& channel, int family) {
+        forgetWhatChanged();
+        std::optional<std::vector<RouteEntry>>& kept = family == AF_INET ? ipv4Routes : ipv6Routes;
+        if (kept) {
+            return *kept;
+        }
+        std::optional<std::vector<RouteEntry>> read = defaultRoutes(channel, family);
+        if (!read) {
+            return {};  // not kept: the next call asks again
+        }
+        kept = std::move(read);
+        return *kept;
+    }
+
+    QString interfaceName(int index) const {
+        if (const auto it = namesByIndex.find(index); it != namesByIndex.end()) {
+            return it->second;
+        }
+        return interfaceNameOf(index);
+    }
+};
 
 InterfaceEnumeration RtnetlinkInterfaces::enumerateInterfaces() {
     InterfaceEnumeration result;
+    std::map<int, QString> namesByIndex;
     ifinfomsg request{};
     request.ifi_family = AF_UNSPEC;
     std::lock_guard lock(mutex_);
@@ -308,18 +419,28 @@ InterfaceEnumeration RtnetlinkInterfaces::enumerateInterfaces() {
         } else {
             entry.hasCounters = false;
         }
+        if (link->ifi_index > 0) {
+            namesByIndex[link->ifi_index] = entry.name;
+        }
         result.interfaces.push_back(std::move(entry));
         },
-        [&] { result.interfaces.clear(); });
+        [&] {
+            result.interfaces.clear();
+            namesByIndex.clear();
+        });
     if (!answered) {
         result.failed = true;
         result.interfaces.clear();
+    } else {
+        cache_->namesByIndex = std::move(namesByIndex);
     }
     return result;
 }
 
 RtnetlinkInterfaces::RtnetlinkInterfaces(QString sysfsNetPath)
-    : sysfsNetPath_(std::move(sysfsNetPath)), channel_(std::make_unique<RtnetlinkChannel>()) {}
+    : sysfsNetPath_(std::move(sysfsNetPath)),
+      channel_(std::make_unique<RtnetlinkChannel>()),
+      cache_(std::make_unique<Cache>()) {}
 
 RtnetlinkInterfaces::~RtnetlinkInterfaces() = default;
 
@@ -337,15 +458,16 @@ bool RtnetlinkInterfaces::isWirelessInterface(const QString& interfaceName) {
 }
 
 std::optional<DefaultRoute> RtnetlinkInterfaces::defaultRoute(AddressFamily family) {
+    QString name;
     std::optional<RouteEntry> route;
     {
         std::lock_guard lock(mutex_);
-        route = preferredRoute(defaultRoutes(*channel_, family == AddressFamily::IPv4 ? AF_INET : AF_INET6));
+        route = preferredRoute(cache_->routes(*channel_, family == AddressFamily::IPv4 ? AF_INET : AF_INET6));
+        if (!route) {
+            return std::nullopt;
+        }
+        name = cache_->interfaceName(route->interfaceIndex);
     }
-    if (!route) {
-        return std::nullopt;
-    }
-    const QString name = interfaceNameOf(route->interfaceIndex);
     if (name.isEmpty()) {
         return std::nullopt;
     }
@@ -360,7 +482,7 @@ std::optional<QString> RtnetlinkInterfaces::ipv4Router(const QString& interfaceN
     std::vector<RouteEntry> routes;
     {
         std::lock_guard lock(mutex_);
-        routes = defaultRoutes(*channel_, AF_INET);
+        routes = cache_->routes(*channel_, AF_INET);
     }
     std::erase_if(routes, [&](const RouteEntry& route) { return route.interfaceIndex != index || !route.gateway; });
     if (const std::optional<RouteEntry> route = preferredRoute(routes)) {

@@ -15,6 +15,12 @@ class RtnetlinkChannel;
 // network namespace of the thread that first used it. Safe from any thread.
 // Wireless devices are those the kernel marks in sysfs (a "phy80211" link or
 // a "wireless" folder under the interface).
+//
+// The routes are read again only after the kernel announced a change of a
+// route, an address or a link (on a second socket that listens for them);
+// until then the last reading answers, as the counters are read every two
+// seconds all day and the routes hardly ever change. Route interfaces are
+// named from the last interface listing while no link changed since.
 class RtnetlinkInterfaces final : public NetworkInterfaces {
 public:
     // sysfsNetPath: where the kernel lists the interfaces (tests give a folder of their own).
@@ -28,9 +34,12 @@ public:
     QStringList ipv4Addresses(const QString& interfaceName) override;
 
 private:
+    struct Cache;
+
     QString sysfsNetPath_;
     std::mutex mutex_;
     std::unique_ptr<RtnetlinkChannel> channel_;
+    std::unique_ptr<Cache> cache_;
 };
 
 }  // namespace zembo

@@ -219,6 +219,65 @@ TEST_F(VethPairTest, RoutesAndAddressesOfTheNamespace) {
     EXPECT_TRUE(byName[q("eth0")].hasCounters);
 }
 
+// The routes are read again only after the kernel announced a change, so
+// each kind of change must show at the next reading: the kernel drops the
+// routes of a link that goes down or of an address that goes away without a
+// route notice, and a renamed link must not keep its old name.
+TEST_F(VethPairTest, DefaultRouteFollowsEveryChangeOfRoutesAddressesAndLinks) {
+    ASSERT_TRUE(local->ip({q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3"),
+                           q("netns"), peer->name()}));
+    ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.0.1/24"), q("dev"), q("eth2")}));
+    ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth2"), q("up")}));
+    ASSERT_TRUE(peer->ip({q("link"), q("set"), q("eth3"), q("up")}));
+
+    struct Step {
+        const char* change;
+        std::vector<QStringList> commands;
+        std::optional<QString> interfaceName;
+        std::optional<QString> gateway;
+    };
+    const QStringList eth0Route{q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("eth0"),
+                                q("metric"), q("100")};
+    const std::vector<Step> steps = {
+        {"nothing", {}, q("eth0"), q("10.77.0.2")},
+        {"a better route",
+         {{q("route"), q("add"), q("default"), q("via"), q("10.88.0.254"), q("dev"), q("eth2"), q("metric"), q("50")}},
+         q("eth2"), q("10.88.0.254")},
+        {"the better route removed",
+         {{q("route"), q("del"), q("default"), q("via"), q("10.88.0.254"), q("dev"), q("eth2"), q("metric"), q("50")}},
+         q("eth0"), q("10.77.0.2")},
+        {"the address under the route removed", {{q("address"), q("flush"), q("dev"), q("eth0")}}, std::nullopt,
+         std::nullopt},
+        {"address and route back", {{q("address"), q("add"), q("10.77.0.1/24"), q("dev"), q("eth0")}, eth0Route},
+         q("eth0"), q("10.77.0.2")},
+        {"the link down", {{q("link"), q("set"), q("eth0"), q("down")}}, std::nullopt, std::nullopt},
+        {"the link renamed and back up",
+         {{q("link"), q("set"), q("eth0"), q("name"), q("wan0")},
+          {q("link"), q("set"), q("wan0"), q("up")},
+          {q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("wan0")}},
+         q("wan0"), q("10.77.0.2")},
+    };
+
+    for (const Step& step : steps) {
+        {
+            // Listed as a tick does, before the change.
+            EnterNamespace inside(*local);
+            ASSERT_TRUE(inside.entered());
+            ASSERT_FALSE(system.enumerateInterfaces().failed);
+        }
+        for (const QStringList& command : step.commands) {
+            ASSERT_TRUE(local->ip(command)) << step.change;
+        }
+        EnterNamespace inside(*local);
+        ASSERT_TRUE(inside.entered());
+        const std::optional<DefaultRoute> route = system.defaultRoute(AddressFamily::IPv4);
+        EXPECT_EQ(route ? std::optional(route->interfaceName) : std::nullopt, step.interfaceName) << step.change;
+        EXPECT_EQ(route ? route->gateway : std::nullopt, step.gateway) << step.change;
+        const std::optional<QString> routerName = step.interfaceName ? step.interfaceName : q("eth0");
+        EXPECT_EQ(system.ipv4Router(*routerName), step.gateway) << step.change;
+    }
+}
+
 TEST_F(VethPairTest, InterfaceThatIsDownIsNotCounted) {
     ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth0"), q("down")}));
     EnterNamespace inside(*local);
