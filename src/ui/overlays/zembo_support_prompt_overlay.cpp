@@ -6,6 +6,7 @@
 #include "ui/kit/motion.h"
 #include "ui/kit/support_heart.h"
 #include "ui/kit/symbols.h"
+#include "ui/kit/theme.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -40,7 +41,7 @@ void paintBackground(QPainter& painter, const QRectF& card) {
     light(QPointF(card.left() + 0.15 * card.width(), card.top() + 0.1 * card.height()), 0.55 * card.width(),
           QColor(255, 255, 255, 200));
     light(QPointF(card.right() - 0.1 * card.width(), card.bottom() - 0.15 * card.height()), 0.5 * card.width(),
-          QColor(255, 168, 92, 90));
+          theme::withOpacity(supportPromptColors::gradientEnd(), 90.0 / 255.0));
 }
 
 // The logo above the title: the gauge symbol on an ink tile, our own drawing.

@@ -4,6 +4,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/symbols.h"
+#include "ui/kit/theme.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -17,12 +18,9 @@ namespace {
 
 using M = TutorialOverlayMetrics;
 
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(alpha)); }
+// The accent is opaque, so its fractions are plain opacities.
+using theme::white;
+using theme::withOpacity;
 
 QFont counterFont() { return fonts::font(10, FontWeight::bold); }
 QFont titleFont() { return fonts::font(16, FontWeight::bold); }
@@ -82,6 +80,7 @@ void ZemboTutorialOverlay::setStep(ZemboTutorialStep step) {
         return;
     }
     step_ = step;
+    cardLayout_.reset();
     pressed_ = Control::none;
     restartHint();
     update();
@@ -128,9 +127,16 @@ ZemboTutorialOverlay::CardLayout ZemboTutorialOverlay::layoutCard() const {
     return layout;
 }
 
-QRectF ZemboTutorialOverlay::cardRect() const { return layoutCard().card; }
+const ZemboTutorialOverlay::CardLayout& ZemboTutorialOverlay::cardLayout() const {
+    if (!cardLayout_) {
+        cardLayout_ = std::make_unique<CardLayout>(layoutCard());
+    }
+    return *cardLayout_;
+}
 
-TutorialControls ZemboTutorialOverlay::controls() const { return layoutCard().controls; }
+QRectF ZemboTutorialOverlay::cardRect() const { return cardLayout().card; }
+
+TutorialControls ZemboTutorialOverlay::controls() const { return cardLayout().controls; }
 
 ZemboTutorialOverlay::Control ZemboTutorialOverlay::controlAt(QPointF point) const {
     const TutorialControls c = controls();
@@ -148,6 +154,7 @@ ZemboTutorialOverlay::Control ZemboTutorialOverlay::controlAt(QPointF point) con
 
 void ZemboTutorialOverlay::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    cardLayout_.reset();
     update();
 }
 
@@ -186,7 +193,7 @@ void ZemboTutorialOverlay::paintEvent(QPaintEvent*) {
     painter.setClipPath(drawing::roundedRect(QRectF(rect()), M::kCornerRadius));
     painter.fillRect(rect(), tutorialColors::dim());
     paintHint(painter);
-    paintCard(painter, layoutCard());
+    paintCard(painter, cardLayout());
 }
 
 void ZemboTutorialOverlay::paintHint(QPainter& painter) const {
@@ -199,17 +206,17 @@ void ZemboTutorialOverlay::paintHint(QPainter& painter) const {
 
     if (frame.ringDiameter > 0) {
         const double diameter = frame.ringDiameter * frame.ringScale;
-        painter.setPen(QPen(withAlpha(accent, frame.ringOpacity), 2));
+        painter.setPen(QPen(withOpacity(accent, frame.ringOpacity), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(centre, diameter / 2, diameter / 2);
     }
     if (frame.discDiameter > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(accent, frame.discOpacity));
+        painter.setBrush(withOpacity(accent, frame.discOpacity));
         painter.drawEllipse(centre, frame.discDiameter / 2, frame.discDiameter / 2);
     }
     if (!style.arrow.isEmpty()) {
-        symbols::draw(painter, centre + style.arrowOffset, style.arrow, 18, FontWeight::bold, withAlpha(accent, 0.6));
+        symbols::draw(painter, centre + style.arrowOffset, style.arrow, 18, FontWeight::bold, withOpacity(accent, 0.6));
     }
     if (style.hand.isEmpty()) {
         return;
@@ -218,15 +225,15 @@ void ZemboTutorialOverlay::paintHint(QPainter& painter) const {
     QColor glow;
     double glowRadius = 0;
     if (kind == ZemboTutorialGestureKind::tap) {
-        hand = symbols::image(style.hand, style.handSize, FontWeight::semibold, withAlpha(accent, 0.86), ratio);
-        glow = withAlpha(accent, 0.30);
+        hand = symbols::image(style.hand, style.handSize, FontWeight::semibold, withOpacity(accent, 0.86), ratio);
+        glow = withOpacity(accent, 0.30);
         glowRadius = 14;
     } else {
         QLinearGradient fade(0, 0, 0, symbols::boxSize(style.handSize).height());
-        fade.setColorAt(0, withAlpha(accent, 0.82));
+        fade.setColorAt(0, withOpacity(accent, 0.82));
         fade.setColorAt(1, white(0.45));
         hand = symbols::image(style.hand, style.handSize, FontWeight::semibold, fade, ratio);
-        glow = withAlpha(accent, 0.28);
+        glow = withOpacity(accent, 0.28);
         glowRadius = 16;
     }
     const QSizeF box = symbols::boxSize(style.handSize);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QVariantAnimation;
 
@@ -44,6 +45,9 @@ protected:
 
 private:
     struct CardLayout;
+    // The card as laid out for the current step and size; the hint repaints
+    // many times a second, the texts are measured once.
+    const CardLayout& cardLayout() const;
     CardLayout layoutCard() const;
     void restartHint();
     enum class Control { none, back, skip, next };
@@ -58,6 +62,7 @@ private:
     double hintProgress_ = 0;
     QPointer<QVariantAnimation> hintAnimation_;
     Control pressed_ = Control::none;
+    mutable std::unique_ptr<CardLayout> cardLayout_;
 };
 
 }  // namespace zembo
