@@ -318,6 +318,11 @@ QString TextCache::text(const std::string& utf8) {
             }
         }
     }
+    if (!isShort) {
+        if (const QString* window = sharedWindow(utf8)) {
+            return *window;
+        }
+    }
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     if (isShort && labels_.size() < kMaximumLabels) {
         labels_.emplace_back(utf8, text);
@@ -325,6 +330,20 @@ QString TextCache::text(const std::string& utf8) {
         lastUtf8_ = utf8;
         last_ = text;
     }
+    return text;
+}
+
+const QString* TextCache::sharedWindow(const std::string& utf8) const {
+    const auto it = windows_.constFind(QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return it == windows_.cend() ? nullptr : &it.value();
+}
+
+QString TextCache::windowKey(const std::string& utf8) {
+    if (const QString* window = sharedWindow(utf8)) {
+        return *window;
+    }
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    windows_.insert(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), text);
     return text;
 }
 

@@ -11,6 +11,8 @@
 #include "telemetry/history/json_writer.h"
 #include "telemetry/history/store_records.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <nlohmann/json.hpp>
@@ -44,20 +46,27 @@ struct FieldValue {
 using FieldValues = std::array<FieldValue, 10>;
 
 // Turns field texts into QStrings, reusing earlier ones: the same few
-// labels and network keys recur in thousands of records, and a bucket's
-// window key usually equals its key in the map.
+// labels and network keys recur in thousands of records, a bucket's window
+// key usually equals its key in the map, and the same windows are keys of
+// the speed and the usage buckets and window keys of the per-network ones.
 class TextCache {
 public:
     // The key of the record being read in its map (empty for none).
     void setRecordKey(const std::string& utf8, const QString& text);
     QString text(const std::string& utf8);
+    // A window's key in a map of buckets, shared with every later map key
+    // and text that spells the same window.
+    QString windowKey(const std::string& utf8);
 
 private:
+    const QString* sharedWindow(const std::string& utf8) const;
+
     std::string recordKeyUtf8_;
     QString recordKey_;
     std::string lastUtf8_;
     QString last_;
     std::vector<std::pair<std::string, QString>> labels_;
+    QHash<QByteArray, QString> windows_;
 };
 
 // The position of a field name, or -1 for a key that is no field (ignored).

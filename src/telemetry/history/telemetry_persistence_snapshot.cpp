@@ -102,7 +102,11 @@ public:
         switch (top.role) {
             case Role::root: section_ = sectionOf(name); break;
             case Role::keyedRecords:
-                recordKey_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+                // The per-network maps' keys are each their own; the
+                // other bucket maps share their windows' keys.
+                recordKey_ = top.sharesWindowKeys
+                                 ? cache_.windowKey(name)
+                                 : QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
                 recordKeyUtf8_.assign(name);
                 break;
             case Role::record: field_ = fieldIndexOf(top.target, name); break;
@@ -129,6 +133,7 @@ private:
         PeriodMap periodMap = PeriodMap::usage;
         std::size_t elements = 0;
         std::optional<int> period;  // the title just read in a period array
+        bool sharesWindowKeys = false;  // a map of speed or usage buckets by window
         QString recordKey;          // for a record: its key in the map
     };
 
@@ -366,6 +371,7 @@ private:
         }
         // A title that occurs twice keeps the later map.
         Frame frame{Role::keyedRecords};
+        frame.sharesWindowKeys = array.periodMap != PeriodMap::networkUsage;
         switch (array.periodMap) {
             case PeriodMap::speed: {
                 auto& map = snapshot.speedBuckets[static_cast<SpeedPeriod>(*array.period)];
