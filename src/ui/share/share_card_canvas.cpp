@@ -67,18 +67,10 @@ void ShareCardCanvas::drawBackdrop(const QString& path) {
 void ShareCardCanvas::drawText(const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
                                Qt::Alignment alignment, double minimumScale) {
     const QRectF box = flipped(rect);
-    const fonts::FittedText fitted = fonts::fitText(text, font, box.width(), minimumScale);
-    double x = box.left();
-    if (alignment & Qt::AlignHCenter) {
-        x = box.center().x() - fitted.width / 2;
-    }
     painter_->save();
     painter_->setClipRect(box);
-    painter_->setFont(font);
-    painter_->setPen(color);
-    painter_->translate(x, box.top());
-    painter_->scale(fitted.scale, fitted.scale);
-    painter_->drawText(QPointF(0, QFontMetricsF(font).ascent()), fitted.text);
+    fonts::drawFittedText(*painter_, box, static_cast<int>((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop), text,
+                          font, color, minimumScale);
     painter_->restore();
 }
 
