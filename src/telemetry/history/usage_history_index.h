@@ -3,6 +3,7 @@
 #include "platform/calendar.h"
 #include "telemetry/history/store_records.h"
 #include "telemetry/model/telemetry_samples.h"
+#include "telemetry/series/period_series_memo.h"
 #include "telemetry/series/usage_breakdown.h"
 #include "telemetry/model/zembo_custom_range.h"
 
@@ -99,28 +100,12 @@ private:
     std::map<int, Group> months_;
 };
 
-// The speed series of the last build and what they were made from. The
-// speed buckets of every period change together with the day index of the
-// today buckets, so its revision stands for all of them; the series read the
-// time only through its local day, except for buckets under a bare label
-// (older files), whose series are never kept.
-struct SpeedSeriesMemo {
-    bool valid = false;
-    std::uint64_t revision = 0;
-    QDate day;
-    QByteArray timeZoneId;
-    int firstWeekday = 0;
-    int minimumDaysInFirstWeek = 0;
-    ZemboCustomRange customRange;
-    std::map<SpeedPeriod, std::vector<SpeedSample>> samples;
-};
-
 // The three indexes a build reads, and what the last build can lend the next.
 struct UsageHistoryIndex {
     BucketDayIndex usage{false};
     BucketDayIndex networkUsage{true};
     BucketDayIndex speed{false};
-    mutable SpeedSeriesMemo speedSeries;
+    mutable PeriodSeriesMemo seriesMemo;
 };
 
 // The fast counterparts of the plain scans; same results.

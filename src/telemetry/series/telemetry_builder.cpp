@@ -11,6 +11,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace zembo {
 namespace {
@@ -40,17 +42,32 @@ std::vector<NetworkUsage> networkList(const std::vector<const NetworkTotal*>& so
     return list;
 }
 
-// The current network's usage in the last `seconds` before the tick.
-InterfaceByteCount recentWindow(const std::vector<UsageDeltaSample>& deltas, const QString& key, Date t,
-                                double seconds) {
-    InterfaceByteCount sum;
+// The current network's usage in the last half hour and the last hour
+// before the tick, in one pass over the log.
+struct RecentWindows {
+    InterfaceByteCount lastThirtyMinutes;
+    InterfaceByteCount lastHour;
+};
+
+RecentWindows recentWindows(const std::vector<UsageDeltaSample>& deltas, const QString& key, Date t) {
+    const Date hourStart = t - 3600;
+    const Date halfHourStart = t - 1800;
+    const Date end = t + 0.001;
+    const auto add = [](InterfaceByteCount& sum, const UsageDeltaSample& s) {
+        sum.receivedBytes = saturatingAdd(sum.receivedBytes, s.receivedBytes);
+        sum.sentBytes = saturatingAdd(sum.sentBytes, s.sentBytes);
+    };
+    RecentWindows windows;
     for (const UsageDeltaSample& s : deltas) {
-        if (s.networkKey && *s.networkKey == key && s.date >= t - seconds && s.date < t + 0.001) {
-            sum.receivedBytes = saturatingAdd(sum.receivedBytes, s.receivedBytes);
-            sum.sentBytes = saturatingAdd(sum.sentBytes, s.sentBytes);
+        if (!(s.date >= hourStart && s.date < end) || !s.networkKey || *s.networkKey != key) {
+            continue;
+        }
+        add(windows.lastHour, s);
+        if (s.date >= halfHourStart) {
+            add(windows.lastThirtyMinutes, s);
         }
     }
-    return sum;
+    return windows;
 }
 
 const UsageBucketMap& todayMap(const UsageBucketsByPeriod& buckets) {
@@ -59,59 +76,81 @@ const UsageBucketMap& todayMap(const UsageBucketsByPeriod& buckets) {
     return it == buckets.end() ? kEmpty : it->second;
 }
 
-// The speed series through the index; an idle tick changes no speed bucket,
-// so the last build's series serve again until a bucket, the day, the
-// calendar or the custom range changes.
-std::map<SpeedPeriod, std::vector<SpeedSample>> indexedSpeedSamples(const UsageHistoryIndex& index,
-                                                                    const SpeedBucketsByPeriod& buckets,
-                                                                    const ZemboCustomRange& customRange, Date now,
-                                                                    const Calendar& calendar) {
-    SpeedSeriesMemo& memo = index.speedSeries;
-    const QDate day = calendar.localDate(now);
-    const QByteArray zone = calendar.timeZone().id();
-    if (memo.valid && memo.revision == index.speed.revision() && memo.day == day && memo.timeZoneId == zone &&
-        memo.firstWeekday == calendar.firstWeekday() &&
-        memo.minimumDaysInFirstWeek == calendar.minimumDaysInFirstWeek() && memo.customRange == customRange) {
-        return memo.samples;
+// Assigns element by element where both maps hold the same keys, so the
+// published value keeps its storage and a tick allocates nothing for it.
+template <typename Map>
+void assignKeepingStorage(Map& target, const Map& source) {
+    const bool sameKeys = target.size() == source.size() &&
+                          std::equal(target.begin(), target.end(), source.begin(),
+                                     [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (!sameKeys) {
+        target = source;
+        return;
     }
-    static const SpeedBucketMap kNoSpeed;
-    const auto todayIt = buckets.find(SpeedPeriod::today);
-    const std::vector<const SpeedBucket*> candidates = indexedCustomSpeedCandidates(
-        index.speed, todayIt == buckets.end() ? kNoSpeed : todayIt->second, customRange, calendar);
-    bool readBareLabel = false;
-    auto samples = makeSpeedSamplesByPeriod(buckets, customRange, now, calendar, &candidates, &readBareLabel);
-    memo = SpeedSeriesMemo{!readBareLabel,
-                           index.speed.revision(),
-                           day,
-                           zone,
-                           calendar.firstWeekday(),
-                           calendar.minimumDaysInFirstWeek(),
-                           customRange,
-                           samples};
-    return samples;
+    auto to = target.begin();
+    for (const auto& entry : source) {
+        (to++)->second = entry.second;
+    }
 }
 
-}  // namespace
-
-PeriodSeries buildPeriodSeries(const TelemetryBuildInput& input, const ZemboCustomRange& customRange, Date now,
-                               const Calendar& calendar) {
-    const UsageBucketMap& today = todayMap(input.usageBuckets);
-    const UsageBucketMap& networkToday = todayMap(input.networkUsageBuckets);
-    const UsageHistoryIndex* index = input.index && input.index->usage.isBuiltFor(calendar) &&
-                                             input.index->networkUsage.isBuiltFor(calendar) &&
-                                             input.index->speed.isBuiltFor(calendar)
-                                         ? input.index
-                                         : nullptr;
-    PeriodSeries series;
-    if (index) {
-        series.usageSamples = indexedUsageSamplesByPeriod(index->usage, customRange, now, calendar);
-        series.usageBytes = indexedUsageBytesByPeriod(index->usage, now, customRange, calendar);
-        series.speedSamples = indexedSpeedSamples(*index, input.speedBuckets, customRange, now, calendar);
-    } else {
-        series.usageSamples = makeUsageSamplesByPeriod(today, customRange, now, calendar);
-        series.usageBytes = makeUsageBytesByPeriod(today, now, customRange, calendar);
-        series.speedSamples = makeSpeedSamplesByPeriod(input.speedBuckets, customRange, now, calendar);
+bool sameTotals(const std::vector<NetworkTotalFacts>& facts, const NetworkTotalMap& totals) {
+    if (facts.size() != totals.size()) {
+        return false;
     }
+    auto fact = facts.begin();
+    for (const auto& [key, total] : totals) {
+        if (fact->identityKey != total.identityKey || fact->displayName != total.displayName ||
+            fact->isPersonalHotspot != total.isPersonalHotspot || fact->receivedBytes != total.receivedBytes ||
+            fact->sentBytes != total.sentBytes) {
+            return false;
+        }
+        ++fact;
+    }
+    return true;
+}
+
+std::vector<NetworkTotalFacts> totalFacts(const NetworkTotalMap& totals) {
+    std::vector<NetworkTotalFacts> facts;
+    facts.reserve(totals.size());
+    for (const auto& [key, total] : totals) {
+        facts.push_back({total.identityKey, total.displayName, total.isPersonalHotspot, total.receivedBytes,
+                         total.sentBytes});
+    }
+    return facts;
+}
+
+// Narrows [from, until) to the times at which the rolling windows take the
+// same buckets of `day` as at `now`: those marked up to now, and no other.
+void narrowToSameBuckets(const BucketDayIndex& index, QDate day, Date now, Date& from, Date& until) {
+    const auto it = index.days().find(day);
+    if (it == index.days().end()) {
+        return;
+    }
+    for (const BucketDayIndex::Entry& entry : it->second.entries) {
+        const Date marker = entry.marker;
+        if (marker <= now) {
+            from = std::max(from, marker);
+        } else {
+            until = std::min(until, marker);
+        }
+    }
+}
+
+// Whether a bucket of `day` holds no bytes: its slot could not be told
+// from an empty one.
+bool hasEmptyBucket(const BucketDayIndex& index, QDate day) {
+    const auto it = index.days().find(day);
+    if (it == index.days().end()) {
+        return false;
+    }
+    return std::any_of(it->second.entries.begin(), it->second.entries.end(),
+                       [](const BucketDayIndex::Entry& entry) { return entry.received == 0 && entry.sent == 0; });
+}
+
+void buildBreakdowns(PeriodSeries& series, const TelemetryBuildInput& input, const UsageHistoryIndex* index,
+                     const ZemboCustomRange& customRange, Date now, const Calendar& calendar) {
+    const UsageBucketMap& networkToday = todayMap(input.networkUsageBuckets);
+    series.breakdown.clear();
     for (BreakdownPeriod period : kAllBreakdownPeriods) {
         const UsagePeriod usage = usagePeriod(period);
         const auto total = series.usageBytes.find(usage);
@@ -123,6 +162,139 @@ PeriodSeries buildPeriodSeries(const TelemetryBuildInput& input, const ZemboCust
             index ? indexedNetworkUsageInPeriod(usage, index->networkUsage, now, customRange, calendar)
                   : networkUsageInPeriod(usage, networkToday, now, customRange, calendar);
         series.breakdown[period] = breakdownNetworks(total->second, perNetwork, input.networkTotals, input.defaults);
+    }
+}
+
+// The speed series through the index; an idle tick changes no speed bucket,
+// so the last build's series serve again until a bucket, the day, the
+// calendar or the custom range changes.
+void refreshSpeedSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, const SpeedBucketsByPeriod& buckets,
+                        const SeriesBasis& basis, Date now, const Calendar& calendar) {
+    if (memo.speedValid && memo.speedRevision == index.speed.revision() && memo.speedBasis == basis) {
+        return;
+    }
+    static const SpeedBucketMap kNoSpeed;
+    const auto todayIt = buckets.find(SpeedPeriod::today);
+    const std::vector<const SpeedBucket*> candidates = indexedCustomSpeedCandidates(
+        index.speed, todayIt == buckets.end() ? kNoSpeed : todayIt->second, basis.customRange, calendar);
+    bool readBareLabel = false;
+    memo.series.speedSamples =
+        makeSpeedSamplesByPeriod(buckets, basis.customRange, now, calendar, &candidates, &readBareLabel);
+    memo.speedValid = !readBareLabel;
+    memo.speedRevision = index.speed.revision();
+    memo.speedBasis = basis;
+}
+
+// The usage series, byte totals and breakdowns through the index: made
+// again only when a bucket, a stored network, the setting, the day, the
+// calendar or the custom range changed, or the time crossed a bucket's
+// marker of today. Otherwise only the marker times that show the time of
+// the build move on.
+void refreshUsageSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, const TelemetryBuildInput& input,
+                        const SeriesBasis& basis, Date now, const Calendar& calendar) {
+    const bool unknownWiredIsEthernet = !namesRestUnattributed(input.defaults);
+    if (memo.usageValid && memo.usageRevision == index.usage.revision() &&
+        memo.networkUsageRevision == index.networkUsage.revision() && memo.usageBasis == basis &&
+        memo.validFrom <= now && now < memo.validUntil && memo.unknownWiredIsEthernet == unknownWiredIsEthernet &&
+        sameTotals(memo.totals, input.networkTotals)) {
+        // One text per period: an empty slot's marker time depends on the time alone.
+        std::optional<UsagePeriod> period;
+        std::optional<QString> markerTime;
+        for (const auto& [slotPeriod, slot] : memo.slotsMarkedNow) {
+            UsageSample& sample = memo.series.usageSamples[slotPeriod][slot];
+            if (period != slotPeriod) {
+                period = slotPeriod;
+                markerTime = makeUsageSample(slotPeriod, sample.label, UsageSlot{{}, now}, calendar).markerTime;
+            }
+            sample.markerTime = markerTime;
+        }
+        return;
+    }
+    PeriodSeries& series = memo.series;
+    series.usageSamples = indexedUsageSamplesByPeriod(index.usage, basis.customRange, now, calendar);
+    series.usageBytes = indexedUsageBytesByPeriod(index.usage, now, basis.customRange, calendar);
+    buildBreakdowns(series, input, &index, basis.customRange, now, calendar);
+
+    const QDate yesterday = basis.day.addDays(-1);
+    memo.usageValid = !hasEmptyBucket(index.usage, basis.day) && !hasEmptyBucket(index.usage, yesterday);
+    memo.usageRevision = index.usage.revision();
+    memo.networkUsageRevision = index.networkUsage.revision();
+    memo.usageBasis = basis;
+    memo.validFrom = Date(-std::numeric_limits<double>::infinity());
+    memo.validUntil = Date(std::numeric_limits<double>::infinity());
+    narrowToSameBuckets(index.usage, basis.day, now, memo.validFrom, memo.validUntil);
+    narrowToSameBuckets(index.networkUsage, basis.day, now, memo.validFrom, memo.validUntil);
+    memo.totals = totalFacts(input.networkTotals);
+    memo.unknownWiredIsEthernet = unknownWiredIsEthernet;
+    memo.slotsMarkedNow.clear();
+    for (UsagePeriod period : {UsagePeriod::today, UsagePeriod::yesterday}) {
+        const auto& samples = series.usageSamples[period];
+        for (std::size_t slot = 0; slot < samples.size(); ++slot) {
+            if (samples[slot].receivedBytes == 0 && samples[slot].sentBytes == 0) {
+                memo.slotsMarkedNow.emplace_back(period, slot);
+            }
+        }
+    }
+}
+
+// The series of every period: through the index, kept in its memo and
+// brought up to date; without one, made by plain scans into `scratch`.
+const PeriodSeries& currentPeriodSeries(const TelemetryBuildInput& input, const ZemboCustomRange& customRange,
+                                        Date now, const Calendar& calendar, PeriodSeries& scratch) {
+    const UsageHistoryIndex* index = input.index && input.index->usage.isBuiltFor(calendar) &&
+                                             input.index->networkUsage.isBuiltFor(calendar) &&
+                                             input.index->speed.isBuiltFor(calendar)
+                                         ? input.index
+                                         : nullptr;
+    if (index) {
+        PeriodSeriesMemo& memo = index->seriesMemo;
+        const SeriesBasis basis = SeriesBasis::of(now, calendar, customRange);
+        refreshSpeedSeries(memo, *index, input.speedBuckets, basis, now, calendar);
+        refreshUsageSeries(memo, *index, input, basis, now, calendar);
+        return memo.series;
+    }
+    const UsageBucketMap& today = todayMap(input.usageBuckets);
+    scratch.usageSamples = makeUsageSamplesByPeriod(today, customRange, now, calendar);
+    scratch.usageBytes = makeUsageBytesByPeriod(today, now, customRange, calendar);
+    scratch.speedSamples = makeSpeedSamplesByPeriod(input.speedBuckets, customRange, now, calendar);
+    buildBreakdowns(scratch, input, nullptr, customRange, now, calendar);
+    return scratch;
+}
+
+std::uint64_t bytesOf(const PeriodSeries& series, UsagePeriod period) {
+    const auto it = series.usageBytes.find(period);
+    return it == series.usageBytes.end() ? 0 : it->second;
+}
+
+// Hands the series to the published value: moved when they were made for
+// this build alone, else copied into the value's own storage.
+void publishPeriodSeries(ZemboTelemetry& telemetry, const PeriodSeries& series, PeriodSeries& scratch) {
+    if (&series == &scratch) {
+        telemetry.speedSamplesByPeriod = std::move(scratch.speedSamples);
+        telemetry.usageSamplesByPeriod = std::move(scratch.usageSamples);
+        telemetry.usageBytesByPeriod = std::move(scratch.usageBytes);
+        telemetry.breakdownNetworksByPeriod = std::move(scratch.breakdown);
+        return;
+    }
+    assignKeepingStorage(telemetry.speedSamplesByPeriod, series.speedSamples);
+    assignKeepingStorage(telemetry.usageSamplesByPeriod, series.usageSamples);
+    assignKeepingStorage(telemetry.usageBytesByPeriod, series.usageBytes);
+    assignKeepingStorage(telemetry.breakdownNetworksByPeriod, series.breakdown);
+}
+
+}  // namespace
+
+SeriesBasis SeriesBasis::of(Date now, const Calendar& calendar, const ZemboCustomRange& customRange) {
+    return SeriesBasis{calendar.localDate(now), calendar.timeZone().id(), calendar.firstWeekday(),
+                       calendar.minimumDaysInFirstWeek(), customRange};
+}
+
+PeriodSeries buildPeriodSeries(const TelemetryBuildInput& input, const ZemboCustomRange& customRange, Date now,
+                               const Calendar& calendar) {
+    PeriodSeries scratch;
+    const PeriodSeries& series = currentPeriodSeries(input, customRange, now, calendar, scratch);
+    if (&series == &scratch) {
+        return scratch;
     }
     return series;
 }
@@ -262,12 +434,14 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
         networks = {current};
     }
 
-    PeriodSeries series = buildPeriodSeries(input, telemetry.customRange, now, calendar);
-    const double todayGB = gigabytes(series.usageBytes[UsagePeriod::today]);
-    const double monthGB = gigabytes(series.usageBytes[UsagePeriod::thisMonth]);
+    PeriodSeries scratch;
+    const PeriodSeries& series = currentPeriodSeries(input, telemetry.customRange, now, calendar, scratch);
+    const double todayGB = gigabytes(bytesOf(series, UsagePeriod::today));
+    const double monthGB = gigabytes(bytesOf(series, UsagePeriod::thisMonth));
 
-    const InterfaceByteCount last30 = recentWindow(input.recentUsageDeltas, tick.networkKey, tick.tickTime, 1800);
-    const InterfaceByteCount lastHour = recentWindow(input.recentUsageDeltas, tick.networkKey, tick.tickTime, 3600);
+    const RecentWindows recent = recentWindows(input.recentUsageDeltas, tick.networkKey, tick.tickTime);
+    const InterfaceByteCount& last30 = recent.lastThirtyMinutes;
+    const InterfaceByteCount& lastHour = recent.lastHour;
 
     auto& trend = input.usageTrendValues;
     if (trend.empty()) {
@@ -298,17 +472,15 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
     telemetry.sessionUsageTrendValues = input.currentSessionTrendValues;
     refreshDailyUsage(telemetry.dailyUsage, todayGB, now, calendar);
     telemetry.usageTrendValues = trend;
-    telemetry.speedSamplesByPeriod = std::move(series.speedSamples);
-    telemetry.usageSamplesByPeriod = std::move(series.usageSamples);
-    telemetry.usageBytesByPeriod = std::move(series.usageBytes);
-    telemetry.breakdownNetworksByPeriod = std::move(series.breakdown);
+    publishPeriodSeries(telemetry, series, scratch);
 }
 
 void buildDisconnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput input, Date now,
                                 const Calendar& calendar) {
     const auto sorted = sortedNetworkTotals(input.networkTotals);
-    PeriodSeries series = buildPeriodSeries(input, telemetry.customRange, now, calendar);
-    const double todayGB = gigabytes(series.usageBytes[UsagePeriod::today]);
+    PeriodSeries scratch;
+    const PeriodSeries& series = currentPeriodSeries(input, telemetry.customRange, now, calendar, scratch);
+    const double todayGB = gigabytes(bytesOf(series, UsagePeriod::today));
 
     NetworkUsage disconnected;
     disconnected.name = QStringLiteral("Disconnected");
@@ -321,7 +493,7 @@ void buildDisconnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput i
     telemetry.networks = networkList(sorted, nullptr, QString());
     telemetry.providerDetails = ProviderDetails::lookupPending(QStringLiteral("Disconnected"));
     telemetry.todayUsedGB = todayGB;
-    telemetry.monthlyUsedGB = gigabytes(series.usageBytes[UsagePeriod::thisMonth]);
+    telemetry.monthlyUsedGB = gigabytes(bytesOf(series, UsagePeriod::thisMonth));
     telemetry.downloadMbps = 0;
     telemetry.uploadMbps = 0;
     telemetry.estimatedMaxDownloadMbps = 1.5;
@@ -333,10 +505,7 @@ void buildDisconnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput i
     telemetry.sessionUsageTrendValues.clear();
     refreshDailyUsage(telemetry.dailyUsage, todayGB, now, calendar);
     telemetry.usageTrendValues = input.usageTrendValues;
-    telemetry.speedSamplesByPeriod = std::move(series.speedSamples);
-    telemetry.usageSamplesByPeriod = std::move(series.usageSamples);
-    telemetry.usageBytesByPeriod = std::move(series.usageBytes);
-    telemetry.breakdownNetworksByPeriod = std::move(series.breakdown);
+    publishPeriodSeries(telemetry, series, scratch);
 }
 
 }  // namespace zembo

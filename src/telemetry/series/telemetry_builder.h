@@ -4,6 +4,7 @@
 #include "telemetry/history/store_records.h"
 #include "telemetry/history/usage_history_index.h"
 #include "telemetry/model/zembo_telemetry.h"
+#include "telemetry/series/period_series_memo.h"
 
 #include <map>
 #include <vector>
@@ -58,13 +59,9 @@ bool isEthernetNetwork(const NetworkTotal& total);
 // Whether the stored name, once cleaned, is only a placeholder.
 bool hasGenericCleanedName(const NetworkTotal& total);
 
-// The per-period fields both builders fill: series, byte totals, breakdown.
-struct PeriodSeries {
-    std::map<UsagePeriod, std::vector<UsageSample>> usageSamples;
-    std::map<UsagePeriod, std::uint64_t> usageBytes;
-    std::map<SpeedPeriod, std::vector<SpeedSample>> speedSamples;
-    std::map<BreakdownPeriod, std::vector<BreakdownNetwork>> breakdown;
-};
+// The per-period fields both builders fill (period_series_memo.h). With an
+// index, what the last build made serves again where nothing it was made
+// from has changed.
 PeriodSeries buildPeriodSeries(const TelemetryBuildInput& input, const ZemboCustomRange& customRange, Date now,
                                const Calendar& calendar);
 

@@ -39,6 +39,11 @@ NetworkPeriodUsage networkUsageInPeriod(UsagePeriod period, const UsageBucketMap
     return NetworkPeriodUsage(sums.begin(), sums.end());
 }
 
+bool namesRestUnattributed(const UserDefaults& defaults) {
+    // Only a stored false names the rest "unattributed"; anything else counts as wired.
+    return defaults.read<bool>(keys::settings::treatUnknownWiredUsageAsEthernet).value == false;
+}
+
 std::vector<BreakdownNetwork> breakdownNetworks(std::uint64_t periodTotal, const NetworkPeriodUsage& usage,
                                                 const NetworkTotalMap& networkTotals, const UserDefaults& defaults) {
     std::vector<BreakdownNetwork> entries;
@@ -71,9 +76,7 @@ std::vector<BreakdownNetwork> breakdownNetworks(std::uint64_t periodTotal, const
             BreakdownNetwork{networkDisplayName(total), symbol, static_cast<double>(sum) / 1e9, networkTint(position)});
     }
     if (periodTotal > attributed && periodTotal - attributed > 10'000) {
-        // Only a stored false names the rest "unattributed"; anything else counts as wired.
-        const bool unattributed =
-            defaults.read<bool>(keys::settings::treatUnknownWiredUsageAsEthernet).value == false;
+        const bool unattributed = namesRestUnattributed(defaults);
         entries.push_back(BreakdownNetwork{
             unattributed ? QStringLiteral("Unattributed usage") : QStringLiteral("Ethernet"),
             unattributed ? QStringLiteral("questionmark.circle") : QStringLiteral("cable.connector"),

@@ -23,6 +23,10 @@ QString identityKeyOfNetworkBucket(const QString& compositeKey);
 NetworkPeriodUsage networkUsageInPeriod(UsagePeriod period, const UsageBucketMap& networkTodayBuckets, Date now,
                                         const ZemboCustomRange& customRange, const Calendar& calendar);
 
+// Whether the usage no stored network accounts for is shown as
+// "Unattributed usage" rather than as Ethernet.
+bool namesRestUnattributed(const UserDefaults& defaults);
+
 // The donut entries of a period: one per stored, specifically named network
 // with usage, plus the remainder when it exceeds 10,000 bytes, largest first.
 std::vector<BreakdownNetwork> breakdownNetworks(std::uint64_t periodTotal, const NetworkPeriodUsage& usage,

@@ -1,0 +1,176 @@
+// One index serves tick after tick, as in the store, and each build lends
+// the next what it made. Whatever changed between two builds, the published
+// value must equal one built from scratch by plain scans.
+#include "platform/user_defaults.h"
+#include "qt_printers.h"
+#include "telemetry/history/telemetry_recorder.h"
+#include "telemetry/history/usage_history_index.h"
+#include "telemetry/model/calendar_windows.h"
+#include "telemetry/series/telemetry_builder.h"
+
+#include <QLocale>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+struct History {
+    Calendar cal{kBerlin};
+    UsageBucketsByPeriod usage, perNetwork;
+    SpeedBucketsByPeriod speed;
+    RecentUsage recent;
+    UsageHistoryIndex index;
+    NetworkTotalMap totals;
+    UserDefaults defaults;
+
+    History() {
+        index.usage.rebuild(UsageBucketMap{}, cal);
+        index.networkUsage.rebuild(UsageBucketMap{}, cal);
+        index.speed.rebuild(SpeedBucketMap{}, cal);
+    }
+
+    // What the store does for a tick with traffic, at tick time t and clock time now.
+    void record(const QString& network, std::uint64_t bytes, Date t) {
+        recordUsage(usage, perNetwork, recent, bytes, bytes / 4, network, t, t, cal);
+        recordSpeed(speed, static_cast<double>(bytes % 97), 3.5, t, t, cal);
+        const QString key = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
+        const UsageBucket& all = usage[UsagePeriod::today][key];
+        index.usage.put(key, all.markerDate, all.receivedBytes, all.sentBytes, cal);
+        const QString own = networkBucketKey(network, key);
+        const UsageBucket& mine = perNetwork[UsagePeriod::today][own];
+        index.networkUsage.put(own, mine.markerDate, mine.receivedBytes, mine.sentBytes, cal);
+        const SpeedBucket& rate = speed[SpeedPeriod::today][key];
+        index.speed.put(key, rate.markerDate.value_or(rate.peakMarkerDate), 0, 0, cal);
+    }
+
+    void rebuildIndex() {
+        index.usage.rebuild(usage[UsagePeriod::today], cal);
+        index.networkUsage.rebuild(perNetwork[UsagePeriod::today], cal);
+        index.speed.rebuild(speed[SpeedPeriod::today], cal);
+    }
+};
+
+TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    History h;
+    const QString home = "wifi|home";
+    const QString office = "wifi|office";
+    h.totals[home] = NetworkTotal{home, "Wifi \u2022 Home", "Acme", false, 9'000'000, 0};
+    h.totals[office] = NetworkTotal{office, "Wifi \u2022 Office", "Acme", false, 5'000'000, 0};
+    Date now = h.cal.date(2026, 5, 11, 9, 30, 12);
+    for (int day = 40; day >= 1; --day) {
+        h.record(day % 3 ? home : office, 3'000'000 + day * 1000, now - day * 86400.0 + 600);
+    }
+    h.record("wired|unknown", 4'000'000, now - 7200);  // no stored network: the rest of the donut
+    h.record(home, 2'000'000, now - 60);
+
+    std::vector<double> keptTrend;
+    std::vector<double> plainTrend;
+    const std::map<QString, ProviderDetails> details;
+    const InterfaceByteCount session;
+    const std::vector<double> sessionTrend;
+    ZemboTelemetry kept = ZemboTelemetry::placeholder();
+    ZemboCustomRange range{h.cal.date(2026, 5, 3), h.cal.date(2026, 5, 11, 12)};
+
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"a few seconds later", [&] { now = now + 7; }},
+        {"an hour later, past an empty slot's start", [&] { now = now + 3600; }},
+        {"new usage", [&] { h.record(home, 1'500'000, now - 2); }},
+        {"a bucket marked ahead of the clock", [&] { h.record(office, 700'000, now + 1200); }},
+        {"the time past that marker", [&] { now = now + 1500; }},
+        {"a network renamed", [&] { h.totals[office].displayName = "Wifi \u2022 Office 2"; }},
+        {"the list order by all-time bytes", [&] { h.totals[office].receivedBytes = 20'000'000; }},
+        {"the rest named unattributed",
+         [&] { h.defaults.setBool("Zembo.settings.treatUnknownWiredUsageAsEthernet", false); }},
+        {"the custom range", [&] { range.start = h.cal.date(2026, 4, 20); }},
+        {"the first day of the week", [&] {
+             h.cal = h.cal.withFirstWeekday(Calendar::kSunday);
+             h.rebuildIndex();
+         }},
+        {"a bucket without bytes today", [&] {
+             UsageBucket empty;
+             empty.label = "00";
+             empty.markerDate = h.cal.date(2026, 5, 11, 0, 10);
+             h.usage[UsagePeriod::today]["odd"] = empty;
+             h.index.usage.put("odd", empty.markerDate, 0, 0, h.cal);
+         }},
+        {"a minute later", [&] { now = now + 60; }},
+        {"the next day", [&] { now = now + 86400; }},
+        {"the next day's first usage", [&] { h.record(home, 800'000, now - 5); }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        const ConnectedTickFigures tick{home, now, 12.5, 2.5, 100};
+        TelemetryBuildInput input{h.totals, details, h.usage, h.perNetwork, h.speed, h.recent.recentUsageDeltas,
+                                  Date(0),  session, sessionTrend, keptTrend, h.defaults, &h.index};
+        kept.customRange = range;
+        buildConnectedTelemetry(kept, input, tick, now, h.cal);
+
+        TelemetryBuildInput plainInput{h.totals, details,      h.usage,      h.perNetwork, h.speed, h.recent.recentUsageDeltas,
+                                       Date(0),  session,      sessionTrend, plainTrend,   h.defaults};
+        ZemboTelemetry plain = ZemboTelemetry::placeholder();
+        plain.customRange = range;
+        buildConnectedTelemetry(plain, plainInput, tick, now, h.cal);
+
+        EXPECT_TRUE(kept.usageSamplesByPeriod == plain.usageSamplesByPeriod) << step.change;
+        EXPECT_EQ(kept.usageBytesByPeriod, plain.usageBytesByPeriod) << step.change;
+        EXPECT_TRUE(kept.speedSamplesByPeriod == plain.speedSamplesByPeriod) << step.change;
+        EXPECT_TRUE(kept.breakdownNetworksByPeriod == plain.breakdownNetworksByPeriod) << step.change;
+        EXPECT_EQ(kept.todayUsedGB, plain.todayUsedGB) << step.change;
+        EXPECT_EQ(kept.monthlyUsedGB, plain.monthlyUsedGB) << step.change;
+    }
+    // The steps above must reach the paths they are about.
+    EXPECT_EQ(kept.breakdownNetworksByPeriod.at(BreakdownPeriod::last30Days).back().name, "Unattributed usage");
+}
+
+// The last half hour and the last hour of the current network: both ends of
+// each window, other networks and unnamed samples.
+TEST(PeriodSeriesMemoTest, RecentWindowsCountTheCurrentNetworkUpToTheTick) {
+    History h;
+    const QString home = "wifi|home";
+    const Date t = h.cal.date(2026, 5, 11, 9);
+    struct Delta {
+        double secondsBefore;
+        std::optional<QString> network;
+        std::uint64_t bytes;
+    };
+    const Delta deltas[] = {
+        {3600.001, home, 1},      // before the hour
+        {3600, home, 2},          // the hour's first instant
+        {1800.0005, home, 4},     // before the half hour
+        {1800, home, 8},          // the half hour's first instant
+        {60, "wifi|office", 16},  // another network
+        {30, std::nullopt, 32},   // no network
+        {0, home, 64},            // the tick itself
+        {-0.0005, home, 128},     // within the tick's rounding
+        {-0.01, home, 256},       // after the tick
+    };
+    for (const Delta& d : deltas) {
+        h.recent.recentUsageDeltas.push_back(UsageDeltaSample{t - d.secondsBefore, d.network, d.bytes, d.bytes * 1000});
+    }
+    std::vector<double> trend;
+    const std::map<QString, ProviderDetails> details;
+    const InterfaceByteCount session;
+    const std::vector<double> sessionTrend;
+    TelemetryBuildInput input{h.totals, details, h.usage, h.perNetwork, h.speed, h.recent.recentUsageDeltas,
+                              Date(0),  session, sessionTrend, trend, h.defaults, &h.index};
+    ZemboTelemetry value = ZemboTelemetry::placeholder();
+    buildConnectedTelemetry(value, input, ConnectedTickFigures{home, t}, t, h.cal);
+    const InterfaceByteCount halfHour = value.usageTransferBytesByPeriod.at(UsagePeriod::thirtyMinutes);
+    const InterfaceByteCount hour = value.usageTransferBytesByPeriod.at(UsagePeriod::hour);
+    EXPECT_EQ(halfHour.receivedBytes, 8u + 64 + 128);
+    EXPECT_EQ(halfHour.sentBytes, (8u + 64 + 128) * 1000);
+    EXPECT_EQ(hour.receivedBytes, 2u + 4 + 8 + 64 + 128);
+    EXPECT_DOUBLE_EQ(value.lastHourUsedGB, (2 + 4 + 8 + 64 + 128) * 1001 / 1e9);
+}
+
+}  // namespace
+}  // namespace zembo
