@@ -1,8 +1,11 @@
 #include "telemetry/history/json_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -234,11 +237,33 @@ private:
         }
     }
 
+    // Whether any of eight bytes is a quote, a backslash, a control
+    // character or part of a multi-byte sequence (a byte-wise test with no
+    // false negatives; a false positive only hands over to the byte loop).
+    static bool endsPlainText(std::uint64_t word) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+        const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+        const std::uint64_t quote = hasZero(word ^ (kOnes * '"'));
+        const std::uint64_t backslash = hasZero(word ^ (kOnes * '\\'));
+        const std::uint64_t control = (word - kOnes * 0x20) & ~word & kHighs;
+        return (quote | backslash | control | (word & kHighs)) != 0;
+    }
+
     // The text of a string whose opening quote was just read, unescaped.
     void readString() {
         buffer_.clear();
         for (;;) {
             const char* run = p_;
+            // Eight bytes at a time while none of them ends the plain run.
+            while (end_ - p_ >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p_, 8);
+                if (endsPlainText(word)) {
+                    break;
+                }
+                p_ += 8;
+            }
             while (p_ != end_) {
                 const auto byte = static_cast<unsigned char>(*p_);
                 if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) {
@@ -298,7 +323,16 @@ private:
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    static bool isNumberByte(char c) { return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+    static bool isNumberByte(char c) {
+        static constexpr auto kTable = [] {
+            std::array<bool, 256> table{};
+            for (const char n : std::string_view("0123456789+-.eE")) {
+                table[static_cast<unsigned char>(n)] = true;
+            }
+            return table;
+        }();
+        return kTable[static_cast<unsigned char>(c)];
+    }
 
     // A number's bytes are gathered first (they may span pieces); anything
     // that may follow a number is none of them.
