@@ -259,6 +259,11 @@ SupportPromptConditions MenuBarPanelController::supportPromptConditions() const 
 
 void MenuBarPanelController::scheduleSupportPrompt() {
     cancelSupportPromptTask();
+    // The prompt asks for support: with no support page to open it has
+    // nothing to offer and never shows.
+    if (!deps_.openSupportPage) {
+        return;
+    }
     const auto eligible = [this] { return shouldPresentSupportPrompt(deps_.clock.now(), deps_.defaults); };
     if (!maySupportPromptArm(supportPromptConditions(), eligible)) {
         return;

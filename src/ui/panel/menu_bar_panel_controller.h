@@ -56,7 +56,8 @@ public:
         // empty one does nothing.
         std::function<void(Date)> ensureSupportPromptFirstSeen = {};
         std::function<void(Date)> recordSupportPromptPanelOpen = {};
-        // Marks the prompt as never to show again and opens the support page.
+        // Marks the prompt as never to show again and opens the support
+        // page; none: there is no support page and the prompt never shows.
         std::function<void()> openSupportPage = {};
     };
 

@@ -32,7 +32,8 @@ struct PanelFixture {
     int supportPagesOpened = 0;
     std::unique_ptr<MenuBarPanelController> panel;
 
-    explicit PanelFixture(ZemboTelemetry telemetry = {}, ZemboPanelView view = ZemboPanelView::usage)
+    explicit PanelFixture(ZemboTelemetry telemetry = {}, ZemboPanelView view = ZemboPanelView::usage,
+                          bool hasSupportPage = true)
         : store(std::move(telemetry)) {
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         panel = std::make_unique<MenuBarPanelController>(
@@ -42,7 +43,7 @@ struct PanelFixture {
                 [this] { ++restoreCount; },
                 [this](Date now) { firstSeenDates.push_back(now); },
                 [this](Date now) { countedOpens.push_back(now); },
-                [this] { ++supportPagesOpened; }},
+                hasSupportPage ? std::function<void()>([this] { ++supportPagesOpened; }) : nullptr},
             view);
     }
 

@@ -18,7 +18,7 @@ constexpr double kDay = 86'400;
 struct EligiblePanel : PanelFixture {
     bool settingsVisible = false;
 
-    EligiblePanel() {
+    explicit EligiblePanel(bool hasSupportPage = true) : PanelFixture({}, ZemboPanelView::usage, hasSupportPage) {
         clock.setNow(Date(100 * kDay));
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         defaults.setInteger("Zembo.supportPrompt.openCount", 20);
@@ -113,6 +113,13 @@ TEST(SupportPromptTimer, NothingIsArmedWhileAGateIsShut) {
         EligiblePanel f;
         f.defaults.setInteger("Zembo.supportPrompt.openCount", 19);
         f.open();
+        f.scheduler.advance(10);
+        EXPECT_FALSE(f.shown());
+    }
+    {
+        EligiblePanel f(false);  // no support page configured
+        f.open();
+        EXPECT_FALSE(f.panel->hasSupportPromptTask());
         f.scheduler.advance(10);
         EXPECT_FALSE(f.shown());
     }
