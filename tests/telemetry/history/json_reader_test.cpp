@@ -52,31 +52,31 @@ std::optional<std::vector<std::string>> libraryEvents(const std::string& text) {
     return sax.events;
 }
 
-std::optional<std::vector<std::string>> ourEvents(const std::string& text) {
+// Events of a text our reader accepts, or nothing when it rejects it.
+template <typename Parse>
+std::optional<std::vector<std::string>> eventsOf(Parse parse) {
     RecordingSax sax;
     try {
-        parseJson(text, sax);
+        parse(sax);
     } catch (const RecordCodingError&) {
         return std::nullopt;
     }
     return sax.events;
 }
 
+std::optional<std::vector<std::string>> ourEvents(const std::string& text) {
+    return eventsOf([&](RecordingSax& sax) { parseJson(text, sax); });
+}
+
 // The same text handed over in pieces of pieceSize bytes (the last shorter).
 std::optional<std::vector<std::string>> ourEventsInPieces(const std::string& text, std::size_t pieceSize) {
-    RecordingSax sax;
     std::size_t offset = 0;
     const JsonPieces pieces = [&]() -> std::string_view {
         const std::string_view piece = std::string_view(text).substr(std::min(offset, text.size()), pieceSize);
         offset += piece.size();
         return piece;
     };
-    try {
-        parseJson(pieces, sax);
-    } catch (const RecordCodingError&) {
-        return std::nullopt;
-    }
-    return sax.events;
+    return eventsOf([&](RecordingSax& sax) { parseJson(pieces, sax); });
 }
 
 void expectSameAsLibrary(const std::string& text) {

@@ -57,6 +57,12 @@ TEST(UsageHistoryIndexTest, IndexedBuildEqualsPlainScan) {
         odd.receivedBytes = 77;
         usage[UsagePeriod::today]["legacy"] = odd;
         index.usage.put("legacy", odd.markerDate, 77, 0, cal);
+        // One that moves to another day, on both sides of a day read whole.
+        UsageBucket moved = odd;
+        moved.markerDate = cal.date(2026, 3, 30, 0, 10);
+        usage[UsagePeriod::today]["moved"] = moved;
+        index.usage.put("moved", cal.date(2026, 6, 14, 9), 500, 0, cal);
+        index.usage.put("moved", moved.markerDate, 77, 0, cal);
 
         NetworkTotalMap totals;
         for (const QString& key : networks) {
