@@ -34,8 +34,6 @@ public:
     KitButton* supportButton() const { return support_; }
     KitButton* remindButton() const { return remind_; }
     KitButton* closeButton() const { return close_; }
-    // Where the shine is: 0 left of the button, 1 past its right end.
-    double shimmerProgress() const { return shimmerProgress_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

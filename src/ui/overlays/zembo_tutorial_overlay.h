@@ -32,8 +32,6 @@ public:
     // The card and its controls where they lie now (overlay coordinates).
     QRectF cardRect() const;
     TutorialControls controls() const;
-    // The hint's swing, 0 at rest.
-    double hintProgress() const { return hintProgress_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -58,7 +58,6 @@ public:
     // default opening view).
     void setPanelView(ZemboPanelView view) { controller_->setPanelView(view); }
 
-    QWidget* currentPage() const { return page_; }
     UsagePage* usagePage() const;
     SpeedPanel* speedPanel() const;
     BreakdownPanel* breakdownPanel() const;
@@ -66,8 +65,6 @@ public:
     UsageShareAction* usageShareAction() const { return shareAction_; }
     PanelViewSwitcherDots* dots() const { return dots_; }
     PanelHorizontalScrollMonitor* swipeMonitor() const { return swipeMonitor_; }
-    PanelWindowActivityMonitor* activityMonitor() const { return activityMonitor_; }
-    bool isSwitching() const { return !outgoing_.isNull(); }
     // The layers over the pages while the tutorial runs / the support prompt
     // shows; none otherwise (a fading one is gone already).
     ZemboTutorialOverlay* tutorialOverlay() const;

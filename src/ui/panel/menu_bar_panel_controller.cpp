@@ -4,6 +4,7 @@
 #include "analytics/product_analytics.h"
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
+#include "ui/kit/gear_menu_model.h"
 #include "ui/panel/support_prompt_record.h"
 #include "platform/settings_keys.h"
 #include "store/telemetry_store_interface.h"
@@ -80,11 +81,7 @@ void MenuBarPanelController::applyPanelView(ZemboPanelView view) {
     }
     emit panelViewAboutToChange();
     if (isOnScreen_) {
-        if (panelView_ == ZemboPanelView::usage) {
-            usagePageDisappear();
-        } else if (speedPage_) {
-            speedPage_->disappear();
-        }
+        shownPageDisappear();
     }
     const bool speedPageChanges = panelView_ == ZemboPanelView::speed || view == ZemboPanelView::speed;
     // The speed page keeps no state across a page change: it is made anew.
@@ -98,11 +95,7 @@ void MenuBarPanelController::applyPanelView(ZemboPanelView view) {
     }
     emit panelViewChanged(view);
     if (isOnScreen_) {
-        if (view == ZemboPanelView::usage) {
-            usagePageAppear();
-        } else if (speedPage_) {
-            speedPage_->appear();
-        }
+        shownPageAppear();
     }
     scheduleSupportPrompt();
 }
@@ -125,21 +118,13 @@ void MenuBarPanelController::handlePanelAppear() {
         startTutorial();
     }
     isOnScreen_ = true;
-    if (panelView_ == ZemboPanelView::usage) {
-        usagePageAppear();
-    } else if (speedPage_) {
-        speedPage_->appear();
-    }
+    shownPageAppear();
 }
 
 void MenuBarPanelController::handlePanelDisappear() {
     if (isOnScreen_) {
         isOnScreen_ = false;
-        if (panelView_ == ZemboPanelView::usage) {
-            usagePageDisappear();
-        } else if (speedPage_) {
-            speedPage_->disappear();
-        }
+        shownPageDisappear();
     }
     handlePanelClose();
 }
@@ -189,7 +174,7 @@ void MenuBarPanelController::setUsageChartStyle(SpeedChartStyle style) {
 }
 
 void MenuBarPanelController::toggleUsageChartStyle() {
-    setUsageChartStyle(usageChartStyle_ == SpeedChartStyle::bar ? SpeedChartStyle::line : SpeedChartStyle::bar);
+    setUsageChartStyle(toggledChartStyle(usageChartStyle_));
 }
 
 void MenuBarPanelController::handleSupportPromptSupport() {
@@ -313,6 +298,23 @@ void MenuBarPanelController::cancelSupportPromptTask() {
     if (supportPromptTask_) {
         supportPromptTask_->cancel();
         supportPromptTask_.reset();
+    }
+}
+
+// The breakdown page reports its own appearance.
+void MenuBarPanelController::shownPageAppear() {
+    if (panelView_ == ZemboPanelView::usage) {
+        usagePageAppear();
+    } else if (speedPage_) {
+        speedPage_->appear();
+    }
+}
+
+void MenuBarPanelController::shownPageDisappear() {
+    if (panelView_ == ZemboPanelView::usage) {
+        usagePageDisappear();
+    } else if (speedPage_) {
+        speedPage_->disappear();
     }
 }
 

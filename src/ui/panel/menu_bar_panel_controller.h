@@ -162,6 +162,9 @@ private:
     void handleTutorialStepChange(std::optional<ZemboTutorialStep> step);
     void cancelSupportPromptTask();
 
+    // The shown page came on screen / left it.
+    void shownPageAppear();
+    void shownPageDisappear();
     void usagePageAppear();
     void usagePageDisappear();
     void trackUsageViewed();

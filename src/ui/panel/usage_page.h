@@ -42,7 +42,6 @@ public:
     UsageHistoryCard* historyCard() const { return historyCard_; }
     RollingNumberText* total() const { return total_; }
     const std::array<StatTile*, 2>& tiles() const { return tiles_; }
-    PeriodSelector* usagePeriodSelector() const { return selector_; }
     UsageShareButton* shareButton() const { return shareButton_; }
     // The line beside the total ("MB Session") and where it is drawn.
     const UsageTotals& totals() const { return totals_; }

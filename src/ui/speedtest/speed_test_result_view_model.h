@@ -52,7 +52,6 @@ ButtonLook runAgainLook();
 // "square.and.arrow.up" / "Share result", or once shared "checkmark" in the
 // accent with "Shared". The change moves with the share spring.
 ButtonLook shareLook(bool shareTriggered, ColorScheme scheme);
-inline Timing shareSpring() { return Timing::spring(0.22, 0.9); }
 
 ViewColor accent(ColorScheme scheme);
 
