@@ -198,25 +198,31 @@ void BucketDayIndex::count(Day& day, const Entry& entry, bool add) {
 template <typename Buckets, typename Fields>
 void BucketDayIndex::rebuildFrom(const Buckets& buckets, const Calendar& calendar, Fields fields) {
     clear();
-    // Gathered first and laid out day by day, so that years of buckets
-    // leave no spare capacity in the days' lists.
-    std::vector<Entry> all;
-    all.reserve(buckets.size());
+    // Two passes: the first finds each bucket's local day and hour (the
+    // costly part) and counts the buckets of each day; the second lays the
+    // entries out in lists of their final size, without a copy of them all.
+    struct Place {
+        QDate day;
+        int hour = 0;
+    };
+    std::vector<Place> places;
+    places.reserve(buckets.size());
+    std::map<QDate, std::size_t> counts;
+    for (const auto& [key, bucket] : buckets) {
+        const QDateTime local = calendar.localDateTime(std::get<0>(fields(bucket)));
+        places.push_back(Place{local.date(), local.time().hour()});
+        ++counts[local.date()];
+    }
+    for (const auto& [date, size] : counts) {
+        days_.emplace_hint(days_.end(), date, Day{})->second.entries.reserve(size);
+    }
+    auto place = places.begin();
     for (const auto& [key, bucket] : buckets) {
         const auto [marker, received, sent] = fields(bucket);
-        const QDateTime local = calendar.localDateTime(marker);
-        all.push_back(Entry{key, marker, received, sent, local.date(), local.time().hour(), identityOf(key)});
-    }
-    std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.day < b.day; });
-    for (auto first = all.begin(); first != all.end();) {
-        const auto last = std::find_if(first, all.end(), [day = first->day](const Entry& e) { return e.day != day; });
-        Day& day = days_.emplace_hint(days_.end(), first->day, Day{})->second;
-        day.entries.reserve(static_cast<std::size_t>(last - first));
-        for (auto entry = first; entry != last; ++entry) {
-            count(day, *entry, true);
-            day.entries.push_back(std::move(*entry));
-        }
-        first = last;
+        Day& day = days_.find(place->day)->second;
+        day.entries.push_back(Entry{key, marker, received, sent, place->day, place->hour, identityOf(key)});
+        count(day, day.entries.back(), true);
+        ++place;
     }
     markBuilt(calendar);
 }
