@@ -40,16 +40,6 @@ struct SeriesBasis {
     bool operator==(const SeriesBasis&) const = default;
 };
 
-// The facts of a stored network a breakdown entry shows: its name, kind,
-// and its place in the list (by all-time bytes).
-struct NetworkTotalFacts {
-    QString identityKey;
-    QString displayName;
-    bool isPersonalHotspot = false;
-    std::uint64_t receivedBytes = 0;
-    std::uint64_t sentBytes = 0;
-};
-
 struct PeriodSeriesMemo {
     PeriodSeries series;
 
@@ -70,7 +60,8 @@ struct PeriodSeriesMemo {
     SeriesBasis usageBasis;
     Date validFrom{-std::numeric_limits<double>::infinity()};
     Date validUntil{std::numeric_limits<double>::infinity()};
-    std::vector<NetworkTotalFacts> totals;
+    // The stored networks as they were (names, kinds, all-time bytes).
+    std::vector<NetworkTotal> totals;
     bool unknownWiredIsEthernet = true;
     // The slots without a bucket of today and yesterday: their marker time
     // is the time of the build.

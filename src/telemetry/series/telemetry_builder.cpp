@@ -93,30 +93,14 @@ void assignKeepingStorage(Map& target, const Map& source) {
     }
 }
 
-bool sameTotals(const std::vector<NetworkTotalFacts>& facts, const NetworkTotalMap& totals) {
-    if (facts.size() != totals.size()) {
-        return false;
-    }
-    auto fact = facts.begin();
-    for (const auto& [key, total] : totals) {
-        if (fact->identityKey != total.identityKey || fact->displayName != total.displayName ||
-            fact->isPersonalHotspot != total.isPersonalHotspot || fact->receivedBytes != total.receivedBytes ||
-            fact->sentBytes != total.sentBytes) {
-            return false;
-        }
-        ++fact;
-    }
-    return true;
-}
-
-std::vector<NetworkTotalFacts> totalFacts(const NetworkTotalMap& totals) {
-    std::vector<NetworkTotalFacts> facts;
-    facts.reserve(totals.size());
-    for (const auto& [key, total] : totals) {
-        facts.push_back({total.identityKey, total.displayName, total.isPersonalHotspot, total.receivedBytes,
-                         total.sentBytes});
-    }
-    return facts;
+bool sameTotals(const std::vector<NetworkTotal>& kept, const NetworkTotalMap& totals) {
+    return kept.size() == totals.size() &&
+           std::equal(kept.begin(), kept.end(), totals.begin(), [](const NetworkTotal& a, const auto& entry) {
+               const NetworkTotal& b = entry.second;
+               return a.identityKey == b.identityKey && a.displayName == b.displayName &&
+                      a.providerName == b.providerName && a.isPersonalHotspot == b.isPersonalHotspot &&
+                      a.receivedBytes == b.receivedBytes && a.sentBytes == b.sentBytes;
+           });
 }
 
 // Narrows [from, until) to the times at which the rolling windows take the
@@ -224,7 +208,10 @@ void refreshUsageSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, 
     memo.validUntil = Date(std::numeric_limits<double>::infinity());
     narrowToSameBuckets(index.usage, basis.day, now, memo.validFrom, memo.validUntil);
     narrowToSameBuckets(index.networkUsage, basis.day, now, memo.validFrom, memo.validUntil);
-    memo.totals = totalFacts(input.networkTotals);
+    memo.totals.clear();
+    for (const auto& [key, total] : input.networkTotals) {
+        memo.totals.push_back(total);
+    }
     memo.unknownWiredIsEthernet = unknownWiredIsEthernet;
     memo.slotsMarkedNow.clear();
     for (UsagePeriod period : {UsagePeriod::today, UsagePeriod::yesterday}) {
