@@ -78,6 +78,32 @@ std::size_t copyPlainAscii(const char16_t* from, std::size_t count, char* to) {
     return i;
 }
 
+// Dates and many rates are whole numbers. Those below 2^53 are written
+// here from their integer digits plus ".0", which is what the shortest form
+// comes to, unless an exponent form is shorter ("8e+08"): that, like every
+// other number, is left to the general conversion. Returns the end of the
+// text, or null.
+char* writeWholeNumber(double number, char* to) {
+    constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+    if (!(number > -kExactIntegers && number < kExactIntegers) || number == 0 || std::trunc(number) != number) {
+        return nullptr;
+    }
+    char* end = std::to_chars(to, to + 20, static_cast<std::int64_t>(number)).ptr;
+    const auto digits = end - (*to == '-' ? to + 1 : to);
+    std::ptrdiff_t zeros = 0;
+    while (end[-1 - zeros] == '0') {
+        ++zeros;
+    }
+    // "d.ddde+XX": the exponent of a number below 2^53 has two digits.
+    const auto significant = digits - zeros;
+    if (significant + (significant > 1 ? 1 : 0) + 4 < digits) {
+        return nullptr;
+    }
+    *end++ = '.';
+    *end++ = '0';
+    return end;
+}
+
 }  // namespace
 
 void JsonWriter::grow(std::size_t atLeast) {
@@ -199,6 +225,11 @@ void JsonWriter::value(double number, const char* field) {
     constexpr std::size_t kLongest = 24;  // "-2.2250738585072014e-308"
     char* p = comma(room(kLongest + 3));
     char* const start = p;
+    if (char* whole = writeWholeNumber(number, p)) {
+        end(whole);
+        needComma_ = true;
+        return;
+    }
     p = std::to_chars(p, p + kLongest, number).ptr;
     if (std::none_of(start, p, [](char c) { return c == '.' || c == 'e'; })) {
         *p++ = '.';

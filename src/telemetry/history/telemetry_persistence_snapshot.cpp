@@ -20,12 +20,32 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 
 [[noreturn]] void fail(const std::string& problem) { throw RecordCodingError(problem); }
 
+// Years of records lie scattered over the heap: while one record is
+// written, the texts of the next are already on their way.
+template <typename Record>
+void prefetchTexts(const QString& key, const Record& record) {
+    __builtin_prefetch(key.constData());
+    if constexpr (requires { record.label; }) {
+        __builtin_prefetch(record.label.constData());
+    }
+    if constexpr (requires { record.windowKey; }) {
+        if (record.windowKey) {
+            __builtin_prefetch(record.windowKey->constData());
+        }
+    }
+}
+
 template <typename Record>
 void writeKeyedRecords(JsonWriter& writer, const std::map<QString, Record>& records) {
     writer.beginObject();
-    for (const auto& [key, record] : records) {
-        writer.key(key);
-        history_json::write(writer, record);
+    for (auto it = records.begin(); it != records.end();) {
+        const auto next = std::next(it);
+        if (next != records.end()) {
+            prefetchTexts(next->first, next->second);
+        }
+        writer.key(it->first);
+        history_json::write(writer, it->second);
+        it = next;
     }
     writer.endObject();
 }

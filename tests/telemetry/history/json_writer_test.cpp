@@ -5,6 +5,7 @@
 
 #include "telemetry/history/store_records.h"
 
+#include <charconv>
 #include <gtest/gtest.h>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -84,6 +85,34 @@ TEST(JsonWriter, NumbersKeepTheFilesForms) {
 
     EXPECT_THROW(writer.value(std::numeric_limits<double>::infinity(), "rate"), RecordCodingError);
     EXPECT_THROW(writer.value(std::numeric_limits<double>::quiet_NaN(), "rate"), RecordCodingError);
+}
+
+// Whole numbers (dates above all) take a shorter road than other numbers;
+// it must end at the same text: digits and ".0", or the exponent form where
+// that is shorter ("1e+05", "1.2e+07") and not where it only ties ("10000").
+TEST(JsonWriter, WholeNumbersReadAsTheGeneralShortestForm) {
+    const auto general = [](double value) {
+        char buffer[64];
+        std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        if (text.find_first_of(".e") == std::string::npos) {
+            text += ".0";
+        }
+        return text;
+    };
+    std::vector<double> values = {1, 10000, 100000, 120000, 12000000, 794878200, 800000000, 123456789012345,
+                                  9007199254740991.0, 9007199254740992.0, 9007199254740994.0, 1e16, 1e22};
+    for (const double significand : {1.0, 7.0, 12.0, 120.0, 7948782.0, 123456789.0}) {
+        for (double scale = 1; significand * scale < 1e17; scale *= 10) {
+            values.push_back(significand * scale);
+        }
+    }
+    for (const double value : values) {
+        for (const double signed_ : {value, -value}) {
+            JsonWriter writer;
+            writer.value(signed_, "date");
+            EXPECT_EQ(writer.text(), general(signed_));
+        }
+    }
 }
 
 TEST(JsonWriter, PiecesEndWithAnObjectAndMakeTheWholeText) {
