@@ -1,5 +1,6 @@
 #include "ui/share/share_card_canvas.h"
 
+#include "ui/kit/drawing.h"
 #include "ui/kit/symbols.h"
 #include "ui/share/share_card_layout.h"
 
@@ -74,6 +75,18 @@ void ShareCardCanvas::drawText(const QRectF& rect, const QString& text, const QF
     painter_->restore();
 }
 
+void ShareCardCanvas::drawTitleLine(const QString& title, double titleWidth, double bulletLeft, Date date) {
+    constexpr double kLeft = 38;
+    constexpr double kRight = 774;
+    constexpr double kDateGap = 32;  // from the bullet's left edge to the date's
+    drawText({kLeft, 731, titleWidth, 42}, title, font(31, FontWeight::bold), palette_.ink, Qt::AlignLeft,
+             share_card::kTitleMinimumScale);
+    drawText({bulletLeft, 737, 18, 32}, QStringLiteral("\u2022"), font(22, FontWeight::heavy), palette_.secondaryInk);
+    const double dateLeft = bulletLeft + kDateGap;
+    drawText({dateLeft, 737, kRight - dateLeft, 32}, dateText(date), font(22, FontWeight::semibold),
+             palette_.secondaryInk);
+}
+
 QString ShareCardCanvas::dateText(Date date) const { return share_card::dateText(date, options_.timeZone); }
 
 void ShareCardCanvas::drawIcon(const QRectF& rect) {
@@ -100,10 +113,9 @@ void ShareCardCanvas::drawHeadline(const QRectF& rect, const QString& value, con
 
 void ShareCardCanvas::drawTile(const QRectF& rect, const QString& title, const QString& value, const QString& unit,
                                const QString& symbol, const QColor& color) {
-    QPainterPath tile;
-    tile.addRoundedRect(flipped(rect), 16, 16);
-    painter_->fillPath(tile, palette_.tileFill);
-    painter_->strokePath(tile, QPen(palette_.tileStroke, 1));
+    const QPainterPath tile = drawing::roundedRect(flipped(rect), 16);
+    drawing::fillPath(*painter_, tile, palette_.tileFill);
+    drawing::strokePath(*painter_, tile, palette_.tileStroke, 1);
 
     const QFont unitFont = font(kTileUnitSize, FontWeight::heavy);
     const TileLayout layout =

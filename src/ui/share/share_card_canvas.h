@@ -59,6 +59,9 @@ public:
     // Qt::AlignLeft or Qt::AlignHCenter.
     void drawText(const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
                   Qt::Alignment alignment = Qt::AlignLeft, double minimumScale = 1.0);
+    // The line along the card's top: the title (bold 31, narrowing a little
+    // rather than losing its last word), a bullet and the date.
+    void drawTitleLine(const QString& title, double titleWidth, double bulletLeft, Date date);
     // The card's date line in the options' time zone.
     QString dateText(Date date) const;
     // The options' icon scaled into the square; a null icon draws nothing.

@@ -9,14 +9,7 @@ QImage renderSpeedTestShareCard(const SpeedTestResult& result, const ShareCardOp
     using namespace share_card;
     ShareCardCanvas card(options);
     const ShareCardCanvas::Palette& palette = card.palette();
-    // Inter runs wider than the face these rectangles were made for: the
-    // title narrows a little rather than lose its last word.
-    card.drawText({38, 731, 360, 42}, QStringLiteral("Zembo Internet Speed Test"),
-                  ShareCardCanvas::font(31, FontWeight::bold), palette.ink, Qt::AlignLeft, kTitleMinimumScale);
-    card.drawText({412, 737, 18, 32}, QStringLiteral("\u2022"), ShareCardCanvas::font(22, FontWeight::heavy),
-                  palette.secondaryInk);
-    card.drawText({444, 737, 330, 32}, card.dateText(result.timestamp),
-                  ShareCardCanvas::font(22, FontWeight::semibold), palette.secondaryInk);
+    card.drawTitleLine(QStringLiteral("Zembo Internet Speed Test"), 360, 412, result.timestamp);
     card.drawIcon(kAppIconRect);
 
     const FormattedQuantity download = formatRateQuantity(result.downloadMbps);

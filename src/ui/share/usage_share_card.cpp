@@ -8,12 +8,7 @@ QImage renderUsageShareCard(const UsageShareSnapshot& snapshot, const ShareCardO
     using namespace share_card;
     ShareCardCanvas card(options);
     const ShareCardCanvas::Palette& palette = card.palette();
-    card.drawText({38, 731, 350, 42}, QStringLiteral("Zembo Usage Report"), ShareCardCanvas::font(31, FontWeight::bold),
-                  palette.ink, Qt::AlignLeft, kTitleMinimumScale);
-    card.drawText({386, 737, 18, 32}, QStringLiteral("\u2022"), ShareCardCanvas::font(22, FontWeight::heavy),
-                  palette.secondaryInk);
-    card.drawText({418, 737, 356, 32}, card.dateText(snapshot.timestamp),
-                  ShareCardCanvas::font(22, FontWeight::semibold), palette.secondaryInk);
+    card.drawTitleLine(QStringLiteral("Zembo Usage Report"), 350, 386, snapshot.timestamp);
     card.drawIcon(kAppIconRect);
 
     card.drawHeadline({122, 322, 800, 330}, snapshot.amount.amount, snapshot.amount.unit, palette.ink);
