@@ -4,6 +4,8 @@
 #include "platform/user_defaults.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 namespace zembo {
 
@@ -15,9 +17,67 @@ Calendar::Calendar(QTimeZone timeZone, int firstWeekday, int minimumDaysInFirstW
 
 Calendar Calendar::withFirstWeekday(int firstWeekday) const { return Calendar(timeZone_, firstWeekday); }
 
+namespace {
+
+constexpr qint64 kMillisecondsPerDay = 86'400'000;
+constexpr qint64 kUnixEpochJulianDay = 2'440'588;
+
+// One zone's offset from UTC over a stretch of time without a transition.
+struct OffsetSpan {
+    QByteArray zoneId;
+    qint64 fromMs = 0;  // inclusive
+    qint64 toMs = 0;    // exclusive
+    int offsetSeconds = 0;
+};
+
+// The builders turn thousands of instants into local dates per tick, and the
+// zone's own conversion looks up its transitions every time; the few spans
+// in use are kept per thread (calendars are values that travel between threads).
+thread_local std::array<OffsetSpan, 4> tKnownSpans;
+thread_local std::size_t tNextSpan = 0;
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+}  // namespace
+
+int Calendar::offsetFromUtcSeconds(qint64 unixMs) const {
+    const QByteArray id = timeZone_.id();
+    for (const OffsetSpan& span : tKnownSpans) {
+        if (span.fromMs <= unixMs && unixMs < span.toMs && span.zoneId == id) {
+            return span.offsetSeconds;
+        }
+    }
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(unixMs, Qt::UTC);
+    OffsetSpan span{id, unixMs, unixMs + 1, timeZone_.offsetFromUtc(utc)};
+    if (!timeZone_.hasTransitions()) {
+        span.fromMs = std::numeric_limits<qint64>::min();
+        span.toMs = std::numeric_limits<qint64>::max();
+    } else {
+        const QTimeZone::OffsetData before = timeZone_.previousTransition(utc);
+        if (!before.atUtc.isValid()) {
+            span.fromMs = std::numeric_limits<qint64>::min();
+        } else if (before.offsetFromUtc == span.offsetSeconds) {
+            span.fromMs = before.atUtc.toMSecsSinceEpoch();
+        }
+        const QTimeZone::OffsetData after = timeZone_.nextTransition(utc);
+        span.toMs = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+        if (span.toMs <= unixMs || span.fromMs > unixMs) {
+            span.fromMs = unixMs;  // answers for this instant alone
+            span.toMs = unixMs + 1;
+        }
+    }
+    tKnownSpans[tNextSpan] = span;
+    tNextSpan = (tNextSpan + 1) % tKnownSpans.size();
+    return span.offsetSeconds;
+}
+
 QDateTime Calendar::localDateTime(Date date) const { return date.toQDateTime().toTimeZone(timeZone_); }
 
-QDate Calendar::localDate(Date date) const { return localDateTime(date).date(); }
+QDate Calendar::localDate(Date date) const {
+    const qint64 ms = date.unixMilliseconds();
+    const qint64 local = ms + offsetFromUtcSeconds(ms) * 1000LL;
+    return QDate::fromJulianDay(kUnixEpochJulianDay + floorDiv(local, kMillisecondsPerDay));
+}
 
 int Calendar::weekday(QDate date) {
     // Qt numbers Monday 1 ... Sunday 7.
@@ -27,9 +87,11 @@ int Calendar::weekday(QDate date) {
 int Calendar::weekday(Date date) const { return weekday(localDate(date)); }
 
 DateComponents Calendar::components(Date date) const {
-    const QDateTime local = localDateTime(date);
-    const QDate d = local.date();
-    const QTime t = local.time();
+    const qint64 ms = date.unixMilliseconds();
+    const qint64 local = ms + offsetFromUtcSeconds(ms) * 1000LL;
+    const qint64 day = floorDiv(local, kMillisecondsPerDay);
+    const QDate d = QDate::fromJulianDay(kUnixEpochJulianDay + day);
+    const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(local - day * kMillisecondsPerDay));
     return DateComponents{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), weekday(d)};
 }
 

@@ -82,6 +82,8 @@ public:
 
 private:
     QDate firstDayOfWeekOne(int year) const;
+    // The zone's offset at an instant, from the spans this thread looked up before.
+    int offsetFromUtcSeconds(qint64 unixMs) const;
 
     QTimeZone timeZone_;
     int firstWeekday_;

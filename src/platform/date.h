@@ -37,12 +37,13 @@ struct Date {
     // hour, day or month before it has begun (06:59:59.9996 is still hour 6).
     // The nearest millisecond is tried first: a date made from whole
     // milliseconds may lie a hair below them as a double and keeps its own.
-    QDateTime toQDateTime() const {
+    QDateTime toQDateTime() const { return QDateTime::fromMSecsSinceEpoch(unixMilliseconds(), Qt::UTC); }
+    qint64 unixMilliseconds() const {
         auto millis = static_cast<qint64>(std::llround(unixSeconds() * 1000.0));
         if (fromUnixSeconds(static_cast<double>(millis) / 1000.0) > *this) {
             --millis;
         }
-        return QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC);
+        return millis;
     }
 
     constexpr double timeIntervalSince(Date other) const {

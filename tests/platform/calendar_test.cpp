@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace zembo {
@@ -39,6 +40,61 @@ TEST(CalendarTest, WeekOfYearFollowsTheWeekStart) {
         Calendar calendar(kBerlin, c.firstWeekday);
         EXPECT_EQ(calendar.yearForWeekOfYear(c.date), c.expectedYear) << c.date.toString().toStdString();
         EXPECT_EQ(calendar.weekOfYear(c.date), c.expectedWeek) << c.date.toString().toStdString();
+    }
+}
+
+// Local dates and clock readings come from the zone's offsets: they must
+// agree with the zone's own conversion at every instant, right at and beside
+// each transition too, with calendars of several zones used by turns.
+TEST(CalendarTest, LocalDatesAndComponentsAgreeWithTheZoneEverywhere) {
+    const std::vector<QTimeZone> zones = {
+        kBerlin,
+        QTimeZone("America/New_York"),
+        QTimeZone("Australia/Lord_Howe"),  // half an hour of daylight saving
+        QTimeZone("Asia/Kathmandu"),       // +05:45
+        QTimeZone("America/Sao_Paulo"),    // daylight saving abolished in 2019
+        QTimeZone::utc(),
+        QTimeZone(-(3 * 3600 + 1800)),     // a fixed offset
+    };
+    std::vector<Date> instants;
+    const Date from = Date::fromUnixSeconds(1514764800);  // 2018-01-01
+    const Date until = Date::fromUnixSeconds(1609459200);  // 2021-01-01
+    for (Date t = from; t < until; t = t + 7 * 3600 + 13 * 60 + 0.25) instants.push_back(t);
+    for (const QTimeZone& zone : zones) {
+        for (QTimeZone::OffsetData transition : zone.transitions(from.toQDateTime(), until.toQDateTime())) {
+            const Date at = Date::fromQDateTime(transition.atUtc);
+            for (const double delta : {-0.001, 0.0, 0.001, -86400.0, 86400.0}) instants.push_back(at + delta);
+        }
+    }
+    instants.push_back(Date::fromUnixSeconds(-2208988800.0));  // 1900
+    instants.push_back(Date::fromUnixSeconds(4102444800.0));   // 2100
+    instants.push_back(Date::fromUnixSeconds(-0.0005));        // a hair before 1970
+
+    std::sort(instants.begin(), instants.end());
+
+    auto check = [](const Calendar& calendar, Date t) {
+        const QDateTime expected = t.toQDateTime().toTimeZone(calendar.timeZone());
+        const std::string where =
+            (QString::fromLatin1(calendar.timeZone().id()) + " " + expected.toString(Qt::ISODateWithMs)).toStdString();
+        EXPECT_EQ(calendar.localDate(t), expected.date()) << where;
+        const DateComponents c = calendar.components(t);
+        const QTime time = expected.time();
+        EXPECT_EQ(QTime(c.hour, c.minute, c.second), QTime(time.hour(), time.minute(), time.second())) << where;
+        EXPECT_EQ(c.weekday, Calendar::weekday(expected.date())) << where;
+        return calendar.localDate(t) == expected.date() && c.hour == time.hour() && c.minute == time.minute() &&
+               c.weekday == Calendar::weekday(expected.date());
+    };
+    // One zone after another, forwards and backwards in time; then two zones by turns.
+    for (const QTimeZone& zone : zones) {
+        const Calendar calendar(zone);
+        for (const Date t : instants) ASSERT_TRUE(check(calendar, t));
+        for (auto t = instants.rbegin(); t != instants.rend(); ++t) ASSERT_TRUE(check(calendar, *t));
+    }
+    const Calendar berlin(kBerlin);
+    const Calendar newYork(QTimeZone("America/New_York"));
+    for (const Date t : instants) {
+        ASSERT_TRUE(check(berlin, t));
+        ASSERT_TRUE(check(newYork, t));
     }
 }
 
