@@ -20,6 +20,7 @@ namespace {
 struct Entry {
     QString file;         // resource path of the SVG
     double rotation = 0;  // degrees, clockwise
+    double scale = 1;     // of the icon about its centre, within its box
     bool slash = false;
 };
 
@@ -41,6 +42,7 @@ const QHash<QString, Entry>& table() {
             for (qsizetype i = 2; i < fields.size(); ++i) {
                 if (fields[i] == QLatin1String("slash")) entry.slash = true;
                 else if (fields[i].startsWith(QLatin1String("rotate="))) entry.rotation = fields[i].mid(7).toDouble();
+                else if (fields[i].startsWith(QLatin1String("scale="))) entry.scale = fields[i].mid(6).toDouble();
             }
             result.insert(fields[0], entry);
         }
@@ -72,6 +74,7 @@ QImage mask(const Entry& entry, int pixels, double growth) {
         p.setRenderHint(QPainter::Antialiasing);
         p.translate(pixels / 2.0, pixels / 2.0);
         p.rotate(entry.rotation);
+        p.scale(entry.scale, entry.scale);
         p.translate(-pixels / 2.0, -pixels / 2.0);
         renderer.render(&p, QRectF(0, 0, pixels, pixels));
         if (entry.slash) {
