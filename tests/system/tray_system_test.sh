@@ -66,10 +66,24 @@ cat >"$work/data/Zembo/telemetry-v1.json" <<'JSON'
 {"networkTotals":{"ethernet|seed":{"identityKey":"ethernet|seed","displayName":"Seed Office LAN","providerName":"","isPersonalHotspot":false,"receivedBytes":123456789,"sentBytes":4321}},"speedScalesByNetwork":{},"speedBuckets":[],"usageBuckets":[],"usageTrendValues":[],"savedAt":1.0}
 JSON
 
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-  --transparent false --tint 0x303030 >"$work/trayer.log" 2>&1 &
-pids+=($!)
-await xdotool search --classname trayer >/dev/null || fail "trayer did not start"
+# trayer now and then dies while it sets up on a loaded machine: a tray
+# host that is not there is started again, up to three times.
+tray_started=
+for attempt in 1 2 3; do
+  trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+    --transparent false --tint 0x303030 >>"$work/trayer.log" 2>&1 &
+  trayer_pid=$!
+  pids+=("$trayer_pid")
+  tray_up() { xdotool search --classname trayer >/dev/null || ! kill -0 "$trayer_pid" 2>/dev/null; }
+  await tray_up
+  if xdotool search --classname trayer >/dev/null; then
+    tray_started=1
+    break
+  fi
+  kill -0 "$trayer_pid" 2>/dev/null && break  # running, yet never showed in 30 s
+  echo "trayer ended before it showed (attempt $attempt)"
+done
+[ -n "$tray_started" ] || { cat "$work/trayer.log"; fail "trayer did not start"; }
 
 "$zembo" >"$work/zembo.log" 2>&1 &
 zembo_pid=$!
