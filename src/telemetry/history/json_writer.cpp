@@ -131,27 +131,25 @@ void JsonWriter::appendEscaped(std::string_view utf8) {
 
 void JsonWriter::appendEscaped(const QString& text) {
     // Most texts (window keys, labels) are printable ASCII that needs no
-    // escape: those go straight into the buffer; the rest are turned into
+    // escape: runs of it go straight into the buffer, eight characters at a
+    // time. The rest (a per-network key's separator, non-ASCII names) become
     // escaped UTF-8 here as well, through Qt's own conversion only when they
     // hold surrogates.
     const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
     const auto count = static_cast<std::size_t>(text.size());
     const std::size_t start = size_;
-    char* p = room(count + 2);
+    // A character of the BMP takes at most three bytes of UTF-8, one below
+    // 0x20 at most six of escape.
+    char* p = room(count * kLongestEscape + 2);
     *p++ = '"';
-    const std::size_t plain = copyPlainAscii(chars, count, p);
-    p += plain;
-    if (plain == count) {
-        *p++ = '"';
-        end(p);
-        return;
-    }
-    // A character of the BMP takes at most three bytes of UTF-8, a byte
-    // below 0x20 at most six of escape.
-    end(p);
-    p = room((count - plain) * kLongestEscape + 1);
-    for (std::size_t i = plain; i < count; ++i) {
-        const char16_t c = chars[i];
+    for (std::size_t i = 0;;) {
+        const std::size_t plain = copyPlainAscii(chars + i, count - i, p);
+        p += plain;
+        i += plain;
+        if (i == count) {
+            break;
+        }
+        const char16_t c = chars[i++];
         if (c < 0x80) {
             p = escapeByte(p, static_cast<unsigned char>(c));
         } else if (c < 0x800) {

@@ -42,6 +42,9 @@ TEST(JsonWriter, TextsAreEscapedAsTheJsonLibraryEscapesTheirUtf8) {
         QStringLiteral("day:202\n6-1"),
         QString(QChar(0x01)) + QStringLiteral("a\tb\rc\bd\fe") + QChar(0x1f) + QChar(0x7f),
         plain8 + QStringLiteral("|café central"),
+        // Plain runs resume after each character to escape or convert.
+        QStringLiteral("wifi|home") + QChar(0x1f) + plain8 + plain8 + QStringLiteral("\"\n") + plain8 +
+            QStringLiteral("é") + plain8 + QStringLiteral("€x"),
         QStringLiteral("Wifi • Café \"Zoë\" \\ ⚡ ok"),
         QStringLiteral("ÿĀ߿ࠀ￿"),  // the edges of two- and three-byte UTF-8
         plain8 + QString::fromUtf8("\xF0\x9F\x98\x80") + plain8,  // a pair of surrogates
