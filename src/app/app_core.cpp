@@ -12,6 +12,7 @@
 #include "platform/linux/linux_network_platform.h"
 #include "platform/linux/linux_notification_service.h"
 #include "platform/linux/posix_termination_signals.h"
+#include "platform/linux/rtnetlink_path_monitor.h"
 #include "platform/logging.h"
 #include "platform/path_monitor.h"
 #include "platform/random_source.h"
@@ -68,7 +69,7 @@ struct AppCore::Graph {
                                                              : std::make_unique<LinuxNotificationService>()),
           notificationService(options.notificationService ? *options.notificationService : *ownNotificationService),
           probes(platform.interfaces, platform.wifiClient, platform.wifiStatusStore, platform.processRunner),
-          pathMonitor(makeSystemPathMonitor()),
+          pathMonitor(std::make_unique<RtnetlinkPathMonitor>(platform.interfaces)),
           broker(LinuxNetworkPlatform::makeLocationManager(scheduler)),
           soundOutput(scheduler),
           player(soundOutput, scheduler),

@@ -16,9 +16,6 @@ public:
     virtual void start() = 0;
 };
 
-// The real monitor, on Qt's network information (the NetworkManager or glib
-// backend). Without a backend it reports a satisfied path once, so that the
-// counters alone decide reachability, as on a machine without such a service.
-std::unique_ptr<PathMonitor> makeSystemPathMonitor();
+// On Linux the program watches the kernel's routes: RtnetlinkPathMonitor.
 
 }  // namespace zembo

@@ -474,6 +474,11 @@ std::optional<DefaultRoute> RtnetlinkInterfaces::defaultRoute(AddressFamily fami
     return DefaultRoute{name, route->gateway};
 }
 
+bool RtnetlinkInterfaces::hasDefaultRoute() {
+    std::lock_guard lock(mutex_);
+    return !cache_->routes(*channel_, AF_INET).empty() || !cache_->routes(*channel_, AF_INET6).empty();
+}
+
 std::optional<QString> RtnetlinkInterfaces::ipv4Router(const QString& interfaceName) {
     const int index = interfaceIndexOf(interfaceName);
     if (index <= 0) {

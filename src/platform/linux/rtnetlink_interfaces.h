@@ -33,6 +33,9 @@ public:
     std::optional<QString> ipv4Router(const QString& interfaceName) override;
     QStringList ipv4Addresses(const QString& interfaceName) override;
 
+    // Whether the main table holds a default route of either family.
+    bool hasDefaultRoute();
+
 private:
     struct Cache;
 

@@ -1,4 +1,5 @@
 #include "platform/linux/rtnetlink_interfaces.h"
+#include "platform/linux/rtnetlink_path_monitor.h"
 
 #include "fake_clock.h"
 #include "network_namespace.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <arpa/inet.h>
@@ -276,6 +278,48 @@ TEST_F(VethPairTest, DefaultRouteFollowsEveryChangeOfRoutesAddressesAndLinks) {
         const std::optional<QString> routerName = step.interfaceName ? step.interfaceName : q("eth0");
         EXPECT_EQ(system.ipv4Router(*routerName), step.gateway) << step.change;
     }
+}
+
+// The path is satisfied while a default route exists; each change reaches
+// the handler through the kernel's notices, with no polling.
+TEST_F(VethPairTest, PathMonitorFollowsTheDefaultRoute) {
+    RtnetlinkPathMonitor monitor(system);
+    std::vector<bool> updates;
+    monitor.setUpdateHandler([&](bool satisfied) { updates.push_back(satisfied); });
+    {
+        EnterNamespace inside(*local);
+        ASSERT_TRUE(inside.entered());
+        monitor.start();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !updates.empty(); }, 10000));
+    EXPECT_EQ(updates, std::vector<bool>{true});
+
+    struct Step {
+        const char* change;
+        std::vector<QStringList> commands;
+        bool satisfied;
+    };
+    const std::vector<Step> steps = {
+        {"the default route removed", {{q("route"), q("del"), q("default")}}, false},
+        {"the default route back",
+         {{q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("eth0")}}, true},
+        {"the link down", {{q("link"), q("set"), q("eth0"), q("down")}}, false},
+        {"the link up with its route",
+         {{q("link"), q("set"), q("eth0"), q("up")},
+          {q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("eth0")}},
+         true},
+    };
+    for (const Step& step : steps) {
+        const std::size_t before = updates.size();
+        for (const QStringList& command : step.commands) {
+            ASSERT_TRUE(local->ip(command)) << step.change;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return updates.size() > before && updates.back() == step.satisfied; },
+                                    10000))
+            << step.change;
+    }
+    // Only changes are reported: one update per step.
+    EXPECT_EQ(updates, (std::vector<bool>{true, false, true, false, true}));
 }
 
 TEST_F(VethPairTest, InterfaceThatIsDownIsNotCounted) {
