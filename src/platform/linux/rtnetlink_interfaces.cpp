@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <net/if.h>
 #include <linux/if_link.h>
@@ -277,69 +278,30 @@ std::optional<RouteEntry> preferredRoute(const std::vector<RouteEntry>& routes) 
     return best;
 }
 
-// Listens for the kernel's notices of changed links, addresses and routes.
-// Links and addresses count too: the kernel drops the routes of a link that
-// goes down, or of an address that goes away, without a notice of its own.
+// Whether anything changed since the last look, on a notice socket of its own.
 class RtnetlinkChangeWatch {
 public:
-    ~RtnetlinkChangeWatch() { close(); }
-
-    // Whether anything may have changed since the last look: always at the
-    // first look, after lost notices, and whenever the kernel cannot be listened to.
+    // Always true at the first look, after lost notices, and whenever the
+    // kernel cannot be listened to.
     bool changedSinceLastLook() {
-        if (fd_ < 0 && !open()) {
+        if (!notices_) {
+            notices_ = std::make_unique<RtnetlinkNotices>();
+            if (!notices_->isOpen()) {
+                notices_.reset();
+            }
             return true;
         }
-        bool changed = !looked_;
-        looked_ = true;
-        for (;;) {
-            char byte = 0;
-            // One notice per call; MSG_TRUNC drops what does not fit.
-            const ssize_t received = ::recv(fd_, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);
-            if (received >= 0) {
-                changed = true;
-                continue;
-            }
-            if (errno == EINTR || errno == ENOBUFS) {
-                // ENOBUFS: notices were lost; what is still queued is read on.
-                changed = changed || errno == ENOBUFS;
-                continue;
-            }
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                return changed;
-            }
-            close();
-            return true;
+        switch (notices_->drain()) {
+            case RtnetlinkNotices::Drained::nothing: return false;
+            case RtnetlinkNotices::Drained::notices: return true;
+            case RtnetlinkNotices::Drained::broken: break;
         }
-    }
-
-private:
-    bool open() {
-        fd_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
-        if (fd_ < 0) {
-            return false;
-        }
-        sockaddr_nl groups{};
-        groups.nl_family = AF_NETLINK;
-        groups.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE |
-                           RTMGRP_IPV6_ROUTE;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&groups), sizeof groups) != 0) {
-            close();
-            return false;
-        }
-        looked_ = false;
+        notices_.reset();
         return true;
     }
 
-    void close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-    int fd_ = -1;
-    bool looked_ = false;
+private:
+    std::unique_ptr<RtnetlinkNotices> notices_;
 };
 
 }  // namespace
@@ -382,6 +344,46 @@ struct RtnetlinkInterfaces::Cache {
         return interfaceNameOf(index);
     }
 };
+
+RtnetlinkNotices::RtnetlinkNotices() {
+    fd_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+    if (fd_ < 0) {
+        return;
+    }
+    sockaddr_nl groups{};
+    groups.nl_family = AF_NETLINK;
+    groups.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&groups), sizeof groups) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+RtnetlinkNotices::~RtnetlinkNotices() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+RtnetlinkNotices::Drained RtnetlinkNotices::drain() {
+    if (fd_ < 0) {
+        return Drained::broken;
+    }
+    Drained result = Drained::nothing;
+    for (;;) {
+        char byte = 0;
+        // One notice per call; MSG_TRUNC drops what does not fit.
+        const ssize_t received = ::recv(fd_, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);
+        if (received >= 0 || errno == ENOBUFS) {
+            // ENOBUFS: notices were lost; what is still queued is read on.
+            result = Drained::notices;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return result;
+        } else if (errno != EINTR) {
+            return Drained::broken;
+        }
+    }
+}
 
 InterfaceEnumeration RtnetlinkInterfaces::enumerateInterfaces() {
     InterfaceEnumeration result;

@@ -9,6 +9,31 @@ namespace zembo {
 
 class RtnetlinkChannel;
 
+// A netlink socket that hears the kernel's notices of changed links,
+// addresses and routes. Links and addresses count too: the kernel drops the
+// routes of a link that goes down, or of an address that goes away, without
+// a route notice of its own. It reads the network namespace of the thread
+// that opens it.
+class RtnetlinkNotices {
+public:
+    RtnetlinkNotices();
+    ~RtnetlinkNotices();
+    RtnetlinkNotices(const RtnetlinkNotices&) = delete;
+    RtnetlinkNotices& operator=(const RtnetlinkNotices&) = delete;
+
+    // False when the kernel cannot be listened to.
+    bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
+
+    enum class Drained { nothing, notices, broken };
+    // Reads every queued notice without waiting: `notices` when one was there
+    // (or some were lost), `broken` when the socket failed.
+    Drained drain();
+
+private:
+    int fd_ = -1;
+};
+
 // The kernel's view over rtnetlink: 64-bit link counters, IPv4 addresses and
 // the default routes of the main table (lowest metric wins). Every call goes
 // through one netlink socket, opened on first use and kept: it reads the

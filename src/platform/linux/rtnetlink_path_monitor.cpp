@@ -5,22 +5,12 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cerrno>
-#include <linux/netlink.h>
-#include <linux/rtnetlink.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace zembo {
 
 RtnetlinkPathMonitor::RtnetlinkPathMonitor(RtnetlinkInterfaces& interfaces) : interfaces_(interfaces) {}
 
-RtnetlinkPathMonitor::~RtnetlinkPathMonitor() {
-    delete notifier_;
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
+RtnetlinkPathMonitor::~RtnetlinkPathMonitor() { delete notifier_; }
 
 void RtnetlinkPathMonitor::setUpdateHandler(std::function<void(bool)> handler) { handler_ = std::move(handler); }
 
@@ -29,23 +19,13 @@ void RtnetlinkPathMonitor::start() {
         return;
     }
     started_ = true;
-    fd_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
-    sockaddr_nl groups{};
-    groups.nl_family = AF_NETLINK;
-    // Links and addresses too: the kernel drops the routes of a link that
-    // goes down, or of an address that goes away, without a route notice.
-    groups.nl_groups =
-        RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
-    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&groups), sizeof groups) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (fd_ < 0) {
+    notices_ = std::make_unique<RtnetlinkNotices>();
+    if (!notices_->isOpen()) {
         qCInfo(zemboLog) << "Zembo: no network path notices; relying on the interface counters";
         QTimer::singleShot(0, &context_, [this] { deliver(true); });
         return;
     }
-    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read);
+    notifier_ = new QSocketNotifier(notices_->descriptor(), QSocketNotifier::Read);
     QObject::connect(notifier_, &QSocketNotifier::activated, &context_, [this] { readNotices(); });
     // Read after the socket listens, so no change between the two is missed;
     // a notice handled before this delivery has told the newer state already.
@@ -58,14 +38,10 @@ void RtnetlinkPathMonitor::start() {
 }
 
 void RtnetlinkPathMonitor::readNotices() {
-    // Only whether something changed matters: each notice is dropped unread.
-    for (;;) {
-        char byte = 0;
-        const ssize_t received = ::recv(fd_, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);
-        if (received >= 0 || errno == EINTR || errno == ENOBUFS) {
-            continue;
-        }
-        break;
+    // Only whether something changed matters: the notices are dropped unread.
+    if (notices_->drain() == RtnetlinkNotices::Drained::broken) {
+        // Nothing more will be heard: stop listening rather than wake for ever.
+        notifier_->setEnabled(false);
     }
     const bool satisfied = interfaces_.hasDefaultRoute();
     if (delivered_ != satisfied) {

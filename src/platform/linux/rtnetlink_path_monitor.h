@@ -3,6 +3,7 @@
 #include "platform/path_monitor.h"
 
 #include <QObject>
+#include <memory>
 #include <optional>
 
 class QSocketNotifier;
@@ -10,6 +11,7 @@ class QSocketNotifier;
 namespace zembo {
 
 class RtnetlinkInterfaces;
+class RtnetlinkNotices;
 
 // The network path as the kernel sees it: satisfied while a default route
 // exists (IPv4 or IPv6, main table), which is what a usable path means. It
@@ -33,8 +35,8 @@ private:
     RtnetlinkInterfaces& interfaces_;
     std::function<void(bool)> handler_;
     QObject context_;
+    std::unique_ptr<RtnetlinkNotices> notices_;
     QSocketNotifier* notifier_ = nullptr;
-    int fd_ = -1;
     bool started_ = false;
     std::optional<bool> delivered_;
 };
