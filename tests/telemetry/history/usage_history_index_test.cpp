@@ -1,3 +1,4 @@
+#include "indexed_recording.h"
 #include "platform/user_defaults.h"
 #include "qt_printers.h"
 #include "telemetry/model/calendar_windows.h"
@@ -24,10 +25,8 @@ TEST(UsageHistoryIndexTest, IndexedBuildEqualsPlainScan) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (int firstWeekday : {Calendar::kMonday, Calendar::kSunday}) {
         const Calendar cal(kBerlin, firstWeekday);
-        UsageBucketsByPeriod usage, perNetwork;
-        SpeedBucketsByPeriod speed;
-        RecentUsage recent;
-        UsageHistoryIndex index;
+        testing::RecordedHistory history;
+        auto& [usage, perNetwork, speed, recent, index] = history;
         const QString networks[] = {"wifi|home", "ethernet|gateway:192.0.2.1", "hotspot|phone"};
         Date t = cal.date(2025, 9, 1, 0, 17);
         const Date end = cal.date(2027, 1, 20);
@@ -39,16 +38,8 @@ TEST(UsageHistoryIndexTest, IndexedBuildEqualsPlainScan) {
             ++step;
             const QString& key = networks[step % 3];
             const std::uint64_t bytes = 1000 + (step * 7919) % 50'000;
-            recordUsage(usage, perNetwork, recent, bytes, bytes / 3, key, t, t, cal);
-            recordSpeed(speed, static_cast<double>(step % 17), static_cast<double>(step % 5), t, t, cal);
-            const QString todayKey = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
-            const UsageBucket& all = usage[UsagePeriod::today][todayKey];
-            index.usage.put(todayKey, all.markerDate, all.receivedBytes, all.sentBytes, cal);
-            const QString nk = networkBucketKey(key, todayKey);
-            const UsageBucket& own = perNetwork[UsagePeriod::today][nk];
-            index.networkUsage.put(nk, own.markerDate, own.receivedBytes, own.sentBytes, cal);
-            const SpeedBucket& sb = speed[SpeedPeriod::today][todayKey];
-            index.speed.put(todayKey, sb.markerDate.value_or(sb.peakMarkerDate), 0, 0, cal);
+            testing::recordIndexedTick(history, key, bytes, bytes / 3, static_cast<double>(step % 17),
+                                       static_cast<double>(step % 5), t, cal);
             t = t + 3600.0 * (1 + step % 9) + 61;
         }
         // A bucket restored without a window key and one dated in the future.

@@ -1,6 +1,7 @@
 // One index serves tick after tick, as in the store, and each build lends
 // the next what it made. Whatever changed between two builds, the published
 // value must equal one built from scratch by plain scans.
+#include "indexed_recording.h"
 #include "platform/user_defaults.h"
 #include "qt_printers.h"
 #include "telemetry/history/telemetry_recorder.h"
@@ -17,12 +18,8 @@ namespace {
 
 const QTimeZone kBerlin("Europe/Berlin");
 
-struct History {
+struct History : testing::RecordedHistory {
     Calendar cal{kBerlin};
-    UsageBucketsByPeriod usage, perNetwork;
-    SpeedBucketsByPeriod speed;
-    RecentUsage recent;
-    UsageHistoryIndex index;
     NetworkTotalMap totals;
     UserDefaults defaults;
 
@@ -34,16 +31,7 @@ struct History {
 
     // What the store does for a tick with traffic, at tick time t and clock time now.
     void record(const QString& network, std::uint64_t bytes, Date t) {
-        recordUsage(usage, perNetwork, recent, bytes, bytes / 4, network, t, t, cal);
-        recordSpeed(speed, static_cast<double>(bytes % 97), 3.5, t, t, cal);
-        const QString key = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
-        const UsageBucket& all = usage[UsagePeriod::today][key];
-        index.usage.put(key, all.markerDate, all.receivedBytes, all.sentBytes, cal);
-        const QString own = networkBucketKey(network, key);
-        const UsageBucket& mine = perNetwork[UsagePeriod::today][own];
-        index.networkUsage.put(own, mine.markerDate, mine.receivedBytes, mine.sentBytes, cal);
-        const SpeedBucket& rate = speed[SpeedPeriod::today][key];
-        index.speed.put(key, rate.markerDate.value_or(rate.peakMarkerDate), 0, 0, cal);
+        testing::recordIndexedTick(*this, network, bytes, bytes / 4, static_cast<double>(bytes % 97), 3.5, t, cal);
     }
 
     void rebuildIndex() {
