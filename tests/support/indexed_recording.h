@@ -3,8 +3,11 @@
 #include "telemetry/history/telemetry_recorder.h"
 #include "telemetry/history/usage_history_index.h"
 #include "telemetry/model/calendar_windows.h"
+#include "telemetry/series/telemetry_builder.h"
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace zembo::testing {
 
@@ -33,5 +36,21 @@ inline void recordIndexedTick(RecordedHistory& h, const QString& network, std::u
     const SpeedBucket& rate = h.speed[SpeedPeriod::today][key];
     h.index.speed.put(key, rate.markerDate.value_or(rate.peakMarkerDate), 0, 0, cal);
 }
+
+// What a build reads besides the history, for builds with no session and no
+// provider details: the trend it extends lives here.
+struct BuildInputs {
+    std::map<QString, ProviderDetails> details;
+    InterfaceByteCount session;
+    std::vector<double> sessionTrend;
+    std::vector<double> trend;
+
+    // Through the history's day index, or (indexed false) by scanning every bucket.
+    TelemetryBuildInput over(const RecordedHistory& h, const NetworkTotalMap& totals, const UserDefaults& defaults,
+                             bool indexed = true) {
+        return {totals,  details,      h.usage, h.perNetwork, h.speed, h.recent.recentUsageDeltas,
+                Date(0), session,      sessionTrend, trend,   defaults, indexed ? &h.index : nullptr};
+    }
+};
 
 }  // namespace zembo::testing

@@ -60,15 +60,10 @@ TEST(UsageHistoryIndexTest, IndexedBuildEqualsPlainScan) {
             totals[key] = NetworkTotal{key, key == networks[0] ? "Wifi \u2022 Home" : key, "Local Network",
                                        key == networks[2], 1, 0};
         }
-        const std::map<QString, ProviderDetails> details;
-        std::vector<double> trend;
-        const InterfaceByteCount session;
-        const std::vector<double> sessionTrend;
         UserDefaults defaults;
-        TelemetryBuildInput input{totals,  details, usage, perNetwork, speed,  recent.recentUsageDeltas,
-                                  Date(0), session, sessionTrend, trend, defaults, &index};
-        TelemetryBuildInput plain = input;
-        plain.index = nullptr;
+        testing::BuildInputs inputs;
+        const TelemetryBuildInput input = inputs.over(history, totals, defaults);
+        const TelemetryBuildInput plain = inputs.over(history, totals, defaults, false);
 
         const Date nows[] = {cal.date(2026, 3, 29, 12),  cal.date(2026, 3, 30, 0, 30), cal.date(2026, 10, 25, 3, 10),
                              cal.date(2026, 12, 31, 23, 59), cal.date(2027, 1, 3, 9),   cal.date(2026, 6, 14, 23)};
@@ -98,10 +93,8 @@ TEST(UsageHistoryIndexTest, IndexedBuildEqualsPlainScan) {
 TEST(UsageHistoryIndexTest, SeriesKeptBetweenBuildsFollowEveryChange) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Calendar cal(kBerlin);
-    UsageBucketsByPeriod usage, perNetwork;
-    SpeedBucketsByPeriod speed;
-    RecentUsage recent;
-    UsageHistoryIndex index;
+    testing::RecordedHistory history;
+    auto& [usage, perNetwork, speed, recent, index] = history;
     index.usage.rebuild(UsageBucketMap{}, cal);
     index.networkUsage.rebuild(UsageBucketMap{}, cal);
     index.speed.rebuild(SpeedBucketMap{}, cal);
@@ -115,15 +108,10 @@ TEST(UsageHistoryIndexTest, SeriesKeptBetweenBuildsFollowEveryChange) {
     recordAt(cal.date(2026, 5, 10, 21), 12);
 
     NetworkTotalMap totals;
-    const std::map<QString, ProviderDetails> details;
-    std::vector<double> trend;
-    const InterfaceByteCount session;
-    const std::vector<double> sessionTrend;
     UserDefaults defaults;
-    TelemetryBuildInput input{totals,  details, usage, perNetwork, speed,  recent.recentUsageDeltas,
-                              Date(0), session, sessionTrend, trend, defaults, &index};
-    TelemetryBuildInput plain = input;
-    plain.index = nullptr;
+    testing::BuildInputs inputs;
+    const TelemetryBuildInput input = inputs.over(history, totals, defaults);
+    const TelemetryBuildInput plain = inputs.over(history, totals, defaults, false);
 
     Date now = cal.date(2026, 5, 11, 8);
     ZemboCustomRange range{cal.date(2026, 5, 3), cal.date(2026, 5, 11)};

@@ -55,11 +55,8 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
     h.record("wired|unknown", 4'000'000, now - 7200);  // no stored network: the rest of the donut
     h.record(home, 2'000'000, now - 60);
 
-    std::vector<double> keptTrend;
-    std::vector<double> plainTrend;
-    const std::map<QString, ProviderDetails> details;
-    const InterfaceByteCount session;
-    const std::vector<double> sessionTrend;
+    testing::BuildInputs keptInputs;
+    testing::BuildInputs plainInputs;
     ZemboTelemetry kept = ZemboTelemetry::placeholder();
     ZemboCustomRange range{h.cal.date(2026, 5, 3), h.cal.date(2026, 5, 11, 12)};
 
@@ -97,13 +94,11 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
     for (const Step& step : steps) {
         step.apply();
         const ConnectedTickFigures tick{home, now, 12.5, 2.5, 100};
-        TelemetryBuildInput input{h.totals, details, h.usage, h.perNetwork, h.speed, h.recent.recentUsageDeltas,
-                                  Date(0),  session, sessionTrend, keptTrend, h.defaults, &h.index};
+        const TelemetryBuildInput input = keptInputs.over(h, h.totals, h.defaults);
         kept.customRange = range;
         buildConnectedTelemetry(kept, input, tick, now, h.cal);
 
-        TelemetryBuildInput plainInput{h.totals, details,      h.usage,      h.perNetwork, h.speed, h.recent.recentUsageDeltas,
-                                       Date(0),  session,      sessionTrend, plainTrend,   h.defaults};
+        const TelemetryBuildInput plainInput = plainInputs.over(h, h.totals, h.defaults, false);
         ZemboTelemetry plain = ZemboTelemetry::placeholder();
         plain.customRange = range;
         buildConnectedTelemetry(plain, plainInput, tick, now, h.cal);
@@ -144,12 +139,8 @@ TEST(PeriodSeriesMemoTest, RecentWindowsCountTheCurrentNetworkUpToTheTick) {
     for (const Delta& d : deltas) {
         h.recent.recentUsageDeltas.push_back(UsageDeltaSample{t - d.secondsBefore, d.network, d.bytes, d.bytes * 1000});
     }
-    std::vector<double> trend;
-    const std::map<QString, ProviderDetails> details;
-    const InterfaceByteCount session;
-    const std::vector<double> sessionTrend;
-    TelemetryBuildInput input{h.totals, details, h.usage, h.perNetwork, h.speed, h.recent.recentUsageDeltas,
-                              Date(0),  session, sessionTrend, trend, h.defaults, &h.index};
+    testing::BuildInputs inputs;
+    const TelemetryBuildInput input = inputs.over(h, h.totals, h.defaults);
     ZemboTelemetry value = ZemboTelemetry::placeholder();
     buildConnectedTelemetry(value, input, ConnectedTickFigures{home, t}, t, h.cal);
     const InterfaceByteCount halfHour = value.usageTransferBytesByPeriod.at(UsagePeriod::thirtyMinutes);
