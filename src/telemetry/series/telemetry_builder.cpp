@@ -76,6 +76,27 @@ const UsageBucketMap& todayMap(const UsageBucketsByPeriod& buckets) {
     return it == buckets.end() ? kEmpty : it->second;
 }
 
+// Writes only what differs. Most ticks publish the series of the last one
+// again, and comparing is much cheaper than assigning: an assignment of a
+// text touches its shared reference count, twice.
+template <typename Value>
+void assignChanged(Value& target, const Value& source) {
+    if (!(target == source)) {
+        target = source;
+    }
+}
+
+template <typename Element>
+void assignChanged(std::vector<Element>& target, const std::vector<Element>& source) {
+    if (target.size() != source.size()) {
+        target = source;
+        return;
+    }
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        assignChanged(target[i], source[i]);
+    }
+}
+
 // Assigns element by element where both maps hold the same keys, so the
 // published value keeps its storage and a tick allocates nothing for it.
 template <typename Map>
@@ -89,7 +110,7 @@ void assignKeepingStorage(Map& target, const Map& source) {
     }
     auto to = target.begin();
     for (const auto& entry : source) {
-        (to++)->second = entry.second;
+        assignChanged((to++)->second, entry.second);
     }
 }
 
@@ -308,7 +329,13 @@ struct NameFacts {
     bool isGeneric = false;        // the name or its cleaned form is a placeholder
     bool cleanedIsGeneric = false;  // the cleaned form alone is a placeholder
     bool namesEthernet = false;    // the name itself says Ethernet
+    bool hotspotPrefixed = false;  // the name, in lower case, begins "hotspot • "
 };
+
+const QString& hotspotPrefix() {
+    static const QString kPrefix = QStringLiteral("hotspot \u2022 ");
+    return kPrefix;
+}
 
 const NameFacts& nameFacts(const QString& name) {
     thread_local QHash<QString, NameFacts> cache;
@@ -326,6 +353,7 @@ const NameFacts& nameFacts(const QString& name) {
     facts.namesEthernet = normalizedNetworkName(cleaned) == QLatin1String("ethernet") ||
                           normalized.startsWith(QLatin1String("ethernet ")) ||
                           normalized.startsWith(QStringLiteral("ethernet \u2022"));
+    facts.hotspotPrefixed = name.toLower().startsWith(hotspotPrefix());
     return cache.insert(name, facts).value();
 }
 
@@ -341,9 +369,8 @@ QString networkDisplayName(const NetworkTotal& total) {
     if (total.isPersonalHotspot) {
         return name;
     }
-    static const QString kHotspotPrefix = QStringLiteral("hotspot \u2022 ");
-    if (name.toLower().startsWith(kHotspotPrefix)) {
-        return QStringLiteral("Wifi \u2022 ") + name.mid(kHotspotPrefix.size());
+    if (nameFacts(name).hotspotPrefixed) {
+        return QStringLiteral("Wifi \u2022 ") + name.mid(hotspotPrefix().size());
     }
     return name;
 }
