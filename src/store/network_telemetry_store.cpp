@@ -164,6 +164,7 @@ void NetworkTelemetryStore::applyRestoredHistory(TelemetryPersistenceSnapshot sn
     usageBuckets_ = std::move(snapshot.usageBuckets);
     networkUsageBuckets_ = std::move(snapshot.networkUsageBuckets).value_or(UsageBucketsByPeriod{});
     recent_.recentUsageDeltas = std::move(snapshot.recentUsageDeltas).value_or(std::vector<UsageDeltaSample>{});
+    recentDeltasInOrder_ = deltasInTimeOrder(recent_.recentUsageDeltas);
     usageTrendValues_ = std::move(snapshot.usageTrendValues);
     historyIndex_ = UsageHistoryIndex{};
 }
@@ -184,6 +185,16 @@ void NetworkTelemetryStore::ensureHistoryIndex(const Calendar& calendar) {
     }
 }
 
+void NetworkTelemetryStore::pruneRecentDeltas(Date t) {
+    auto& deltas = recent_.recentUsageDeltas;
+    if (recentDeltasInOrder_) {
+        pruneOrderedRecentUsageDeltas(deltas, t);
+        return;
+    }
+    pruneRecentUsageDeltas(deltas, t);
+    recentDeltasInOrder_ = deltasInTimeOrder(deltas);
+}
+
 TelemetryBuildInput NetworkTelemetryStore::buildInput() {
     return TelemetryBuildInput{networkTotals_,
                                providerRefresh_.detailsByNetwork(),
@@ -196,7 +207,8 @@ TelemetryBuildInput NetworkTelemetryStore::buildInput() {
                                recent_.currentSessionTrendValues,
                                usageTrendValues_,
                                defaults_,
-                               &historyIndex_};
+                               &historyIndex_,
+                               recentDeltasInOrder_};
 }
 
 void NetworkTelemetryStore::scheduleSave() { persistence_->scheduleSave(); }
@@ -333,6 +345,9 @@ void NetworkTelemetryStore::tick() {
     if (tickBytes != 0) {
         recordUsage(usageBuckets_, networkUsageBuckets_, recent_, transfer.usageReceived, transfer.usageSent, key, t,
                     now, cal);
+        const auto& deltas = recent_.recentUsageDeltas;
+        recentDeltasInOrder_ =
+            recentDeltasInOrder_ && (deltas.size() < 2 || deltas[deltas.size() - 2].date <= deltas.back().date);
         const UsageBucket& all = usageBuckets_[UsagePeriod::today][todayKey];
         historyIndex_.usage.put(todayKey, all.markerDate, all.receivedBytes, all.sentBytes, cal);
         const QString networkKey = networkBucketKey(key, todayKey);
@@ -355,7 +370,7 @@ void NetworkTelemetryStore::tick() {
     const NetworkUsage current = telemetry_.currentNetwork;
     const ZemboNotificationContext ruleContext = makeNotificationContext(
         current, today.receivedBytes, today.sentBytes, downloadMbps, defaults_);
-    pruneRecentUsageDeltas(recent_.recentUsageDeltas, t);
+    pruneRecentDeltas(t);
     rules_.evaluateConnectedTick({.networkKey = key,
                                   .network = current,
                                   .context = ruleContext,
@@ -364,7 +379,8 @@ void NetworkTelemetryStore::tick() {
                                   .uploadMbps = uploadMbps,
                                   .todayGB = todayGB,
                                   .tickBytes = tickBytes,
-                                  .recentUsageDeltas = recent_.recentUsageDeltas});
+                                  .recentUsageDeltas = recent_.recentUsageDeltas,
+                                  .recentUsageDeltasInOrder = recentDeltasInOrder_});
 }
 
 }  // namespace zembo

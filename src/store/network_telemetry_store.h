@@ -120,6 +120,8 @@ private:
     void publish(ZemboTelemetry value);
     ZemboNotificationContext notificationContext(double downloadMbps, Date at) const;
     void applyRestoredHistory(TelemetryPersistenceSnapshot snapshot);
+    // Drops the samples older than the two-hour log at tick time t.
+    void pruneRecentDeltas(Date t);
     void scheduleSave();
     // Brings the day index in step with the history (after a restore, a reset or a time-zone change).
     void ensureHistoryIndex(const Calendar& calendar);
@@ -154,6 +156,10 @@ private:
     UsageBucketsByPeriod networkUsageBuckets_;
     std::vector<double> usageTrendValues_;
     RecentUsage recent_;  // session key, usage, trend and the two-hour log
+    // Whether the log's samples are in time order. They are while the clock
+    // runs forward, and a tick then reads and prunes only the log's ends; a
+    // clock set back leaves them out of order until those samples age out.
+    bool recentDeltasInOrder_ = true;
     Date currentSessionStartedAt_;
     UsageHistoryIndex historyIndex_;
     std::unique_ptr<TelemetryPersistence> persistence_;

@@ -10,6 +10,7 @@
 #include "telemetry/history/telemetry_recorder.h"
 
 #include <QPointer>
+#include <ranges>
 #include "notifications/notification_period_keys.h"
 #include "notifications/notification_style.h"
 #include "notifications/zembo_notification_center.h"
@@ -61,7 +62,7 @@ void NotificationRules::evaluateConnectedTick(const ConnectedTick& tick) {
     evaluateSpeedAlerts(tick.network, tick.context, tick.at, tick.downloadMbps, tick.uploadMbps);
     evaluateDailyUsageCheckpoints(tick.context, tick.at, tick.todayGB);
     evaluateHighUsageDay(tick.context, tick.at, tick.todayGB);
-    evaluateUnusualUsage(tick.tickBytes, tick.recentUsageDeltas, tick.context, tick.at);
+    evaluateUnusualUsage(tick.tickBytes, tick.recentUsageDeltas, tick.recentUsageDeltasInOrder, tick.context, tick.at);
     evaluateRecapsAndSummaries(tick.context, tick.at);
 }
 
@@ -271,7 +272,7 @@ void NotificationRules::evaluateHighUsageDay(const ZemboNotificationContext& con
 
 void NotificationRules::evaluateUnusualUsage(std::uint64_t tickBytes,
                                              const std::vector<UsageDeltaSample>& recentUsageDeltas,
-                                             const ZemboNotificationContext& context, Date at) {
+                                             bool inTimeOrder, const ZemboNotificationContext& context, Date at) {
     if (tickBytes == 0) {
         return;
     }
@@ -280,7 +281,8 @@ void NotificationRules::evaluateUnusualUsage(std::uint64_t tickBytes,
     std::uint64_t baseline = 0;
     const Date recentStart = at - kRecentWindowSeconds;
     const Date baselineStart = at - kBaselineWindowStartSeconds;
-    for (const UsageDeltaSample& sample : recentUsageDeltas) {
+    const auto first = inTimeOrder ? firstDeltaFrom(recentUsageDeltas, baselineStart) : recentUsageDeltas.begin();
+    for (const UsageDeltaSample& sample : std::ranges::subrange(first, recentUsageDeltas.end())) {
         const std::uint64_t bytes = saturatingAdd(sample.receivedBytes, sample.sentBytes);
         if (sample.date >= recentStart && sample.date < at) {
             recent = saturatingAdd(recent, bytes);

@@ -56,6 +56,8 @@ public:
         std::uint64_t tickBytes = 0;
         // The two-hour log, already pruned to this tick.
         const std::vector<UsageDeltaSample>& recentUsageDeltas;
+        // Whether the log is in time order: then only its newest samples are read.
+        bool recentUsageDeltasInOrder = false;
     };
 
     explicit NotificationRules(Dependencies dependencies);
@@ -80,7 +82,7 @@ private:
     void evaluateDailyUsageCheckpoints(const ZemboNotificationContext& context, Date at, double todayGB);
     void evaluateHighUsageDay(const ZemboNotificationContext& context, Date at, double todayGB);
     void evaluateUnusualUsage(std::uint64_t tickBytes, const std::vector<UsageDeltaSample>& recentUsageDeltas,
-                              const ZemboNotificationContext& context, Date at);
+                              bool inTimeOrder, const ZemboNotificationContext& context, Date at);
     void evaluateRecapsAndSummaries(const ZemboNotificationContext& context, Date at);
 
     // The quietest style, which keeps only a few of the rules.

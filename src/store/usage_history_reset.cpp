@@ -20,6 +20,7 @@ void NetworkTelemetryStore::resetAllUsageData() {
     providerRefresh_.forgetDetails();
     usageTrendValues_.clear();
     recent_.recentUsageDeltas.clear();
+    recentDeltasInOrder_ = true;
     historyIndex_ = UsageHistoryIndex{};
 
     recent_.currentSessionNetworkKey.reset();

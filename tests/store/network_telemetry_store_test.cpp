@@ -172,6 +172,39 @@ TEST_F(StoreFixture, GrowthUpToAnUnreachableTickIsNeverCounted) {
     EXPECT_EQ(store->currentSessionUsage().receivedBytes, 500u);
 }
 
+// A wall clock set back leaves the two-hour log out of time order until the
+// samples recorded before it age out: meanwhile the hour's usage and the
+// pruning still find every sample wherever it stands.
+TEST_F(StoreFixture, RecentLogStaysRightWhenTheClockIsSetBack) {
+    create();
+    const Date t0 = clock.now();
+    struct Step {
+        double at;                  // seconds after t0
+        std::uint64_t bytes;        // received since the last tick
+        std::uint64_t lastHour;     // received in the hour up to the tick
+        std::vector<double> log;    // the log's sample times, seconds after t0
+    };
+    const Step steps[] = {
+        {10, 1, 1, {10}},
+        {-990, 2, 2, {10, -990}},             // set back: a newer sample stands before an older one
+        {3000, 4, 1 + 4, {10, -990, 3000}},   // the hour takes the first sample but not the second
+        {6300, 8, 4 + 8, {10, 3000, 6300}},   // the older sample ages out from the middle
+        {7300, 16, 8 + 16, {3000, 6300, 7300}},  // in order again: the first ages out
+    };
+    std::uint64_t received = 0;
+    for (const Step& step : steps) {
+        received += step.bytes;
+        setInterfaceCounters({{"eth0", received, 0}});
+        clock.setNow(t0 + step.at);
+        store->tick();
+        EXPECT_EQ(store->telemetry().usageTransferBytesByPeriod.at(UsagePeriod::hour).receivedBytes, step.lastHour)
+            << step.at;
+        std::vector<double> log;
+        for (const UsageDeltaSample& sample : store->recentUsageDeltas()) log.push_back(sample.date - t0);
+        EXPECT_EQ(log, step.log) << step.at;
+    }
+}
+
 TEST_F(StoreFixture, EnumerationFailureIsReportedOncePerRun) {
     create();
     const auto fail = [&](bool failed) {

@@ -89,6 +89,20 @@ void pruneRecentUsageDeltas(std::vector<UsageDeltaSample>& deltas, Date t) {
                  deltas.end());
 }
 
+void pruneOrderedRecentUsageDeltas(std::vector<UsageDeltaSample>& deltas, Date t) {
+    deltas.erase(deltas.begin(), firstDeltaFrom(deltas, t - kRecentUsageWindowSeconds));
+}
+
+bool deltasInTimeOrder(const std::vector<UsageDeltaSample>& deltas) {
+    return std::is_sorted(deltas.begin(), deltas.end(),
+                          [](const UsageDeltaSample& a, const UsageDeltaSample& b) { return a.date < b.date; });
+}
+
+std::vector<UsageDeltaSample>::const_iterator firstDeltaFrom(const std::vector<UsageDeltaSample>& deltas, Date from) {
+    return std::partition_point(deltas.begin(), deltas.end(),
+                                [from](const UsageDeltaSample& s) { return s.date < from; });
+}
+
 void recordUsage(UsageBucketsByPeriod& usageBuckets, UsageBucketsByPeriod& networkUsageBuckets, RecentUsage& recent,
                  std::uint64_t received, std::uint64_t sent, const QString& networkKey, Date t, Date now,
                  const Calendar& calendar) {

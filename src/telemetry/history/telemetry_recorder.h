@@ -46,6 +46,12 @@ void recordUsage(UsageBucketsByPeriod& usageBuckets, UsageBucketsByPeriod& netwo
 
 // Drops log entries older than two hours before t (an entry exactly two hours old stays).
 void pruneRecentUsageDeltas(std::vector<UsageDeltaSample>& deltas, Date t);
+// The same for a log in time order: only its oldest end is read.
+void pruneOrderedRecentUsageDeltas(std::vector<UsageDeltaSample>& deltas, Date t);
+// Whether the log's entries are in time order (equal times in any order).
+bool deltasInTimeOrder(const std::vector<UsageDeltaSample>& deltas);
+// In a log in time order, the first entry at or after `from`.
+std::vector<UsageDeltaSample>::const_iterator firstDeltaFrom(const std::vector<UsageDeltaSample>& deltas, Date from);
 
 // Moves the network's gauge ceiling for this tick's download rate and returns it.
 double updateAdaptiveSpeedScale(SpeedScaleMap& scales, const QString& networkKey, double downloadMbps);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ranges>
 
 namespace zembo {
 namespace {
@@ -49,7 +50,8 @@ struct RecentWindows {
     InterfaceByteCount lastHour;
 };
 
-RecentWindows recentWindows(const std::vector<UsageDeltaSample>& deltas, const QString& key, Date t) {
+RecentWindows recentWindows(const std::vector<UsageDeltaSample>& deltas, bool inTimeOrder, const QString& key,
+                            Date t) {
     const Date hourStart = t - 3600;
     const Date halfHourStart = t - 1800;
     const Date end = t + 0.001;
@@ -58,7 +60,8 @@ RecentWindows recentWindows(const std::vector<UsageDeltaSample>& deltas, const Q
         sum.sentBytes = saturatingAdd(sum.sentBytes, s.sentBytes);
     };
     RecentWindows windows;
-    for (const UsageDeltaSample& s : deltas) {
+    const auto first = inTimeOrder ? firstDeltaFrom(deltas, hourStart) : deltas.begin();
+    for (const UsageDeltaSample& s : std::ranges::subrange(first, deltas.end())) {
         if (!(s.date >= hourStart && s.date < end) || !s.networkKey || *s.networkKey != key) {
             continue;
         }
@@ -453,7 +456,7 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
     const double todayGB = gigabytes(bytesOf(series, UsagePeriod::today));
     const double monthGB = gigabytes(bytesOf(series, UsagePeriod::thisMonth));
 
-    const RecentWindows recent = recentWindows(input.recentUsageDeltas, tick.networkKey, tick.tickTime);
+    const RecentWindows recent = recentWindows(input.recentUsageDeltas, input.recentUsageDeltasInOrder, tick.networkKey, tick.tickTime);
     const InterfaceByteCount& last30 = recent.lastThirtyMinutes;
     const InterfaceByteCount& lastHour = recent.lastHour;
 

@@ -30,6 +30,9 @@ struct TelemetryBuildInput {
     // When given (and built for the calendar's time zone), periods read only
     // their own days through it; otherwise every bucket is scanned.
     const UsageHistoryIndex* index = nullptr;
+    // Whether `recentUsageDeltas` is in time order: then only its newest
+    // hour is read.
+    bool recentUsageDeltasInOrder = false;
 };
 
 struct ConnectedTickFigures {

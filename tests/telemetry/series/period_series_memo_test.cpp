@@ -139,16 +139,20 @@ TEST(PeriodSeriesMemoTest, RecentWindowsCountTheCurrentNetworkUpToTheTick) {
     for (const Delta& d : deltas) {
         h.recent.recentUsageDeltas.push_back(UsageDeltaSample{t - d.secondsBefore, d.network, d.bytes, d.bytes * 1000});
     }
-    testing::BuildInputs inputs;
-    const TelemetryBuildInput input = inputs.over(h, h.totals, h.defaults);
-    ZemboTelemetry value = ZemboTelemetry::placeholder();
-    buildConnectedTelemetry(value, input, ConnectedTickFigures{home, t}, t, h.cal);
-    const InterfaceByteCount halfHour = value.usageTransferBytesByPeriod.at(UsagePeriod::thirtyMinutes);
-    const InterfaceByteCount hour = value.usageTransferBytesByPeriod.at(UsagePeriod::hour);
-    EXPECT_EQ(halfHour.receivedBytes, 8u + 64 + 128);
-    EXPECT_EQ(halfHour.sentBytes, (8u + 64 + 128) * 1000);
-    EXPECT_EQ(hour.receivedBytes, 2u + 4 + 8 + 64 + 128);
-    EXPECT_DOUBLE_EQ(value.lastHourUsedGB, (2 + 4 + 8 + 64 + 128) * 1001 / 1e9);
+    // The log is in time order: read whole, or from its newest hour on.
+    for (const bool inOrder : {false, true}) {
+        testing::BuildInputs inputs;
+        TelemetryBuildInput input = inputs.over(h, h.totals, h.defaults);
+        input.recentUsageDeltasInOrder = inOrder;
+        ZemboTelemetry value = ZemboTelemetry::placeholder();
+        buildConnectedTelemetry(value, input, ConnectedTickFigures{home, t}, t, h.cal);
+        const InterfaceByteCount halfHour = value.usageTransferBytesByPeriod.at(UsagePeriod::thirtyMinutes);
+        const InterfaceByteCount hour = value.usageTransferBytesByPeriod.at(UsagePeriod::hour);
+        EXPECT_EQ(halfHour.receivedBytes, 8u + 64 + 128) << inOrder;
+        EXPECT_EQ(halfHour.sentBytes, (8u + 64 + 128) * 1000) << inOrder;
+        EXPECT_EQ(hour.receivedBytes, 2u + 4 + 8 + 64 + 128) << inOrder;
+        EXPECT_DOUBLE_EQ(value.lastHourUsedGB, (2 + 4 + 8 + 64 + 128) * 1001 / 1e9) << inOrder;
+    }
 }
 
 }  // namespace
