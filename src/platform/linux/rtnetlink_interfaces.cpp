@@ -1,4 +1,5 @@
 #include "platform/linux/rtnetlink_interfaces.h"
+#include "platform/linux/rtnetlink_messages.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -174,6 +175,22 @@ std::array<const rtattr*, maxType + 1u> attributes(const nlmsghdr& message) {
 
 std::size_t payloadSize(const rtattr* attribute) { return RTA_PAYLOAD(attribute); }
 
+// The byte counters of a link's statistics attribute, 64-bit when the kernel
+// gives them, else 32-bit; nothing without either.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> linkByteCounters(const rtattr* stats64, const rtattr* stats32) {
+    if (stats64 && payloadSize(stats64) >= sizeof(rtnl_link_stats64)) {
+        rtnl_link_stats64 stats{};
+        std::memcpy(&stats, RTA_DATA(stats64), sizeof stats);
+        return std::pair{stats.rx_bytes, stats.tx_bytes};
+    }
+    if (stats32 && payloadSize(stats32) >= sizeof(rtnl_link_stats)) {
+        rtnl_link_stats stats{};
+        std::memcpy(&stats, RTA_DATA(stats32), sizeof stats);
+        return std::pair<std::uint64_t, std::uint64_t>{stats.rx_bytes, stats.tx_bytes};
+    }
+    return std::nullopt;
+}
+
 QString interfaceNameOf(int index) {
     char name[IF_NAMESIZE] = {};
     if (index <= 0 || ::if_indextoname(static_cast<unsigned>(index), name) == nullptr) {
@@ -311,14 +328,16 @@ struct RtnetlinkInterfaces::Cache {
     RtnetlinkChangeWatch watch;
     std::optional<std::vector<RouteEntry>> ipv4Routes;
     std::optional<std::vector<RouteEntry>> ipv6Routes;
-    // Interface names by index from the last complete listing.
-    std::map<int, QString> namesByIndex;
+    // The links of the last complete listing, in its order.
+    std::optional<std::vector<LinkMessage>> links;
+    // Whether the kernel answers a statistics listing (older kernels do not).
+    bool statsAnswer = true;
 
     void forgetWhatChanged() {
         if (watch.changedSinceLastLook()) {
             ipv4Routes.reset();
             ipv6Routes.reset();
-            namesByIndex.clear();
+            links.reset();
         }
     }
 
@@ -338,8 +357,12 @@ struct RtnetlinkInterfaces::Cache {
     }
 
     QString interfaceName(int index) const {
-        if (const auto it = namesByIndex.find(index); it != namesByIndex.end()) {
-            return it->second;
+        if (links) {
+            for (const LinkMessage& link : *links) {
+                if (link.index == index) {
+                    return link.interface.name;
+                }
+            }
         }
         return interfaceNameOf(index);
     }
@@ -385,57 +408,129 @@ RtnetlinkNotices::Drained RtnetlinkNotices::drain() {
     }
 }
 
-InterfaceEnumeration RtnetlinkInterfaces::enumerateInterfaces() {
+std::optional<LinkMessage> readLinkMessage(const nlmsghdr& message) {
+    if (message.nlmsg_type != RTM_NEWLINK || message.nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg))) {
+        return std::nullopt;
+    }
+    const auto* link = static_cast<const ifinfomsg*>(NLMSG_DATA(&message));
+    const auto found = attributes<ifinfomsg, IFLA_MAX>(message);
+    if (!found[IFLA_IFNAME]) {
+        return std::nullopt;
+    }
+    LinkMessage read;
+    read.index = link->ifi_index;
+    InterfaceCounters& entry = read.interface;
+    const auto* name = static_cast<const char*>(RTA_DATA(found[IFLA_IFNAME]));
+    entry.name = QString::fromUtf8(name, static_cast<qsizetype>(::strnlen(name, payloadSize(found[IFLA_IFNAME]))));
+    entry.isUp = (link->ifi_flags & IFF_UP) != 0;
+    entry.isLoopback = (link->ifi_flags & IFF_LOOPBACK) != 0;
+    if (const auto counters = linkByteCounters(found[IFLA_STATS64], found[IFLA_STATS])) {
+        entry.receivedBytes = counters->first;
+        entry.sentBytes = counters->second;
+    } else {
+        entry.hasCounters = false;
+    }
+    return read;
+}
+
+std::optional<LinkStatsMessage> readLinkStatsMessage(const nlmsghdr& message) {
+    if (message.nlmsg_type != RTM_NEWSTATS || message.nlmsg_len < NLMSG_LENGTH(sizeof(if_stats_msg))) {
+        return std::nullopt;
+    }
+    const auto* header = static_cast<const if_stats_msg*>(NLMSG_DATA(&message));
+    const auto found = attributes<if_stats_msg, IFLA_STATS_MAX>(message);
+    LinkStatsMessage read;
+    read.index = static_cast<int>(header->ifindex);
+    if (const auto counters = linkByteCounters(found[IFLA_STATS_LINK_64], nullptr)) {
+        read.hasCounters = true;
+        read.receivedBytes = counters->first;
+        read.sentBytes = counters->second;
+    }
+    return read;
+}
+
+namespace {
+
+// The counters of the links of the last listing, from the kernel's
+// statistics alone (a link listing fills every link's addresses, options and
+// per-protocol figures besides). Nothing when the links are no longer those
+// of the listing, or when the kernel could not be asked (`refused` is then set).
+std::optional<InterfaceEnumeration> countersOfKnownLinks(RtnetlinkChannel& channel,
+                                                         const std::vector<LinkMessage>& links, bool& refused) {
+    std::map<int, LinkStatsMessage> byIndex;
+    if_stats_msg request{};
+    request.family = AF_UNSPEC;
+    request.filter_mask = IFLA_STATS_FILTER_BIT(IFLA_STATS_LINK_64);
+    const bool answered = channel.dump(
+        RTM_GETSTATS, &request, sizeof request,
+        [&](const nlmsghdr& message) {
+            if (const std::optional<LinkStatsMessage> read = readLinkStatsMessage(message)) {
+                byIndex[read->index] = *read;
+            }
+        },
+        [&] { byIndex.clear(); });
+    refused = !answered;
+    if (!answered || byIndex.size() != links.size()) {
+        return std::nullopt;
+    }
     InterfaceEnumeration result;
-    std::map<int, QString> namesByIndex;
+    result.interfaces.reserve(links.size());
+    for (const LinkMessage& link : links) {
+        const auto it = byIndex.find(link.index);
+        if (it == byIndex.end()) {
+            return std::nullopt;
+        }
+        InterfaceCounters entry = link.interface;
+        entry.hasCounters = it->second.hasCounters;
+        entry.receivedBytes = it->second.receivedBytes;
+        entry.sentBytes = it->second.sentBytes;
+        result.interfaces.push_back(std::move(entry));
+    }
+    return result;
+}
+
+}  // namespace
+
+InterfaceEnumeration RtnetlinkInterfaces::enumerateInterfaces() {
+    std::lock_guard lock(mutex_);
+    // Names and states change only with a notice; the counters alone are read
+    // while none came.
+    cache_->forgetWhatChanged();
+    bool statsRefused = false;
+    if (cache_->links && cache_->statsAnswer) {
+        if (std::optional<InterfaceEnumeration> counters =
+                countersOfKnownLinks(*channel_, *cache_->links, statsRefused)) {
+            return std::move(*counters);
+        }
+    }
+
+    InterfaceEnumeration result;
+    std::vector<LinkMessage> links;
     ifinfomsg request{};
     request.ifi_family = AF_UNSPEC;
-    std::lock_guard lock(mutex_);
     const bool answered = channel_->dump(
         RTM_GETLINK, &request, sizeof request,
         [&](const nlmsghdr& message) {
-        if (message.nlmsg_type != RTM_NEWLINK) {
-            return;
-        }
-        const auto* link = static_cast<const ifinfomsg*>(NLMSG_DATA(&message));
-        const auto found = attributes<ifinfomsg, IFLA_MAX>(message);
-        if (!found[IFLA_IFNAME]) {
-            return;
-        }
-        InterfaceCounters entry;
-        entry.name = QString::fromUtf8(static_cast<const char*>(RTA_DATA(found[IFLA_IFNAME])),
-                                       static_cast<qsizetype>(::strnlen(static_cast<const char*>(RTA_DATA(found[IFLA_IFNAME])),
-                                                                        payloadSize(found[IFLA_IFNAME]))));
-        entry.isUp = (link->ifi_flags & IFF_UP) != 0;
-        entry.isLoopback = (link->ifi_flags & IFF_LOOPBACK) != 0;
-        if (found[IFLA_STATS64] && payloadSize(found[IFLA_STATS64]) >= sizeof(rtnl_link_stats64)) {
-            rtnl_link_stats64 stats{};
-            std::memcpy(&stats, RTA_DATA(found[IFLA_STATS64]), sizeof stats);
-            entry.receivedBytes = stats.rx_bytes;
-            entry.sentBytes = stats.tx_bytes;
-        } else if (found[IFLA_STATS] && payloadSize(found[IFLA_STATS]) >= sizeof(rtnl_link_stats)) {
-            rtnl_link_stats stats{};
-            std::memcpy(&stats, RTA_DATA(found[IFLA_STATS]), sizeof stats);
-            entry.receivedBytes = stats.rx_bytes;
-            entry.sentBytes = stats.tx_bytes;
-        } else {
-            entry.hasCounters = false;
-        }
-        if (link->ifi_index > 0) {
-            namesByIndex[link->ifi_index] = entry.name;
-        }
-        result.interfaces.push_back(std::move(entry));
+            if (std::optional<LinkMessage> read = readLinkMessage(message)) {
+                result.interfaces.push_back(read->interface);
+                links.push_back(std::move(*read));
+            }
         },
         [&] {
             result.interfaces.clear();
-            namesByIndex.clear();
+            links.clear();
         });
     if (!answered) {
         result.failed = true;
         result.interfaces.clear();
-    } else {
-        cache_->namesByIndex = std::move(namesByIndex);
+        return result;
     }
+    if (statsRefused) {
+        // The statistics were asked for and refused where the listing was
+        // given: a kernel without them is listed in full from now on.
+        cache_->statsAnswer = false;
+    }
+    cache_->links = std::move(links);
     return result;
 }
 

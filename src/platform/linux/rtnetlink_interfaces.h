@@ -44,8 +44,11 @@ private:
 // The routes are read again only after the kernel announced a change of a
 // route, an address or a link (on a second socket that listens for them);
 // until then the last reading answers, as the counters are read every two
-// seconds all day and the routes hardly ever change. Route interfaces are
-// named from the last interface listing while no link changed since.
+// seconds all day and the routes hardly ever change. Likewise the links'
+// names and states: while no notice came, a listing asks the kernel for the
+// 64-bit link statistics alone and pairs them with the last full listing,
+// which is read again whenever the links differ from it. Route interfaces
+// are named from that listing.
 class RtnetlinkInterfaces final : public NetworkInterfaces {
 public:
     // sysfsNetPath: where the kernel lists the interfaces (tests give a folder of their own).

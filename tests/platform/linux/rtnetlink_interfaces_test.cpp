@@ -1,4 +1,5 @@
 #include "platform/linux/rtnetlink_interfaces.h"
+#include "platform/linux/rtnetlink_messages.h"
 #include "platform/linux/rtnetlink_path_monitor.h"
 
 #include "fake_clock.h"
@@ -13,7 +14,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <arpa/inet.h>
+#include <cstring>
 #include <gmock/gmock.h>
+#include <linux/if_link.h>
+#include <linux/rtnetlink.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -322,6 +327,53 @@ TEST_F(VethPairTest, PathMonitorFollowsTheDefaultRoute) {
     EXPECT_EQ(updates, (std::vector<bool>{true, false, true, false, true}));
 }
 
+// Between notices only the counters are asked for; every change of the
+// links must still show at the next listing exactly as a full listing of a
+// fresh reader shows it.
+TEST_F(VethPairTest, ListingFollowsEveryChangeOfTheLinks) {
+    struct Step {
+        const char* change;
+        std::vector<QStringList> commands;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", {}},
+        {"a link added", {{q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3")}}},
+        {"the link up", {{q("link"), q("set"), q("eth2"), q("up")}, {q("link"), q("set"), q("eth3"), q("up")}}},
+        {"a link renamed", {{q("link"), q("set"), q("eth0"), q("down")}, {q("link"), q("set"), q("eth0"), q("name"), q("wan0")}}},
+        {"the link back up", {{q("link"), q("set"), q("wan0"), q("up")}}},
+        {"a link removed", {{q("link"), q("del"), q("eth2")}}},
+    };
+    auto shape = [](const InterfaceEnumeration& listing) {
+        std::vector<std::string> lines;
+        for (const InterfaceCounters& entry : listing.interfaces) {
+            lines.push_back(QStringLiteral("%1 up=%2 loopback=%3 counters=%4")
+                                .arg(entry.name)
+                                .arg(entry.isUp)
+                                .arg(entry.isLoopback)
+                                .arg(entry.hasCounters)
+                                .toStdString());
+        }
+        return lines;
+    };
+    for (const Step& step : steps) {
+        {
+            EnterNamespace inside(*local);
+            ASSERT_TRUE(inside.entered());
+            ASSERT_FALSE(system.enumerateInterfaces().failed) << step.change;
+        }
+        for (const QStringList& command : step.commands) {
+            ASSERT_TRUE(local->ip(command)) << step.change;
+        }
+        EnterNamespace inside(*local);
+        ASSERT_TRUE(inside.entered());
+        const InterfaceEnumeration listing = system.enumerateInterfaces();
+        RtnetlinkInterfaces fresh;
+        const InterfaceEnumeration full = fresh.enumerateInterfaces();
+        ASSERT_FALSE(listing.failed) << step.change;
+        EXPECT_EQ(shape(listing), shape(full)) << step.change;
+    }
+}
+
 TEST_F(VethPairTest, InterfaceThatIsDownIsNotCounted) {
     ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth0"), q("down")}));
     EnterNamespace inside(*local);
@@ -330,6 +382,110 @@ TEST_F(VethPairTest, InterfaceThatIsDownIsNotCounted) {
     EXPECT_TRUE(snapshot.interfaces.empty());
     EXPECT_EQ(snapshot.primaryInterface, q("network"));
     EXPECT_FALSE(snapshot.hasUsableInterface());
+}
+
+// Netlink messages as the kernel lays them out: a header, the body, then
+// aligned attributes.
+class NetlinkMessage {
+public:
+    template <typename Body>
+    NetlinkMessage(std::uint16_t type, const Body& body) : bytes_(NLMSG_SPACE(sizeof(Body)), '\0') {
+        std::memcpy(bytes_.data() + NLMSG_HDRLEN, &body, sizeof body);
+        header().nlmsg_type = type;
+        header().nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(sizeof(Body)));
+    }
+
+    NetlinkMessage& attribute(std::uint16_t type, const void* payload, std::size_t size) {
+        const std::size_t at = NLMSG_ALIGN(header().nlmsg_len);
+        bytes_.resize(at + RTA_SPACE(size), '\0');
+        auto* attribute = reinterpret_cast<rtattr*>(bytes_.data() + at);
+        attribute->rta_type = type;
+        attribute->rta_len = static_cast<std::uint16_t>(RTA_LENGTH(size));
+        std::memcpy(RTA_DATA(attribute), payload, size);
+        header().nlmsg_len = static_cast<std::uint32_t>(at + RTA_LENGTH(size));
+        return *this;
+    }
+
+    const nlmsghdr& message() const { return *reinterpret_cast<const nlmsghdr*>(bytes_.data()); }
+
+private:
+    nlmsghdr& header() { return *reinterpret_cast<nlmsghdr*>(bytes_.data()); }
+    std::vector<char> bytes_;  // new[] storage: aligned for the header
+};
+
+TEST(RtnetlinkMessagesTest, StatisticsMessagesGiveTheLinksByteCounters) {
+    if_stats_msg header{};
+    header.ifindex = 7;
+    rtnl_link_stats64 stats{};
+    stats.rx_bytes = 0xFFFF'FFFF'0000'0001ull;  // beyond 32 bits
+    stats.tx_bytes = 42;
+    stats.rx_packets = 5;
+
+    const NetlinkMessage full = NetlinkMessage(RTM_NEWSTATS, header).attribute(IFLA_STATS_LINK_64, &stats, sizeof stats);
+    const std::optional<LinkStatsMessage> read = readLinkStatsMessage(full.message());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->index, 7);
+    EXPECT_TRUE(read->hasCounters);
+    EXPECT_EQ(read->receivedBytes, 0xFFFF'FFFF'0000'0001ull);
+    EXPECT_EQ(read->sentBytes, 42u);
+
+    // Without the link statistics, or with fewer bytes than they take, the
+    // link has no counters.
+    const std::uint32_t other = 1;
+    for (const NetlinkMessage& message :
+         {NetlinkMessage(RTM_NEWSTATS, header),
+          NetlinkMessage(RTM_NEWSTATS, header).attribute(IFLA_STATS_LINK_64, &stats, sizeof stats - 8),
+          NetlinkMessage(RTM_NEWSTATS, header).attribute(IFLA_STATS_LINK_XSTATS, &other, sizeof other)}) {
+        const std::optional<LinkStatsMessage> partial = readLinkStatsMessage(message.message());
+        ASSERT_TRUE(partial);
+        EXPECT_EQ(partial->index, 7);
+        EXPECT_FALSE(partial->hasCounters);
+    }
+
+    // Another kind of message is no statistics at all.
+    EXPECT_FALSE(readLinkStatsMessage(NetlinkMessage(RTM_NEWLINK, header).message()));
+}
+
+TEST(RtnetlinkMessagesTest, LinkMessagesGiveNameStateAndCounters) {
+    ifinfomsg link{};
+    link.ifi_index = 3;
+    link.ifi_flags = IFF_UP | IFF_LOOPBACK;
+    const char name[] = "lo";
+    rtnl_link_stats64 stats64{};
+    stats64.rx_bytes = 1ull << 40;
+    stats64.tx_bytes = 9;
+    rtnl_link_stats stats32{};
+    stats32.rx_bytes = 11;
+    stats32.tx_bytes = 12;
+
+    const std::optional<LinkMessage> both = readLinkMessage(NetlinkMessage(RTM_NEWLINK, link)
+                                                                .attribute(IFLA_IFNAME, name, sizeof name)
+                                                                .attribute(IFLA_STATS, &stats32, sizeof stats32)
+                                                                .attribute(IFLA_STATS64, &stats64, sizeof stats64)
+                                                                .message());
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->index, 3);
+    EXPECT_EQ(both->interface.name, q("lo"));
+    EXPECT_TRUE(both->interface.isUp);
+    EXPECT_TRUE(both->interface.isLoopback);
+    EXPECT_TRUE(both->interface.hasCounters);
+    EXPECT_EQ(both->interface.receivedBytes, 1ull << 40);  // the 64-bit counters win
+    EXPECT_EQ(both->interface.sentBytes, 9u);
+
+    const std::optional<LinkMessage> old = readLinkMessage(
+        NetlinkMessage(RTM_NEWLINK, link).attribute(IFLA_IFNAME, name, sizeof name).attribute(IFLA_STATS, &stats32, sizeof stats32).message());
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->interface.receivedBytes, 11u);
+    EXPECT_EQ(old->interface.sentBytes, 12u);
+
+    const std::optional<LinkMessage> bare =
+        readLinkMessage(NetlinkMessage(RTM_NEWLINK, link).attribute(IFLA_IFNAME, name, sizeof name).message());
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->interface.hasCounters);
+
+    EXPECT_FALSE(readLinkMessage(NetlinkMessage(RTM_NEWLINK, link).message()));  // no name
+    EXPECT_FALSE(readLinkMessage(
+        NetlinkMessage(RTM_NEWADDR, link).attribute(IFLA_IFNAME, name, sizeof name).message()));
 }
 
 // The kernel marks a Wi-Fi device in sysfs with a "phy80211" link (cfg80211)
