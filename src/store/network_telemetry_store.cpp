@@ -2,6 +2,7 @@
 
 #include "notifications/notification_context.h"
 #include "notifications/zembo_notification_center.h"
+#include "platform/system_time_zone.h"
 #include "platform/termination_watcher.h"
 #include "telemetry/model/calendar_windows.h"
 #include "telemetry/network/network_naming.h"
@@ -139,7 +140,8 @@ QTimeZone NetworkTelemetryStore::timeZone() const {
     if (tickCalendar_) {
         return tickCalendar_->timeZone();
     }
-    return timeZone_.value_or(QTimeZone::systemTimeZone());
+    // Looked up again only when the system's zone may have changed: a tick asks every two seconds.
+    return timeZone_ ? *timeZone_ : SystemTimeZone::shared().current();
 }
 
 void NetworkTelemetryStore::setSelectedPeriod(UsagePeriod period) {

@@ -1,0 +1,78 @@
+#include "platform/system_time_zone.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// The zone is looked up once and again only after a sign that it changed;
+// the lookups are counted, the zone files live in a folder of the test's own.
+TEST(SystemTimeZoneTest, LooksTheZoneUpAgainOnlyAfterItMayHaveChanged) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("timezone")), "Europe/Berlin\n"));
+    int lookups = 0;
+    QByteArray zoneId = "Europe/Berlin";
+    SystemTimeZone zone(folder.path(), [&] {
+        ++lookups;
+        return QTimeZone(zoneId);
+    });
+    const QByteArray tzBefore = qgetenv("TZ");
+
+    struct Step {
+        const char* change;
+        std::function<bool()> apply;
+        bool looksUp;
+    };
+    const std::vector<Step> steps = {
+        {"the first call", [] { return true; }, true},
+        {"nothing", [] { return true; }, false},
+        {"another file written", [&] { return writeFile(folder.filePath(QStringLiteral("hosts")), "x"); }, false},
+        {"the zone file written",
+         [&] {
+             zoneId = "Asia/Tokyo";
+             return writeFile(folder.filePath(QStringLiteral("timezone")), "Asia/Tokyo\n");
+         },
+         true},
+        {"nothing after the change", [] { return true; }, false},
+        {"a link put in place by renaming",
+         [&] {
+             zoneId = "America/New_York";
+             return QFile::link(QStringLiteral("/usr/share/zoneinfo/America/New_York"),
+                                folder.filePath(QStringLiteral("next"))) &&
+                    QDir(folder.path()).rename(QStringLiteral("next"), QStringLiteral("localtime"));
+         },
+         true},
+        {"the link removed", [&] { return QFile::remove(folder.filePath(QStringLiteral("localtime"))); }, true},
+        {"the TZ variable set", [] { return qputenv("TZ", "Pacific/Auckland"); }, true},
+        {"the TZ variable unchanged", [] { return true; }, false},
+        {"the TZ variable back",
+         [&] { return tzBefore.isNull() ? qunsetenv("TZ") : qputenv("TZ", tzBefore); }, true},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(step.apply()) << step.change;
+        const int before = lookups;
+        const QTimeZone current = zone.current();
+        EXPECT_EQ(lookups - before, step.looksUp ? 1 : 0) << step.change;
+        EXPECT_EQ(current.id(), zoneId) << step.change;
+    }
+
+    // Without its folder there is nothing to watch: every call looks up.
+    ASSERT_TRUE(folder.remove());
+    zone.current();
+    const int before = lookups;
+    zone.current();
+    zone.current();
+    EXPECT_EQ(lookups - before, 2);
+}
+
+}  // namespace
+}  // namespace zembo
