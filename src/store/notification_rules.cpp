@@ -282,7 +282,8 @@ void NotificationRules::evaluateUnusualUsage(std::uint64_t tickBytes,
     const Date recentStart = at - kRecentWindowSeconds;
     const Date baselineStart = at - kBaselineWindowStartSeconds;
     const auto first = inTimeOrder ? firstDeltaFrom(recentUsageDeltas, baselineStart) : recentUsageDeltas.begin();
-    for (const UsageDeltaSample& sample : std::ranges::subrange(first, recentUsageDeltas.end())) {
+    const auto last = inTimeOrder ? firstDeltaFrom(recentUsageDeltas, at) : recentUsageDeltas.end();
+    for (const UsageDeltaSample& sample : std::ranges::subrange(first, last)) {
         const std::uint64_t bytes = saturatingAdd(sample.receivedBytes, sample.sentBytes);
         if (sample.date >= recentStart && sample.date < at) {
             recent = saturatingAdd(recent, bytes);

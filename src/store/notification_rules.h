@@ -56,7 +56,8 @@ public:
         std::uint64_t tickBytes = 0;
         // The two-hour log, already pruned to this tick.
         const std::vector<UsageDeltaSample>& recentUsageDeltas;
-        // Whether the log is in time order: then only its newest samples are read.
+        // Whether the log is in time order: then only the samples of the
+        // windows up to the tick are read.
         bool recentUsageDeltasInOrder = false;
     };
 

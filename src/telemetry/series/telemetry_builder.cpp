@@ -61,7 +61,8 @@ RecentWindows recentWindows(const std::vector<UsageDeltaSample>& deltas, bool in
     };
     RecentWindows windows;
     const auto first = inTimeOrder ? firstDeltaFrom(deltas, hourStart) : deltas.begin();
-    for (const UsageDeltaSample& s : std::ranges::subrange(first, deltas.end())) {
+    const auto last = inTimeOrder ? firstDeltaFrom(deltas, end) : deltas.end();
+    for (const UsageDeltaSample& s : std::ranges::subrange(first, last)) {
         if (!(s.date >= hourStart && s.date < end) || !s.networkKey || *s.networkKey != key) {
             continue;
         }

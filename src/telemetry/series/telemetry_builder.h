@@ -30,8 +30,8 @@ struct TelemetryBuildInput {
     // When given (and built for the calendar's time zone), periods read only
     // their own days through it; otherwise every bucket is scanned.
     const UsageHistoryIndex* index = nullptr;
-    // Whether `recentUsageDeltas` is in time order: then only its newest
-    // hour is read.
+    // Whether `recentUsageDeltas` is in time order: then only the samples
+    // of the last hour up to the tick are read.
     bool recentUsageDeltasInOrder = false;
 };
 
