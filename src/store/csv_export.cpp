@@ -77,7 +77,8 @@ QString NetworkTelemetryStore::exportCSV() const {
     std::vector<std::pair<std::u32string, std::pair<QString, const UsageBucket*>>> entries;
     for (const auto& [period, map] : networkUsageBuckets_) {
         for (const auto& [key, bucket] : map) {
-            entries.emplace_back(sortKey(key), std::pair{key, &bucket});
+            const QString text = key.text();
+            entries.emplace_back(sortKey(text), std::pair{text, &bucket});
         }
     }
     sortByKey(entries);

@@ -164,7 +164,7 @@ void NetworkTelemetryStore::applyRestoredHistory(TelemetryPersistenceSnapshot sn
     speedScalesByNetwork_ = std::move(snapshot.speedScalesByNetwork);
     speedBuckets_ = std::move(snapshot.speedBuckets);
     usageBuckets_ = std::move(snapshot.usageBuckets);
-    networkUsageBuckets_ = std::move(snapshot.networkUsageBuckets).value_or(UsageBucketsByPeriod{});
+    networkUsageBuckets_ = std::move(snapshot.networkUsageBuckets).value_or(NetworkUsageBucketsByPeriod{});
     recent_.recentUsageDeltas = std::move(snapshot.recentUsageDeltas).value_or(std::vector<UsageDeltaSample>{});
     recentDeltasInOrder_ = deltasInTimeOrder(recent_.recentUsageDeltas);
     usageTrendValues_ = std::move(snapshot.usageTrendValues);
@@ -174,13 +174,15 @@ void NetworkTelemetryStore::applyRestoredHistory(TelemetryPersistenceSnapshot sn
 void NetworkTelemetryStore::ensureHistoryIndex(const Calendar& calendar) {
     static const UsageBucketMap kNoUsage;
     static const SpeedBucketMap kNoSpeed;
-    auto usageToday = [](const UsageBucketsByPeriod& m) -> const UsageBucketMap& {
+    static const NetworkUsageBucketMap kNoNetworkUsage;
+    auto usageToday = [](const auto& m, const auto& none) -> decltype(none) {
         const auto it = m.find(UsagePeriod::today);
-        return it == m.end() ? kNoUsage : it->second;
+        return it == m.end() ? none : it->second;
     };
-    if (!historyIndex_.usage.isBuiltFor(calendar)) historyIndex_.usage.rebuild(usageToday(usageBuckets_), calendar);
+    if (!historyIndex_.usage.isBuiltFor(calendar))
+        historyIndex_.usage.rebuild(usageToday(usageBuckets_, kNoUsage), calendar);
     if (!historyIndex_.networkUsage.isBuiltFor(calendar))
-        historyIndex_.networkUsage.rebuild(usageToday(networkUsageBuckets_), calendar);
+        historyIndex_.networkUsage.rebuild(usageToday(networkUsageBuckets_, kNoNetworkUsage), calendar);
     if (!historyIndex_.speed.isBuiltFor(calendar)) {
         const auto it = speedBuckets_.find(SpeedPeriod::today);
         historyIndex_.speed.rebuild(it == speedBuckets_.end() ? kNoSpeed : it->second, calendar);
@@ -352,7 +354,7 @@ void NetworkTelemetryStore::tick() {
             recentDeltasInOrder_ && (deltas.size() < 2 || deltas[deltas.size() - 2].date <= deltas.back().date);
         const UsageBucket& all = usageBuckets_[UsagePeriod::today][todayKey];
         historyIndex_.usage.put(todayKey, all.markerDate, all.receivedBytes, all.sentBytes, cal);
-        const QString networkKey = networkBucketKey(key, todayKey);
+        const NetworkBucketKey networkKey = networkBucketKey(key, todayKey);
         const UsageBucket& own = networkUsageBuckets_[UsagePeriod::today][networkKey];
         historyIndex_.networkUsage.put(networkKey, own.markerDate, own.receivedBytes, own.sentBytes, cal);
         scheduleSave();

@@ -97,7 +97,7 @@ public:
     // Read access for the exporters, the rules and tests.
     const NetworkTotalMap& networkTotals() const { return networkTotals_; }
     const UsageBucketsByPeriod& usageBuckets() const { return usageBuckets_; }
-    const UsageBucketsByPeriod& networkUsageBuckets() const { return networkUsageBuckets_; }
+    const NetworkUsageBucketsByPeriod& networkUsageBuckets() const { return networkUsageBuckets_; }
     const SpeedBucketsByPeriod& speedBuckets() const { return speedBuckets_; }
     const SpeedScaleMap& speedScalesByNetwork() const { return speedScalesByNetwork_; }
     const std::vector<UsageDeltaSample>& recentUsageDeltas() const { return recent_.recentUsageDeltas; }
@@ -153,7 +153,7 @@ private:
     SpeedScaleMap speedScalesByNetwork_;
     SpeedBucketsByPeriod speedBuckets_;
     UsageBucketsByPeriod usageBuckets_;
-    UsageBucketsByPeriod networkUsageBuckets_;
+    NetworkUsageBucketsByPeriod networkUsageBuckets_;
     std::vector<double> usageTrendValues_;
     RecentUsage recent_;  // session key, usage, trend and the two-hour log
     // Whether the log's samples are in time order. They are while the clock

@@ -14,7 +14,7 @@ namespace zembo::testing {
 // The history a test records tick by tick, with its day index.
 struct RecordedHistory {
     UsageBucketsByPeriod usage;
-    UsageBucketsByPeriod perNetwork;
+    NetworkUsageBucketsByPeriod perNetwork;
     SpeedBucketsByPeriod speed;
     RecentUsage recent;
     UsageHistoryIndex index;
@@ -30,7 +30,7 @@ inline void recordIndexedTick(RecordedHistory& h, const QString& network, std::u
     const QString key = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
     const UsageBucket& all = h.usage[UsagePeriod::today][key];
     h.index.usage.put(key, all.markerDate, all.receivedBytes, all.sentBytes, cal);
-    const QString own = networkBucketKey(network, key);
+    const NetworkBucketKey own = networkBucketKey(network, key);
     const UsageBucket& mine = h.perNetwork[UsagePeriod::today][own];
     h.index.networkUsage.put(own, mine.markerDate, mine.receivedBytes, mine.sentBytes, cal);
     const SpeedBucket& rate = h.speed[SpeedPeriod::today][key];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/date.h"
+#include "telemetry/history/network_bucket_key.h"
 #include "telemetry/model/periods.h"
 
 #include <QString>
@@ -78,6 +79,9 @@ using SpeedScaleMap = std::map<QString, AdaptiveSpeedScale>;
 using UsageBucketMap = std::map<QString, UsageBucket>;
 using SpeedBucketMap = std::map<QString, SpeedBucket>;
 using UsageBucketsByPeriod = std::map<UsagePeriod, UsageBucketMap>;
+// The usage buckets of each network, keyed by network and window.
+using NetworkUsageBucketMap = std::map<NetworkBucketKey, UsageBucket>;
+using NetworkUsageBucketsByPeriod = std::map<UsagePeriod, NetworkUsageBucketMap>;
 using SpeedBucketsByPeriod = std::map<SpeedPeriod, SpeedBucketMap>;
 
 // Thrown by encode() (a rate or date that is not finite: JSON has no such

@@ -307,7 +307,7 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
         return;
     }
     // Both optional members are always written, empty when there is nothing.
-    static const UsageBucketsByPeriod kNoBuckets;
+    static const NetworkUsageBucketsByPeriod kNoBuckets;
     static const std::vector<UsageDeltaSample> kNoDeltas;
     const std::vector<double> trend =
         history.usageTrendValues ? lastTrendValues(*history.usageTrendValues) : std::vector<double>{};

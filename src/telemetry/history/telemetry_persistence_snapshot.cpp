@@ -22,9 +22,17 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 
 // Years of records lie scattered over the heap: while one record is
 // written, the texts of the next are already on their way.
-template <typename Record>
-void prefetchTexts(const QString& key, const Record& record) {
-    __builtin_prefetch(key.constData());
+const QString& keyText(const QString& key, QString&) { return key; }
+const QString& keyText(const NetworkBucketKey& key, QString& scratch) {
+    key.spell(scratch);
+    return scratch;
+}
+const QString& mainText(const QString& key) { return key; }
+const QString& mainText(const NetworkBucketKey& key) { return key.window(); }
+
+template <typename Key, typename Record>
+void prefetchTexts(const Key& key, const Record& record) {
+    __builtin_prefetch(mainText(key).constData());
     if constexpr (requires { record.label; }) {
         __builtin_prefetch(record.label.constData());
     }
@@ -35,15 +43,16 @@ void prefetchTexts(const QString& key, const Record& record) {
     }
 }
 
-template <typename Record>
-void writeKeyedRecords(JsonWriter& writer, const std::map<QString, Record>& records) {
+template <typename Key, typename Record>
+void writeKeyedRecords(JsonWriter& writer, const std::map<Key, Record>& records) {
+    QString scratch;
     writer.beginObject();
     for (auto it = records.begin(); it != records.end();) {
         const auto next = std::next(it);
         if (next != records.end()) {
             prefetchTexts(next->first, next->second);
         }
-        writer.key(it->first);
+        writer.key(keyText(it->first, scratch));
         history_json::write(writer, it->second);
         it = next;
     }
@@ -52,8 +61,8 @@ void writeKeyedRecords(JsonWriter& writer, const std::map<QString, Record>& reco
 
 // A map keyed by a period is written as an array alternating the period's
 // raw value and that period's inner map.
-template <typename Period, typename Record>
-void writePeriodArray(JsonWriter& writer, const std::map<Period, std::map<QString, Record>>& byPeriod) {
+template <typename Period, typename Records>
+void writePeriodArray(JsonWriter& writer, const std::map<Period, Records>& byPeriod) {
     writer.beginArray();
     for (const auto& [period, records] : byPeriod) {
         writer.value(rawValue(period));
@@ -62,8 +71,8 @@ void writePeriodArray(JsonWriter& writer, const std::map<Period, std::map<QStrin
     writer.endArray();
 }
 
-template <typename Period, typename Record>
-std::size_t recordCount(const std::map<Period, std::map<QString, Record>>& byPeriod) {
+template <typename Period, typename Records>
+std::size_t recordCount(const std::map<Period, Records>& byPeriod) {
     std::size_t count = 0;
     for (const auto& [period, records] : byPeriod) {
         count += records.size();
@@ -122,8 +131,11 @@ public:
         switch (top.role) {
             case Role::root: section_ = sectionOf(name); break;
             case Role::keyedRecords:
-                // The per-network maps' keys are each their own; the
-                // other bucket maps share their windows' keys.
+                if (std::holds_alternative<NetworkUsageBucketMap*>(top.target)) {
+                    networkKey(name);
+                    break;
+                }
+                // The bucket maps share their windows' keys.
                 recordKey_ = top.sharesWindowKeys
                                  ? cache_.windowKey(name)
                                  : QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -135,6 +147,29 @@ public:
         return true;
     }
 
+    // A per-network bucket's key: the network's identity, shared with the
+    // network's other buckets, and the window, shared with the usage
+    // buckets' keys.
+    void networkKey(const std::string& name) {
+        const std::size_t separator = name.find('\x1f');
+        if (separator == std::string::npos) {
+            recordKeyUtf8_.assign(name);
+            recordKey_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+            networkKey_ = NetworkBucketKey(recordKey_);
+            return;
+        }
+        const std::string_view identity(name.data(), separator);
+        recordKeyUtf8_.assign(name, separator + 1);
+        recordKey_ = cache_.windowKey(recordKeyUtf8_);
+        if (!networkKey_.hasIdentity() || identity != lastIdentityUtf8_) {
+            lastIdentityUtf8_.assign(identity);
+            networkKey_ = NetworkBucketKey(QString::fromUtf8(identity.data(), static_cast<qsizetype>(identity.size())),
+                                           recordKey_);
+        } else {
+            networkKey_ = NetworkBucketKey::sameNetwork(networkKey_, recordKey_);
+        }
+    }
+
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override {
         fail("not JSON at byte " + std::to_string(position) + ": " + error.what());
     }
@@ -142,8 +177,8 @@ public:
 private:
     enum class Role { root, keyedRecords, periodArray, deltaList, trendList, record, skip };
     enum class Section { other, totals, scales, speedBuckets, usageBuckets, networkUsageBuckets, deltas, trend, savedAt };
-    using Target = std::variant<NetworkTotalMap*, SpeedScaleMap*, UsageBucketMap*, SpeedBucketMap*,
-                                std::vector<UsageDeltaSample>*>;
+    using Target = std::variant<NetworkTotalMap*, SpeedScaleMap*, UsageBucketMap*, NetworkUsageBucketMap*,
+                                SpeedBucketMap*, std::vector<UsageDeltaSample>*>;
     enum class PeriodMap { speed, usage, networkUsage };
 
     struct Frame {
@@ -155,6 +190,7 @@ private:
         std::optional<int> period;  // the title just read in a period array
         bool sharesWindowKeys = false;  // a map of speed or usage buckets by window
         QString recordKey;          // for a record: its key in the map
+        NetworkBucketKey networkKey;  // the same in a map of per-network buckets
     };
 
     static Section sectionOf(const std::string& name) {
@@ -347,8 +383,12 @@ private:
                     fail("record is not a JSON object");
                 }
                 if (top.role == Role::keyedRecords) {
+                    // A per-network bucket's window key is the window part of its key.
                     cache_.setRecordKey(recordKeyUtf8_, recordKey_);
                     startRecord(top.target, recordKey_);
+                    if (std::holds_alternative<NetworkUsageBucketMap*>(top.target)) {
+                        stack_.back().networkKey = networkKey_;
+                    }
                 } else {
                     cache_.setRecordKey({}, {});
                     startRecord(top.target, QString());
@@ -432,6 +472,9 @@ private:
                 using C = std::remove_pointer_t<decltype(container)>;
                 if constexpr (std::is_same_v<C, std::vector<UsageDeltaSample>>) {
                     container->push_back(history_json::build<UsageDeltaSample>(fields_, &cache_));
+                } else if constexpr (std::is_same_v<C, NetworkUsageBucketMap>) {
+                    container->insert_or_assign(container->end(), std::move(frame.networkKey),
+                                                history_json::build<UsageBucket>(fields_, &cache_));
                 } else {
                     // Keys usually come in order: append at the end in O(1).
                     container->insert_or_assign(container->end(), std::move(frame.recordKey),
@@ -465,6 +508,8 @@ private:
     Section section_ = Section::other;
     QString recordKey_;
     std::string recordKeyUtf8_;
+    NetworkBucketKey networkKey_;
+    std::string lastIdentityUtf8_;
     history_json::TextCache cache_;
     int field_ = -1;
     FieldValues fields_;

@@ -20,7 +20,7 @@ struct TelemetryPersistenceSnapshot {
     SpeedScaleMap speedScalesByNetwork;
     SpeedBucketsByPeriod speedBuckets;
     UsageBucketsByPeriod usageBuckets;
-    std::optional<UsageBucketsByPeriod> networkUsageBuckets;
+    std::optional<NetworkUsageBucketsByPeriod> networkUsageBuckets;
     std::optional<std::vector<UsageDeltaSample>> recentUsageDeltas;
     std::vector<double> usageTrendValues;
     Date savedAt;
@@ -34,7 +34,7 @@ struct TelemetryHistoryView {
     const SpeedScaleMap* speedScalesByNetwork = nullptr;
     const SpeedBucketsByPeriod* speedBuckets = nullptr;
     const UsageBucketsByPeriod* usageBuckets = nullptr;
-    const UsageBucketsByPeriod* networkUsageBuckets = nullptr;
+    const NetworkUsageBucketsByPeriod* networkUsageBuckets = nullptr;
     const std::vector<UsageDeltaSample>* recentUsageDeltas = nullptr;
     const std::vector<double>* usageTrendValues = nullptr;
 };

@@ -12,7 +12,8 @@ constexpr double kRecentUsageWindowSeconds = 7200.0;
 
 // A bucket that is missing, or stored under a key it does not carry (a
 // restored bucket without window key), starts over from zero.
-UsageBucket& usageBucketFor(UsageBucketMap& map, const QString& mapKey, const QString& windowKey,
+template <typename Map>
+UsageBucket& usageBucketFor(Map& map, const typename Map::key_type& mapKey, const QString& windowKey,
                             const QString& label, Date now) {
     auto it = map.find(mapKey);
     if (it == map.end() || it->second.windowKey != windowKey) {
@@ -27,8 +28,8 @@ UsageBucket& usageBucketFor(UsageBucketMap& map, const QString& mapKey, const QS
 
 }  // namespace
 
-QString networkBucketKey(const QString& identityKey, const QString& windowKey) {
-    return identityKey + kNetworkBucketSeparator + windowKey;
+NetworkBucketKey networkBucketKey(const QString& identityKey, const QString& windowKey) {
+    return NetworkBucketKey(identityKey, windowKey);
 }
 
 QString recordedSlotLabel(UsagePeriod period, Date t, const Calendar& calendar) {
@@ -103,7 +104,7 @@ std::vector<UsageDeltaSample>::const_iterator firstDeltaFrom(const std::vector<U
                                 [from](const UsageDeltaSample& s) { return s.date < from; });
 }
 
-void recordUsage(UsageBucketsByPeriod& usageBuckets, UsageBucketsByPeriod& networkUsageBuckets, RecentUsage& recent,
+void recordUsage(UsageBucketsByPeriod& usageBuckets, NetworkUsageBucketsByPeriod& networkUsageBuckets, RecentUsage& recent,
                  std::uint64_t received, std::uint64_t sent, const QString& networkKey, Date t, Date now,
                  const Calendar& calendar) {
     if (recent.currentSessionNetworkKey == networkKey) {
@@ -121,12 +122,12 @@ void recordUsage(UsageBucketsByPeriod& usageBuckets, UsageBucketsByPeriod& netwo
     for (UsagePeriod period : kRecordedUsagePeriods) {
         const QString label = recordedSlotLabel(period, t, calendar);
         const QString key = usageWindowKey(period, label, t, calendar);
-        for (auto [map, mapKey] : {std::pair{&usageBuckets[period], key},
-                                   std::pair{&networkUsageBuckets[period], networkBucketKey(networkKey, key)}}) {
-            UsageBucket& bucket = usageBucketFor(*map, mapKey, key, label, now);
-            bucket.receivedBytes = saturatingAdd(bucket.receivedBytes, received);
-            bucket.sentBytes = saturatingAdd(bucket.sentBytes, sent);
-            bucket.markerDate = t;
+        for (UsageBucket* bucket : {&usageBucketFor(usageBuckets[period], key, key, label, now),
+                                    &usageBucketFor(networkUsageBuckets[period], networkBucketKey(networkKey, key),
+                                                    key, label, now)}) {
+            bucket->receivedBytes = saturatingAdd(bucket->receivedBytes, received);
+            bucket->sentBytes = saturatingAdd(bucket->sentBytes, sent);
+            bucket->markerDate = t;
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/calendar.h"
+#include "telemetry/history/network_bucket_key.h"
 #include "telemetry/history/store_records.h"
 
 #include <QChar>
@@ -9,10 +10,7 @@
 
 namespace zembo {
 
-// Separates the identity key from the window key in per-network bucket keys.
-inline constexpr QChar kNetworkBucketSeparator = QChar(0x1F);
-
-QString networkBucketKey(const QString& identityKey, const QString& windowKey);
+NetworkBucketKey networkBucketKey(const QString& identityKey, const QString& windowKey);
 
 // The six periods that are recorded; the others are derived from them.
 inline constexpr std::array<UsagePeriod, 6> kRecordedUsagePeriods = {
@@ -40,7 +38,7 @@ void recordSpeed(SpeedBucketsByPeriod& speedBuckets, double downloadMbps, double
 
 // Adds a tick's usage to the session, the two-hour log and the usage
 // buckets of all networks and of the tick's network.
-void recordUsage(UsageBucketsByPeriod& usageBuckets, UsageBucketsByPeriod& networkUsageBuckets, RecentUsage& recent,
+void recordUsage(UsageBucketsByPeriod& usageBuckets, NetworkUsageBucketsByPeriod& networkUsageBuckets, RecentUsage& recent,
                  std::uint64_t received, std::uint64_t sent, const QString& networkKey, Date t, Date now,
                  const Calendar& calendar);
 

@@ -159,13 +159,12 @@ void BucketDayIndex::markBuilt(const Calendar& calendar) {
     timeZoneId_ = calendar.timeZone().id();
 }
 
-std::uint32_t BucketDayIndex::identityOf(const QString& key) {
+std::uint32_t BucketDayIndex::identityOf(const NetworkBucketKey& key) {
     if (!perNetwork_) {
         return 0;
     }
     // As identityKeyOfNetworkBucket, without a new string for every bucket.
-    const qsizetype separator = key.indexOf(kNetworkBucketSeparator);
-    const QStringView identity = (separator < 0 ? QStringView(key) : QStringView(key).left(separator)).trimmed();
+    const QStringView identity = key.identity().trimmed();
     // A handful of networks.
     for (std::size_t i = 0; i < identities_.size(); ++i) {
         if (identities_[i] == identity) {
@@ -227,10 +226,18 @@ void BucketDayIndex::rebuildFrom(const Buckets& buckets, const Calendar& calenda
     markBuilt(calendar);
 }
 
+namespace {
+auto usageFields(const UsageBucket& bucket) {
+    return std::tuple(bucket.markerDate, bucket.receivedBytes, bucket.sentBytes);
+}
+}  // namespace
+
 void BucketDayIndex::rebuild(const UsageBucketMap& buckets, const Calendar& calendar) {
-    rebuildFrom(buckets, calendar, [](const UsageBucket& bucket) {
-        return std::tuple(bucket.markerDate, bucket.receivedBytes, bucket.sentBytes);
-    });
+    rebuildFrom(buckets, calendar, usageFields);
+}
+
+void BucketDayIndex::rebuild(const NetworkUsageBucketMap& buckets, const Calendar& calendar) {
+    rebuildFrom(buckets, calendar, usageFields);
 }
 
 void BucketDayIndex::rebuild(const SpeedBucketMap& buckets, const Calendar& calendar) {
@@ -239,7 +246,7 @@ void BucketDayIndex::rebuild(const SpeedBucketMap& buckets, const Calendar& cale
     });
 }
 
-void BucketDayIndex::put(const QString& key, Date marker, std::uint64_t received, std::uint64_t sent,
+void BucketDayIndex::put(const NetworkBucketKey& key, Date marker, std::uint64_t received, std::uint64_t sent,
                          const Calendar& calendar) {
     revision_ = nextRevision();
     const QDateTime local = calendar.localDateTime(marker);
@@ -309,7 +316,7 @@ std::vector<QString> BucketDayIndex::keysBetween(QDate from, QDate to) const {
     std::vector<QString> keys;
     for (auto it = days_.lower_bound(from); it != days_.end() && it->first <= to; ++it) {
         for (const Entry& entry : it->second.entries) {
-            keys.push_back(entry.key);
+            keys.push_back(entry.key.text());
         }
     }
     return keys;

@@ -41,7 +41,7 @@ public:
     };
     // One bucket; years of them are indexed, so an entry is kept small.
     struct Entry {
-        QString key;  // shares the bucket map's key where it can
+        NetworkBucketKey key;  // shares the bucket map's key (or its parts)
         Date marker;
         std::uint64_t received = 0;
         std::uint64_t sent = 0;
@@ -62,9 +62,10 @@ public:
     explicit BucketDayIndex(bool perNetwork = false) : perNetwork_(perNetwork) {}
 
     void rebuild(const UsageBucketMap& buckets, const Calendar& calendar);
+    void rebuild(const NetworkUsageBucketMap& buckets, const Calendar& calendar);
     void rebuild(const SpeedBucketMap& buckets, const Calendar& calendar);
     // Records the current state of one bucket (new or changed).
-    void put(const QString& key, Date marker, std::uint64_t received, std::uint64_t sent, const Calendar& calendar);
+    void put(const NetworkBucketKey& key, Date marker, std::uint64_t received, std::uint64_t sent, const Calendar& calendar);
     void clear();
     // Whether the index was built for this calendar's time zone.
     bool isBuiltFor(const Calendar& calendar) const { return built_ && timeZoneId_ == calendar.timeZone().id(); }
@@ -84,9 +85,7 @@ private:
     static std::uint64_t nextRevision();
     template <typename Buckets, typename Fields>
     void rebuildFrom(const Buckets& buckets, const Calendar& calendar, Fields fields);
-    Entry makeEntry(const QString& key, Date marker, std::uint64_t received, std::uint64_t sent,
-                    const Calendar& calendar);
-    std::uint32_t identityOf(const QString& key);
+    std::uint32_t identityOf(const NetworkBucketKey& key);
     // Adds an entry's bytes to its day's and month's sums, or takes them away.
     void count(Day& day, const Entry& entry, bool add);
     void markBuilt(const Calendar& calendar);

@@ -74,8 +74,9 @@ RecentWindows recentWindows(const std::vector<UsageDeltaSample>& deltas, bool in
     return windows;
 }
 
-const UsageBucketMap& todayMap(const UsageBucketsByPeriod& buckets) {
-    static const UsageBucketMap kEmpty;
+template <typename ByPeriod>
+const typename ByPeriod::mapped_type& todayMap(const ByPeriod& buckets) {
+    static const typename ByPeriod::mapped_type kEmpty;
     const auto it = buckets.find(UsagePeriod::today);
     return it == buckets.end() ? kEmpty : it->second;
 }
@@ -158,7 +159,7 @@ bool hasEmptyBucket(const BucketDayIndex& index, QDate day) {
 
 void buildBreakdowns(PeriodSeries& series, const TelemetryBuildInput& input, const UsageHistoryIndex* index,
                      const ZemboCustomRange& customRange, Date now, const Calendar& calendar) {
-    const UsageBucketMap& networkToday = todayMap(input.networkUsageBuckets);
+    const NetworkUsageBucketMap& networkToday = todayMap(input.networkUsageBuckets);
     series.breakdown.clear();
     for (BreakdownPeriod period : kAllBreakdownPeriods) {
         const UsagePeriod usage = usagePeriod(period);

@@ -19,7 +19,7 @@ struct TelemetryBuildInput {
     const NetworkTotalMap& networkTotals;
     const std::map<QString, ProviderDetails>& providerDetailsByNetwork;
     const UsageBucketsByPeriod& usageBuckets;
-    const UsageBucketsByPeriod& networkUsageBuckets;
+    const NetworkUsageBucketsByPeriod& networkUsageBuckets;
     const SpeedBucketsByPeriod& speedBuckets;
     const std::vector<UsageDeltaSample>& recentUsageDeltas;
     Date currentSessionStartedAt;

@@ -16,7 +16,9 @@ QString identityKeyOfNetworkBucket(const QString& compositeKey) {
     return (separator < 0 ? compositeKey : compositeKey.left(separator)).trimmed();
 }
 
-NetworkPeriodUsage networkUsageInPeriod(UsagePeriod period, const UsageBucketMap& networkTodayBuckets, Date now,
+QString identityKeyOfNetworkBucket(const NetworkBucketKey& key) { return key.identity().trimmed().toString(); }
+
+NetworkPeriodUsage networkUsageInPeriod(UsagePeriod period, const NetworkUsageBucketMap& networkTodayBuckets, Date now,
                                         const ZemboCustomRange& customRange, const Calendar& calendar) {
     // Keyed sums in the order a map of keys yields them.
     std::map<QString, std::uint64_t> sums;

@@ -18,9 +18,10 @@ using NetworkPeriodUsage = std::vector<std::pair<QString, std::uint64_t>>;
 // The identity key of a per-network bucket key: the text before the first
 // separator, trimmed; empty when there is none to use.
 QString identityKeyOfNetworkBucket(const QString& compositeKey);
+QString identityKeyOfNetworkBucket(const NetworkBucketKey& key);
 
 // Per-network sums of one period by a plain scan of the per-network today buckets.
-NetworkPeriodUsage networkUsageInPeriod(UsagePeriod period, const UsageBucketMap& networkTodayBuckets, Date now,
+NetworkPeriodUsage networkUsageInPeriod(UsagePeriod period, const NetworkUsageBucketMap& networkTodayBuckets, Date now,
                                         const ZemboCustomRange& customRange, const Calendar& calendar);
 
 // Whether the usage no stored network accounts for is shown as

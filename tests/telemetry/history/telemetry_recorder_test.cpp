@@ -11,7 +11,7 @@ Date at(int y, int m, int d, int h = 0, int mi = 0, double s = 0) { return kCal.
 
 struct RecorderFixture : ::testing::Test {
     UsageBucketsByPeriod usage;
-    UsageBucketsByPeriod perNetwork;
+    NetworkUsageBucketsByPeriod perNetwork;
     RecentUsage recent;
     SpeedBucketsByPeriod speed;
 
@@ -35,7 +35,7 @@ TEST_F(RecorderFixture, UsageLandsInOneBucketPerWindowAndPerNetwork) {
     EXPECT_EQ(today.at("day:2026-3-8:14").receivedBytes, 5u);
 
     const auto& todayA = perNetwork[UsagePeriod::today];
-    const QString aKey = networkBucketKey("A", "day:2026-3-7:14");
+    const NetworkBucketKey aKey = networkBucketKey("A", "day:2026-3-7:14");
     EXPECT_EQ(todayA.at(aKey).receivedBytes, 300u);
     EXPECT_EQ(todayA.at(aKey).windowKey, QString("day:2026-3-7:14"));
     EXPECT_EQ(todayA.at(networkBucketKey("B", "day:2026-3-7:14")).receivedBytes, 1000u);

@@ -32,7 +32,7 @@ TEST(UsageHistoryIndexTest, IndexedBuildEqualsPlainScan) {
         const Date end = cal.date(2027, 1, 20);
         std::uint64_t step = 0;
         index.usage.rebuild(UsageBucketMap{}, cal);
-        index.networkUsage.rebuild(UsageBucketMap{}, cal);
+        index.networkUsage.rebuild(NetworkUsageBucketMap{}, cal);
         index.speed.rebuild(SpeedBucketMap{}, cal);
         while (t < end) {
             ++step;
@@ -96,7 +96,7 @@ TEST(UsageHistoryIndexTest, SeriesKeptBetweenBuildsFollowEveryChange) {
     testing::RecordedHistory history;
     auto& [usage, perNetwork, speed, recent, index] = history;
     index.usage.rebuild(UsageBucketMap{}, cal);
-    index.networkUsage.rebuild(UsageBucketMap{}, cal);
+    index.networkUsage.rebuild(NetworkUsageBucketMap{}, cal);
     index.speed.rebuild(SpeedBucketMap{}, cal);
     const auto recordAt = [&](Date t, double mbps) {
         recordSpeed(speed, mbps, mbps / 4, t, t, cal);

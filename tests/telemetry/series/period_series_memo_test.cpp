@@ -25,7 +25,7 @@ struct History : testing::RecordedHistory {
 
     History() {
         index.usage.rebuild(UsageBucketMap{}, cal);
-        index.networkUsage.rebuild(UsageBucketMap{}, cal);
+        index.networkUsage.rebuild(NetworkUsageBucketMap{}, cal);
         index.speed.rebuild(SpeedBucketMap{}, cal);
     }
 

@@ -66,7 +66,8 @@ TEST_F(SeriesLocale, CustomRangeBinsByLength) {
 
 TEST_F(SeriesLocale, UsageSeriesSlotsAndLabels) {
     const Date now = at(2026, 3, 11, 16, 0);  // Wednesday
-    UsageBucketsByPeriod usage, perNetwork;
+    UsageBucketsByPeriod usage;
+    NetworkUsageBucketsByPeriod perNetwork;
     RecentUsage recent;
     auto record = [&](std::uint64_t bytes, Date t) {
         recordUsage(usage, perNetwork, recent, bytes, 0, "A", t, t, kCal);
