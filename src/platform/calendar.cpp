@@ -38,38 +38,67 @@ thread_local std::size_t tNextSpan = 0;
 
 qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
+// The span that holds the instant, from those kept or looked up now. The
+// reference holds until the next lookup.
+const OffsetSpan& spanAt(const QTimeZone& zone, qint64 unixMs);
+
 }  // namespace
 
-int Calendar::offsetFromUtcSeconds(qint64 unixMs) const {
-    const QByteArray id = timeZone_.id();
+int Calendar::offsetFromUtcSeconds(qint64 unixMs) const { return spanAt(timeZone_, unixMs).offsetSeconds; }
+
+std::optional<qint64> Calendar::plainInstantOfWallTime(qint64 wallMs) const {
+    // Any instant whose offset differs from its span's lies outside the span;
+    // offsets differ by less than two days, so an instant that reads as the
+    // wall time with the span's offset and lies two days inside it is the
+    // only one that does.
+    constexpr qint64 kMargin = 2 * kMillisecondsPerDay;
+    const qint64 guess = wallMs - offsetFromUtcSeconds(wallMs) * 1000LL;
+    const OffsetSpan& span = spanAt(timeZone_, guess);
+    const qint64 instant = wallMs - span.offsetSeconds * 1000LL;
+    if (span.fromMs > std::numeric_limits<qint64>::min() + kMargin && instant - kMargin < span.fromMs) {
+        return std::nullopt;
+    }
+    if (span.toMs < std::numeric_limits<qint64>::max() - kMargin && instant + kMargin >= span.toMs) {
+        return std::nullopt;
+    }
+    return instant;
+}
+
+namespace {
+
+const OffsetSpan& spanAt(const QTimeZone& zone, qint64 unixMs) {
+    const QByteArray id = zone.id();
     for (const OffsetSpan& span : tKnownSpans) {
         if (span.fromMs <= unixMs && unixMs < span.toMs && span.zoneId == id) {
-            return span.offsetSeconds;
+            return span;
         }
     }
     const QDateTime utc = QDateTime::fromMSecsSinceEpoch(unixMs, Qt::UTC);
-    OffsetSpan span{id, unixMs, unixMs + 1, timeZone_.offsetFromUtc(utc)};
-    if (!timeZone_.hasTransitions()) {
+    OffsetSpan span{id, unixMs, unixMs + 1, zone.offsetFromUtc(utc)};
+    if (!zone.hasTransitions()) {
         span.fromMs = std::numeric_limits<qint64>::min();
         span.toMs = std::numeric_limits<qint64>::max();
     } else {
-        const QTimeZone::OffsetData before = timeZone_.previousTransition(utc);
+        const QTimeZone::OffsetData before = zone.previousTransition(utc);
         if (!before.atUtc.isValid()) {
             span.fromMs = std::numeric_limits<qint64>::min();
         } else if (before.offsetFromUtc == span.offsetSeconds) {
             span.fromMs = before.atUtc.toMSecsSinceEpoch();
         }
-        const QTimeZone::OffsetData after = timeZone_.nextTransition(utc);
+        const QTimeZone::OffsetData after = zone.nextTransition(utc);
         span.toMs = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
         if (span.toMs <= unixMs || span.fromMs > unixMs) {
             span.fromMs = unixMs;  // answers for this instant alone
             span.toMs = unixMs + 1;
         }
     }
-    tKnownSpans[tNextSpan] = span;
+    OffsetSpan& kept = tKnownSpans[tNextSpan];
+    kept = span;
     tNextSpan = (tNextSpan + 1) % tKnownSpans.size();
-    return span.offsetSeconds;
+    return kept;
 }
+
+}  // namespace
 
 QDateTime Calendar::localDateTime(Date date) const { return date.toQDateTime().toTimeZone(timeZone_); }
 
@@ -86,12 +115,16 @@ int Calendar::weekday(QDate date) {
 
 int Calendar::weekday(Date date) const { return weekday(localDate(date)); }
 
-DateComponents Calendar::components(Date date) const {
+Calendar::WallTime Calendar::wallTime(Date date) const {
     const qint64 ms = date.unixMilliseconds();
     const qint64 local = ms + offsetFromUtcSeconds(ms) * 1000LL;
     const qint64 day = floorDiv(local, kMillisecondsPerDay);
-    const QDate d = QDate::fromJulianDay(kUnixEpochJulianDay + day);
-    const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(local - day * kMillisecondsPerDay));
+    return WallTime{QDate::fromJulianDay(kUnixEpochJulianDay + day),
+                    QTime::fromMSecsSinceStartOfDay(static_cast<int>(local - day * kMillisecondsPerDay))};
+}
+
+DateComponents Calendar::components(Date date) const {
+    const auto [d, t] = wallTime(date);
     return DateComponents{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), weekday(d)};
 }
 
@@ -122,7 +155,15 @@ int Calendar::weekOfYear(QDate date) const {
 int Calendar::weekOfYear(Date date) const { return weekOfYear(localDate(date)); }
 int Calendar::yearForWeekOfYear(Date date) const { return yearForWeekOfYear(localDate(date)); }
 
-Date Calendar::startOfDay(QDate date) const { return Date::fromQDateTime(date.startOfDay(timeZone_)); }
+Date Calendar::startOfDay(QDate date) const {
+    if (date.isValid()) {
+        const qint64 wall = (date.toJulianDay() - kUnixEpochJulianDay) * kMillisecondsPerDay;
+        if (const std::optional<qint64> instant = plainInstantOfWallTime(wall)) {
+            return Date::fromUnixSeconds(static_cast<double>(*instant) / 1000.0);
+        }
+    }
+    return Date::fromQDateTime(date.startOfDay(timeZone_));
+}
 Date Calendar::startOfDay(Date date) const { return startOfDay(localDate(date)); }
 
 QDate Calendar::firstDayOfWeek(QDate date) const {
@@ -142,6 +183,11 @@ Date Calendar::startOfYear(Date date) const { return startOfDay(QDate(localDate(
 Date Calendar::instant(QDate date, QTime time) const {
     // Local wall time expressed as if it were UTC, in milliseconds.
     const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    if (date.isValid() && time.isValid()) {
+        if (const std::optional<qint64> plain = plainInstantOfWallTime(wall)) {
+            return Date::fromUnixSeconds(static_cast<double>(*plain) / 1000.0);
+        }
+    }
     // The offsets in force a day before and a day after cover every
     // transition a real zone has around one local time.
     const qint64 offsetBefore =

@@ -6,6 +6,8 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <optional>
+
 namespace zembo {
 
 class UserDefaults;
@@ -44,6 +46,13 @@ public:
 
     QDateTime localDateTime(Date date) const;
     QDate localDate(Date date) const;
+    // The local date and clock reading (to the millisecond) of an instant,
+    // as localDateTime gives them, without a zone-bound QDateTime.
+    struct WallTime {
+        QDate date;
+        QTime time;
+    };
+    WallTime wallTime(Date date) const;
     DateComponents components(Date date) const;
     int weekday(Date date) const;
     static int weekday(QDate date);  // 1 = Sunday ... 7 = Saturday
@@ -84,6 +93,10 @@ private:
     QDate firstDayOfWeekOne(int year) const;
     // The zone's offset at an instant, from the spans this thread looked up before.
     int offsetFromUtcSeconds(qint64 unixMs) const;
+    // The one instant that reads as the given local wall time (milliseconds
+    // as if it were UTC) when no offset change lies within two days of it;
+    // nothing near a change, where the zone's own rules decide.
+    std::optional<qint64> plainInstantOfWallTime(qint64 wallMs) const;
 
     QTimeZone timeZone_;
     int firstWeekday_;

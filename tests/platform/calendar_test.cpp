@@ -81,8 +81,12 @@ TEST(CalendarTest, LocalDatesAndComponentsAgreeWithTheZoneEverywhere) {
         const QTime time = expected.time();
         EXPECT_EQ(QTime(c.hour, c.minute, c.second), QTime(time.hour(), time.minute(), time.second())) << where;
         EXPECT_EQ(c.weekday, Calendar::weekday(expected.date())) << where;
+        const Calendar::WallTime wall = calendar.wallTime(t);
+        EXPECT_EQ(wall.date, expected.date()) << where;
+        EXPECT_EQ(wall.time, expected.time()) << where;  // to the millisecond
         return calendar.localDate(t) == expected.date() && c.hour == time.hour() && c.minute == time.minute() &&
-               c.weekday == Calendar::weekday(expected.date());
+               c.weekday == Calendar::weekday(expected.date()) && wall.date == expected.date() &&
+               wall.time == expected.time();
     };
     // One zone after another, forwards and backwards in time; then two zones by turns.
     for (const QTimeZone& zone : zones) {
@@ -95,6 +99,34 @@ TEST(CalendarTest, LocalDatesAndComponentsAgreeWithTheZoneEverywhere) {
     for (const Date t : instants) {
         ASSERT_TRUE(check(berlin, t));
         ASSERT_TRUE(check(newYork, t));
+    }
+}
+
+// Far from an offset change the start of a day and the instant of a local
+// time come from the zone's offset spans; near one the zone's own rules
+// decide. Either way they must be what the zone itself says, on every day
+// of years with changes at midnight, a skipped day and a half-hour shift.
+TEST(CalendarTest, StartsOfDaysAndInstantsAgreeWithTheZone) {
+    const std::vector<QTimeZone> zones = {
+        kBerlin,
+        QTimeZone("America/Santiago"),     // changes at midnight
+        QTimeZone("America/Sao_Paulo"),    // changes at midnight until 2019
+        QTimeZone("Asia/Beirut"),          // changes at midnight
+        QTimeZone("Pacific/Apia"),         // 2011-12-30 never happened
+        QTimeZone("Australia/Lord_Howe"),  // half an hour of daylight saving
+        QTimeZone::utc(),
+        QTimeZone(-(3 * 3600 + 1800)),
+    };
+    for (const QTimeZone& zone : zones) {
+        const Calendar calendar(zone);
+        const std::string name = zone.id().toStdString();
+        for (QDate day(2010, 1, 1); day < QDate(2024, 1, 1); day = day.addDays(1)) {
+            const Date expected = Date::fromQDateTime(day.startOfDay(zone));
+            ASSERT_EQ(calendar.startOfDay(day), expected) << name << " " << day.toString().toStdString();
+            const QDateTime noon(day, QTime(12, 30, 15, 250), zone);
+            ASSERT_EQ(calendar.instant(day, QTime(12, 30, 15, 250)), Date::fromQDateTime(noon))
+                << name << " " << day.toString().toStdString();
+        }
     }
 }
 
