@@ -208,9 +208,9 @@ void BucketDayIndex::rebuildFrom(const Buckets& buckets, const Calendar& calenda
     places.reserve(buckets.size());
     std::map<QDate, std::size_t> counts;
     for (const auto& [key, bucket] : buckets) {
-        const QDateTime local = calendar.localDateTime(std::get<0>(fields(bucket)));
-        places.push_back(Place{local.date(), local.time().hour()});
-        ++counts[local.date()];
+        const Calendar::WallTime local = calendar.wallTime(std::get<0>(fields(bucket)));
+        places.push_back(Place{local.date, local.time.hour()});
+        ++counts[local.date];
     }
     for (const auto& [date, size] : counts) {
         days_.emplace_hint(days_.end(), date, Day{})->second.entries.reserve(size);
@@ -249,8 +249,8 @@ void BucketDayIndex::rebuild(const SpeedBucketMap& buckets, const Calendar& cale
 void BucketDayIndex::put(const NetworkBucketKey& key, Date marker, std::uint64_t received, std::uint64_t sent,
                          const Calendar& calendar) {
     revision_ = nextRevision();
-    const QDateTime local = calendar.localDateTime(marker);
-    Entry entry{key, marker, received, sent, local.date(), local.time().hour(), 0};
+    const Calendar::WallTime local = calendar.wallTime(marker);
+    Entry entry{key, marker, received, sent, local.date, local.time.hour(), 0};
     Day& day = days_[entry.day];
     // A bucket's marker usually stays in its day: the entry is changed in place.
     for (Entry& existing : day.entries) {

@@ -11,7 +11,13 @@ QString binKey(int index) { return QStringLiteral("custom:") + QString::number(i
 }  // namespace
 
 QString formatLocalDate(Date date, const QString& pattern, const Calendar& calendar) {
-    return QLocale::system().toString(calendar.localDateTime(date), pattern);
+    if (pattern.contains(QLatin1Char('t'))) {
+        // The zone's name: only the zone's own date and time carry it.
+        return QLocale::system().toString(calendar.localDateTime(date), pattern);
+    }
+    // Every other field is read off the local wall time alone.
+    const Calendar::WallTime wall = calendar.wallTime(date);
+    return QLocale::system().toString(QDateTime(wall.date, wall.time, Qt::UTC), pattern);
 }
 
 std::vector<CustomRangeBin> equalRangeBins(const ZemboCustomRange& range, int count, const QString& dateFormat,

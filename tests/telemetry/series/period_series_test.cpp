@@ -64,6 +64,32 @@ TEST_F(SeriesLocale, CustomRangeBinsByLength) {
     EXPECT_DOUBLE_EQ(ZemboCustomRange({mon10 + 10, mon10}).duration(), 60.0);
 }
 
+// Local dates are formatted from the wall time; the text must be what the
+// zone's own date and time give, beside offset changes too, for every kind
+// of field (a zone name among them).
+TEST_F(SeriesLocale, LocalDateTextsAreThoseOfTheZonesOwnDateAndTime) {
+    const std::vector<QString> patterns = {QStringLiteral("HH:mm:ss"), QStringLiteral("MMM d"),
+                                           QStringLiteral("yyyy-MM-dd h:mm:ss.zzz AP, dddd"),
+                                           QStringLiteral("HH:mm t"), QStringLiteral("'at' H")};
+    for (const QTimeZone& zone : {kBerlin, QTimeZone("Australia/Lord_Howe"), QTimeZone::utc()}) {
+        const Calendar calendar(zone);
+        std::vector<Date> instants = {Date::fromUnixSeconds(1700000000.125)};
+        for (const QTimeZone::OffsetData& change :
+             zone.transitions(QDateTime(QDate(2024, 1, 1), QTime(), Qt::UTC), QDateTime(QDate(2025, 1, 1), QTime(), Qt::UTC))) {
+            for (const double delta : {-0.001, 0.0, 1799.5, 3600.0}) {
+                instants.push_back(Date::fromQDateTime(change.atUtc) + delta);
+            }
+        }
+        for (const Date instant : instants) {
+            for (const QString& pattern : patterns) {
+                EXPECT_EQ(formatLocalDate(instant, pattern, calendar),
+                          QLocale::system().toString(instant.toQDateTime().toTimeZone(zone), pattern))
+                    << zone.id().toStdString() << " " << pattern.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(SeriesLocale, UsageSeriesSlotsAndLabels) {
     const Date now = at(2026, 3, 11, 16, 0);  // Wednesday
     UsageBucketsByPeriod usage;
