@@ -35,6 +35,7 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
           deps.clock, deps.scheduler, deps.historyFilePath, deps.analytics,
           // The save reads the history where it lives: no copy on the main thread.
           TelemetryPersistence::HistoryViewSource([this] {
+              settleRecentDeltas();
               return TelemetryHistoryView{&networkTotals_,        &speedScalesByNetwork_,       &speedBuckets_,
                                           &usageBuckets_,         &networkUsageBuckets_,        &recent_.recentUsageDeltas,
                                           &usageTrendValues_};
@@ -167,6 +168,7 @@ void NetworkTelemetryStore::applyRestoredHistory(TelemetryPersistenceSnapshot sn
     networkUsageBuckets_ = std::move(snapshot.networkUsageBuckets).value_or(NetworkUsageBucketsByPeriod{});
     recent_.recentUsageDeltas = std::move(snapshot.recentUsageDeltas).value_or(std::vector<UsageDeltaSample>{});
     recentDeltasInOrder_ = deltasInTimeOrder(recent_.recentUsageDeltas);
+    staleRecentDeltas_ = 0;
     usageTrendValues_ = std::move(snapshot.usageTrendValues);
     historyIndex_ = UsageHistoryIndex{};
 }
@@ -192,11 +194,26 @@ void NetworkTelemetryStore::ensureHistoryIndex(const Calendar& calendar) {
 void NetworkTelemetryStore::pruneRecentDeltas(Date t) {
     auto& deltas = recent_.recentUsageDeltas;
     if (recentDeltasInOrder_) {
-        pruneOrderedRecentUsageDeltas(deltas, t);
+        constexpr std::size_t kBatch = 64;
+        staleRecentDeltas_ = staleRecentUsageDeltaCount(deltas, t);
+        lastRecentDeltasPrune_ = t;
+        if (staleRecentDeltas_ >= kBatch || staleRecentDeltas_ * 8 >= deltas.size()) {
+            settleRecentDeltas();
+        }
         return;
     }
+    // Only a removal can bring the log back in order.
+    const std::size_t before = deltas.size();
     pruneRecentUsageDeltas(deltas, t);
-    recentDeltasInOrder_ = deltasInTimeOrder(deltas);
+    if (deltas.size() != before) {
+        recentDeltasInOrder_ = deltasInTimeOrder(deltas);
+    }
+}
+
+void NetworkTelemetryStore::settleRecentDeltas() {
+    auto& deltas = recent_.recentUsageDeltas;
+    deltas.erase(deltas.begin(), deltas.begin() + static_cast<std::ptrdiff_t>(staleRecentDeltas_));
+    staleRecentDeltas_ = 0;
 }
 
 TelemetryBuildInput NetworkTelemetryStore::buildInput() {
@@ -285,6 +302,10 @@ void NetworkTelemetryStore::tick() {
 
     const NetworkCounterSnapshot snapshot = captureCounterSnapshot(interfaces_, clock_);
     const Date t = snapshot.timestamp;
+    if (t < lastRecentDeltasPrune_) {
+        // Set back: the samples waiting at the log's start may fall in this tick's windows.
+        settleRecentDeltas();
+    }
 
     if (snapshot.enumerationFailed) {
         analytics_.reportFailure(ZemboPostHogEvent::networkDetectionFailed);
@@ -347,6 +368,7 @@ void NetworkTelemetryStore::tick() {
     }
     const std::uint64_t tickBytes = saturatingAdd(transfer.usageReceived, transfer.usageSent);
     if (tickBytes != 0) {
+        settleRecentDeltas();
         recordUsage(usageBuckets_, networkUsageBuckets_, recent_, transfer.usageReceived, transfer.usageSent, key, t,
                     now, cal);
         const auto& deltas = recent_.recentUsageDeltas;

@@ -100,7 +100,11 @@ public:
     const NetworkUsageBucketsByPeriod& networkUsageBuckets() const { return networkUsageBuckets_; }
     const SpeedBucketsByPeriod& speedBuckets() const { return speedBuckets_; }
     const SpeedScaleMap& speedScalesByNetwork() const { return speedScalesByNetwork_; }
-    const std::vector<UsageDeltaSample>& recentUsageDeltas() const { return recent_.recentUsageDeltas; }
+    // The two-hour log as the last tick left it.
+    const std::vector<UsageDeltaSample>& recentUsageDeltas() {
+        settleRecentDeltas();
+        return recent_.recentUsageDeltas;
+    }
     const std::optional<QString>& currentSessionNetworkKey() const { return recent_.currentSessionNetworkKey; }
     Date currentSessionStartedAt() const { return currentSessionStartedAt_; }
     const InterfaceByteCount& currentSessionUsage() const { return recent_.currentSessionUsage; }
@@ -122,6 +126,8 @@ private:
     void applyRestoredHistory(TelemetryPersistenceSnapshot snapshot);
     // Drops the samples older than the two-hour log at tick time t.
     void pruneRecentDeltas(Date t);
+    // Drops the samples that wait at the log's start (staleRecentDeltas_).
+    void settleRecentDeltas();
     void scheduleSave();
     // Brings the day index in step with the history (after a restore, a reset or a time-zone change).
     void ensureHistoryIndex(const Calendar& calendar);
@@ -160,6 +166,12 @@ private:
     // runs forward, and a tick then reads and prunes only the log's ends; a
     // clock set back leaves them out of order until those samples age out.
     bool recentDeltasInOrder_ = true;
+    // In a log in time order, the samples it no longer keeps leave its start
+    // in batches, not one per tick (each removal moves every later sample):
+    // this many wait there, older than any window reads, until they are
+    // many or the log is read whole (a save, the accessor).
+    std::size_t staleRecentDeltas_ = 0;
+    Date lastRecentDeltasPrune_;  // the tick time those were found at
     Date currentSessionStartedAt_;
     UsageHistoryIndex historyIndex_;
     std::unique_ptr<TelemetryPersistence> persistence_;

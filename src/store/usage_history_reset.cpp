@@ -21,6 +21,7 @@ void NetworkTelemetryStore::resetAllUsageData() {
     usageTrendValues_.clear();
     recent_.recentUsageDeltas.clear();
     recentDeltasInOrder_ = true;
+    staleRecentDeltas_ = 0;
     historyIndex_ = UsageHistoryIndex{};
 
     recent_.currentSessionNetworkKey.reset();

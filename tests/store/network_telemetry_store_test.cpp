@@ -1,7 +1,9 @@
 #include "store/network_telemetry_store.h"
 
 #include "fake_machine.h"
+#include "telemetry/history/telemetry_persistence_snapshot.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -203,6 +205,39 @@ TEST_F(StoreFixture, RecentLogStaysRightWhenTheClockIsSetBack) {
         for (const UsageDeltaSample& sample : store->recentUsageDeltas()) log.push_back(sample.date - t0);
         EXPECT_EQ(log, step.log) << step.at;
     }
+}
+
+// Idle ticks leave the samples the log no longer keeps at its start for a
+// while; none of them may count in a window, even with the clock set back,
+// nor reach the file.
+TEST_F(StoreFixture, AgedLogSamplesCountNowhereAndAreNeverSaved) {
+    QTemporaryDir dir;
+    historyPath = dir.filePath("telemetry-v1.json");
+    create();
+    const Date t0 = clock.now();
+    for (int i = 1; i <= 10; ++i) {  // one byte a second
+        setInterfaceCounters({{"eth0", static_cast<std::uint64_t>(i), 0}});
+        clock.setNow(t0 + i);
+        store->tick();
+    }
+    const auto lastHour = [&] {
+        return store->telemetry().usageTransferBytesByPeriod.at(UsagePeriod::hour).receivedBytes;
+    };
+    clock.setNow(t0 + 7201.5);  // the first sample is past two hours
+    store->tick();
+    clock.setNow(t0 + 3000);  // set back: the hour would reach it again
+    store->tick();
+    EXPECT_EQ(lastHour(), 9u);
+
+    clock.setNow(t0 + 7202.5);  // now the second one
+    store->tick();
+    store->persistence().saveTelemetryHistory();
+    QFile file(*historyPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TelemetryPersistenceSnapshot saved = decodeTelemetrySnapshot(file.readAll());
+    ASSERT_TRUE(saved.recentUsageDeltas.has_value());
+    ASSERT_EQ(saved.recentUsageDeltas->size(), 8u);
+    EXPECT_EQ(saved.recentUsageDeltas->front().date, t0 + 3);
 }
 
 TEST_F(StoreFixture, EnumerationFailureIsReportedOncePerRun) {

@@ -90,8 +90,8 @@ void pruneRecentUsageDeltas(std::vector<UsageDeltaSample>& deltas, Date t) {
                  deltas.end());
 }
 
-void pruneOrderedRecentUsageDeltas(std::vector<UsageDeltaSample>& deltas, Date t) {
-    deltas.erase(deltas.begin(), firstDeltaFrom(deltas, t - kRecentUsageWindowSeconds));
+std::size_t staleRecentUsageDeltaCount(const std::vector<UsageDeltaSample>& deltas, Date t) {
+    return static_cast<std::size_t>(firstDeltaFrom(deltas, t - kRecentUsageWindowSeconds) - deltas.begin());
 }
 
 bool deltasInTimeOrder(const std::vector<UsageDeltaSample>& deltas) {

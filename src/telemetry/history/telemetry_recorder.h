@@ -44,8 +44,8 @@ void recordUsage(UsageBucketsByPeriod& usageBuckets, NetworkUsageBucketsByPeriod
 
 // Drops log entries older than two hours before t (an entry exactly two hours old stays).
 void pruneRecentUsageDeltas(std::vector<UsageDeltaSample>& deltas, Date t);
-// The same for a log in time order: only its oldest end is read.
-void pruneOrderedRecentUsageDeltas(std::vector<UsageDeltaSample>& deltas, Date t);
+// In a log in time order, how many entries at its start the prune at t would drop.
+std::size_t staleRecentUsageDeltaCount(const std::vector<UsageDeltaSample>& deltas, Date t);
 // Whether the log's entries are in time order (equal times in any order).
 bool deltasInTimeOrder(const std::vector<UsageDeltaSample>& deltas);
 // In a log in time order, the first entry at or after `from`.
