@@ -54,6 +54,24 @@ namespace {
 constexpr int kWarmUpTicks = 30;
 const QDate kLastHistoryDay(2026, 12, 13);
 
+// Where each run's clock starts: the evening of the history's last day.
+Date runStart() {
+    const Calendar berlin(QTimeZone("Europe/Berlin"));
+    return berlin.date(kLastHistoryDay.year(), kLastHistoryDay.month(), kLastHistoryDay.day(), 20, 0);
+}
+
+// The synthetic history as the program would have left it at the run's
+// start: its two-hour log ends then, in time order, as the program writes it.
+QByteArray historyText(int days) {
+    TelemetryPersistenceSnapshot history = syntheticHistory(days, kLastHistoryDay);
+    auto& log = *history.recentUsageDeltas;
+    if (!log.empty()) {
+        const double shift = runStart() - log.back().date;
+        for (UsageDeltaSample& sample : log) sample.date = sample.date + shift;
+    }
+    return encodeTelemetrySnapshot(history);
+}
+
 // CPU seconds of the process and of its waited-for children.
 struct CpuTime {
     double self = 0;
@@ -93,8 +111,7 @@ QString settingsPathIn(const QString& home) { return home + QStringLiteral("/.co
 // One history's run, in this (child) process; prints its figures as one
 // line of name=value pairs.
 int runChild(int days, const QString& home, int ticks) {
-    const Calendar berlin(QTimeZone("Europe/Berlin"));
-    VirtualClock clock(berlin.date(kLastHistoryDay.year(), kLastHistoryDay.month(), kLastHistoryDay.day(), 20, 0));
+    VirtualClock clock(runStart());
     VirtualScheduler scheduler(clock);
     UserDefaults defaults(settingsPathIn(home), scheduler);
     TerminationWatcher watcher;
@@ -168,7 +185,7 @@ int runParent(const std::vector<int>& dayCounts, int ticks, int repeats) {
     for (const int days : dayCounts) {
         // The history file is written here, so its making never counts
         // towards the child's memory.
-        const QByteArray history = encodeTelemetrySnapshot(syntheticHistory(days, kLastHistoryDay));
+        const QByteArray history = historyText(days);
         std::map<QString, std::vector<double>> runs;
         for (int r = 0; r < repeats; ++r) {
             QTemporaryDir home;
@@ -229,11 +246,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "--prepare") {
         const int days = std::atoi(argv[2]);
-        return zembo::bench::writeHistory(QString::fromLocal8Bit(argv[3]),
-                                          zembo::encodeTelemetrySnapshot(zembo::bench::syntheticHistory(
-                                              days, zembo::bench::kLastHistoryDay)))
-                   ? 0
-                   : 1;
+        return zembo::bench::writeHistory(QString::fromLocal8Bit(argv[3]), zembo::bench::historyText(days)) ? 0 : 1;
     }
     int ticks = 600;
     int repeats = 3;
