@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <ranges>
+#include <tuple>
 
 namespace zembo {
 namespace {
@@ -81,12 +82,59 @@ const typename ByPeriod::mapped_type& todayMap(const ByPeriod& buckets) {
     return it == buckets.end() ? kEmpty : it->second;
 }
 
-// Writes only what differs. Most ticks publish the series of the last one
-// again, and comparing is much cheaper than assigning: an assignment of a
-// text touches its shared reference count, twice.
+// Whether the published copy already holds the value: equal, and for a
+// text the very same storage. A text equal in other storage is assigned
+// once, and from then on the two share it and compare at a glance.
+template <typename Value>
+bool alreadyHolds(const Value& held, const Value& value) {
+    return held == value;
+}
+
+bool alreadyHolds(const QString& held, const QString& value) {
+    return held.constData() == value.constData() && held.size() == value.size();
+}
+
+template <typename Value>
+bool alreadyHolds(const std::optional<Value>& held, const std::optional<Value>& value) {
+    return held.has_value() == value.has_value() && (!held || alreadyHolds(*held, *value));
+}
+
+// Every field of a sample: adding one to a type without adding it here fails
+// to compile.
+auto fieldsOf(const UsageSample& s) {
+    const auto& [label, received, sent, rangeLabel, markerTime] = s;
+    return std::tie(label, received, sent, rangeLabel, markerTime);
+}
+
+auto fieldsOf(const SpeedSample& s) {
+    const auto& [label, download, upload, latency, rangeLabel, markerTime, peakMarkerTime, lowestMarkerTime,
+                 extremeSpeed, lowestSpeed] = s;
+    return std::tie(label, download, upload, latency, rangeLabel, markerTime, peakMarkerTime, lowestMarkerTime,
+                    extremeSpeed, lowestSpeed);
+}
+
+auto fieldsOf(const BreakdownNetwork& n) {
+    const auto& [name, symbol, value, color] = n;
+    return std::tie(name, symbol, value, color);
+}
+
+template <typename Sample>
+    requires requires(const Sample& s) { fieldsOf(s); }
+bool alreadyHolds(const Sample& held, const Sample& value) {
+    return std::apply(
+        [&](const auto&... left) {
+            return std::apply([&](const auto&... right) { return (alreadyHolds(left, right) && ...); },
+                              fieldsOf(value));
+        },
+        fieldsOf(held));
+}
+
+// Writes only what the published value does not hold yet. Most ticks
+// publish the series of the last one again, and a look is much cheaper
+// than an assignment, which touches each text's shared reference count.
 template <typename Value>
 void assignChanged(Value& target, const Value& source) {
-    if (!(target == source)) {
+    if (!alreadyHolds(target, source)) {
         target = source;
     }
 }
