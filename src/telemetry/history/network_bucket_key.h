@@ -57,3 +57,5 @@ private:
 };
 
 }  // namespace zembo
+
+Q_DECLARE_TYPEINFO(zembo::NetworkBucketKey, Q_RELOCATABLE_TYPE);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/date.h"
+#include "telemetry/history/bucket_map.h"
 #include "telemetry/history/network_bucket_key.h"
 #include "telemetry/model/periods.h"
 
@@ -76,11 +77,11 @@ struct AdaptiveSpeedScale {
 // The shapes the store keeps its records in.
 using NetworkTotalMap = std::map<QString, NetworkTotal>;
 using SpeedScaleMap = std::map<QString, AdaptiveSpeedScale>;
-using UsageBucketMap = std::map<QString, UsageBucket>;
-using SpeedBucketMap = std::map<QString, SpeedBucket>;
+using UsageBucketMap = BucketMap<QString, UsageBucket>;
+using SpeedBucketMap = BucketMap<QString, SpeedBucket>;
 using UsageBucketsByPeriod = std::map<UsagePeriod, UsageBucketMap>;
 // The usage buckets of each network, keyed by network and window.
-using NetworkUsageBucketMap = std::map<NetworkBucketKey, UsageBucket>;
+using NetworkUsageBucketMap = BucketMap<NetworkBucketKey, UsageBucket>;
 using NetworkUsageBucketsByPeriod = std::map<UsagePeriod, NetworkUsageBucketMap>;
 using SpeedBucketsByPeriod = std::map<SpeedPeriod, SpeedBucketMap>;
 
@@ -119,3 +120,7 @@ template <>
 AdaptiveSpeedScale decode<AdaptiveSpeedScale>(const nlohmann::json& object);
 
 }  // namespace zembo
+
+// Moved bitwise by the bucket maps, as their strings are.
+Q_DECLARE_TYPEINFO(zembo::UsageBucket, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(zembo::SpeedBucket, Q_RELOCATABLE_TYPE);

@@ -43,8 +43,8 @@ void prefetchTexts(const Key& key, const Record& record) {
     }
 }
 
-template <typename Key, typename Record>
-void writeKeyedRecords(JsonWriter& writer, const std::map<Key, Record>& records) {
+template <typename Records>
+void writeKeyedRecords(JsonWriter& writer, const Records& records) {
     QString scratch;
     writer.beginObject();
     for (auto it = records.begin(); it != records.end();) {

@@ -1,0 +1,219 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+namespace zembo {
+
+// A map of buckets by key, kept as one array sorted by key: years of
+// buckets cost their own size, not a tree node and an allocation each. It
+// offers the parts of std::map's interface the history uses, in the same
+// order; unlike std::map, an insert moves the elements after it, so a
+// pointer or iterator into the map is good only until the next insert.
+//
+// Keys and values are relocatable (Qt's strings and records of them): the
+// array grows with realloc, which moves it bitwise, and in place or by
+// remapping its pages where it can (a large array) instead of copying.
+template <typename Key, typename Value>
+class BucketMap {
+public:
+    using key_type = Key;
+    using mapped_type = Value;
+    using value_type = std::pair<Key, Value>;
+    using size_type = std::size_t;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    static_assert(QTypeInfo<Key>::isRelocatable && QTypeInfo<Value>::isRelocatable,
+                  "elements are moved bitwise");
+
+    BucketMap() = default;
+    BucketMap(std::initializer_list<value_type> values) {
+        for (const value_type& value : values) {
+            insert_or_assign(value.first, value.second);
+        }
+    }
+    BucketMap(const BucketMap& other) {
+        reserve(other.size_);
+        for (const value_type& value : other) {
+            new (data_ + size_) value_type(value);
+            ++size_;
+        }
+    }
+    BucketMap(BucketMap&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    BucketMap& operator=(const BucketMap& other) {
+        if (this != &other) {
+            BucketMap copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    BucketMap& operator=(BucketMap&& other) noexcept {
+        BucketMap moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
+    ~BucketMap() {
+        clear();
+        release();
+    }
+    void swap(BucketMap& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+    iterator begin() { return data_; }
+    iterator end() { return data_ + size_; }
+    const_iterator begin() const { return data_; }
+    const_iterator end() const { return data_ + size_; }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+    size_type size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() {
+        std::destroy(begin(), end());
+        size_ = 0;
+    }
+    // Room for n elements in all, without a move until then.
+    void reserve(size_type n) {
+        if (n > capacity_) {
+            grow(n);
+        }
+    }
+
+    iterator lower_bound(const Key& key) { return const_cast<iterator>(std::as_const(*this).lower_bound(key)); }
+    const_iterator lower_bound(const Key& key) const {
+        return std::partition_point(begin(), end(), [&key](const value_type& v) { return v.first < key; });
+    }
+    iterator upper_bound(const Key& key) { return const_cast<iterator>(std::as_const(*this).upper_bound(key)); }
+    const_iterator upper_bound(const Key& key) const {
+        return std::partition_point(begin(), end(), [&key](const value_type& v) { return !(key < v.first); });
+    }
+    iterator find(const Key& key) { return const_cast<iterator>(std::as_const(*this).find(key)); }
+    const_iterator find(const Key& key) const {
+        const const_iterator it = lower_bound(key);
+        return it != end() && !(key < it->first) ? it : end();
+    }
+    size_type count(const Key& key) const { return find(key) != end() ? 1 : 0; }
+    bool contains(const Key& key) const { return find(key) != end(); }
+
+    Value& at(const Key& key) { return const_cast<Value&>(std::as_const(*this).at(key)); }
+    const Value& at(const Key& key) const {
+        const const_iterator it = find(key);
+        if (it == end()) {
+            throw std::out_of_range("BucketMap::at");
+        }
+        return it->second;
+    }
+    Value& operator[](const Key& key) { return try_emplace(key).first->second; }
+
+    template <typename... Args>
+    std::pair<iterator, bool> try_emplace(const Key& key, Args&&... args) {
+        const iterator it = lower_bound(key);
+        if (it != end() && !(key < it->first)) {
+            return {it, false};
+        }
+        return {emplaceAt(it, std::piecewise_construct, std::forward_as_tuple(key),
+                          std::forward_as_tuple(std::forward<Args>(args)...)),
+                true};
+    }
+    template <typename V>
+    std::pair<iterator, bool> insert_or_assign(const Key& key, V&& value) {
+        const iterator it = lower_bound(key);
+        if (it != end() && !(key < it->first)) {
+            it->second = std::forward<V>(value);
+            return {it, false};
+        }
+        return {emplaceAt(it, key, std::forward<V>(value)), true};
+    }
+    // With end() as the hint, a key past the last is appended without a search.
+    template <typename K, typename V>
+    iterator insert_or_assign(const_iterator hint, K&& key, V&& value) {
+        if (hint == end() && (empty() || data_[size_ - 1].first < key)) {
+            return emplaceAt(end(), std::forward<K>(key), std::forward<V>(value));
+        }
+        return insert_or_assign(Key(std::forward<K>(key)), std::forward<V>(value)).first;
+    }
+
+    iterator erase(const_iterator position) {
+        const auto index = static_cast<size_type>(position - begin());
+        data_[index].~value_type();
+        std::memmove(static_cast<void*>(data_ + index), static_cast<const void*>(data_ + index + 1),
+                     (size_ - index - 1) * sizeof(value_type));
+        --size_;
+        return data_ + index;
+    }
+    size_type erase(const Key& key) {
+        const const_iterator it = find(key);
+        if (it == end()) {
+            return 0;
+        }
+        erase(it);
+        return 1;
+    }
+
+private:
+    template <typename... Args>
+    iterator emplaceAt(const_iterator position, Args&&... args) {
+        const auto index = static_cast<size_type>(position - begin());
+        // Built aside first: the arguments may refer into this map, which
+        // the growth below can move.
+        alignas(value_type) unsigned char slot[sizeof(value_type)];
+        auto* fresh = new (slot) value_type(std::forward<Args>(args)...);
+        if (size_ == capacity_) {
+            try {
+                // Half again: years of buckets are read one at a time.
+                grow(std::max<size_type>(16, capacity_ + capacity_ / 2));
+            } catch (...) {
+                fresh->~value_type();
+                throw;
+            }
+        }
+        std::memmove(static_cast<void*>(data_ + index + 1), static_cast<const void*>(data_ + index),
+                     (size_ - index) * sizeof(value_type));
+        std::memcpy(static_cast<void*>(data_ + index), static_cast<const void*>(slot), sizeof(value_type));
+        ++size_;
+        return data_ + index;
+    }
+
+    void grow(size_type n) {
+        void* grown = std::realloc(static_cast<void*>(data_), n * sizeof(value_type));
+        if (!grown) {
+            throw std::bad_alloc();
+        }
+        data_ = static_cast<value_type*>(grown);
+        capacity_ = n;
+    }
+    void release() {
+        std::free(data_);
+        data_ = nullptr;
+        capacity_ = 0;
+    }
+
+    value_type* data_ = nullptr;
+    size_type size_ = 0;
+    size_type capacity_ = 0;
+};
+
+}  // namespace zembo
