@@ -9,7 +9,8 @@
 // Each history runs in a child process of its own, so its peak memory is
 // its own: CPU per tick from getrusage (the process and its waited-for
 // children, such as iw), the launch (history load and first tick), the save
-// on will-terminate, and peak RSS. Figures are medians of --repeat runs.
+// on will-terminate, and peak RSS. Figures are medians of --repeat runs, in
+// which the histories take turns.
 //
 //   bench_core_idle [--ticks N] [--repeat R] [--days D,D,...]
 //
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -180,46 +182,61 @@ bool writeHistory(const QString& home, const QByteArray& history) {
     return file.open(QIODevice::WriteOnly) && file.write(history) == history.size() && file.flush();
 }
 
+// One run of a history in a child process of its own; its figures, or
+// nothing when it failed.
+std::optional<std::map<QString, double>> runOnce(int days, const QByteArray& history, int ticks) {
+    QTemporaryDir home;
+    if (!writeHistory(home.path(), history)) {
+        std::fprintf(stderr, "cannot write the history file\n");
+        return std::nullopt;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QString::number(days), home.path(), QString::number(ticks)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::fprintf(stderr, "the run for %d days failed\n", days);
+        return std::nullopt;
+    }
+    const QByteArray out = child.readAllStandardOutput();
+    std::printf("  %s", out.constData());
+    std::fflush(stdout);
+    return parseFigures(out);
+}
+
 int runParent(const std::vector<int>& dayCounts, int ticks, int repeats) {
+    // The history files are made here, so their making never counts towards
+    // a child's memory.
+    std::map<int, QByteArray> histories;
+    for (const int days : dayCounts) histories[days] = historyText(days);
+    // The histories take turns, so a change in the machine's load between
+    // runs weighs on all of them alike.
+    std::map<int, std::map<QString, std::vector<double>>> runs;
+    for (int r = 0; r < repeats; ++r) {
+        for (const int days : dayCounts) {
+            const auto figures = runOnce(days, histories[days], ticks);
+            if (!figures) {
+                return 1;
+            }
+            for (const auto& [name, value] : *figures) runs[days][name].push_back(value);
+        }
+    }
     std::map<int, std::map<QString, double>> medians;
     for (const int days : dayCounts) {
-        // The history file is written here, so its making never counts
-        // towards the child's memory.
-        const QByteArray history = historyText(days);
-        std::map<QString, std::vector<double>> runs;
-        for (int r = 0; r < repeats; ++r) {
-            QTemporaryDir home;
-            if (!writeHistory(home.path(), history)) {
-                std::fprintf(stderr, "cannot write the history file\n");
-                return 1;
-            }
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("HOME"), home.path());
-            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-            environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
-            environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
-            environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
-            environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--child"), QString::number(days), home.path(), QString::number(ticks)});
-            if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-                std::fprintf(stderr, "the run for %d days failed\n", days);
-                return 1;
-            }
-            const QByteArray out = child.readAllStandardOutput();
-            std::printf("  run %d: %s", r + 1, out.constData());
-            for (const auto& [name, value] : parseFigures(out)) runs[name].push_back(value);
-        }
-        for (const auto& [name, values] : runs) medians[days][name] = median(values);
+        for (const auto& [name, values] : runs[days]) medians[days][name] = median(values);
         const auto& m = medians[days];
         std::printf("history of %d days (%d runs, medians): CPU per tick %.1f us (children %.1f us), launch %.1f ms, "
                     "will-terminate save %.1f ms, peak RSS %.1f MB\n",
                     days, repeats, m.at("tick_us"), m.at("children_us"), m.at("launch_ms"), m.at("save_ms"),
                     m.at("peak_rss_kb") / 1024.0);
-        std::fflush(stdout);
     }
     const auto month = medians.find(30);
     const auto fiveYears = medians.find(5 * 365);
