@@ -175,7 +175,18 @@ std::uint32_t BucketDayIndex::identityOf(const NetworkBucketKey& key) {
     return static_cast<std::uint32_t>(identities_.size() - 1);
 }
 
-void BucketDayIndex::count(Day& day, const Entry& entry, bool add) {
+void BucketDayIndex::Group::add(const Group& other) {
+    total.add(other.total);
+    if (byIdentity.size() < other.byIdentity.size()) {
+        byIdentity.resize(other.byIdentity.size());
+    }
+    for (std::size_t i = 0; i < other.byIdentity.size(); ++i) {
+        byIdentity[i].sum.add(other.byIdentity[i].sum);
+        byIdentity[i].seen = byIdentity[i].seen || other.byIdentity[i].seen;
+    }
+}
+
+void BucketDayIndex::count(Day& day, QDate date, const Entry& entry, bool add) {
     const auto apply = [&](Sum& sum) {
         if (add) {
             sum.add(entry.received, entry.sent);
@@ -184,13 +195,20 @@ void BucketDayIndex::count(Day& day, const Entry& entry, bool add) {
             sum.sent -= entry.sent;
         }
     };
-    Group& month = months_[monthKey(entry.day)];
+    const auto byIdentity = [&entry, add](Group& group) -> Sum& {
+        if (group.byIdentity.size() <= entry.identity) {
+            group.byIdentity.resize(entry.identity + 1);
+        }
+        IdentitySum& slot = group.byIdentity[entry.identity];
+        slot.seen = slot.seen || add;
+        return slot.sum;
+    };
+    Group& month = months_[monthKey(date)];
     apply(day.total);
     apply(month.total);
     if (perNetwork_) {
-        const QString& identity = identities_[entry.identity];
-        apply(day.byIdentity[identity]);
-        apply(month.byIdentity[identity]);
+        apply(byIdentity(day));
+        apply(byIdentity(month));
     }
 }
 
@@ -202,14 +220,14 @@ void BucketDayIndex::rebuildFrom(const Buckets& buckets, const Calendar& calenda
     // entries out in lists of their final size, without a copy of them all.
     struct Place {
         QDate day;
-        int hour = 0;
+        std::uint8_t hour = 0;
     };
     std::vector<Place> places;
     places.reserve(buckets.size());
     std::map<QDate, std::size_t> counts;
     for (const auto& [key, bucket] : buckets) {
         const Calendar::WallTime local = calendar.wallTime(std::get<0>(fields(bucket)));
-        places.push_back(Place{local.date, local.time.hour()});
+        places.push_back(Place{local.date, static_cast<std::uint8_t>(local.time.hour())});
         ++counts[local.date];
     }
     for (const auto& [date, size] : counts) {
@@ -219,8 +237,8 @@ void BucketDayIndex::rebuildFrom(const Buckets& buckets, const Calendar& calenda
     for (const auto& [key, bucket] : buckets) {
         const auto [marker, received, sent] = fields(bucket);
         Day& day = days_.find(place->day)->second;
-        day.entries.push_back(Entry{key, marker, received, sent, place->day, place->hour, identityOf(key)});
-        count(day, day.entries.back(), true);
+        day.entries.push_back(Entry{key, marker, received, sent, identityOf(key), place->hour});
+        count(day, place->day, day.entries.back(), true);
         ++place;
     }
     markBuilt(calendar);
@@ -250,16 +268,17 @@ void BucketDayIndex::put(const NetworkBucketKey& key, Date marker, std::uint64_t
                          const Calendar& calendar) {
     revision_ = nextRevision();
     const Calendar::WallTime local = calendar.wallTime(marker);
-    Entry entry{key, marker, received, sent, local.date, local.time.hour(), 0};
-    Day& day = days_[entry.day];
+    Entry entry{key, marker, received, sent, 0, static_cast<std::uint8_t>(local.time.hour())};
+    const QDate date = local.date;
+    Day& day = days_[date];
     // A bucket's marker usually stays in its day: the entry is changed in place.
     for (Entry& existing : day.entries) {
         if (existing.key == key) {
-            count(day, existing, false);
+            count(day, date, existing, false);
             entry.key = existing.key;
             entry.identity = existing.identity;
             existing = std::move(entry);
-            count(day, existing, true);
+            count(day, date, existing, true);
             return;
         }
     }
@@ -272,7 +291,7 @@ void BucketDayIndex::put(const NetworkBucketKey& key, Date marker, std::uint64_t
         auto& entries = other->second.entries;
         const auto it = std::find_if(entries.begin(), entries.end(), [&key](const Entry& e) { return e.key == key; });
         if (it != entries.end()) {
-            count(other->second, *it, false);
+            count(other->second, other->first, *it, false);
             entry.key = it->key;
             entry.identity = it->identity;
             entries.erase(it);
@@ -286,16 +305,13 @@ void BucketDayIndex::put(const NetworkBucketKey& key, Date marker, std::uint64_t
     if (!found) {
         entry.identity = identityOf(key);
     }
-    count(day, entry, true);
+    count(day, date, entry, true);
     day.entries.push_back(std::move(entry));
 }
 
 BucketDayIndex::Group BucketDayIndex::sumDays(QDate from, QDate to) const {
     Group result;
-    auto addGroup = [&](const Group& g) {
-        result.total.add(g.total);
-        for (const auto& [identity, sum] : g.byIdentity) result.byIdentity[identity].add(sum);
-    };
+    auto addGroup = [&](const Group& g) { result.add(g); };
     QDate cursor = from;
     while (cursor.isValid() && cursor <= to) {
         const QDate monthStart(cursor.year(), cursor.month(), 1);
@@ -409,7 +425,8 @@ std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(cons
         } else {
             walker.walk(
                 period, [&](QDate day, const Group& g) { addTo(dayLabel(day), g.total, std::nullopt); },
-                [&](const BucketDayIndex::Entry& e) { addTo(dayLabel(e.day), e.bytes(), std::nullopt); });
+                // Single buckets are read on the current day only.
+                [&](const BucketDayIndex::Entry& e) { addTo(dayLabel(today), e.bytes(), std::nullopt); });
         }
         std::vector<UsageSample> samples;
         samples.reserve(sums.size());
@@ -472,7 +489,9 @@ NetworkPeriodUsage indexedNetworkUsageInPeriod(UsagePeriod period, const BucketD
     const WindowWalker walker(index, now, calendar);
     std::map<QString, Sum> sums;
     auto addGroup = [&](QDate, const Group& g) {
-        for (const auto& [identity, sum] : g.byIdentity) sums[identity].add(sum);
+        for (std::size_t i = 0; i < g.byIdentity.size(); ++i) {
+            if (g.byIdentity[i].seen) sums[index.identityAt(i)].add(g.byIdentity[i].sum);
+        }
     };
     auto addEntry = [&](const BucketDayIndex::Entry& e) { sums[index.identity(e)].add(e.received, e.sent); };
     if (period == UsagePeriod::custom) {

@@ -39,20 +39,27 @@ public:
         InterfaceByteCount bytes() const;
         std::uint64_t total() const;
     };
-    // One bucket; years of them are indexed, so an entry is kept small.
+    // One bucket; years of them are indexed, so an entry is kept small
+    // (its day is that of the list it is in).
     struct Entry {
         NetworkBucketKey key;  // shares the bucket map's key (or its parts)
         Date marker;
         std::uint64_t received = 0;
         std::uint64_t sent = 0;
-        QDate day;
-        int hour = 0;
-        std::uint32_t identity = 0;  // index into identities(); 0 (empty) unless per network
+        std::uint32_t identity = 0;  // see identityAt(); 0 (empty) unless per network
+        std::uint8_t hour = 0;
         Sum bytes() const { return Sum{received, sent}; }
+    };
+    // A network's sum; seen once a bucket of the network was counted in.
+    struct IdentitySum {
+        Sum sum;
+        bool seen = false;
     };
     struct Group {
         Sum total;
-        std::map<QString, Sum> byIdentity;
+        // By network: identityAt(i)'s at i (a handful of networks).
+        std::vector<IdentitySum> byIdentity;
+        void add(const Group& other);
     };
     struct Day : Group {
         std::vector<Entry> entries;
@@ -75,6 +82,7 @@ public:
     const std::map<QDate, Day>& days() const { return days_; }
     // The network of an entry of a per-network index; empty otherwise.
     const QString& identity(const Entry& entry) const { return identities_[entry.identity]; }
+    const QString& identityAt(std::size_t index) const { return identities_[index]; }
     // Sum of whole days from `from` to `to` (inclusive), using month sums where a month is whole.
     Group sumDays(QDate from, QDate to) const;
     // Keys of the buckets whose day lies between from and to (inclusive).
@@ -87,7 +95,7 @@ private:
     void rebuildFrom(const Buckets& buckets, const Calendar& calendar, Fields fields);
     std::uint32_t identityOf(const NetworkBucketKey& key);
     // Adds an entry's bytes to its day's and month's sums, or takes them away.
-    void count(Day& day, const Entry& entry, bool add);
+    void count(Day& day, QDate date, const Entry& entry, bool add);
     void markBuilt(const Calendar& calendar);
 
     bool perNetwork_;
