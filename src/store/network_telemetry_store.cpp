@@ -360,13 +360,16 @@ void NetworkTelemetryStore::tick() {
     const double uploadMbps = static_cast<double>(transfer.realtimeSent) * 8.0 / interval / 1e6;
 
     const Date now = clock_.now();
-    const QString todayKey = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
-    if (transfer.realtimeReceived != 0 || transfer.realtimeSent != 0) {
+    const std::uint64_t tickBytes = saturatingAdd(transfer.usageReceived, transfer.usageSent);
+    const bool moved = transfer.realtimeReceived != 0 || transfer.realtimeSent != 0;
+    // Formatted only for a tick that records: an idle one needs no bucket.
+    const QString todayKey =
+        moved || tickBytes != 0 ? usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal) : QString();
+    if (moved) {
         recordSpeed(speedBuckets_, downloadMbps, uploadMbps, t, now, cal);
         const SpeedBucket& bucket = speedBuckets_[SpeedPeriod::today][todayKey];
         historyIndex_.speed.put(todayKey, bucket.markerDate.value_or(bucket.peakMarkerDate), 0, 0, cal);
     }
-    const std::uint64_t tickBytes = saturatingAdd(transfer.usageReceived, transfer.usageSent);
     if (tickBytes != 0) {
         settleRecentDeltas();
         recordUsage(usageBuckets_, networkUsageBuckets_, recent_, transfer.usageReceived, transfer.usageSent, key, t,

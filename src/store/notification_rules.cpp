@@ -8,6 +8,7 @@
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "telemetry/history/telemetry_recorder.h"
+#include "telemetry/series/telemetry_builder.h"
 
 #include <QPointer>
 #include <ranges>
@@ -109,8 +110,7 @@ bool NotificationRules::evaluateConnectionNotifications(const std::optional<QStr
                                                             const NetworkUsage& network,
                                                             const ZemboNotificationContext& context) {
     const bool connected = network.isConnected;
-    const QString cleanedName = cleanNetworkName(network.name);
-    const bool onSpecificNetwork = connected && networkKey.has_value() && !isGenericNetworkName(cleanedName);
+    const bool onSpecificNetwork = connected && networkKey.has_value() && !hasGenericCleanedName(network.name);
     const Date now = deps_.clock.now();
     bool event = false;
 
@@ -159,7 +159,7 @@ bool NotificationRules::evaluateConnectionNotifications(const std::optional<QStr
     wasInternetConnected_ = connected;
     if (onSpecificNetwork) {
         lastConnectedNetworkKey_ = *networkKey;
-        lastConnectedNetworkName_ = cleanedName;
+        lastConnectedNetworkName_ = cleanNetworkName(network.name);
     }
     return event;
 }
@@ -169,7 +169,7 @@ void NotificationRules::evaluateNetworkNotifications(const QString& networkKey, 
     if (evaluateConnectionNotifications(networkKey, network, context)) {
         return;
     }
-    if (!network.isConnected || isGenericNetworkName(cleanNetworkName(network.name))) {
+    if (!network.isConnected || hasGenericCleanedName(network.name)) {
         return;
     }
     if (lastNotificationNetworkKey_ == networkKey) {
@@ -195,7 +195,7 @@ void NotificationRules::evaluateNetworkNotifications(const QString& networkKey, 
 
 void NotificationRules::evaluateSpeedAlerts(const NetworkUsage& network, const ZemboNotificationContext& context,
                                                 Date at, double downloadMbps, double uploadMbps) {
-    if (!network.isConnected || isGenericNetworkName(cleanNetworkName(network.name))) {
+    if (!network.isConnected || hasGenericCleanedName(network.name)) {
         slowNetworkCandidateStartedAt_.reset();
         isSlowNetworkDetected_ = false;
         return;

@@ -412,7 +412,9 @@ const NameFacts& nameFacts(const QString& name) {
 
 }  // namespace
 
-bool hasGenericCleanedName(const NetworkTotal& total) { return nameFacts(total.displayName).cleanedIsGeneric; }
+bool hasGenericCleanedName(const NetworkTotal& total) { return hasGenericCleanedName(total.displayName); }
+
+bool hasGenericCleanedName(const QString& name) { return nameFacts(name).cleanedIsGeneric; }
 
 QString networkDisplayName(const NetworkTotal& total) {
     const QString& name = total.displayName;

@@ -61,6 +61,8 @@ Color networkTint(int position);
 bool isEthernetNetwork(const NetworkTotal& total);
 // Whether the stored name, once cleaned, is only a placeholder.
 bool hasGenericCleanedName(const NetworkTotal& total);
+// The same for a name as shown (kept per name: the rules ask at every tick).
+bool hasGenericCleanedName(const QString& name);
 
 // The per-period fields both builders fill (period_series_memo.h). With an
 // index, what the last build made serves again where nothing it was made
