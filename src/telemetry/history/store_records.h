@@ -3,6 +3,7 @@
 #include "platform/date.h"
 #include "telemetry/history/bucket_map.h"
 #include "telemetry/history/network_bucket_key.h"
+#include "telemetry/history/optional_text.h"
 #include "telemetry/model/periods.h"
 
 #include <QString>
@@ -50,7 +51,7 @@ struct UsageBucket {
     std::uint64_t receivedBytes = 0;
     std::uint64_t sentBytes = 0;
     Date markerDate;
-    std::optional<QString> windowKey;
+    OptionalText windowKey;
 };
 
 // The speed samples (Mbps) of one labelled calendar window.
@@ -64,7 +65,7 @@ struct SpeedBucket {
     Date peakMarkerDate;
     Date lowestMarkerDate;
     std::optional<Date> markerDate;
-    std::optional<QString> windowKey;
+    OptionalText windowKey;
 };
 
 // The speed gauge's scale for one network. A network without a record
