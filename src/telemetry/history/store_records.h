@@ -3,6 +3,7 @@
 #include "platform/date.h"
 #include "telemetry/history/bucket_map.h"
 #include "telemetry/history/network_bucket_key.h"
+#include "telemetry/history/bucket_label.h"
 #include "telemetry/history/optional_text.h"
 #include "telemetry/model/periods.h"
 
@@ -47,7 +48,7 @@ struct UsageDeltaSample {
 
 // The usage of one labelled calendar window.
 struct UsageBucket {
-    QString label;
+    BucketLabel label;
     std::uint64_t receivedBytes = 0;
     std::uint64_t sentBytes = 0;
     Date markerDate;
@@ -56,7 +57,7 @@ struct UsageBucket {
 
 // The speed samples (Mbps) of one labelled calendar window.
 struct SpeedBucket {
-    QString label;
+    BucketLabel label;
     double downloadTotal = 0.0;
     double uploadTotal = 0.0;
     std::int64_t count = 0;

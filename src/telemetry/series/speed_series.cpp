@@ -28,10 +28,10 @@ SpeedSample sampleFromBucket(SpeedPeriod period, const SpeedBucket& bucket, cons
     sample.upload = bucket.uploadTotal / divisor;
     sample.rangeLabel = speedRangeLabel(period, bucket.label);
     const bool clock = showsClockTimes(period);
-    sample.markerTime = clock ? formatLocalDate(bucket.peakMarkerDate, kClockFormat, calendar) : bucket.label;
+    sample.markerTime = clock ? formatLocalDate(bucket.peakMarkerDate, kClockFormat, calendar) : bucket.label.text();
     sample.peakMarkerTime = sample.markerTime;
     if (bucket.lowestDownload) {
-        sample.lowestMarkerTime = clock ? formatLocalDate(bucket.lowestMarkerDate, kClockFormat, calendar) : bucket.label;
+        sample.lowestMarkerTime = clock ? formatLocalDate(bucket.lowestMarkerDate, kClockFormat, calendar) : bucket.label.text();
     }
     sample.extremeSpeed = bucket.peakDownload;
     sample.lowestSpeed = bucket.lowestDownload;
