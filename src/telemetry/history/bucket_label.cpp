@@ -1,6 +1,8 @@
 #include "telemetry/history/bucket_label.h"
 
 #include <QMutex>
+#include <array>
+#include <cstdint>
 #include <set>
 
 namespace zembo {
@@ -34,9 +36,31 @@ BucketLabel::BucketLabel(const QString& text) {
         text_ = &nullLabel();
         return;
     }
+    // A history's reader hands out one shared text per distinct label, so
+    // the text's storage finds its kept text again without the lock. The
+    // slot holds that storage alive, and the kept text is compared as well,
+    // so a slot can never answer for another text.
+    struct Recent {
+        QString text;
+        const QString* kept = nullptr;
+    };
+    thread_local std::array<Recent, 64> recent;
+    Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) % recent.size()];
+    if (slot.kept && slot.text.constData() == text.constData() && *slot.kept == text) {
+        text_ = slot.kept;
+        return;
+    }
     KeptLabels& labels = keptLabels();
-    QMutexLocker locker(&labels.lock);
-    text_ = &*labels.texts.insert(text).first;
+    {
+        QMutexLocker locker(&labels.lock);
+        auto found = labels.texts.find(text);
+        if (found == labels.texts.end()) {
+            // An owned copy: the text given may borrow storage it does not own.
+            found = labels.texts.insert(QString(text.constData(), text.size())).first;
+        }
+        text_ = &*found;
+    }
+    slot = Recent{text, text_};
 }
 
 }  // namespace zembo
