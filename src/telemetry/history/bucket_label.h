@@ -18,7 +18,6 @@ public:
 
     const QString& text() const { return *text_; }
     operator const QString&() const { return *text_; }  // NOLINT(google-explicit-constructor)
-    const QChar* constData() const { return text_->constData(); }
     bool isEmpty() const { return text_->isEmpty(); }
 
     // Kept texts are unique, so equal labels share one.

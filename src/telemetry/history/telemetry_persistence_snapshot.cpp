@@ -32,10 +32,8 @@ const QString& mainText(const NetworkBucketKey& key) { return key.window(); }
 
 template <typename Key, typename Record>
 void prefetchTexts(const Key& key, const Record& record) {
+    // Labels are a few dozen kept texts, always at hand.
     __builtin_prefetch(mainText(key).constData());
-    if constexpr (requires { record.label; }) {
-        __builtin_prefetch(record.label.constData());
-    }
     if constexpr (requires { record.windowKey; }) {
         if (record.windowKey) {
             __builtin_prefetch(record.windowKey->constData());
