@@ -368,7 +368,7 @@ void NetworkTelemetryStore::tick() {
     if (moved) {
         recordSpeed(speedBuckets_, downloadMbps, uploadMbps, t, now, cal);
         const SpeedBucket& bucket = speedBuckets_[SpeedPeriod::today][todayKey];
-        historyIndex_.speed.put(todayKey, bucket.markerDate.value_or(bucket.peakMarkerDate), 0, 0, cal);
+        historyIndex_.speed.put(todayKey, bucket.markerDate.value_or(bucket.peakMarkerDate), cal);
     }
     if (tickBytes != 0) {
         settleRecentDeltas();

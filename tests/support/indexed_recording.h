@@ -34,7 +34,7 @@ inline void recordIndexedTick(RecordedHistory& h, const QString& network, std::u
     const UsageBucket& mine = h.perNetwork[UsagePeriod::today][own];
     h.index.networkUsage.put(own, mine.markerDate, mine.receivedBytes, mine.sentBytes, cal);
     const SpeedBucket& rate = h.speed[SpeedPeriod::today][key];
-    h.index.speed.put(key, rate.markerDate.value_or(rate.peakMarkerDate), 0, 0, cal);
+    h.index.speed.put(key, rate.markerDate.value_or(rate.peakMarkerDate), cal);
 }
 
 // What a build reads besides the history, for builds with no session and no

@@ -18,6 +18,13 @@ using Group = BucketDayIndex::Group;
 
 constexpr WideCount kMax64 = UINT64_MAX;
 
+// Revisions of all indexes come from one sequence, so a memo never takes one
+// index's revision for another's.
+std::uint64_t nextRevision() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 std::uint64_t clamp64(WideCount v) { return v > kMax64 ? UINT64_MAX : static_cast<std::uint64_t>(v); }
 
 // The whole days a calendar period covers at `now`; `endsNow` marks the
@@ -140,10 +147,7 @@ std::uint64_t BucketDayIndex::Sum::total() const {
     return clamp64(sum);
 }
 
-std::uint64_t BucketDayIndex::nextRevision() {
-    static std::atomic<std::uint64_t> next{1};
-    return next++;
-}
+BucketDayIndex::BucketDayIndex(bool perNetwork) : perNetwork_(perNetwork), revision_(nextRevision()) {}
 
 void BucketDayIndex::clear() {
     revision_ = nextRevision();
@@ -258,10 +262,67 @@ void BucketDayIndex::rebuild(const NetworkUsageBucketMap& buckets, const Calenda
     rebuildFrom(buckets, calendar, usageFields);
 }
 
-void BucketDayIndex::rebuild(const SpeedBucketMap& buckets, const Calendar& calendar) {
-    rebuildFrom(buckets, calendar, [](const SpeedBucket& bucket) {
-        return std::tuple(bucket.markerDate.value_or(bucket.peakMarkerDate), std::uint64_t{0}, std::uint64_t{0});
-    });
+BucketDayKeys::BucketDayKeys() : revision_(nextRevision()) {}
+
+void BucketDayKeys::clear() {
+    revision_ = nextRevision();
+    days_.clear();
+    built_ = false;
+}
+
+void BucketDayKeys::rebuild(const SpeedBucketMap& buckets, const Calendar& calendar) {
+    clear();
+    // As BucketDayIndex: each bucket's day first, then lists of their final size.
+    std::vector<QDate> places;
+    places.reserve(buckets.size());
+    std::map<QDate, std::size_t> counts;
+    for (const auto& [key, bucket] : buckets) {
+        places.push_back(calendar.wallTime(bucket.markerDate.value_or(bucket.peakMarkerDate)).date);
+        ++counts[places.back()];
+    }
+    for (const auto& [date, size] : counts) {
+        days_.emplace_hint(days_.end(), date, std::vector<QString>{})->second.reserve(size);
+    }
+    auto place = places.begin();
+    for (const auto& [key, bucket] : buckets) {
+        days_.find(*place++)->second.push_back(key);
+    }
+    revision_ = nextRevision();
+    built_ = true;
+    timeZoneId_ = calendar.timeZone().id();
+}
+
+void BucketDayKeys::put(const QString& key, Date marker, const Calendar& calendar) {
+    revision_ = nextRevision();
+    std::vector<QString>& day = days_[calendar.wallTime(marker).date];
+    // A bucket's marker usually stays in its day.
+    if (std::find(day.begin(), day.end(), key) != day.end()) {
+        return;
+    }
+    // Else it moves from another day, or is new.
+    for (auto other = days_.begin(); other != days_.end(); ++other) {
+        auto& keys = other->second;
+        if (&keys == &day) {
+            continue;
+        }
+        const auto it = std::find(keys.begin(), keys.end(), key);
+        if (it != keys.end()) {
+            keys.erase(it);
+            if (keys.empty()) {
+                days_.erase(other);
+            }
+            break;
+        }
+    }
+    day.push_back(key);
+}
+
+std::vector<QString> BucketDayKeys::keysBetween(QDate from, QDate to) const {
+    std::vector<QString> keys;
+    for (auto it = days_.lower_bound(from); it != days_.end() && it->first <= to; ++it) {
+        keys.insert(keys.end(), it->second.begin(), it->second.end());
+    }
+    return keys;
 }
 
 void BucketDayIndex::put(const NetworkBucketKey& key, Date marker, std::uint64_t received, std::uint64_t sent,
@@ -513,7 +574,7 @@ NetworkPeriodUsage indexedNetworkUsageInPeriod(UsagePeriod period, const BucketD
     return result;
 }
 
-std::vector<const SpeedBucket*> indexedCustomSpeedCandidates(const BucketDayIndex& index,
+std::vector<const SpeedBucket*> indexedCustomSpeedCandidates(const BucketDayKeys& index,
                                                              const SpeedBucketMap& todaySpeed,
                                                              const ZemboCustomRange& customRange,
                                                              const Calendar& calendar) {

@@ -66,11 +66,10 @@ public:
     };
 
     // perNetwork: the keys are per-network bucket keys (identity, separator, window key).
-    explicit BucketDayIndex(bool perNetwork = false) : perNetwork_(perNetwork) {}
+    explicit BucketDayIndex(bool perNetwork = false);
 
     void rebuild(const UsageBucketMap& buckets, const Calendar& calendar);
     void rebuild(const NetworkUsageBucketMap& buckets, const Calendar& calendar);
-    void rebuild(const SpeedBucketMap& buckets, const Calendar& calendar);
     // Records the current state of one bucket (new or changed).
     void put(const NetworkBucketKey& key, Date marker, std::uint64_t received, std::uint64_t sent, const Calendar& calendar);
     void clear();
@@ -90,7 +89,6 @@ public:
 
 private:
     static int monthKey(QDate day) { return day.year() * 12 + day.month() - 1; }
-    static std::uint64_t nextRevision();
     template <typename Buckets, typename Fields>
     void rebuildFrom(const Buckets& buckets, const Calendar& calendar, Fields fields);
     std::uint32_t identityOf(const NetworkBucketKey& key);
@@ -99,7 +97,7 @@ private:
     void markBuilt(const Calendar& calendar);
 
     bool perNetwork_;
-    std::uint64_t revision_ = nextRevision();
+    std::uint64_t revision_;
     bool built_ = false;
     QByteArray timeZoneId_;
     std::vector<QString> identities_{QString()};
@@ -107,11 +105,34 @@ private:
     std::map<int, Group> months_;
 };
 
+// The today speed buckets' keys grouped by the local day of their marker
+// date. A build reads only which buckets lie in a range of days, so a key is
+// all an entry holds: years of speed buckets cost a shared text each.
+class BucketDayKeys {
+public:
+    BucketDayKeys();
+    void rebuild(const SpeedBucketMap& buckets, const Calendar& calendar);
+    // Records where a bucket (new or changed) now lies.
+    void put(const QString& key, Date marker, const Calendar& calendar);
+    void clear();
+    bool isBuiltFor(const Calendar& calendar) const { return built_ && timeZoneId_ == calendar.timeZone().id(); }
+    // Changes with every change of the index, to a value no index had before.
+    std::uint64_t revision() const { return revision_; }
+    // Keys of the buckets whose day lies between from and to (inclusive).
+    std::vector<QString> keysBetween(QDate from, QDate to) const;
+
+private:
+    std::uint64_t revision_;
+    bool built_ = false;
+    QByteArray timeZoneId_;
+    std::map<QDate, std::vector<QString>> days_;
+};
+
 // The three indexes a build reads, and what the last build can lend the next.
 struct UsageHistoryIndex {
     BucketDayIndex usage{false};
     BucketDayIndex networkUsage{true};
-    BucketDayIndex speed{false};
+    BucketDayKeys speed;
     mutable PeriodSeriesMemo seriesMemo;
 };
 
@@ -127,7 +148,7 @@ std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(cons
 NetworkPeriodUsage indexedNetworkUsageInPeriod(UsagePeriod period, const BucketDayIndex& index, Date now,
                                                const ZemboCustomRange& customRange, const Calendar& calendar);
 // The today speed buckets that can lie in the custom range, in key order.
-std::vector<const SpeedBucket*> indexedCustomSpeedCandidates(const BucketDayIndex& index,
+std::vector<const SpeedBucket*> indexedCustomSpeedCandidates(const BucketDayKeys& index,
                                                              const SpeedBucketMap& todaySpeed,
                                                              const ZemboCustomRange& customRange,
                                                              const Calendar& calendar);

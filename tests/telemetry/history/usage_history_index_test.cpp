@@ -10,6 +10,7 @@
 #include "telemetry/series/usage_series.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST(UsageHistoryIndexTest, SeriesKeptBetweenBuildsFollowEveryChange) {
         recordSpeed(speed, mbps, mbps / 4, t, t, cal);
         const QString key = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
         const SpeedBucket& bucket = speed[SpeedPeriod::today][key];
-        index.speed.put(key, bucket.markerDate.value_or(bucket.peakMarkerDate), 0, 0, cal);
+        index.speed.put(key, bucket.markerDate.value_or(bucket.peakMarkerDate), cal);
     };
     recordAt(cal.date(2026, 5, 4, 9), 40);
     recordAt(cal.date(2026, 5, 10, 21), 12);
@@ -147,6 +148,60 @@ TEST(UsageHistoryIndexTest, SeriesKeptBetweenBuildsFollowEveryChange) {
         EXPECT_TRUE(kept.speedSamples == buildPeriodSeries(plain, range, now, cal).speedSamples) << step.change;
         EXPECT_TRUE(kept.speedSamples == buildPeriodSeries(input, range, now, cal).speedSamples) << step.change;
     }
+}
+
+// The speed buckets' day keys: a bucket whose marker moves to another local
+// day leaves its old day, and keys put one by one read back as a rebuild of
+// the same buckets reads them.
+TEST(UsageHistoryIndexTest, SpeedDayKeysFollowTheMarkersDay) {
+    const Calendar cal(kBerlin);
+    SpeedBucketMap buckets;
+    BucketDayKeys index;
+    index.rebuild(buckets, cal);
+    const auto put = [&](const QString& key, Date marker, std::optional<Date> lateMarker = std::nullopt) {
+        SpeedBucket& bucket = buckets[key];
+        bucket.peakMarkerDate = marker;
+        bucket.markerDate = lateMarker;
+        index.put(key, lateMarker.value_or(marker), cal);
+    };
+    put("a", cal.date(2026, 3, 1, 23, 30));
+    put("b", cal.date(2026, 3, 2, 0, 10));  // 23:10 UTC the day before: Berlin's day counts
+    put("c", cal.date(2026, 3, 2, 12));
+    put("d", cal.date(2026, 3, 3, 8));
+    put("a", cal.date(2026, 3, 1, 23, 30), cal.date(2026, 3, 3, 0, 5));  // its marker moved two days on
+    put("c", cal.date(2026, 3, 2, 13));                                 // stays in its day
+    put("e", cal.date(2026, 3, 5, 6));
+
+    BucketDayKeys rebuilt;
+    rebuilt.rebuild(buckets, cal);
+    const QDate first(2026, 3, 1);
+    struct Case {
+        int from;
+        int to;
+        std::vector<QString> keys;
+    };
+    const Case cases[] = {
+        {0, 0, {}},
+        {1, 1, {"b", "c"}},
+        {2, 2, {"d", "a"}},
+        {0, 2, {"b", "c", "d", "a"}},
+        {3, 4, {"e"}},
+        {5, 9, {}},
+    };
+    for (const Case& c : cases) {
+        const QDate from = first.addDays(c.from);
+        const QDate to = first.addDays(c.to);
+        EXPECT_EQ(index.keysBetween(from, to), c.keys) << c.from << ".." << c.to;
+        std::vector<QString> sortedPut = index.keysBetween(from, to);
+        std::vector<QString> sortedRebuilt = rebuilt.keysBetween(from, to);
+        std::sort(sortedPut.begin(), sortedPut.end());
+        std::sort(sortedRebuilt.begin(), sortedRebuilt.end());
+        EXPECT_EQ(sortedPut, sortedRebuilt) << c.from << ".." << c.to;
+    }
+    const std::uint64_t before = index.revision();
+    put("c", cal.date(2026, 3, 2, 14));
+    EXPECT_NE(index.revision(), before);
+    EXPECT_NE(index.revision(), rebuilt.revision());
 }
 
 }  // namespace
