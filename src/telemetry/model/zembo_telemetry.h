@@ -43,6 +43,10 @@ struct ZemboTelemetry {
     std::map<UsagePeriod, InterfaceByteCount> usageTransferBytesByPeriod;  // session, 30 minutes, hour
     std::map<BreakdownPeriod, std::vector<BreakdownNetwork>> breakdownNetworksByPeriod;
     ProviderDetails providerDetails;
+    // Which kept build of the period series the four maps above were last
+    // copied from, 0 when they were set otherwise: a tick that changed
+    // nothing then skips comparing every sample.
+    std::uint64_t seriesStamp = 0;
 
     // The value before the first tick, shared and built once on first use
     // (its custom range is the default range of that moment).

@@ -42,6 +42,9 @@ struct SeriesBasis {
 
 struct PeriodSeriesMemo {
     PeriodSeries series;
+    // Unique in the process for each making of the series (0: never made);
+    // between two makings only the marker times of `slotsMarkedNow` move.
+    std::uint64_t generation = 0;
 
     // The speed series follow the speed index (every period's speed buckets
     // change together with the today ones). A series read from a bucket

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -223,6 +224,12 @@ void buildBreakdowns(PeriodSeries& series, const TelemetryBuildInput& input, con
     }
 }
 
+// Shared by every memo, so that a stamp never names the series of another.
+std::uint64_t nextSeriesGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 // The speed series through the index; an idle tick changes no speed bucket,
 // so the last build's series serve again until a bucket, the day, the
 // calendar or the custom range changes.
@@ -238,6 +245,7 @@ void refreshSpeedSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, 
     bool readBareLabel = false;
     memo.series.speedSamples =
         makeSpeedSamplesByPeriod(buckets, basis.customRange, now, calendar, &candidates, &readBareLabel);
+    memo.generation = nextSeriesGeneration();
     memo.speedValid = !readBareLabel;
     memo.speedRevision = index.speed.revision();
     memo.speedBasis = basis;
@@ -273,6 +281,7 @@ void refreshUsageSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, 
     series.usageBytes = indexedUsageBytesByPeriod(index.usage, now, basis.customRange, calendar);
     buildBreakdowns(series, input, &index, basis.customRange, now, calendar);
 
+    memo.generation = nextSeriesGeneration();
     const QDate yesterday = basis.day.addDays(-1);
     memo.usageValid = !hasEmptyBucket(index.usage, basis.day) && !hasEmptyBucket(index.usage, yesterday);
     memo.usageRevision = index.usage.revision();
@@ -327,20 +336,47 @@ std::uint64_t bytesOf(const PeriodSeries& series, UsagePeriod period) {
     return it == series.usageBytes.end() ? 0 : it->second;
 }
 
+// The memo kept by the index the series came from, if they came from one.
+const PeriodSeriesMemo* memoOf(const TelemetryBuildInput& input, const PeriodSeries& series) {
+    return input.index && &series == &input.index->seriesMemo.series ? &input.index->seriesMemo : nullptr;
+}
+
+// Brings the marker times that follow the clock up to date in a value that
+// holds the memo's series already; false when its shape says otherwise.
+bool publishMarkedSlots(ZemboTelemetry& telemetry, const PeriodSeriesMemo& memo) {
+    for (const auto& [period, slot] : memo.slotsMarkedNow) {
+        const auto held = telemetry.usageSamplesByPeriod.find(period);
+        const auto kept = memo.series.usageSamples.find(period);
+        if (held == telemetry.usageSamplesByPeriod.end() || kept == memo.series.usageSamples.end() ||
+            slot >= held->second.size() || slot >= kept->second.size()) {
+            return false;
+        }
+        assignChanged(held->second[slot].markerTime, kept->second[slot].markerTime);
+    }
+    return true;
+}
+
 // Hands the series to the published value: moved when they were made for
 // this build alone, else copied into the value's own storage.
-void publishPeriodSeries(ZemboTelemetry& telemetry, const PeriodSeries& series, PeriodSeries& scratch) {
+void publishPeriodSeries(ZemboTelemetry& telemetry, const PeriodSeries& series, PeriodSeries& scratch,
+                         const PeriodSeriesMemo* memo) {
     if (&series == &scratch) {
         telemetry.speedSamplesByPeriod = std::move(scratch.speedSamples);
         telemetry.usageSamplesByPeriod = std::move(scratch.usageSamples);
         telemetry.usageBytesByPeriod = std::move(scratch.usageBytes);
         telemetry.breakdownNetworksByPeriod = std::move(scratch.breakdown);
+        telemetry.seriesStamp = 0;
+        return;
+    }
+    if (memo && memo->generation != 0 && telemetry.seriesStamp == memo->generation &&
+        publishMarkedSlots(telemetry, *memo)) {
         return;
     }
     assignKeepingStorage(telemetry.speedSamplesByPeriod, series.speedSamples);
     assignKeepingStorage(telemetry.usageSamplesByPeriod, series.usageSamples);
     assignKeepingStorage(telemetry.usageBytesByPeriod, series.usageBytes);
     assignKeepingStorage(telemetry.breakdownNetworksByPeriod, series.breakdown);
+    telemetry.seriesStamp = memo ? memo->generation : 0;
 }
 
 }  // namespace
@@ -541,7 +577,7 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
     telemetry.sessionUsageTrendValues = input.currentSessionTrendValues;
     refreshDailyUsage(telemetry.dailyUsage, todayGB, now, calendar);
     telemetry.usageTrendValues = trend;
-    publishPeriodSeries(telemetry, series, scratch);
+    publishPeriodSeries(telemetry, series, scratch, memoOf(input, series));
 }
 
 void buildDisconnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput input, Date now,
@@ -574,7 +610,7 @@ void buildDisconnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput i
     telemetry.sessionUsageTrendValues.clear();
     refreshDailyUsage(telemetry.dailyUsage, todayGB, now, calendar);
     telemetry.usageTrendValues = input.usageTrendValues;
-    publishPeriodSeries(telemetry, series, scratch);
+    publishPeriodSeries(telemetry, series, scratch, memoOf(input, series));
 }
 
 }  // namespace zembo

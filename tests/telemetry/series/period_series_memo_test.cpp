@@ -114,6 +114,40 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
     EXPECT_EQ(kept.breakdownNetworksByPeriod.at(BreakdownPeriod::last30Days).back().name, "Unattributed usage");
 }
 
+// A value that already holds one history's kept series is built from
+// another history's: it must take the other's series, not keep its own
+// because the two were made the same number of times.
+TEST(PeriodSeriesMemoTest, AValueTakesTheSeriesOfAnotherHistory) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString home = "wifi|home";
+    const Date now = Calendar(kBerlin).date(2026, 5, 11, 9, 30, 12);
+    History first;
+    History second;
+    first.record(home, 3'000'000, now - 600);
+    second.record(home, 5'000'000, now - 86400.0 * 3);
+    for (History* h : {&first, &second}) {
+        h->totals[home] = NetworkTotal{home, "Wifi \u2022 Home", "Acme", false, 9'000'000, 0};
+    }
+    testing::BuildInputs firstInputs;
+    testing::BuildInputs secondInputs;
+    const ConnectedTickFigures tick{home, now, 12.5, 2.5, 100};
+    ZemboTelemetry value = ZemboTelemetry::placeholder();
+    ZemboTelemetry other = ZemboTelemetry::placeholder();
+    buildConnectedTelemetry(value, firstInputs.over(first, first.totals, first.defaults), tick, now, first.cal);
+    buildConnectedTelemetry(other, secondInputs.over(second, second.totals, second.defaults), tick, now, second.cal);
+    buildConnectedTelemetry(value, secondInputs.over(second, second.totals, second.defaults), tick, now + 2,
+                            second.cal);
+
+    testing::BuildInputs plainInputs;
+    ZemboTelemetry plain = ZemboTelemetry::placeholder();
+    buildConnectedTelemetry(plain, plainInputs.over(second, second.totals, second.defaults, false), tick, now + 2,
+                            second.cal);
+    EXPECT_TRUE(value.usageSamplesByPeriod == plain.usageSamplesByPeriod);
+    EXPECT_EQ(value.usageBytesByPeriod, plain.usageBytesByPeriod);
+    EXPECT_TRUE(value.speedSamplesByPeriod == plain.speedSamplesByPeriod);
+    EXPECT_TRUE(value.breakdownNetworksByPeriod == plain.breakdownNetworksByPeriod);
+}
+
 // The last half hour and the last hour of the current network: both ends of
 // each window, other networks and unnamed samples.
 TEST(PeriodSeriesMemoTest, RecentWindowsCountTheCurrentNetworkUpToTheTick) {
