@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace zembo {
 namespace {
@@ -17,7 +18,34 @@ QString formatLocalDate(Date date, const QString& pattern, const Calendar& calen
     }
     // Every other field is read off the local wall time alone.
     const Calendar::WallTime wall = calendar.wallTime(date);
-    return QLocale::system().toString(QDateTime(wall.date, wall.time, Qt::UTC), pattern);
+    const QLocale locale = QLocale::system();
+    if (pattern == QLatin1String("HH:mm:ss")) {
+        if (std::optional<QString> text = clockTimeText(wall.time, locale)) {
+            return *std::move(text);
+        }
+    }
+    return locale.toString(QDateTime(wall.date, wall.time, Qt::UTC), pattern);
+}
+
+// The charts' marker times are made for every sample of today at every
+// tick; the general formatter reads its pattern anew at each call.
+std::optional<QString> clockTimeText(QTime time, const QLocale& locale) {
+    const QString zero = locale.zeroDigit();
+    if (zero.size() != 1 || !time.isValid()) {
+        return std::nullopt;  // digits beyond the BMP: left to the formatter
+    }
+    const char16_t zeroUnit = zero.front().unicode();
+    const int fields[] = {time.hour(), time.minute(), time.second()};
+    QString text(8, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int field : fields) {
+        if (out != text.data()) {
+            *out++ = QLatin1Char(':');
+        }
+        *out++ = QChar(static_cast<char16_t>(zeroUnit + field / 10));
+        *out++ = QChar(static_cast<char16_t>(zeroUnit + field % 10));
+    }
+    return text;
 }
 
 std::vector<CustomRangeBin> equalRangeBins(const ZemboCustomRange& range, int count, const QString& dateFormat,

@@ -3,7 +3,10 @@
 #include "platform/calendar.h"
 #include "telemetry/model/zembo_custom_range.h"
 
+#include <QLocale>
 #include <QString>
+#include <QTime>
+#include <optional>
 #include <vector>
 
 namespace zembo {
@@ -26,5 +29,8 @@ std::vector<CustomRangeBin> equalRangeBins(const ZemboCustomRange& range, int co
 
 // A date in the user's locale and the calendar's time zone, with a Qt date pattern.
 QString formatLocalDate(Date date, const QString& pattern, const Calendar& calendar);
+// "HH:mm:ss" in the locale's digits, as QLocale writes it; none when the
+// locale's digits lie beyond the BMP.
+std::optional<QString> clockTimeText(QTime time, const QLocale& locale);
 
 }  // namespace zembo

@@ -90,6 +90,27 @@ TEST_F(SeriesLocale, LocalDateTextsAreThoseOfTheZonesOwnDateAndTime) {
     }
 }
 
+// The marker times are written without the general formatter: they must be
+// what it writes, in every locale's own digits; digits beyond the BMP are
+// left to it.
+TEST(ClockTimeText, MatchesTheLocalesFormatter) {
+    const QTime times[] = {QTime(0, 0), QTime(9, 5, 7, 999), QTime(12, 34, 56), QTime(23, 59, 59, 999)};
+    for (const char* name : {"C", "en_US", "de_DE", "ar_EG", "fa_IR", "bn_BD", "my_MM", "ccp_BD"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        for (const QTime& time : times) {
+            const std::optional<QString> text = clockTimeText(time, locale);
+            if (locale.zeroDigit().size() != 1) {
+                EXPECT_FALSE(text) << name;
+                continue;
+            }
+            ASSERT_TRUE(text) << name;
+            EXPECT_EQ(*text, locale.toString(QDateTime(QDate(2026, 1, 2), time, Qt::UTC), QStringLiteral("HH:mm:ss")))
+                << name << " " << time.toString().toStdString();
+        }
+    }
+    EXPECT_FALSE(clockTimeText(QTime(), QLocale::c()));
+}
+
 TEST_F(SeriesLocale, UsageSeriesSlotsAndLabels) {
     const Date now = at(2026, 3, 11, 16, 0);  // Wednesday
     UsageBucketsByPeriod usage;
