@@ -1,19 +1,41 @@
 #include "notifications/notification_context.h"
 
+#include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "telemetry/model/formatting.h"
 #include "telemetry/network/network_naming.h"
 #include "telemetry/model/telemetry_samples.h"
 
+#include <array>
 #include <limits>
+#include <optional>
 
 namespace zembo {
 
 namespace {
 
+// The texts are made at every tick for the rare notification that shows
+// them, and the day's totals seldom move between ticks: the last few texts
+// serve again for the same byte count and unit setting.
 QString byteText(std::uint64_t bytes, const UserDefaults& defaults) {
+    struct Made {
+        std::uint64_t bytes = 0;
+        std::optional<QString> units;
+        QString text;
+    };
+    thread_local std::array<std::optional<Made>, 3> made;
+    thread_local std::size_t nextSlot = 0;
+    const std::optional<QString> units = defaults.stringValue(keys::settings::usageUnits);
+    for (const std::optional<Made>& entry : made) {
+        if (entry && entry->bytes == bytes && entry->units == units) {
+            return entry->text;
+        }
+    }
     const FormattedQuantity quantity = formatByteQuantity(static_cast<double>(bytes) / 1e9, defaults);
-    return quantity.amount + QLatin1Char(' ') + quantity.unit;
+    QString text = quantity.amount + QLatin1Char(' ') + quantity.unit;
+    made[nextSlot] = Made{bytes, units, text};
+    nextSlot = (nextSlot + 1) % made.size();
+    return text;
 }
 
 }  // namespace

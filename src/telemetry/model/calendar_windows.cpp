@@ -86,7 +86,18 @@ QString weekdayLabel(Date date, const Calendar& calendar) {
 
 QString notificationDayKey(Date date, const Calendar& calendar) {
     const QDate d = calendar.localDate(date);
-    return number(d.year()) + "-" + number(d.month()) + "-" + number(d.day());
+    // Asked at every tick: the last day's text serves until the day changes.
+    thread_local QDate lastDay;
+    thread_local QString lastKey;
+    if (!d.isValid() || d != lastDay) {
+        QString key = number(d.year()) + "-" + number(d.month()) + "-" + number(d.day());
+        if (!d.isValid()) {
+            return key;
+        }
+        lastDay = d;
+        lastKey = std::move(key);
+    }
+    return lastKey;
 }
 
 QString notificationWeekKey(Date date, const Calendar& calendar) {
