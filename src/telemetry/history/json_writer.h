@@ -14,6 +14,15 @@
 
 namespace zembo::history_json {
 
+// Memory for a writer's text that outlives the writer. A text written again
+// and again (the history, every minute or so while traffic flows) finds its
+// memory in place instead of having fresh pages mapped and faulted in each
+// time.
+struct JsonWriterMemory {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+};
+
 // Compact JSON text, written in one pass: kept whole, or handed on in
 // pieces so that a long text never sits in memory at once. Years of history
 // go through here at every save, so values are written straight into one
@@ -23,10 +32,25 @@ public:
     using Sink = std::function<void(std::string_view)>;
 
     explicit JsonWriter(std::size_t reserve = 0) { grow(reserve); }
-    // Hands the text to sink in pieces of about pieceBytes, each ending with an object.
-    JsonWriter(Sink sink, std::size_t pieceBytes) : sink_(std::move(sink)), pieceBytes_(pieceBytes) {
+    // Hands the text to sink in pieces of about pieceBytes, each ending with
+    // an object. With memory, the text is written in the memory's bytes and
+    // leaves them there, grown as needed, when the writer goes.
+    JsonWriter(Sink sink, std::size_t pieceBytes, JsonWriterMemory* memory = nullptr)
+        : sink_(std::move(sink)), pieceBytes_(pieceBytes), memory_(memory) {
+        if (memory_) {
+            buffer_ = std::move(memory_->bytes);
+            capacity_ = buffer_ ? memory_->capacity : 0;
+        }
         grow(pieceBytes + pieceBytes / 4);
     }
+    ~JsonWriter() {
+        if (memory_) {
+            memory_->bytes = std::move(buffer_);
+            memory_->capacity = capacity_;
+        }
+    }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     void beginObject() { open('{'); }
     void endObject() {
@@ -108,6 +132,7 @@ private:
     std::size_t capacity_ = 0;
     Sink sink_;
     std::size_t pieceBytes_ = 0;
+    JsonWriterMemory* memory_ = nullptr;
     // A value written before this one at the same level needs a separator.
     bool needComma_ = false;
 };

@@ -130,7 +130,8 @@ NetworkTotalMap persistableTotals(const NetworkTotalMap& totals) {
 }
 
 // Writes the file's text in pieces to sink; returns what the text holds.
-FileContent encodeHistory(const TelemetryHistoryView& history, Date savedAt, const JsonWriter::Sink& sink) {
+FileContent encodeHistory(const TelemetryHistoryView& history, Date savedAt, const JsonWriter::Sink& sink,
+                          history_json::JsonWriterMemory& memory) {
     BlockHasher hasher;
     bool beforeSaveTime = true;
     qint64 size = 0;
@@ -147,7 +148,8 @@ FileContent encodeHistory(const TelemetryHistoryView& history, Date savedAt, con
         [&] {
             beforeSaveTime = false;
             content = hasher.finish();
-        });
+        },
+        &memory);
     content.fileSize = size;
     return content;
 }
@@ -321,7 +323,7 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
     // What the text holds, or absent (and reported) when it cannot be encoded.
     const auto encode = [&](const JsonWriter::Sink& sink) -> std::optional<FileContent> {
         try {
-            return encodeHistory(written, savedAt, sink);
+            return encodeHistory(written, savedAt, sink, writerMemory_);
         } catch (const RecordCodingError& error) {
             qCWarning(zemboLog) << "The usage history cannot be encoded:" << error.what();
             reportSaveFailure();

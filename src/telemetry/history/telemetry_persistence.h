@@ -111,6 +111,8 @@ private:
     bool unreadableFileFound_ = false;
     // What the file held when last read or written by this object.
     std::optional<FileContent> fileContent_;
+    // Where the file's text is put together, kept from one save to the next.
+    history_json::JsonWriterMemory writerMemory_;
 };
 
 }  // namespace zembo

@@ -15,8 +15,9 @@ using history_json::FieldValue;
 using history_json::FieldValues;
 using history_json::JsonWriter;
 
-// The file is written in pieces of this size, never held whole.
-constexpr std::size_t kPieceBytes = 256 * 1024;
+// The file is written in pieces of this size, never held whole. The
+// writer's memory, kept from one save to the next, is about this much.
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
 [[noreturn]] void fail(const std::string& problem) { throw RecordCodingError(problem); }
 
@@ -518,7 +519,7 @@ private:
 }  // namespace
 
 void encodeTelemetryHistory(const TelemetryHistoryView& history, Date savedAt, const history_json::JsonWriter::Sink& sink,
-                            const std::function<void()>& historyEnd) {
+                            const std::function<void()>& historyEnd, history_json::JsonWriterMemory* memory) {
     static const NetworkTotalMap kNoTotals;
     static const SpeedScaleMap kNoScales;
     static const SpeedBucketsByPeriod kNoSpeedBuckets;
@@ -530,7 +531,7 @@ void encodeTelemetryHistory(const TelemetryHistoryView& history, Date savedAt, c
     const auto& usage = history.usageBuckets ? *history.usageBuckets : kNoUsageBuckets;
     const auto& trend = history.usageTrendValues ? *history.usageTrendValues : kNoTrend;
 
-    JsonWriter writer(sink, kPieceBytes);
+    JsonWriter writer(sink, kPieceBytes, memory);
     writer.beginObject();
     writer.key("networkTotals");
     writeKeyedRecords(writer, totals);

@@ -52,9 +52,11 @@ TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const history_json::JsonPie
 // The file's text for the history as it stands, stamped savedAt, handed to
 // sink in pieces; absent optional members are left out. The save time is the
 // last member: historyEnd, when given, is called once every piece before it
-// has reached sink. Throws RecordCodingError as above.
+// has reached sink. The text is put together in memory when given (see
+// JsonWriterMemory), else in memory of its own. Throws RecordCodingError as above.
 void encodeTelemetryHistory(const TelemetryHistoryView& history, Date savedAt, const history_json::JsonWriter::Sink& sink,
-                            const std::function<void()>& historyEnd = {});
+                            const std::function<void()>& historyEnd = {},
+                            history_json::JsonWriterMemory* memory = nullptr);
 // The snapshot seen in place, for a save from a copied history.
 TelemetryHistoryView historyViewOf(const TelemetryPersistenceSnapshot& snapshot);
 

@@ -118,33 +118,63 @@ TEST(JsonWriter, WholeNumbersReadAsTheGeneralShortestForm) {
     }
 }
 
-TEST(JsonWriter, PiecesEndWithAnObjectAndMakeTheWholeText) {
+// Writes `count` records labelled from `label` in pieces of 64 bytes; returns
+// the pieces and, in expected, the whole text they must make.
+std::vector<std::string> writeRecords(const QString& label, int count, std::string& expected,
+                                      JsonWriterMemory* memory = nullptr) {
     std::vector<std::string> pieces;
-    JsonWriter writer([&pieces](std::string_view piece) { pieces.emplace_back(piece); }, 64);
+    JsonWriter writer([&pieces](std::string_view piece) { pieces.emplace_back(piece); }, 64, memory);
     writer.beginObject();
     writer.key("records");
     writer.beginArray();
-    std::string expected = R"({"records":[)";
-    for (int i = 0; i < 40; ++i) {
-        const QString label = QStringLiteral("label %1 • é").arg(i);
+    expected = R"({"records":[)";
+    for (int i = 0; i < count; ++i) {
+        const QString text = label.arg(i);
         writer.beginObject();
         writer.key("label");
-        writer.value(label);
+        writer.value(text);
         writer.endObject();
-        expected += (i ? "," : "") + std::string(R"({"label":")") + label.toStdString() + "\"}";
+        expected += (i ? "," : "") + std::string(R"({"label":")") + text.toStdString() + "\"}";
     }
     writer.endArray();
     writer.endObject();
     writer.flush();
     expected += "]}";
+    return pieces;
+}
 
-    ASSERT_GT(pieces.size(), 5u);
+std::string joined(const std::vector<std::string>& pieces) {
     std::string whole;
     for (const std::string& piece : pieces) {
         EXPECT_EQ(piece.back(), '}');
         whole += piece;
     }
-    EXPECT_EQ(whole, expected);
+    return whole;
+}
+
+TEST(JsonWriter, PiecesEndWithAnObjectAndMakeTheWholeText) {
+    std::string expected;
+    const std::vector<std::string> pieces = writeRecords(QStringLiteral("label %1 • é"), 40, expected);
+    ASSERT_GT(pieces.size(), 5u);
+    EXPECT_EQ(joined(pieces), expected);
+}
+
+// Memory kept from one writer to the next: a record longer than a piece
+// grows it, and a later, shorter text written in the same bytes still comes
+// out whole and alone.
+TEST(JsonWriter, MemoryKeptBetweenWritersCarriesNoTextOver) {
+    JsonWriterMemory memory;
+    std::string expected;
+    const QString longLabel = QString(300, QLatin1Char('x')) + QStringLiteral(" %1");
+    EXPECT_EQ(joined(writeRecords(longLabel, 3, expected, &memory)), expected);
+    ASSERT_NE(memory.bytes, nullptr);
+    EXPECT_GT(memory.capacity, 300u);
+    const char* const kept = memory.bytes.get();
+
+    const std::vector<std::string> pieces = writeRecords(QStringLiteral("n%1"), 40, expected, &memory);
+    ASSERT_GT(pieces.size(), 5u);
+    EXPECT_EQ(joined(pieces), expected);
+    EXPECT_EQ(memory.bytes.get(), kept);
 }
 
 }  // namespace
