@@ -119,6 +119,10 @@ std::vector<double> lastTrendValues(const std::vector<double>& values) {
     return std::vector<double>(values.end() - static_cast<std::ptrdiff_t>(keep), values.end());
 }
 
+bool carriesBytes(const NetworkTotal& total) { return total.receivedBytes != 0 || total.sentBytes != 0; }
+
+bool namesARealNetwork(const QString& displayName) { return !isGenericNetworkName(cleanNetworkName(displayName)); }
+
 NetworkTotalMap persistableTotals(const NetworkTotalMap& totals) {
     NetworkTotalMap kept;
     for (const auto& [key, total] : totals) {
@@ -159,10 +163,7 @@ FileContent encodeHistory(const TelemetryHistoryView& history, Date savedAt, con
 // Placeholder names ("Detecting network", "Wi-Fi" and the like) never reach
 // the file; they stay in memory while the process runs.
 bool isPersistableNetworkTotal(const NetworkTotal& total) {
-    if (total.receivedBytes == 0 && total.sentBytes == 0) {
-        return false;
-    }
-    return !isGenericNetworkName(cleanNetworkName(total.displayName));
+    return carriesBytes(total) && namesARealNetwork(total.displayName);
 }
 
 TelemetryPersistence::TelemetryPersistence(Clock& clock, Scheduler& scheduler, std::optional<QString> filePath,
@@ -299,8 +300,29 @@ void TelemetryPersistence::save(SaveMode mode) {
     }
 }
 
+// The same test as isPersistableNetworkTotal. Telling a placeholder name
+// folds case and walks graphemes, so each name's answer is kept from one
+// save to the next; only the names of the totals at hand are kept.
+NetworkTotalMap TelemetryPersistence::persistableTotalsOf(const NetworkTotalMap& totals) {
+    QHash<QString, bool> seen;
+    NetworkTotalMap kept;
+    for (const auto& [key, total] : totals) {
+        if (!carriesBytes(total)) {
+            continue;
+        }
+        const auto known = realNetworkNames_.constFind(total.displayName);
+        const bool real = known != realNetworkNames_.constEnd() ? *known : namesARealNetwork(total.displayName);
+        seen.insert(total.displayName, real);
+        if (real) {
+            kept.emplace_hint(kept.end(), key, total);
+        }
+    }
+    realNetworkNames_.swap(seen);
+    return kept;
+}
+
 void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, SaveMode mode) {
-    const NetworkTotalMap totals = history.networkTotals ? persistableTotals(*history.networkTotals) : NetworkTotalMap{};
+    const NetworkTotalMap totals = history.networkTotals ? persistableTotalsOf(*history.networkTotals) : NetworkTotalMap{};
     if (totals.empty()) {
         return;
     }

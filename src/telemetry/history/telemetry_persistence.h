@@ -7,6 +7,7 @@
 #include "telemetry/history/telemetry_persistence_snapshot.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -94,6 +95,7 @@ private:
     enum class SaveMode { always, unlessUnchanged };
     void save(SaveMode mode);
     void writeHistory(const TelemetryHistoryView& history, SaveMode mode);
+    NetworkTotalMap persistableTotalsOf(const NetworkTotalMap& totals);
     bool moveUnreadableFileAside(const QString& path);
     void reportSaveFailure();
 
@@ -111,6 +113,8 @@ private:
     bool unreadableFileFound_ = false;
     // What the file held when last read or written by this object.
     std::optional<FileContent> fileContent_;
+    // Whether each network name of the last save names a real network.
+    QHash<QString, bool> realNetworkNames_;
     // Where the file's text is put together, kept from one save to the next.
     history_json::JsonWriterMemory writerMemory_;
 };

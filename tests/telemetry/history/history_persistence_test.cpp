@@ -171,6 +171,21 @@ TEST_F(HistoryPersistence, SaveWritesOnlyRealNetworksAndTheLast36TrendValues) {
     EXPECT_TRUE(written.recentUsageDeltas.has_value());
 }
 
+// A total is judged by the name it carries at each save, not by what its
+// name was at an earlier one.
+TEST_F(HistoryPersistence, ATotalIsWrittenOnceItsPlaceholderNameBecomesARealOne) {
+    history.networkTotals["wifi|cafe"] = total("wifi|cafe", "Detecting network", 5, 5);
+    persistence().saveTelemetryHistory();
+    EXPECT_FALSE(decodeTelemetrySnapshot(fileText()).networkTotals.contains("wifi|cafe"));
+
+    history.networkTotals["wifi|cafe"].displayName = QStringLiteral("Wifi • Café");
+    history.networkTotals["wifi|home"].displayName = QStringLiteral("Wi-Fi");
+    persistence().saveTelemetryHistory();
+    const auto written = decodeTelemetrySnapshot(fileText());
+    EXPECT_TRUE(written.networkTotals.contains("wifi|cafe"));
+    EXPECT_FALSE(written.networkTotals.contains("wifi|home"));
+}
+
 TEST_F(HistoryPersistence, HistoryWithOnlyPlaceholderNetworksIsNeverWritten) {
     writeFile("{\"keep\":\"me\"}");  // an existing file keeps its content
     history.networkTotals.clear();
