@@ -323,13 +323,12 @@ NetworkTotalMap TelemetryPersistence::persistableTotalsOf(const NetworkTotalMap&
 
 void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, SaveMode mode) {
     const NetworkTotalMap totals = history.networkTotals ? persistableTotalsOf(*history.networkTotals) : NetworkTotalMap{};
-    if (totals.empty()) {
+    if (totals.empty() || !filePath_) {
         return;
     }
-    const std::optional<QString> path = telemetryFileURL();
-    if (!path) {
-        return;
-    }
+    // The folder is made when the file cannot be opened without it, not
+    // looked for at every save.
+    const QString& path = *filePath_;
     // Both optional members are always written, empty when there is nothing.
     static const NetworkUsageBucketsByPeriod kNoBuckets;
     static const std::vector<UsageDeltaSample> kNoDeltas;
@@ -354,7 +353,7 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
     };
     const auto discard = [](std::string_view) {};
     if (mode == SaveMode::unlessUnchanged && fileContent_ && !unreadableFileFound_ &&
-        QFileInfo(*path).size() == fileContent_->fileSize) {
+        QFileInfo(path).size() == fileContent_->fileSize) {
         const std::optional<FileContent> content = encode(discard);
         if (!content || holdSameHistory(*content, *fileContent_)) {
             return;  // nothing that can be written, or the file already holds it
@@ -365,13 +364,16 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
         if (!encode(discard)) {
             return;
         }
-        if (!moveUnreadableFileAside(*path)) {
+        if (!moveUnreadableFileAside(path)) {
             reportSaveFailure();
             return;
         }
     }
-    QSaveFile file(*path);
+    QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
+    if (!ok && telemetryFileURL()) {
+        ok = file.open(QIODevice::WriteOnly);
+    }
     std::optional<FileContent> content;
     if (ok) {
         content = encode([&](std::string_view piece) {

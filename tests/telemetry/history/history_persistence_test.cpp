@@ -186,6 +186,17 @@ TEST_F(HistoryPersistence, ATotalIsWrittenOnceItsPlaceholderNameBecomesARealOne)
     EXPECT_FALSE(written.networkTotals.contains("wifi|home"));
 }
 
+TEST_F(HistoryPersistence, ASaveMakesTheFolderAgainWhenItWasRemoved) {
+    persistence().saveTelemetryHistory();
+    ASSERT_TRUE(fileExists());
+    ASSERT_TRUE(QDir(dir.filePath("Zembo")).removeRecursively());
+
+    persistence().saveTelemetryHistory();
+    EXPECT_TRUE(fileExists());
+    EXPECT_EQ(decodeTelemetrySnapshot(fileText()).networkTotals.size(), 1u);
+    EXPECT_TRUE(analytics.captures.empty());
+}
+
 TEST_F(HistoryPersistence, HistoryWithOnlyPlaceholderNetworksIsNeverWritten) {
     writeFile("{\"keep\":\"me\"}");  // an existing file keeps its content
     history.networkTotals.clear();
