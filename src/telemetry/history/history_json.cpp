@@ -333,18 +333,84 @@ QString TextCache::text(const std::string& utf8) {
     return text;
 }
 
+namespace {
+
+// A fixed seed: Qt hashes with a seed by its faster routine.
+std::uint32_t windowHash(const std::string& utf8) {
+    return static_cast<std::uint32_t>(qHashBits(utf8.data(), utf8.size(), 0x9e3779b9U));
+}
+
+// Whether text spells utf8; ASCII, as keys are, is compared unit by unit.
+bool spells(const QString& text, const std::string& utf8) {
+    const QChar* units = text.constData();
+    const auto size = static_cast<std::size_t>(text.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x80) {
+            return QtPrivate::compareStrings(QStringView(text), QUtf8StringView(utf8.data(), static_cast<qsizetype>(utf8.size()))) == 0;
+        }
+        if (i >= size || units[i].unicode() != byte) {
+            return false;
+        }
+    }
+    return size == utf8.size();
+}
+
+// Where a search for hash starts, and the next place to look.
+std::size_t firstSlot(std::uint32_t hash, std::size_t size) { return hash & (size - 1); }
+std::size_t nextSlot(std::size_t slot, std::size_t size) { return (slot + 1) & (size - 1); }
+
+std::uint64_t slotValue(std::uint32_t hash, std::size_t position) {
+    return (std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(position + 1);
+}
+
+}  // namespace
+
 const QString* TextCache::sharedWindow(const std::string& utf8) const {
-    const auto it = windows_.constFind(QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    return it == windows_.cend() ? nullptr : &it.value();
+    if (windowSlots_.empty()) {
+        return nullptr;
+    }
+    const std::uint32_t hash = windowHash(utf8);
+    for (std::size_t slot = firstSlot(hash, windowSlots_.size()); windowSlots_[slot] != 0;
+         slot = nextSlot(slot, windowSlots_.size())) {
+        const std::uint64_t value = windowSlots_[slot];
+        if (static_cast<std::uint32_t>(value >> 32) != hash) {
+            continue;
+        }
+        const QString& window = windows_[static_cast<std::uint32_t>(value) - 1];
+        if (spells(window, utf8)) {
+            return &window;
+        }
+    }
+    return nullptr;
 }
 
 QString TextCache::windowKey(const std::string& utf8) {
     if (const QString* window = sharedWindow(utf8)) {
         return *window;
     }
-    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    windows_.insert(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), text);
-    return text;
+    // At most half full, so a search soon meets an empty slot.
+    if ((windows_.size() + 1) * 2 > windowSlots_.size()) {
+        std::vector<std::uint64_t> grown(std::max<std::size_t>(1024, windowSlots_.size() * 2), 0);
+        for (const std::uint64_t value : windowSlots_) {
+            if (value != 0) {
+                std::size_t slot = firstSlot(static_cast<std::uint32_t>(value >> 32), grown.size());
+                while (grown[slot] != 0) {
+                    slot = nextSlot(slot, grown.size());
+                }
+                grown[slot] = value;
+            }
+        }
+        windowSlots_.swap(grown);
+    }
+    const std::uint32_t hash = windowHash(utf8);
+    std::size_t slot = firstSlot(hash, windowSlots_.size());
+    while (windowSlots_[slot] != 0) {
+        slot = nextSlot(slot, windowSlots_.size());
+    }
+    windowSlots_[slot] = slotValue(hash, windows_.size());
+    windows_.push_back(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return windows_.back();
 }
 
 void assign(FieldValue& slot, const nlohmann::json& value) {

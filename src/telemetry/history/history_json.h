@@ -66,7 +66,12 @@ private:
     std::string lastUtf8_;
     QString last_;
     std::vector<std::pair<std::string, QString>> labels_;
-    QHash<QByteArray, QString> windows_;
+    // The windows seen so far, found through an open-addressed table of
+    // (hash, position + 1). Two arrays and no block per window: the table
+    // goes when the file is read, and leaves no holes between the texts
+    // that stay.
+    std::vector<QString> windows_;
+    std::vector<std::uint64_t> windowSlots_;
 };
 
 // The position of a field name, or -1 for a key that is no field (ignored).
