@@ -29,8 +29,21 @@
 #include "telemetry/history/telemetry_persistence.h"
 #include "telemetry/network/wifi_permission_broker.h"
 
+#include <malloc.h>
+
 namespace zembo {
 namespace {
+
+// Large blocks (bucket arrays while years of history are read, the text
+// buffer of a save) get mappings of their own, which grow by remapping and
+// go back to the system when freed. By default glibc raises this threshold
+// after the first large block is freed; the history's arrays then grow
+// inside the heap and leave freed copies there that stay resident. Setting
+// the threshold (to glibc's default) keeps it where it is.
+void keepLargeBlocksMapped() {
+    static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1; }();
+    (void)once;
+}
 
 UserDefaults& chosenDefaults(const AppCore::Options& options) {
     return options.defaults ? *options.defaults : UserDefaults::standard();
@@ -152,6 +165,7 @@ void AppCore::launch() {
         return;
     }
     launched_ = true;
+    keepLargeBlocksMapped();
     Graph& g = *graph_;
 
     registerDefaultSettings(g.defaults);
