@@ -332,12 +332,16 @@ struct RtnetlinkInterfaces::Cache {
     std::optional<std::vector<LinkMessage>> links;
     // Whether the kernel answers a statistics listing (older kernels do not).
     bool statsAnswer = true;
+    // Which names sysfs marked as wireless. A device gets or loses its marks
+    // only as it is registered or unregistered, which the kernel announces.
+    std::map<QString, bool> wireless;
 
     void forgetWhatChanged() {
         if (watch.changedSinceLastLook()) {
             ipv4Routes.reset();
             ipv6Routes.reset();
             links.reset();
+            wireless.clear();
         }
     }
 
@@ -354,6 +358,21 @@ struct RtnetlinkInterfaces::Cache {
         }
         kept = std::move(read);
         return *kept;
+    }
+
+    // The index of the interface of that name, from the last listing while
+    // no notice came (a link renamed, added or removed sends one), else as
+    // the kernel answers it; 0 for none.
+    int interfaceIndex(const QString& name) {
+        forgetWhatChanged();
+        if (links && !name.isEmpty()) {
+            for (const LinkMessage& link : *links) {
+                if (link.interface.name == name) {
+                    return link.index;
+                }
+            }
+        }
+        return interfaceIndexOf(name);
     }
 
     QString interfaceName(int index) const {
@@ -548,10 +567,19 @@ bool RtnetlinkInterfaces::isWirelessInterface(const QString& interfaceName) {
         name.contains('\0')) {
         return false;
     }
+    // Detection asks every few seconds about the same interface: sysfs is
+    // looked at again only after the kernel announced a change.
+    std::lock_guard lock(mutex_);
+    cache_->forgetWhatChanged();
+    if (const auto known = cache_->wireless.find(interfaceName); known != cache_->wireless.end()) {
+        return known->second;
+    }
     const QByteArray folder = QFile::encodeName(sysfsNetPath_) + '/' + name;
     struct stat info {};
-    return ::stat((folder + "/phy80211").constData(), &info) == 0 ||
-           ::stat((folder + "/wireless").constData(), &info) == 0;
+    const bool wireless = ::stat((folder + "/phy80211").constData(), &info) == 0 ||
+                          ::stat((folder + "/wireless").constData(), &info) == 0;
+    cache_->wireless.emplace(interfaceName, wireless);
+    return wireless;
 }
 
 std::optional<DefaultRoute> RtnetlinkInterfaces::defaultRoute(AddressFamily family) {
@@ -577,13 +605,14 @@ bool RtnetlinkInterfaces::hasDefaultRoute() {
 }
 
 std::optional<QString> RtnetlinkInterfaces::ipv4Router(const QString& interfaceName) {
-    const int index = interfaceIndexOf(interfaceName);
-    if (index <= 0) {
-        return std::nullopt;
-    }
     std::vector<RouteEntry> routes;
+    int index = 0;
     {
         std::lock_guard lock(mutex_);
+        index = cache_->interfaceIndex(interfaceName);
+        if (index <= 0) {
+            return std::nullopt;
+        }
         routes = cache_->routes(*channel_, AF_INET);
     }
     std::erase_if(routes, [&](const RouteEntry& route) { return route.interfaceIndex != index || !route.gateway; });
@@ -595,13 +624,13 @@ std::optional<QString> RtnetlinkInterfaces::ipv4Router(const QString& interfaceN
 
 QStringList RtnetlinkInterfaces::ipv4Addresses(const QString& interfaceName) {
     QStringList addresses;
-    const int index = interfaceIndexOf(interfaceName);
+    std::lock_guard lock(mutex_);
+    const int index = cache_->interfaceIndex(interfaceName);
     if (index <= 0) {
         return addresses;
     }
     ifaddrmsg request{};
     request.ifa_family = AF_INET;
-    std::lock_guard lock(mutex_);
     channel_->dump(
         RTM_GETADDR, &request, sizeof request,
         [&](const nlmsghdr& message) {

@@ -48,7 +48,8 @@ private:
 // names and states: while no notice came, a listing asks the kernel for the
 // 64-bit link statistics alone and pairs them with the last full listing,
 // which is read again whenever the links differ from it. Route interfaces
-// are named from that listing.
+// are named from that listing, and interface names looked up in it; which
+// interfaces are wireless is kept likewise.
 class RtnetlinkInterfaces final : public NetworkInterfaces {
 public:
     // sysfsNetPath: where the kernel lists the interfaces (tests give a folder of their own).

@@ -285,6 +285,38 @@ TEST_F(VethPairTest, DefaultRouteFollowsEveryChangeOfRoutesAddressesAndLinks) {
     }
 }
 
+// Names are looked up in the last listing while no notice came: two links
+// that swap names in between must not keep each other's addresses, and a
+// wired link that the folder marks as wireless by the next notice is seen so.
+TEST_F(VethPairTest, NamesAndWirelessMarksFollowTheNoticesBetweenListings) {
+    ASSERT_TRUE(local->ip({q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3"),
+                           q("netns"), peer->name()}));
+    ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.0.1/24"), q("dev"), q("eth2")}));
+    QTemporaryDir sysfs;
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("eth0")));
+    RtnetlinkInterfaces marked(sysfs.path());
+    {
+        EnterNamespace inside(*local);
+        ASSERT_TRUE(inside.entered());
+        ASSERT_FALSE(system.enumerateInterfaces().failed);
+        EXPECT_THAT(system.ipv4Addresses(q("eth0")), ElementsAre(q("10.77.0.1")));
+        EXPECT_FALSE(marked.isWirelessInterface(q("eth0")));
+    }
+    for (const QStringList& command :
+         {QStringList{q("link"), q("set"), q("eth0"), q("down")}, QStringList{q("link"), q("set"), q("eth0"), q("name"), q("tmp0")},
+          QStringList{q("link"), q("set"), q("eth2"), q("name"), q("eth0")},
+          QStringList{q("link"), q("set"), q("tmp0"), q("name"), q("eth2")}}) {
+        ASSERT_TRUE(local->ip(command));
+    }
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("eth0/wireless")));
+
+    EnterNamespace inside(*local);
+    ASSERT_TRUE(inside.entered());
+    EXPECT_THAT(system.ipv4Addresses(q("eth0")), ElementsAre(q("10.88.0.1")));
+    EXPECT_THAT(system.ipv4Addresses(q("eth2")), ElementsAre(q("10.77.0.1")));
+    EXPECT_TRUE(marked.isWirelessInterface(q("eth0")));
+}
+
 // The path is satisfied while a default route exists; each change reaches
 // the handler through the kernel's notices, with no polling.
 TEST_F(VethPairTest, PathMonitorFollowsTheDefaultRoute) {
