@@ -27,7 +27,7 @@ NetworkContext detectNetworkContext(NetworkProbes& probes, const QString& interf
     if (!isConnected) {
         return disconnectedNetworkContext(interfaceName);
     }
-    const std::optional<QString> router = probes.interfaceIPv4Info(interfaceName).router;
+    const std::optional<QString> router = probes.interfaceIPv4Router(interfaceName);
 
     NetworkContext context;
     context.providerName = kLocalNetwork;

@@ -230,14 +230,19 @@ InterfaceIPv4Info NetworkProbes::interfaceIPv4Info(const QString& interfaceName)
             info.addresses << *trimmed;
         }
     }
-    info.router = trimmedWhitespace(interfaces_.ipv4Router(interfaceName));
-    if (!info.router) {
-        // The system-wide IPv4 entry: the default route's router.
-        if (const std::optional<DefaultRoute> route = interfaces_.defaultRoute(AddressFamily::IPv4)) {
-            info.router = trimmedWhitespace(route->gateway);
-        }
-    }
+    info.router = interfaceIPv4Router(interfaceName);
     return info;
+}
+
+std::optional<QString> NetworkProbes::interfaceIPv4Router(const QString& interfaceName) {
+    if (std::optional<QString> router = trimmedWhitespace(interfaces_.ipv4Router(interfaceName))) {
+        return router;
+    }
+    // The system-wide IPv4 entry: the default route's router.
+    if (const std::optional<DefaultRoute> route = interfaces_.defaultRoute(AddressFamily::IPv4)) {
+        return trimmedWhitespace(route->gateway);
+    }
+    return std::nullopt;
 }
 
 bool NetworkProbes::hasHotspotAddressPrefix(const QString& interfaceName) {

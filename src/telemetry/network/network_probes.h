@@ -53,6 +53,9 @@ public:
     // The interface's own addresses and router, then the system default's
     // router when the interface has none.
     InterfaceIPv4Info interfaceIPv4Info(const QString& interfaceName);
+    // The router alone, as interfaceIPv4Info gives it, without listing the
+    // addresses.
+    std::optional<QString> interfaceIPv4Router(const QString& interfaceName);
     bool isWiFiInterface(const QString& interfaceName);
     // The current Wi-Fi network: its name from the first source that has
     // one, with that source's base-station id and hotspot mark.

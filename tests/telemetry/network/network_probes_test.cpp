@@ -172,18 +172,28 @@ TEST_F(NetworkProbesTest, StatusDictionaryReading) {
 }
 
 TEST_F(NetworkProbesTest, IPv4InfoPrefersTheInterfaceRouter) {
+    // The router alone must always be the one the whole reading gives.
+    auto router = [this] {
+        const std::optional<QString> alone = probes.interfaceIPv4Router(u("en0"));
+        EXPECT_EQ(alone, probes.interfaceIPv4Info(u("en0")).router);
+        return alone;
+    };
     interfaces.addresses[u("en0")] = {u(" 192.168.1.20 "), u(""), u("10.0.0.2")};
     interfaces.ipv4Default = DefaultRoute{u("eth0"), u(" 10.0.0.1 ")};
     InterfaceIPv4Info info = probes.interfaceIPv4Info(u("en0"));
     EXPECT_THAT(info.addresses, ElementsAre(u("192.168.1.20"), u("10.0.0.2")));
-    EXPECT_EQ(info.router, u("10.0.0.1"));  // only the system-wide entry has one
+    EXPECT_EQ(router(), u("10.0.0.1"));  // only the system-wide entry has one
 
     interfaces.routers[u("en0")] = u("192.168.1.1");
-    EXPECT_EQ(probes.interfaceIPv4Info(u("en0")).router, u("192.168.1.1"));
+    EXPECT_EQ(router(), u("192.168.1.1"));
 
     interfaces.routers[u("en0")] = u("  ");
+    EXPECT_EQ(router(), u("10.0.0.1"));  // a blank router is none
+
+    interfaces.ipv4Default->gateway = u(" ");
+    EXPECT_FALSE(router());
     interfaces.ipv4Default.reset();
-    EXPECT_FALSE(probes.interfaceIPv4Info(u("en0")).router);
+    EXPECT_FALSE(router());
 }
 
 TEST_F(NetworkProbesTest, HotspotAddressPrefixes) {
