@@ -389,16 +389,6 @@ BucketDayIndex::Group BucketDayIndex::sumDays(QDate from, QDate to) const {
     return result;
 }
 
-std::vector<QString> BucketDayIndex::keysBetween(QDate from, QDate to) const {
-    std::vector<QString> keys;
-    for (auto it = days_.lower_bound(from); it != days_.end() && it->first <= to; ++it) {
-        for (const Entry& entry : it->second.entries) {
-            keys.push_back(entry.key.text());
-        }
-    }
-    return keys;
-}
-
 InterfaceByteCount indexedPeriodTransfer(const BucketDayIndex& index, UsagePeriod period, Date now,
                                          const ZemboCustomRange& customRange, const Calendar& calendar) {
     const WindowWalker walker(index, now, calendar);

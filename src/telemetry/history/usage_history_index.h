@@ -84,8 +84,6 @@ public:
     const QString& identityAt(std::size_t index) const { return identities_[index]; }
     // Sum of whole days from `from` to `to` (inclusive), using month sums where a month is whole.
     Group sumDays(QDate from, QDate to) const;
-    // Keys of the buckets whose day lies between from and to (inclusive).
-    std::vector<QString> keysBetween(QDate from, QDate to) const;
 
 private:
     static int monthKey(QDate day) { return day.year() * 12 + day.month() - 1; }
