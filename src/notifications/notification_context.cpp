@@ -16,8 +16,9 @@ namespace {
 
 // The texts are made at every tick for the rare notification that shows
 // them, and the day's totals seldom move between ticks: the last few texts
-// serve again for the same byte count and unit setting.
-QString byteText(std::uint64_t bytes, const UserDefaults& defaults) {
+// serve again for the same byte count and unit setting (`units`, as read
+// from `defaults` once for all three texts).
+QString byteText(std::uint64_t bytes, const std::optional<QString>& units, const UserDefaults& defaults) {
     struct Made {
         std::uint64_t bytes = 0;
         std::optional<QString> units;
@@ -25,7 +26,6 @@ QString byteText(std::uint64_t bytes, const UserDefaults& defaults) {
     };
     thread_local std::array<std::optional<Made>, 3> made;
     thread_local std::size_t nextSlot = 0;
-    const std::optional<QString> units = defaults.stringValue(keys::settings::usageUnits);
     for (const std::optional<Made>& entry : made) {
         if (entry && entry->bytes == bytes && entry->units == units) {
             return entry->text;
@@ -55,9 +55,10 @@ ZemboNotificationContext makeNotificationContext(const NetworkUsage& network, st
     const FormattedQuantity rate = formatRateQuantity(speedMbps);
 
     ZemboNotificationContext context;
-    context.total = byteText(totalBytes, defaults);
-    context.download = byteText(receivedBytes, defaults);
-    context.upload = byteText(sentBytes, defaults);
+    const std::optional<QString> units = defaults.stringValue(keys::settings::usageUnits);
+    context.total = byteText(totalBytes, units, defaults);
+    context.download = byteText(receivedBytes, units, defaults);
+    context.upload = byteText(sentBytes, units, defaults);
     context.speed = rate.amount + QLatin1Char(' ') + rate.unit;
     context.networkName = name;
     context.previousNetworkName = QString();
