@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -389,6 +390,7 @@ void UserDefaults::removeKeysWithPrefix(const QString& prefix) {
         }
     }
     if (!removedKeys.isEmpty()) {
+        std::sort(removedKeys.begin(), removedKeys.end());
         changedStoredValues();
         writing.unlock();
         announce(std::move(removedKeys));
@@ -401,6 +403,7 @@ QStringList UserDefaults::storedKeys() const {
     for (const auto& [key, value] : stored_) {
         keys.append(key);
     }
+    std::sort(keys.begin(), keys.end());
     return keys;
 }
 

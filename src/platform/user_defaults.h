@@ -90,19 +90,17 @@ public:
     template <typename T>
     DefaultsRead<T> read(const QString& key) const {
         DefaultsRead<T> result;
-        std::optional<DefaultsValue> value;
-        {
-            std::shared_lock lock(mutex_);
-            if (auto it = stored_.find(key); it != stored_.end()) {
-                value = it->second;
-                result.source = DefaultsSource::Stored;
-            } else if (auto rit = registered_.find(key); rit != registered_.end()) {
-                value = rit->second;
-                result.source = DefaultsSource::Registered;
-            }
+        std::shared_lock lock(mutex_);
+        const DefaultsValue* value = nullptr;
+        if (auto it = stored_.find(key); it != stored_.end()) {
+            value = &it->second;
+            result.source = DefaultsSource::Stored;
+        } else if (auto rit = registered_.find(key); rit != registered_.end()) {
+            value = &rit->second;
+            result.source = DefaultsSource::Registered;
         }
         if (value) {
-            if (const T* typed = std::get_if<T>(&*value)) {
+            if (const T* typed = std::get_if<T>(value)) {
                 result.value = *typed;
             } else {
                 result.wrongType = true;
@@ -170,8 +168,16 @@ private:
     std::mutex writeMutex_;
     // Guards the two maps; readers never wait for a file write.
     mutable std::shared_mutex mutex_;
-    std::map<QString, DefaultsValue> stored_;
-    std::map<QString, DefaultsValue> registered_;
+    // Keys are looked up at every tick, and most share a long prefix
+    // ("Zembo.settings."): ordered by length first, a lookup mostly
+    // compares two numbers. Lists of keys are sorted by text where made.
+    struct KeyOrder {
+        bool operator()(const QString& a, const QString& b) const {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        }
+    };
+    std::map<QString, DefaultsValue, KeyOrder> stored_;
+    std::map<QString, DefaultsValue, KeyOrder> registered_;
     std::atomic<bool> lastWriteSucceeded_{true};
     Scheduler* writeScheduler_ = nullptr;
     // A change waits for its file write; set under writeMutex_ or mutex_.
