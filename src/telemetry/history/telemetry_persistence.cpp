@@ -352,13 +352,11 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
         }
     };
     const auto discard = [](std::string_view) {};
-    if (mode == SaveMode::unlessUnchanged && fileContent_ && !unreadableFileFound_ &&
-        QFileInfo(path).size() == fileContent_->fileSize) {
-        const std::optional<FileContent> content = encode(discard);
-        if (!content || holdSameHistory(*content, *fileContent_)) {
-            return;  // nothing that can be written, or the file already holds it
-        }
-    }
+    // Whether the file may hold this history already. The text then goes to
+    // the file's stand-in all the same and is dropped if it proves the same:
+    // made once, not once to compare and again to write.
+    const bool mayHoldIt = mode == SaveMode::unlessUnchanged && fileContent_ && !unreadableFileFound_ &&
+                           QFileInfo(path).size() == fileContent_->fileSize;
     if (unreadableFileFound_) {
         // The unreadable file goes aside only for a history that can take its place.
         if (!encode(discard)) {
@@ -384,6 +382,15 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
             file.cancelWriting();  // the previous file stays
             return;
         }
+    } else if (mayHoldIt) {
+        content = encode(discard);
+        if (!content) {
+            return;
+        }
+    }
+    if (mayHoldIt && content && holdSameHistory(*content, *fileContent_)) {
+        file.cancelWriting();  // the file already holds it
+        return;
     }
     if (!ok || !file.commit()) {
         qCWarning(zemboLog) << "The usage history file cannot be written:" << file.errorString();
