@@ -18,13 +18,6 @@ using Group = BucketDayIndex::Group;
 
 constexpr WideCount kMax64 = UINT64_MAX;
 
-// Revisions of all indexes come from one sequence, so a memo never takes one
-// index's revision for another's.
-std::uint64_t nextRevision() {
-    static std::atomic<std::uint64_t> next{1};
-    return next++;
-}
-
 std::uint64_t clamp64(WideCount v) { return v > kMax64 ? UINT64_MAX : static_cast<std::uint64_t>(v); }
 
 // The whole days a calendar period covers at `now`; `endsNow` marks the
@@ -147,10 +140,15 @@ std::uint64_t BucketDayIndex::Sum::total() const {
     return clamp64(sum);
 }
 
-BucketDayIndex::BucketDayIndex(bool perNetwork) : perNetwork_(perNetwork), revision_(nextRevision()) {}
+std::uint64_t nextHistoryRevision() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+BucketDayIndex::BucketDayIndex(bool perNetwork) : perNetwork_(perNetwork), revision_(nextHistoryRevision()) {}
 
 void BucketDayIndex::clear() {
-    revision_ = nextRevision();
+    revision_ = nextHistoryRevision();
     identities_.assign(1, QString());
     days_.clear();
     months_.clear();
@@ -158,7 +156,7 @@ void BucketDayIndex::clear() {
 }
 
 void BucketDayIndex::markBuilt(const Calendar& calendar) {
-    revision_ = nextRevision();
+    revision_ = nextHistoryRevision();
     built_ = true;
     timeZoneId_ = calendar.timeZone().id();
 }
@@ -262,10 +260,10 @@ void BucketDayIndex::rebuild(const NetworkUsageBucketMap& buckets, const Calenda
     rebuildFrom(buckets, calendar, usageFields);
 }
 
-BucketDayKeys::BucketDayKeys() : revision_(nextRevision()) {}
+BucketDayKeys::BucketDayKeys() : revision_(nextHistoryRevision()) {}
 
 void BucketDayKeys::clear() {
-    revision_ = nextRevision();
+    revision_ = nextHistoryRevision();
     days_.clear();
     built_ = false;
 }
@@ -287,13 +285,13 @@ void BucketDayKeys::rebuild(const SpeedBucketMap& buckets, const Calendar& calen
     for (const auto& [key, bucket] : buckets) {
         days_.find(*place++)->second.push_back(key);
     }
-    revision_ = nextRevision();
+    revision_ = nextHistoryRevision();
     built_ = true;
     timeZoneId_ = calendar.timeZone().id();
 }
 
 void BucketDayKeys::put(const QString& key, Date marker, const Calendar& calendar) {
-    revision_ = nextRevision();
+    revision_ = nextHistoryRevision();
     std::vector<QString>& day = days_[calendar.wallTime(marker).date];
     // A bucket's marker usually stays in its day.
     if (std::find(day.begin(), day.end(), key) != day.end()) {
@@ -327,7 +325,7 @@ std::vector<QString> BucketDayKeys::keysBetween(QDate from, QDate to) const {
 
 void BucketDayIndex::put(const NetworkBucketKey& key, Date marker, std::uint64_t received, std::uint64_t sent,
                          const Calendar& calendar) {
-    revision_ = nextRevision();
+    revision_ = nextHistoryRevision();
     const Calendar::WallTime local = calendar.wallTime(marker);
     Entry entry{key, marker, received, sent, 0, static_cast<std::uint8_t>(local.time.hour())};
     const QDate date = local.date;

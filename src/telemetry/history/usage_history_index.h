@@ -13,6 +13,10 @@
 
 namespace zembo {
 
+// Revisions of the indexes and of what builds keep from them come from one
+// sequence: a value never stands for two states, whichever holds it.
+std::uint64_t nextHistoryRevision();
+
 // Wide enough that sums of 64-bit byte counts never wrap.
 __extension__ typedef unsigned __int128 WideCount;
 

@@ -42,7 +42,8 @@ struct SeriesBasis {
 
 struct PeriodSeriesMemo {
     PeriodSeries series;
-    // Unique in the process for each making of the series (0: never made);
+    // Unique in the process for each making of the series, drawn from the
+    // indexes' revisions (0: never made);
     // between two makings only the marker times of `slotsMarkedNow` move.
     std::uint64_t generation = 0;
 

@@ -10,7 +10,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -224,12 +223,6 @@ void buildBreakdowns(PeriodSeries& series, const TelemetryBuildInput& input, con
     }
 }
 
-// Shared by every memo, so that a stamp never names the series of another.
-std::uint64_t nextSeriesGeneration() {
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
-}
-
 // The speed series through the index; an idle tick changes no speed bucket,
 // so the last build's series serve again until a bucket, the day, the
 // calendar or the custom range changes.
@@ -245,7 +238,7 @@ void refreshSpeedSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, 
     bool readBareLabel = false;
     memo.series.speedSamples =
         makeSpeedSamplesByPeriod(buckets, basis.customRange, now, calendar, &candidates, &readBareLabel);
-    memo.generation = nextSeriesGeneration();
+    memo.generation = nextHistoryRevision();
     memo.speedValid = !readBareLabel;
     memo.speedRevision = index.speed.revision();
     memo.speedBasis = basis;
@@ -281,7 +274,7 @@ void refreshUsageSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, 
     series.usageBytes = indexedUsageBytesByPeriod(index.usage, now, basis.customRange, calendar);
     buildBreakdowns(series, input, &index, basis.customRange, now, calendar);
 
-    memo.generation = nextSeriesGeneration();
+    memo.generation = nextHistoryRevision();
     const QDate yesterday = basis.day.addDays(-1);
     memo.usageValid = !hasEmptyBucket(index.usage, basis.day) && !hasEmptyBucket(index.usage, yesterday);
     memo.usageRevision = index.usage.revision();
