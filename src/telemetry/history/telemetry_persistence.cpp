@@ -291,12 +291,13 @@ bool TelemetryPersistence::hasPendingSave() const { return persistenceTask_ && !
 void TelemetryPersistence::saveTelemetryHistory() { save(SaveMode::always); }
 
 void TelemetryPersistence::save(SaveMode mode) {
+    const bool likelyHeld = !hasPendingSave();
     cancelPendingSave();
     if (historyViewSource_) {
-        writeHistory(historyViewSource_(), mode);
+        writeHistory(historyViewSource_(), mode, likelyHeld);
     } else if (historySource_) {
         const TelemetryPersistenceSnapshot snapshot = historySource_();
-        writeHistory(historyViewOf(snapshot), mode);
+        writeHistory(historyViewOf(snapshot), mode, likelyHeld);
     }
 }
 
@@ -321,7 +322,7 @@ NetworkTotalMap TelemetryPersistence::persistableTotalsOf(const NetworkTotalMap&
     return kept;
 }
 
-void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, SaveMode mode) {
+void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, SaveMode mode, bool likelyHeld) {
     const NetworkTotalMap totals = history.networkTotals ? persistableTotalsOf(*history.networkTotals) : NetworkTotalMap{};
     if (totals.empty() || !filePath_) {
         return;
@@ -352,11 +353,18 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
         }
     };
     const auto discard = [](std::string_view) {};
-    // Whether the file may hold this history already. The text then goes to
-    // the file's stand-in all the same and is dropped if it proves the same:
-    // made once, not once to compare and again to write.
+    // Whether the file may hold this history already. When nothing asked for
+    // a save since the last one it most likely does: the text is only
+    // compared, and made again to be written if it differs. Otherwise it goes
+    // to the file's stand-in at once and is dropped if it proves the same.
     const bool mayHoldIt = mode == SaveMode::unlessUnchanged && fileContent_ && !unreadableFileFound_ &&
                            QFileInfo(path).size() == fileContent_->fileSize;
+    if (mayHoldIt && likelyHeld) {
+        const std::optional<FileContent> held = encode(discard);
+        if (!held || holdSameHistory(*held, *fileContent_)) {
+            return;
+        }
+    }
     if (unreadableFileFound_) {
         // The unreadable file goes aside only for a history that can take its place.
         if (!encode(discard)) {

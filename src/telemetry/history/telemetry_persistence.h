@@ -94,7 +94,8 @@ public:
 private:
     enum class SaveMode { always, unlessUnchanged };
     void save(SaveMode mode);
-    void writeHistory(const TelemetryHistoryView& history, SaveMode mode);
+    // likelyHeld: nothing asked for a save since the last one.
+    void writeHistory(const TelemetryHistoryView& history, SaveMode mode, bool likelyHeld);
     NetworkTotalMap persistableTotalsOf(const NetworkTotalMap& totals);
     bool moveUnreadableFileAside(const QString& path);
     void reportSaveFailure();
