@@ -365,6 +365,8 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
             return;
         }
     }
+    // Compared as it is written, unless compared just now.
+    const bool compareWritten = mayHoldIt && !likelyHeld;
     if (unreadableFileFound_) {
         // The unreadable file goes aside only for a history that can take its place.
         if (!encode(discard)) {
@@ -390,13 +392,13 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
             file.cancelWriting();  // the previous file stays
             return;
         }
-    } else if (mayHoldIt) {
+    } else if (compareWritten) {
         content = encode(discard);
         if (!content) {
             return;
         }
     }
-    if (mayHoldIt && content && holdSameHistory(*content, *fileContent_)) {
+    if (compareWritten && content && holdSameHistory(*content, *fileContent_)) {
         file.cancelWriting();  // the file already holds it
         return;
     }
