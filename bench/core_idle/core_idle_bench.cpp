@@ -12,6 +12,15 @@
 // on will-terminate, and peak RSS. Figures are medians of --repeat runs, in
 // which the histories take turns.
 //
+// The runs take place on an idle wired link of their own: a network
+// namespace (a user namespace first when not root) holding one veth link
+// with a default route and nothing behind it, as the program meets a cable
+// to a silent network. On the host's network, its traffic and a resolver
+// that answers would make the provider lookups (again every minute while
+// they fail) and the history saves their packets cause part of every run;
+// their number would then depend on the host, not on the program. Without
+// namespaces or `ip` the runs fall back to the host's network, and say so.
+//
 //   bench_core_idle [--ticks N] [--repeat R] [--days D,D,...]
 //
 // Under valgrind --tool=callgrind the measured ticks are the only part
@@ -38,9 +47,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sched.h>
+#include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -54,6 +67,8 @@ namespace zembo::bench {
 namespace {
 
 constexpr int kWarmUpTicks = 30;
+// Set in a child whose parent made the idle link: it is already on it.
+constexpr const char* kOnIdleLinkVariable = "ZEMBO_BENCH_ON_IDLE_LINK";
 const QDate kLastHistoryDay(2026, 12, 13);
 
 // Where each run's clock starts: the evening of the history's last day.
@@ -184,7 +199,7 @@ bool writeHistory(const QString& home, const QByteArray& history) {
 
 // One run of a history in a child process of its own; its figures, or
 // nothing when it failed.
-std::optional<std::map<QString, double>> runOnce(int days, const QByteArray& history, int ticks) {
+std::optional<std::map<QString, double>> runOnce(int days, const QByteArray& history, int ticks, bool onIdleLink) {
     QTemporaryDir home;
     if (!writeHistory(home.path(), history)) {
         std::fprintf(stderr, "cannot write the history file\n");
@@ -198,6 +213,9 @@ std::optional<std::map<QString, double>> runOnce(int days, const QByteArray& his
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
+    if (onIdleLink) {
+        environment.insert(QString::fromLatin1(kOnIdleLinkVariable), QStringLiteral("1"));
+    }
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
@@ -212,7 +230,7 @@ std::optional<std::map<QString, double>> runOnce(int days, const QByteArray& his
     return parseFigures(out);
 }
 
-int runParent(const std::vector<int>& dayCounts, int ticks, int repeats) {
+int runParent(const std::vector<int>& dayCounts, int ticks, int repeats, bool onIdleLink) {
     // The history files are made here, so their making never counts towards
     // a child's memory.
     std::map<int, QByteArray> histories;
@@ -222,7 +240,7 @@ int runParent(const std::vector<int>& dayCounts, int ticks, int repeats) {
     std::map<int, std::map<QString, std::vector<double>>> runs;
     for (int r = 0; r < repeats; ++r) {
         for (const int days : dayCounts) {
-            const auto figures = runOnce(days, histories[days], ticks);
+            const auto figures = runOnce(days, histories[days], ticks, onIdleLink);
             if (!figures) {
                 return 1;
             }
@@ -251,6 +269,46 @@ int runParent(const std::vector<int>& dayCounts, int ticks, int repeats) {
     return 0;
 }
 
+bool writeProcFile(const char* path, const std::string& text) {
+    std::ofstream file(path);
+    return static_cast<bool>(file << text << std::flush);
+}
+
+// Moves this process (and the children it starts later) onto an idle wired
+// link of its own; false when it stays on the host's network. Ends the
+// process when it left that network but could not make the link. Runs
+// before any thread exists: a threaded process cannot enter a user namespace.
+bool isolateNetwork() {
+    if (geteuid() == 0) {
+        if (unshare(CLONE_NEWNET) != 0) {
+            return false;
+        }
+    } else {
+        const std::string uid = std::to_string(getuid());
+        const std::string gid = std::to_string(getgid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0 || !writeProcFile("/proc/self/setgroups", "deny") ||
+            !writeProcFile("/proc/self/uid_map", "0 " + uid + " 1") ||
+            !writeProcFile("/proc/self/gid_map", "0 " + gid + " 1")) {
+            return false;
+        }
+    }
+    // No IPv6: its neighbour and router solicitations would be traffic of their own.
+    writeProcFile("/proc/sys/net/ipv6/conf/all/disable_ipv6", "1");
+    writeProcFile("/proc/sys/net/ipv6/conf/default/disable_ipv6", "1");
+    // The gateway is the link's other end, which has no address: what is
+    // sent there goes nowhere, and nothing comes back.
+    const int status = std::system("ip link set lo up && "
+                       "ip link add zbench0 type veth peer name zbench1 address 02:00:00:00:5a:01 && "
+                       "ip addr add 10.237.0.2/24 dev zbench0 && ip link set zbench0 up && ip link set zbench1 up && "
+                       "ip neigh add 10.237.0.1 lladdr 02:00:00:00:5a:01 dev zbench0 nud permanent && "
+                       "ip route add default via 10.237.0.1 dev zbench0");
+    if (status != 0) {
+        std::fprintf(stderr, "cannot set up the idle link (is iproute2 installed?)\n");
+        std::exit(1);
+    }
+    return true;
+}
+
 }  // namespace
 }  // namespace zembo::bench
 
@@ -260,8 +318,11 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         return zembo::bench::runChild(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
     }
+    const bool prepare = argc == 4 && std::string(argv[1]) == "--prepare";
+    const bool isolated = !prepare && (std::getenv(zembo::bench::kOnIdleLinkVariable) != nullptr ||
+                                       zembo::bench::isolateNetwork());
     QCoreApplication app(argc, argv);
-    if (argc == 4 && std::string(argv[1]) == "--prepare") {
+    if (prepare) {
         const int days = std::atoi(argv[2]);
         return zembo::bench::writeHistory(QString::fromLocal8Bit(argv[3]), zembo::bench::historyText(days)) ? 0 : 1;
     }
@@ -283,6 +344,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_core_idle [--ticks N] [--repeat R] [--days D,D,...]\n");
         return 2;
     }
-    std::printf("%d ticks after %d to warm up, per history\n", ticks, zembo::bench::kWarmUpTicks);
-    return zembo::bench::runParent(days, ticks, repeats);
+    std::printf("%d ticks after %d to warm up, per history, %s\n", ticks, zembo::bench::kWarmUpTicks,
+                isolated ? "on an idle link of their own"
+                         : "on the host's network (no network namespace): its traffic may count");
+    return zembo::bench::runParent(days, ticks, repeats, isolated);
 }
