@@ -24,7 +24,8 @@
 //   bench_core_idle [--ticks N] [--repeat R] [--days D,D,...]
 //
 // Under valgrind --tool=callgrind the measured ticks are the only part
-// counted (the run zeroes the counts before them and dumps after them):
+// counted (the run zeroes the counts before them and dumps after them; a
+// child run alone makes an idle link of its own too):
 //   bench_core_idle --prepare DAYS HOME   (writes the history into HOME)
 //   valgrind --tool=callgrind bench_core_idle --child DAYS HOME TICKS
 // with HOME, XDG_CONFIG_HOME and XDG_DATA_HOME pointing into HOME.
@@ -313,14 +314,16 @@ bool isolateNetwork() {
 }  // namespace zembo::bench
 
 int main(int argc, char** argv) {
+    // A run started alone with --child (under callgrind) makes its own idle
+    // link; one started by this program is on its parent's already.
+    const bool prepare = argc == 4 && std::string(argv[1]) == "--prepare";
+    const bool isolated = !prepare && (std::getenv(zembo::bench::kOnIdleLinkVariable) != nullptr ||
+                                       zembo::bench::isolateNetwork());
     // Read before Qt starts, so that the child's paths point into its home.
     if (argc == 5 && std::string(argv[1]) == "--child") {
         QCoreApplication app(argc, argv);
         return zembo::bench::runChild(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
     }
-    const bool prepare = argc == 4 && std::string(argv[1]) == "--prepare";
-    const bool isolated = !prepare && (std::getenv(zembo::bench::kOnIdleLinkVariable) != nullptr ||
-                                       zembo::bench::isolateNetwork());
     QCoreApplication app(argc, argv);
     if (prepare) {
         const int days = std::atoi(argv[2]);
