@@ -169,6 +169,7 @@ void NetworkTelemetryStore::applyRestoredHistory(TelemetryPersistenceSnapshot sn
     recent_.recentUsageDeltas = std::move(snapshot.recentUsageDeltas).value_or(std::vector<UsageDeltaSample>{});
     recentDeltasInOrder_ = deltasInTimeOrder(recent_.recentUsageDeltas);
     staleRecentDeltas_ = 0;
+    recentWindowsMemo_ = RecentWindowsMemo{};
     usageTrendValues_ = std::move(snapshot.usageTrendValues);
     historyIndex_ = UsageHistoryIndex{};
 }
@@ -229,7 +230,8 @@ TelemetryBuildInput NetworkTelemetryStore::buildInput() {
                                usageTrendValues_,
                                defaults_,
                                &historyIndex_,
-                               recentDeltasInOrder_};
+                               recentDeltasInOrder_,
+                               &recentWindowsMemo_};
 }
 
 void NetworkTelemetryStore::scheduleSave() { persistence_->scheduleSave(); }

@@ -171,6 +171,9 @@ private:
     // this many wait there, older than any window reads, until they are
     // many or the log is read whole (a save, the accessor).
     std::size_t staleRecentDeltas_ = 0;
+    // The current network's last half hour and hour, slid on from tick to
+    // tick; cleared whenever the log is replaced or emptied.
+    RecentWindowsMemo recentWindowsMemo_;
     Date lastRecentDeltasPrune_;  // the tick time those were found at
     Date currentSessionStartedAt_;
     UsageHistoryIndex historyIndex_;

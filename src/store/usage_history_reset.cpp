@@ -22,6 +22,7 @@ void NetworkTelemetryStore::resetAllUsageData() {
     recent_.recentUsageDeltas.clear();
     recentDeltasInOrder_ = true;
     staleRecentDeltas_ = 0;
+    recentWindowsMemo_ = RecentWindowsMemo{};
     historyIndex_ = UsageHistoryIndex{};
 
     recent_.currentSessionNetworkKey.reset();

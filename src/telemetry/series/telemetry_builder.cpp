@@ -44,37 +44,6 @@ std::vector<NetworkUsage> networkList(const std::vector<const NetworkTotal*>& so
     return list;
 }
 
-// The current network's usage in the last half hour and the last hour
-// before the tick, in one pass over the log.
-struct RecentWindows {
-    InterfaceByteCount lastThirtyMinutes;
-    InterfaceByteCount lastHour;
-};
-
-RecentWindows recentWindows(const std::vector<UsageDeltaSample>& deltas, bool inTimeOrder, const QString& key,
-                            Date t) {
-    const Date hourStart = t - 3600;
-    const Date halfHourStart = t - 1800;
-    const Date end = t + 0.001;
-    const auto add = [](InterfaceByteCount& sum, const UsageDeltaSample& s) {
-        sum.receivedBytes = saturatingAdd(sum.receivedBytes, s.receivedBytes);
-        sum.sentBytes = saturatingAdd(sum.sentBytes, s.sentBytes);
-    };
-    RecentWindows windows;
-    const auto first = inTimeOrder ? firstDeltaFrom(deltas, hourStart) : deltas.begin();
-    const auto last = inTimeOrder ? firstDeltaFrom(deltas, end) : deltas.end();
-    for (const UsageDeltaSample& s : std::ranges::subrange(first, last)) {
-        if (!(s.date >= hourStart && s.date < end) || !s.networkKey || *s.networkKey != key) {
-            continue;
-        }
-        add(windows.lastHour, s);
-        if (s.date >= halfHourStart) {
-            add(windows.lastThirtyMinutes, s);
-        }
-    }
-    return windows;
-}
-
 template <typename ByPeriod>
 const typename ByPeriod::mapped_type& todayMap(const ByPeriod& buckets) {
     static const typename ByPeriod::mapped_type kEmpty;
@@ -537,7 +506,8 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
     const double todayGB = gigabytes(bytesOf(series, UsagePeriod::today));
     const double monthGB = gigabytes(bytesOf(series, UsagePeriod::thisMonth));
 
-    const RecentWindows recent = recentWindows(input.recentUsageDeltas, input.recentUsageDeltasInOrder, tick.networkKey, tick.tickTime);
+    const RecentWindows recent = recentUsageWindows(input.recentUsageDeltas, input.recentUsageDeltasInOrder,
+                                                    tick.networkKey, tick.tickTime, input.recentWindowsMemo);
     const InterfaceByteCount& last30 = recent.lastThirtyMinutes;
     const InterfaceByteCount& lastHour = recent.lastHour;
 

@@ -5,6 +5,7 @@
 #include "telemetry/history/usage_history_index.h"
 #include "telemetry/model/zembo_telemetry.h"
 #include "telemetry/series/period_series_memo.h"
+#include "telemetry/series/recent_windows.h"
 
 #include <map>
 #include <vector>
@@ -33,6 +34,8 @@ struct TelemetryBuildInput {
     // Whether `recentUsageDeltas` is in time order: then only the samples
     // of the last hour up to the tick are read.
     bool recentUsageDeltasInOrder = false;
+    // When given, the last half hour and hour slide on from the last tick.
+    RecentWindowsMemo* recentWindowsMemo = nullptr;
 };
 
 struct ConnectedTickFigures {
