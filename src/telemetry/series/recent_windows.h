@@ -2,9 +2,9 @@
 
 #include "platform/date.h"
 #include "telemetry/history/store_records.h"
+#include "telemetry/history/usage_history_index.h"
 
 #include <QString>
-#include <cstdint>
 #include <vector>
 
 namespace zembo {
@@ -24,11 +24,11 @@ struct RecentWindowsMemo {
     bool valid = false;
     QString networkKey;
     Date tick;
-    // Exact sums: a window whose sum does not fit is never kept.
-    std::uint64_t hourReceived = 0;
-    std::uint64_t hourSent = 0;
-    std::uint64_t halfHourReceived = 0;
-    std::uint64_t halfHourSent = 0;
+    // Exact sums; a window whose sum does not fit in 64 bits is not kept.
+    WideCount hourReceived = 0;
+    WideCount hourSent = 0;
+    WideCount halfHourReceived = 0;
+    WideCount halfHourSent = 0;
 };
 
 // The samples of `key` with a date in [t - 3600, t] (to the millisecond),
