@@ -25,8 +25,6 @@ struct Sums {
     bool fits() const { return received <= kMax64 && sent <= kMax64; }
 };
 
-std::uint64_t clamp64(WideCount v) { return v > kMax64 ? UINT64_MAX : static_cast<std::uint64_t>(v); }
-
 bool belongsTo(const UsageDeltaSample& s, const QString& key) { return s.networkKey && *s.networkKey == key; }
 
 // The network's samples with a date in [from, to) of a log in time order.
