@@ -16,9 +16,6 @@ namespace {
 using Sum = BucketDayIndex::Sum;
 using Group = BucketDayIndex::Group;
 
-constexpr WideCount kMax64 = UINT64_MAX;
-
-
 // The whole days a calendar period covers at `now`; `endsNow` marks the
 // rolling periods, whose window stops at the current instant.
 struct DayWindow {
