@@ -11,19 +11,11 @@ constexpr double kHour = 3600;
 constexpr double kHalfHour = 1800;
 // A sample at the tick's own time belongs to its windows.
 constexpr double kEndMargin = 0.001;
-constexpr WideCount kMax64 = UINT64_MAX;
 
-// Exact sums of one network's samples.
-struct Sums {
-    WideCount received = 0;
-    WideCount sent = 0;
+// Exact sums of one network's samples, as the day index keeps them.
+using Sums = BucketDayIndex::Sum;
 
-    void add(const UsageDeltaSample& s) {
-        received += s.receivedBytes;
-        sent += s.sentBytes;
-    }
-    bool fits() const { return received <= kMax64 && sent <= kMax64; }
-};
+bool fits(const Sums& sums) { return sums.received <= WideCount{UINT64_MAX} && sums.sent <= WideCount{UINT64_MAX}; }
 
 bool belongsTo(const UsageDeltaSample& s, const QString& key) { return s.networkKey && *s.networkKey == key; }
 
@@ -35,7 +27,7 @@ Sums sumBetween(const std::vector<UsageDeltaSample>& deltas, const QString& key,
     }
     for (const UsageDeltaSample& s : std::ranges::subrange(firstDeltaFrom(deltas, from), firstDeltaFrom(deltas, to))) {
         if (belongsTo(s, key)) {
-            sums.add(s);
+            sums.add(s.receivedBytes, s.sentBytes);
         }
     }
     return sums;
@@ -60,7 +52,7 @@ bool slide(RecentWindowsMemo& memo, const std::vector<UsageDeltaSample>& deltas,
                     memo.hourSent - leftHour.sent + added.sent};
     const Sums halfHour{memo.halfHourReceived - leftHalfHour.received + added.received,
                         memo.halfHourSent - leftHalfHour.sent + added.sent};
-    if (!hour.fits() || !halfHour.fits()) {
+    if (!fits(hour) || !fits(halfHour)) {
         return false;
     }
     memo.tick = t;
@@ -90,19 +82,19 @@ RecentWindows recentUsageWindows(const std::vector<UsageDeltaSample>& deltas, bo
             if (!(s.date >= hourStart && s.date < end) || !belongsTo(s, key)) {
                 continue;
             }
-            hour.add(s);
+            hour.add(s.receivedBytes, s.sentBytes);
             if (s.date >= halfHourStart) {
-                halfHour.add(s);
+                halfHour.add(s.receivedBytes, s.sentBytes);
             }
         }
         if (memo) {
-            *memo = RecentWindowsMemo{inTimeOrder && hour.fits() && halfHour.fits(), key, t, hour.received,
+            *memo = RecentWindowsMemo{inTimeOrder && fits(hour) && fits(halfHour), key, t, hour.received,
                                       hour.sent, halfHour.received, halfHour.sent};
         }
     }
     RecentWindows windows;
-    windows.lastHour = InterfaceByteCount{clamp64(hour.received), clamp64(hour.sent)};
-    windows.lastThirtyMinutes = InterfaceByteCount{clamp64(halfHour.received), clamp64(halfHour.sent)};
+    windows.lastHour = hour.bytes();
+    windows.lastThirtyMinutes = halfHour.bytes();
     return windows;
 }
 
