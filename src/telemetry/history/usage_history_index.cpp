@@ -16,6 +16,10 @@ namespace {
 using Sum = BucketDayIndex::Sum;
 using Group = BucketDayIndex::Group;
 
+constexpr WideCount kMax64 = UINT64_MAX;
+
+std::uint64_t clamp64(WideCount v) { return v > kMax64 ? UINT64_MAX : static_cast<std::uint64_t>(v); }
+
 // The whole days a calendar period covers at `now`; `endsNow` marks the
 // rolling periods, whose window stops at the current instant.
 struct DayWindow {

@@ -20,11 +20,6 @@ std::uint64_t nextHistoryRevision();
 // Wide enough that sums of 64-bit byte counts never wrap.
 __extension__ typedef unsigned __int128 WideCount;
 
-// A wide sum as a 64-bit count: at most UINT64_MAX, as a saturating sum reads.
-inline std::uint64_t clamp64(WideCount v) {
-    return v > WideCount{UINT64_MAX} ? UINT64_MAX : static_cast<std::uint64_t>(v);
-}
-
 // The today buckets grouped by the local day (and month) of their marker
 // date, with running sums, so that a build reads a handful of days and
 // months per period instead of the whole history. The results are exactly
