@@ -18,6 +18,8 @@ using history_json::JsonWriter;
 // The file is written in pieces of this size, never held whole. The
 // writer's memory, kept from one save to the next, is about this much.
 constexpr std::size_t kPieceBytes = 64 * 1024;
+// The samples of a full log of recent usage: two hours of two-second ticks.
+constexpr std::size_t kFullDeltaLogSamples = 2 * 60 * 60 / 2 + 1;
 
 [[noreturn]] void fail(const std::string& problem) { throw RecordCodingError(problem); }
 
@@ -308,6 +310,9 @@ private:
                     return wrongType();
                 }
                 snapshot.recentUsageDeltas.emplace();
+                // Room for a full log at once: grown one doubling at a time,
+                // its samples would be moved into fresh memory again and again.
+                snapshot.recentUsageDeltas->reserve(kFullDeltaLogSamples);
                 stack_.push_back(Frame{Role::deltaList, &*snapshot.recentUsageDeltas});
                 return true;
             case Section::trend:
