@@ -3,11 +3,11 @@
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "telemetry/model/formatting.h"
+#include "telemetry/model/saturating_add.h"
 #include "telemetry/network/network_naming.h"
 #include "telemetry/model/telemetry_samples.h"
 
 #include <array>
-#include <limits>
 #include <optional>
 
 namespace zembo {
@@ -43,10 +43,7 @@ QString byteText(std::uint64_t bytes, const std::optional<QString>& units, const
 ZemboNotificationContext makeNotificationContext(const NetworkUsage& network, std::uint64_t receivedBytes,
                                                  std::uint64_t sentBytes, double speedMbps,
                                                  const UserDefaults& defaults) {
-    // Byte sums saturate rather than wrap to a tiny total.
-    const std::uint64_t totalBytes = receivedBytes > std::numeric_limits<std::uint64_t>::max() - sentBytes
-                                         ? std::numeric_limits<std::uint64_t>::max()
-                                         : receivedBytes + sentBytes;
+    const std::uint64_t totalBytes = saturatingAdd(receivedBytes, sentBytes);
 
     QString name = cleanNetworkName(network.name);
     if (name == QLatin1String("Current network") && !network.isConnected) {

@@ -3,6 +3,7 @@
 #include "store/network_telemetry_store.h"
 
 #include "telemetry/series/telemetry_builder.h"
+#include "telemetry/model/saturating_add.h"
 #include "telemetry/series/usage_breakdown.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ QString gigabytes(std::uint64_t bytes) {
 
 QString row(const QString& kind, const QString& period, const QString& label, const QString& network,
             std::uint64_t received, std::uint64_t sent) {
-    const std::uint64_t total = received + sent < received ? UINT64_MAX : received + sent;
+    const std::uint64_t total = saturatingAdd(received, sent);
     return QStringList{quoted(kind),     quoted(period),          quoted(label),
                        quoted(network),  quoted(gigabytes(total)), quoted(gigabytes(received)),
                        quoted(gigabytes(sent))}

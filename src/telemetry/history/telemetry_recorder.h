@@ -3,6 +3,7 @@
 #include "platform/calendar.h"
 #include "telemetry/history/network_bucket_key.h"
 #include "telemetry/history/store_records.h"
+#include "telemetry/model/saturating_add.h"
 
 #include <QChar>
 #include <optional>
@@ -53,12 +54,6 @@ std::vector<UsageDeltaSample>::const_iterator firstDeltaFrom(const std::vector<U
 
 // Moves the network's gauge ceiling for this tick's download rate and returns it.
 double updateAdaptiveSpeedScale(SpeedScaleMap& scales, const QString& networkKey, double downloadMbps);
-
-// Adds without wrapping: a total that would pass the largest value stays there.
-inline std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t sum = a + b;
-    return sum < a ? UINT64_MAX : sum;
-}
 
 // Keeps only the last `limit` values.
 void keepLast(std::vector<double>& values, std::size_t limit);

@@ -3,6 +3,7 @@
 
 #include "platform/logging.h"
 #include "platform/user_defaults.h"
+#include "telemetry/model/saturating_add.h"
 
 #include <algorithm>
 #include <array>
@@ -14,11 +15,6 @@ namespace {
 bool startsWithAny(const QString& name, const QStringList& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(),
                        [&](const QString& prefix) { return name.startsWith(prefix, Qt::CaseSensitive); });
-}
-
-std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t sum = a + b;
-    return sum < a ? UINT64_MAX : sum;
 }
 
 // Keeps the first interface whose byte sum beats every earlier one of its
