@@ -4,12 +4,36 @@
 #include "platform/user_defaults.h"
 
 #include <array>
+#include <charconv>
+#include <initializer_list>
 #include <cmath>
 
 namespace zembo {
 namespace {
 
 QString number(int n) { return QString::number(n); }
+
+// Whole numbers joined by "-", as the window keys spell dates: built in one
+// go, since the series ask for window keys by the dozen at every tick.
+QString dashedNumbers(std::initializer_list<int> parts) {
+    char text[48];  // three 11-character numbers and two dashes at most
+    char* end = text;
+    for (const int part : parts) {
+        if (end != text) {
+            *end++ = '-';
+        }
+        end = std::to_chars(end, text + sizeof text, part).ptr;
+    }
+    return QString::fromLatin1(text, end - text);
+}
+
+// prefix, middle, ":" and label as one text.
+QString keyText(QLatin1String prefix, QStringView middle, const QString& label) {
+    QString key;
+    key.reserve(prefix.size() + middle.size() + 1 + label.size());
+    key.append(prefix).append(middle).append(QLatin1Char(':')).append(label);
+    return key;
+}
 
 // Which calendar window a period's keys are built from.
 enum class WindowKind { session, thirtyMinutes, hour, day, week, month, monthBlock, rolling90, year, custom };
@@ -36,15 +60,18 @@ WindowKind kindOf(UsagePeriod period) {
 QString windowKey(WindowKind kind, const QString& label, Date date, const Calendar& calendar) {
     switch (kind) {
         case WindowKind::session: return QStringLiteral("session");
-        case WindowKind::thirtyMinutes: return "30m:" + notificationDayKey(date, calendar) + ":" + label;
-        case WindowKind::hour: return "hour:" + notificationDayKey(date, calendar) + ":" + label;
-        case WindowKind::day: return "day:" + notificationDayKey(date, calendar) + ":" + label;
-        case WindowKind::week: return "week:" + notificationWeekKey(date, calendar) + ":" + label;
-        case WindowKind::month: return "month:" + notificationMonthKey(date, calendar) + ":" + label;
-        case WindowKind::monthBlock: return "month-block:" + notificationMonthKey(date, calendar) + ":" + label;
-        case WindowKind::rolling90: return "rolling-90:" + notificationDayKey(date, calendar) + ":" + label;
-        case WindowKind::year: return "year:" + number(calendar.localDate(date).year()) + ":" + label;
-        case WindowKind::custom: return "custom:" + label;
+        case WindowKind::thirtyMinutes: return keyText(QLatin1String("30m:"), notificationDayKey(date, calendar), label);
+        case WindowKind::hour: return keyText(QLatin1String("hour:"), notificationDayKey(date, calendar), label);
+        case WindowKind::day: return keyText(QLatin1String("day:"), notificationDayKey(date, calendar), label);
+        case WindowKind::week: return keyText(QLatin1String("week:"), notificationWeekKey(date, calendar), label);
+        case WindowKind::month: return keyText(QLatin1String("month:"), notificationMonthKey(date, calendar), label);
+        case WindowKind::monthBlock:
+            return keyText(QLatin1String("month-block:"), notificationMonthKey(date, calendar), label);
+        case WindowKind::rolling90:
+            return keyText(QLatin1String("rolling-90:"), notificationDayKey(date, calendar), label);
+        case WindowKind::year:
+            return keyText(QLatin1String("year:"), dashedNumbers({calendar.localDate(date).year()}), label);
+        case WindowKind::custom: return QLatin1String("custom:") + label;
     }
     return {};
 }
@@ -90,7 +117,7 @@ QString notificationDayKey(Date date, const Calendar& calendar) {
     thread_local QDate lastDay;
     thread_local QString lastKey;
     if (!d.isValid() || d != lastDay) {
-        QString key = number(d.year()) + "-" + number(d.month()) + "-" + number(d.day());
+        QString key = dashedNumbers({d.year(), d.month(), d.day()});
         if (!d.isValid()) {
             return key;
         }
@@ -102,12 +129,12 @@ QString notificationDayKey(Date date, const Calendar& calendar) {
 
 QString notificationWeekKey(Date date, const Calendar& calendar) {
     const QDate d = calendar.localDate(date);
-    return number(calendar.yearForWeekOfYear(d)) + "-" + number(calendar.weekOfYear(d));
+    return dashedNumbers({calendar.yearForWeekOfYear(d), calendar.weekOfYear(d)});
 }
 
 QString notificationMonthKey(Date date, const Calendar& calendar) {
     const QDate d = calendar.localDate(date);
-    return number(d.year()) + "-" + number(d.month());
+    return dashedNumbers({d.year(), d.month()});
 }
 
 const QStringList& hourBlockLabels() {
