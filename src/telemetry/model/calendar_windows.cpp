@@ -5,8 +5,8 @@
 
 #include <array>
 #include <charconv>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 
 namespace zembo {
 namespace {
