@@ -2,8 +2,8 @@
 // every network's all-time total.
 #include "store/network_telemetry_store.h"
 
-#include "telemetry/series/telemetry_builder.h"
 #include "telemetry/model/saturating_add.h"
+#include "telemetry/series/telemetry_builder.h"
 #include "telemetry/series/usage_breakdown.h"
 
 #include <algorithm>
