@@ -17,6 +17,13 @@ using Sums = BucketDayIndex::Sum;
 
 bool fits(const Sums& sums) { return sums.received <= WideCount{UINT64_MAX} && sums.sent <= WideCount{UINT64_MAX}; }
 
+// Whether the samples that left a window are part of its sum.
+bool covers(const Sums& sums, const Sums& part) { return part.received <= sums.received && part.sent <= sums.sent; }
+
+Sums slid(const Sums& sums, const Sums& left, const Sums& added) {
+    return {sums.received - left.received + added.received, sums.sent - left.sent + added.sent};
+}
+
 bool belongsTo(const UsageDeltaSample& s, const QString& key) { return s.networkKey && *s.networkKey == key; }
 
 // The network's samples with a date in [from, to) of a log in time order.
@@ -44,22 +51,17 @@ bool slide(RecentWindowsMemo& memo, const std::vector<UsageDeltaSample>& deltas,
     const Sums leftHour = sumBetween(deltas, key, before - kHour, t - kHour);
     const Sums leftHalfHour = sumBetween(deltas, key, before - kHalfHour, t - kHalfHour);
     const Sums added = sumBetween(deltas, key, before + kEndMargin, t + kEndMargin);
-    if (leftHour.received > memo.hourReceived || leftHour.sent > memo.hourSent ||
-        leftHalfHour.received > memo.halfHourReceived || leftHalfHour.sent > memo.halfHourSent) {
+    if (!covers(memo.hour, leftHour) || !covers(memo.halfHour, leftHalfHour)) {
         return false;
     }
-    const Sums hour{memo.hourReceived - leftHour.received + added.received,
-                    memo.hourSent - leftHour.sent + added.sent};
-    const Sums halfHour{memo.halfHourReceived - leftHalfHour.received + added.received,
-                        memo.halfHourSent - leftHalfHour.sent + added.sent};
+    const Sums hour = slid(memo.hour, leftHour, added);
+    const Sums halfHour = slid(memo.halfHour, leftHalfHour, added);
     if (!fits(hour) || !fits(halfHour)) {
         return false;
     }
     memo.tick = t;
-    memo.hourReceived = hour.received;
-    memo.hourSent = hour.sent;
-    memo.halfHourReceived = halfHour.received;
-    memo.halfHourSent = halfHour.sent;
+    memo.hour = hour;
+    memo.halfHour = halfHour;
     return true;
 }
 
@@ -70,8 +72,8 @@ RecentWindows recentUsageWindows(const std::vector<UsageDeltaSample>& deltas, bo
     Sums hour;
     Sums halfHour;
     if (memo && inTimeOrder && slide(*memo, deltas, key, t)) {
-        hour = {memo->hourReceived, memo->hourSent};
-        halfHour = {memo->halfHourReceived, memo->halfHourSent};
+        hour = memo->hour;
+        halfHour = memo->halfHour;
     } else {
         const Date hourStart = t - kHour;
         const Date halfHourStart = t - kHalfHour;
@@ -88,8 +90,7 @@ RecentWindows recentUsageWindows(const std::vector<UsageDeltaSample>& deltas, bo
             }
         }
         if (memo) {
-            *memo = RecentWindowsMemo{inTimeOrder && fits(hour) && fits(halfHour), key, t, hour.received,
-                                      hour.sent, halfHour.received, halfHour.sent};
+            *memo = RecentWindowsMemo{inTimeOrder && fits(hour) && fits(halfHour), key, t, hour, halfHour};
         }
     }
     RecentWindows windows;

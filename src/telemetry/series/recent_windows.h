@@ -25,10 +25,8 @@ struct RecentWindowsMemo {
     QString networkKey;
     Date tick;
     // Exact sums; a window whose sum does not fit in 64 bits is not kept.
-    WideCount hourReceived = 0;
-    WideCount hourSent = 0;
-    WideCount halfHourReceived = 0;
-    WideCount halfHourSent = 0;
+    BucketDayIndex::Sum hour;
+    BucketDayIndex::Sum halfHour;
 };
 
 // The samples of `key` with a date in [t - 3600, t] (to the millisecond),
