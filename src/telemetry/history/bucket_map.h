@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -21,9 +24,13 @@ namespace zembo {
 // order; unlike std::map, an insert moves the elements after it, so a
 // pointer or iterator into the map is good only until the next insert.
 //
-// Keys and values are relocatable (Qt's strings and records of them): the
-// array grows with realloc, which moves it bitwise, and in place or by
-// remapping its pages where it can (a large array) instead of copying.
+// Keys and values are relocatable (Qt's strings and records of them), so
+// the array moves bitwise. A small array grows with realloc. A large one
+// (years of hours) lives in a mapping of its own and grows by remapping
+// it: no copy, and no fresh pages for what was already there. Its pages
+// are asked for a few at a time, ahead of use, in one call each: a page
+// fault per page costs about twice as much, and loading years of history
+// fills thousands of pages.
 template <typename Key, typename Value>
 class BucketMap {
 public:
@@ -47,6 +54,7 @@ public:
     }
     BucketMap(const BucketMap& other) {
         reserve(other.size_);
+        prepare(other.size_);
         for (const value_type& value : other) {
             new (data_ + size_) value_type(value);
             ++size_;
@@ -55,7 +63,8 @@ public:
     BucketMap(BucketMap&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
+          capacity_(std::exchange(other.capacity_, 0)),
+          ready_(std::exchange(other.ready_, 0)) {}
     BucketMap& operator=(const BucketMap& other) {
         if (this != &other) {
             BucketMap copy(other);
@@ -76,6 +85,7 @@ public:
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
+        std::swap(ready_, other.ready_);
     }
 
     iterator begin() { return data_; }
@@ -190,6 +200,7 @@ private:
                 throw;
             }
         }
+        prepare(size_ + 1);
         std::memmove(static_cast<void*>(data_ + index + 1), static_cast<const void*>(data_ + index),
                      (size_ - index) * sizeof(value_type));
         std::memcpy(static_cast<void*>(data_ + index), static_cast<const void*>(slot), sizeof(value_type));
@@ -197,23 +208,81 @@ private:
         return data_ + index;
     }
 
+    // From this size on, an array has a mapping of its own.
+    static constexpr std::size_t kMappedBytes = 128 * 1024;
+    // How far ahead of use a mapping's pages are asked for.
+    static constexpr std::size_t kReadyAheadBytes = 64 * 1024;
+    static_assert(sizeof(value_type) < kMappedBytes);
+
+    static std::size_t pageRounded(std::size_t bytes) {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        return (bytes + page - 1) / page * page;
+    }
+    // Whether the array lives in its own mapping; its length is then the
+    // capacity's bytes rounded up to whole pages.
+    bool mapped() const { return capacity_ * sizeof(value_type) >= kMappedBytes; }
+
+    // Backs the mapping with memory for the first count elements and a
+    // little beyond, unless it already is. Where the kernel cannot, the
+    // pages come one fault at a time as before.
+    void prepare(size_type count) {
+        const std::size_t needed = count * sizeof(value_type);
+        if (!mapped() || needed <= ready_) {
+            return;
+        }
+        const std::size_t upto =
+            std::min(pageRounded(capacity_ * sizeof(value_type)), pageRounded(needed) + kReadyAheadBytes);
+        madvise(reinterpret_cast<char*>(data_) + ready_, upto - ready_, MADV_POPULATE_WRITE);
+        ready_ = upto;
+    }
+
     void grow(size_type n) {
-        void* grown = std::realloc(static_cast<void*>(data_), n * sizeof(value_type));
-        if (!grown) {
-            throw std::bad_alloc();
+        const std::size_t bytes = n * sizeof(value_type);
+        void* grown = nullptr;
+        if (bytes < kMappedBytes) {
+            grown = std::realloc(static_cast<void*>(data_), bytes);
+            if (!grown) {
+                throw std::bad_alloc();
+            }
+        } else {
+            const std::size_t length = pageRounded(bytes);
+            if (mapped()) {
+                grown = mremap(static_cast<void*>(data_), pageRounded(capacity_ * sizeof(value_type)), length,
+                               MREMAP_MAYMOVE);
+                if (grown == MAP_FAILED) {
+                    throw std::bad_alloc();
+                }
+            } else {
+                grown = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (grown == MAP_FAILED) {
+                    throw std::bad_alloc();
+                }
+                ready_ = 0;
+                if (size_ > 0) {
+                    std::memcpy(grown, static_cast<const void*>(data_), size_ * sizeof(value_type));
+                }
+                std::free(data_);
+            }
+            n = length / sizeof(value_type);
         }
         data_ = static_cast<value_type*>(grown);
         capacity_ = n;
     }
     void release() {
-        std::free(data_);
+        if (mapped()) {
+            munmap(static_cast<void*>(data_), pageRounded(capacity_ * sizeof(value_type)));
+        } else {
+            std::free(data_);
+        }
         data_ = nullptr;
         capacity_ = 0;
+        ready_ = 0;
     }
 
     value_type* data_ = nullptr;
     size_type size_ = 0;
     size_type capacity_ = 0;
+    std::size_t ready_ = 0;  // bytes at the start of a mapping that are backed by memory
 };
 
 }  // namespace zembo

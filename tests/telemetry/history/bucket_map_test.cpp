@@ -40,6 +40,38 @@ TEST(BucketMap, HoldsAndOrdersAsAStdMapThroughGrowth) {
     EXPECT_EQ(map.upper_bound("5")->first, expected.upper_bound("5")->first);
 }
 
+// A map large enough to live in pages of its own copies, erases, grows
+// again and moves like a small one, and frees its pages when it goes.
+TEST(BucketMap, CopiesErasesAndMovesALargeMap) {
+    Map map;
+    std::map<QString, QString> expected;
+    for (int i = 0; i < 20000; ++i) {
+        const QString key = QStringLiteral("%1").arg(i, 6, 10, QChar('0'));
+        map.insert_or_assign(map.end(), key, QString::number(i));
+        expected.emplace(key, QString::number(i));
+    }
+    Map copy = map;
+    for (int i = 0; i < 20000; i += 3) {
+        const QString key = QStringLiteral("%1").arg(i, 6, 10, QChar('0'));
+        EXPECT_EQ(copy.erase(key), 1u);
+        expected.erase(key);
+    }
+    for (int i = 20000; i < 45000; i += 2) {
+        const QString key = QStringLiteral("%1").arg(i, 6, 10, QChar('0'));
+        copy[key] = QString::number(i);
+        expected.emplace(key, QString::number(i));
+    }
+    EXPECT_EQ(contents(copy), (std::vector<std::pair<QString, QString>>(expected.begin(), expected.end())));
+    EXPECT_EQ(map.size(), 20000u);
+    EXPECT_EQ(map.at("000003"), "3");
+
+    Map moved;
+    moved = std::move(copy);
+    map = moved;
+    EXPECT_EQ(contents(map), contents(moved));
+    EXPECT_EQ(map.at("044998"), "44998");
+}
+
 TEST(BucketMap, KeepsExistingValuesAndErases) {
     Map map{{"b", "2"}, {"a", "1"}, {"c", "3"}};
     EXPECT_FALSE(map.try_emplace("b", "other").second);
