@@ -10,9 +10,12 @@
 #include "telemetry/history/telemetry_recorder.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -98,18 +101,45 @@ void BM_SaveLoadedHistory(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(QFileInfo(f.path).size()) / 1e6;
 }
 
+constexpr const char* kLoadOnce = "--load-once";
+
+// Loads the history at path once and prints the time it took in seconds.
+int loadOnce(const char* path) {
+    SteppingClock clock{Date::fromUnixSeconds(1797120000)};
+    IdleScheduler scheduler;
+    NoAnalytics analytics;
+    TelemetryPersistence persistence(clock, scheduler, QString::fromLocal8Bit(path), analytics,
+                                     [] { return TelemetryPersistenceSnapshot{}; });
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<TelemetryPersistenceSnapshot> history = persistence.restoreTelemetryHistory();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (!history) {
+        return 1;
+    }
+    std::printf("%.9f\n", took.count());
+    return 0;
+}
+
+// The program loads its history once, at start-up, into a fresh heap: each
+// load runs in a process of its own. In this one, the fixtures' building
+// and saving leave megabytes of freed memory behind, whose pages are
+// already there; a load into them takes far fewer page faults than the
+// program's.
 void BM_LoadHistory(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
-    // The program loads once, into a fresh heap: every result is kept until
-    // the end, so no load runs in the holes a freed history leaves behind.
-    std::vector<std::optional<TelemetryPersistenceSnapshot>> results;
-    results.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
-        results.push_back(f.persistence->restoreTelemetryHistory());
-        if (!results.back()) {
+        QProcess child;
+        child.start(QStringLiteral("/proc/self/exe"), {QString::fromUtf8(kLoadOnce), f.path});
+        bool seconds = false;
+        double took = 0.0;
+        if (child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) {
+            took = child.readAllStandardOutput().trimmed().toDouble(&seconds);
+        }
+        if (!seconds) {
             state.SkipWithError("history did not load");
             break;
         }
+        state.SetIterationTime(took);
     }
     state.counters["file_MB"] = static_cast<double>(QFileInfo(f.path).size()) / 1e6;
 }
@@ -117,12 +147,15 @@ void BM_LoadHistory(benchmark::State& state) {
 BENCHMARK(BM_SaveHistory)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveHistoryInPlace)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveLoadedHistory)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadHistory)->Arg(1)->Arg(3)->Arg(5)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadHistory)->Arg(1)->Arg(3)->Arg(5)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace zembo
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], zembo::kLoadOnce) == 0) {
+        return zembo::loadOnce(argv[2]);
+    }
     benchmark::Initialize(&argc, argv);
     zembo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
