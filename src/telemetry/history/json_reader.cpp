@@ -323,6 +323,13 @@ private:
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // Integers up to 2^53 and powers of ten up to 10^22 are exact doubles.
+    static constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
+    static constexpr long kExactPowersOfTen = 22;
+    static constexpr std::array<double, kExactPowersOfTen + 1> kPowersOfTen = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
     static bool isNumberByte(char c) {
         static constexpr auto kTable = [] {
             std::array<bool, 256> table{};
@@ -371,6 +378,8 @@ private:
         const long integerDigits = q - integerStart;
         bool isInteger = true;
         long fractionLeadingZeros = 0;
+        const char* fractionStart = q;
+        const char* fractionEnd = q;
         if (q != end && *q == '.') {
             isInteger = false;
             ++q;
@@ -378,6 +387,7 @@ private:
                 error("invalid number");
             }
             bool seenNonZero = false;
+            fractionStart = q;
             while (q != end && isDigit(*q)) {
                 if (*q != '0') {
                     seenNonZero = true;
@@ -386,6 +396,7 @@ private:
                 }
                 ++q;
             }
+            fractionEnd = q;
         }
         long exponent = 0;
         if (q != end && (*q == 'e' || *q == 'E')) {
@@ -425,6 +436,31 @@ private:
                 }
             }
             // Beyond 64 bits: read as floating, like the library does.
+        }
+        // Most numbers in a history (dates, speeds) have few digits and a
+        // small exponent. Then the digits and the power of ten are both
+        // exact doubles, and one multiplication or division rounds once,
+        // correctly: the same double as the full conversion below.
+        const long fractionDigits = fractionEnd - fractionStart;
+        const long decimalExponent = exponent - fractionDigits;
+        if (integerDigits + fractionDigits <= 19 && decimalExponent >= -kExactPowersOfTen &&
+            decimalExponent <= kExactPowersOfTen) {
+            // At most 19 digits: no overflow.
+            std::uint64_t significand = 0;
+            for (const char* d = integerStart; d != integerStart + integerDigits; ++d) {
+                significand = significand * 10 + static_cast<std::uint64_t>(*d - '0');
+            }
+            for (const char* d = fractionStart; d != fractionEnd; ++d) {
+                significand = significand * 10 + static_cast<std::uint64_t>(*d - '0');
+            }
+            if (significand <= kExactInDouble) {
+                const auto digitsValue = static_cast<double>(significand);
+                const double value = decimalExponent < 0
+                                         ? digitsValue / kPowersOfTen[static_cast<std::size_t>(-decimalExponent)]
+                                         : digitsValue * kPowersOfTen[static_cast<std::size_t>(decimalExponent)];
+                accept(sax_.number_float(negative ? -value : value, numberText_));
+                return;
+            }
         }
         const char* digits = negative ? start + 1 : start;
         double value = 0.0;

@@ -3,6 +3,7 @@
 #include "telemetry/history/json_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
@@ -144,6 +145,38 @@ TEST(HistoryJsonReader, AgreesWithTheLibraryOnEveryTruncationAndByteChange) {
             expectSameAsLibrary(changed);
         }
     }
+}
+
+// Every decimal must read as the same double as the library's, bit for
+// bit: around the limits of exact digits (2^53) and exact powers of ten
+// (10^22), with the point anywhere, and for many digit strings at random.
+TEST(HistoryJsonReader, ReadsEveryDecimalToTheLibrarysDouble) {
+    std::vector<std::string> digitStrings = {"1", "5", "9", "17", "4503599627370497", "724203000", "9007199254740991",
+                                             "9007199254740992", "9007199254740993", "18014398509481985",
+                                             "12345678901234567890", "18446744073709551617"};
+    std::uint64_t state = 88172645463325252ULL;  // a fixed xorshift sequence
+    for (int i = 0; i < 300; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        digitStrings.push_back(std::to_string(state).substr(0, 1 + state % 18));
+    }
+    std::string text = "[";
+    for (const std::string& digits : digitStrings) {
+        for (const int exponent : {-324, -300, -25, -23, -22, -21, -7, -1, 0, 1, 7, 15, 21, 22, 23, 25, 280}) {
+            const std::string suffix = "e" + std::to_string(exponent);
+            for (const std::string& number : {digits + suffix, digits.substr(0, 1) + "." + digits.substr(1) + "0" + suffix,
+                                              "-0.000" + digits + suffix, digits + ".5" + suffix}) {
+                text += number + ",";
+            }
+        }
+        text += digits + ".0," + digits.substr(0, digits.size() / 2 + 1) + "." + digits.substr(digits.size() / 2 + 1) + "1,";
+    }
+    text += "0.0]";
+    const auto expected = libraryEvents(text);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(ourEvents(text), expected);
+    EXPECT_EQ(ourEventsInPieces(text, 7), expected);
 }
 
 TEST(HistoryJsonReader, NumbersBeyondADoubleAreRejectedAndTinyOnesReadAsZero) {
