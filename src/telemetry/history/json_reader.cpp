@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -237,17 +238,19 @@ private:
         }
     }
 
-    // Whether any of eight bytes is a quote, a backslash, a control
-    // character or part of a multi-byte sequence (a byte-wise test with no
-    // false negatives; a false positive only hands over to the byte loop).
-    static bool endsPlainText(std::uint64_t word) {
+    // The high bit of each of eight bytes (in memory order, the first
+    // lowest) that is a quote, a backslash, a control character or part of
+    // a multi-byte sequence. Bytes after the first such byte may be marked
+    // wrongly, but the lowest mark is always the first such byte: a borrow
+    // only carries upwards from a byte that matched.
+    static std::uint64_t plainTextEnds(std::uint64_t word) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
         constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
         const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
         const std::uint64_t quote = hasZero(word ^ (kOnes * '"'));
         const std::uint64_t backslash = hasZero(word ^ (kOnes * '\\'));
         const std::uint64_t control = (word - kOnes * 0x20) & ~word & kHighs;
-        return (quote | backslash | control | (word & kHighs)) != 0;
+        return quote | backslash | control | (word & kHighs);
     }
 
     // The text of a string whose opening quote was just read, unescaped.
@@ -255,15 +258,18 @@ private:
         buffer_.clear();
         for (;;) {
             const char* run = p_;
-            // Eight bytes at a time while none of them ends the plain run.
+            // Eight bytes at a time, up to the first that ends the plain run.
             while (end_ - p_ >= 8) {
                 std::uint64_t word = 0;
                 std::memcpy(&word, p_, 8);
-                if (endsPlainText(word)) {
+                if (const std::uint64_t ends = plainTextEnds(word)) {
+                    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+                    p_ += std::countr_zero(ends) / 8;
                     break;
                 }
                 p_ += 8;
             }
+            // The last few bytes of a piece, one at a time.
             while (p_ != end_) {
                 const auto byte = static_cast<unsigned char>(*p_);
                 if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) {
