@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstring>
 
 namespace zembo {
 namespace {
@@ -79,8 +80,7 @@ public:
         const std::size_t searchFrom = pending_.size() >= kMarker.size() - 1 ? pending_.size() - (kMarker.size() - 1) : 0;
         pending_.append(piece);
         std::size_t last = std::string::npos;
-        for (std::size_t at = pending_.find(kMarker, searchFrom); at != std::string::npos;
-             at = pending_.find(kMarker, at + 1)) {
+        for (std::size_t at = find(searchFrom); at != std::string::npos; at = find(at + 1)) {
             last = at;
         }
         std::size_t done = 0;
@@ -104,6 +104,18 @@ public:
 
 private:
     static constexpr std::string_view kMarker = ",\"savedAt\":";
+
+    // The marker's first position in pending_ from from on. memmem, not
+    // find: find stops at every comma, and a history has one every few
+    // bytes.
+    std::size_t find(std::size_t from) const {
+        if (from >= pending_.size()) {
+            return std::string::npos;
+        }
+        const void* at = memmem(pending_.data() + from, pending_.size() - from, kMarker.data(), kMarker.size());
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - pending_.data()) : std::string::npos;
+    }
+
     BlockHasher hasher_;
     std::string pending_;
     bool markerAtStart_ = false;  // pending_ begins with the last marker so far
