@@ -212,7 +212,9 @@ private:
     static constexpr std::size_t kMappedBytes = 128 * 1024;
     // How far ahead of use a mapping's pages are asked for.
     static constexpr std::size_t kReadyAheadBytes = 64 * 1024;
-    static_assert(sizeof(value_type) < kMappedBytes);
+    // A mapping is whole pages; an element no larger than the smallest page
+    // keeps its length the capacity rounded up to whole pages.
+    static_assert(sizeof(value_type) <= 4096);
 
     static std::size_t pageRounded(std::size_t bytes) {
         const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
