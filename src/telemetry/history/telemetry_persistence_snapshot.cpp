@@ -389,8 +389,10 @@ private:
                 if (top.role == Role::keyedRecords) {
                     // A per-network bucket's window key is the window part of its key.
                     cache_.setRecordKey(recordKeyUtf8_, recordKey_);
+                    // Asked first: the record's frame may move the stack, and top with it.
+                    const bool perNetwork = std::holds_alternative<NetworkUsageBucketMap*>(top.target);
                     startRecord(top.target, recordKey_);
-                    if (std::holds_alternative<NetworkUsageBucketMap*>(top.target)) {
+                    if (perNetwork) {
                         stack_.back().networkKey = networkKey_;
                     }
                 } else {
