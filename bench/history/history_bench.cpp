@@ -27,6 +27,9 @@ using bench::IdleScheduler;
 using bench::NoAnalytics;
 using bench::SteppingClock;
 
+// The benchmark's clock: December 2026, just after the histories end.
+constexpr double kNowUnixSeconds = 1797120000;
+
 TelemetryPersistenceSnapshot syntheticHistory(int years) {
     const QDate lastDay(2026, 12, 13);
     return bench::syntheticHistory(static_cast<int>(lastDay.addYears(-years).daysTo(lastDay)), lastDay);
@@ -44,7 +47,7 @@ struct Fixture {
     QTemporaryDir dir;
     QString path;
     TelemetryPersistenceSnapshot history;
-    SteppingClock clock{Date::fromUnixSeconds(1797120000)};
+    SteppingClock clock{Date::fromUnixSeconds(kNowUnixSeconds)};
     IdleScheduler scheduler;
     NoAnalytics analytics;
     std::unique_ptr<TelemetryPersistence> persistence;
@@ -105,7 +108,7 @@ constexpr const char* kLoadOnce = "--load-once";
 
 // Loads the history at path once and prints the time it took in seconds.
 int loadOnce(const char* path) {
-    SteppingClock clock{Date::fromUnixSeconds(1797120000)};
+    SteppingClock clock{Date::fromUnixSeconds(kNowUnixSeconds)};
     IdleScheduler scheduler;
     NoAnalytics analytics;
     TelemetryPersistence persistence(clock, scheduler, QString::fromLocal8Bit(path), analytics,
