@@ -319,8 +319,8 @@ QString TextCache::text(const std::string& utf8) {
         }
     }
     if (!isShort) {
-        if (const QString* window = sharedWindow(utf8)) {
-            return *window;
+        if (std::optional<QString> window = keptWindow(utf8)) {
+            return *std::move(window);
         }
     }
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -335,19 +335,14 @@ QString TextCache::text(const std::string& utf8) {
 
 namespace {
 
-// A fixed seed: Qt hashes with a seed by its faster routine.
-std::uint32_t windowHash(const std::string& utf8) {
-    return static_cast<std::uint32_t>(qHashBits(utf8.data(), utf8.size(), 0x9e3779b9U));
-}
-
 // Whether text spells utf8; ASCII, as keys are, is compared unit by unit.
-bool spells(const QString& text, const std::string& utf8) {
-    const QChar* units = text.constData();
+bool spells(QStringView text, const std::string& utf8) {
+    const QChar* units = text.data();
     const auto size = static_cast<std::size_t>(text.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         if (byte >= 0x80) {
-            return QtPrivate::compareStrings(QStringView(text), QUtf8StringView(utf8.data(), static_cast<qsizetype>(utf8.size()))) == 0;
+            return QtPrivate::compareStrings(text, QUtf8StringView(utf8.data(), static_cast<qsizetype>(utf8.size()))) == 0;
         }
         if (i >= size || units[i].unicode() != byte) {
             return false;
@@ -356,61 +351,125 @@ bool spells(const QString& text, const std::string& utf8) {
     return size == utf8.size();
 }
 
-// Where a search for hash starts, and the next place to look.
-std::size_t firstSlot(std::uint32_t hash, std::size_t size) { return hash & (size - 1); }
-std::size_t nextSlot(std::size_t slot, std::size_t size) { return (slot + 1) & (size - 1); }
+// The windows kept for the life of the process. Their characters lie in
+// blocks that are never freed, each text after its length and before a
+// terminating zero, and are found through an open-addressed table of
+// (hash, position + 1).
+class KeptWindows {
+public:
+    std::mutex lock;
 
-std::uint64_t slotValue(std::uint32_t hash, std::size_t position) {
-    return (std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(position + 1);
+    // A window's text is at most this long; a longer one is not kept.
+    static constexpr std::size_t kLongest = 0xFFFF;
+
+    std::size_t count() const { return texts_.size(); }
+    QStringView at(std::size_t index) const {
+        const char16_t* text = texts_[index];
+        return {text, static_cast<qsizetype>(text[-1])};
+    }
+    // The position of the window spelled by utf8, or count() when it is not kept.
+    std::size_t find(const std::string& utf8, std::uint32_t hash) const {
+        if (slots_.empty()) {
+            return count();
+        }
+        for (std::size_t slot = hash & (slots_.size() - 1); slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+            const std::uint64_t value = slots_[slot];
+            const auto index = static_cast<std::uint32_t>(value) - std::size_t{1};
+            if (static_cast<std::uint32_t>(value >> 32) == hash && spells(at(index), utf8)) {
+                return index;
+            }
+        }
+        return count();
+    }
+    // Keeps text (no longer than kLongest, spelled by utf8 of that hash); returns its position.
+    std::size_t add(QStringView text, std::uint32_t hash) {
+        // At most half full, so a search soon meets an empty slot.
+        if ((texts_.size() + 1) * 2 > slots_.size()) {
+            std::vector<std::uint64_t> grown(std::max<std::size_t>(1024, slots_.size() * 2), 0);
+            for (const std::uint64_t value : slots_) {
+                if (value != 0) {
+                    place(grown, value);
+                }
+            }
+            slots_.swap(grown);
+        }
+        const auto length = static_cast<std::size_t>(text.size());
+        if (length + 2 > blockLeft_) {
+            constexpr std::size_t kBlockUnits = 32 * 1024;
+            blockLeft_ = std::max(kBlockUnits, length + 2);
+            block_ = new char16_t[blockLeft_];
+        }
+        block_[0] = static_cast<char16_t>(length);
+        std::copy_n(text.utf16(), length, block_ + 1);
+        block_[length + 1] = u'\0';
+        texts_.push_back(block_ + 1);
+        block_ += length + 2;
+        blockLeft_ -= length + 2;
+        place(slots_, (std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(texts_.size()));
+        return texts_.size() - 1;
+    }
+
+private:
+    static void place(std::vector<std::uint64_t>& table, std::uint64_t value) {
+        std::size_t slot = static_cast<std::uint32_t>(value >> 32) & (table.size() - 1);
+        while (table[slot] != 0) {
+            slot = (slot + 1) & (table.size() - 1);
+        }
+        table[slot] = value;
+    }
+
+    std::vector<std::uint64_t> slots_;
+    std::vector<const char16_t*> texts_;
+    char16_t* block_ = nullptr;
+    std::size_t blockLeft_ = 0;
+};
+
+KeptWindows& keptWindows() {
+    static auto* windows = new KeptWindows;  // never destroyed: its texts live as long as the process
+    return *windows;
+}
+
+// A fixed seed: Qt hashes with a seed by its faster routine.
+std::uint32_t windowHash(const std::string& utf8) {
+    return static_cast<std::uint32_t>(qHashBits(utf8.data(), utf8.size(), 0x9e3779b9U));
+}
+
+QString keptText(QStringView text) {
+    return QString::fromRawData(text.data(), text.size());
 }
 
 }  // namespace
 
-const QString* TextCache::sharedWindow(const std::string& utf8) const {
-    if (windowSlots_.empty()) {
-        return nullptr;
+std::optional<QString> TextCache::keptWindow(const std::string& utf8) {
+    KeptWindows& kept = keptWindows();
+    if (!keptLock_.owns_lock()) {
+        keptLock_ = std::unique_lock(kept.lock);
     }
-    const std::uint32_t hash = windowHash(utf8);
-    for (std::size_t slot = firstSlot(hash, windowSlots_.size()); windowSlots_[slot] != 0;
-         slot = nextSlot(slot, windowSlots_.size())) {
-        const std::uint64_t value = windowSlots_[slot];
-        if (static_cast<std::uint32_t>(value >> 32) != hash) {
-            continue;
-        }
-        const QString& window = windows_[static_cast<std::uint32_t>(value) - 1];
-        if (spells(window, utf8)) {
-            return &window;
-        }
+    if (nextWindow_ < kept.count() && spells(kept.at(nextWindow_), utf8)) {
+        return keptText(kept.at(nextWindow_++));
     }
-    return nullptr;
+    const std::size_t index = kept.find(utf8, windowHash(utf8));
+    if (index == kept.count()) {
+        return std::nullopt;
+    }
+    nextWindow_ = index + 1;
+    return keptText(kept.at(index));
 }
 
 QString TextCache::windowKey(const std::string& utf8) {
-    if (const QString* window = sharedWindow(utf8)) {
-        return *window;
+    if (utf8.empty()) {
+        return QString::fromUtf8(utf8.data(), 0);
     }
-    // At most half full, so a search soon meets an empty slot.
-    if ((windows_.size() + 1) * 2 > windowSlots_.size()) {
-        std::vector<std::uint64_t> grown(std::max<std::size_t>(1024, windowSlots_.size() * 2), 0);
-        for (const std::uint64_t value : windowSlots_) {
-            if (value != 0) {
-                std::size_t slot = firstSlot(static_cast<std::uint32_t>(value >> 32), grown.size());
-                while (grown[slot] != 0) {
-                    slot = nextSlot(slot, grown.size());
-                }
-                grown[slot] = value;
-            }
-        }
-        windowSlots_.swap(grown);
+    if (std::optional<QString> window = keptWindow(utf8)) {
+        return *std::move(window);
     }
-    const std::uint32_t hash = windowHash(utf8);
-    std::size_t slot = firstSlot(hash, windowSlots_.size());
-    while (windowSlots_[slot] != 0) {
-        slot = nextSlot(slot, windowSlots_.size());
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (static_cast<std::size_t>(text.size()) > KeptWindows::kLongest) {
+        return text;
     }
-    windowSlots_[slot] = slotValue(hash, windows_.size());
-    windows_.push_back(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    return windows_.back();
+    KeptWindows& kept = keptWindows();
+    nextWindow_ = kept.add(text, windowHash(utf8)) + 1;
+    return keptText(kept.at(nextWindow_ - 1));
 }
 
 void assign(FieldValue& slot, const nlohmann::json& value) {

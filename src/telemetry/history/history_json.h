@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,29 +51,35 @@ using FieldValues = std::array<FieldValue, 10>;
 // labels and network keys recur in thousands of records, a bucket's window
 // key usually equals its key in the map, and the same windows are keys of
 // the speed and the usage buckets and window keys of the per-network ones.
+//
+// Windows are kept for the life of the process (see windowKey()), under a
+// lock that a cache holds from its first window until it goes: one history
+// read at a time keeps them.
 class TextCache {
 public:
     // The key of the record being read in its map (empty for none).
     void setRecordKey(const std::string& utf8, const QString& text);
     QString text(const std::string& utf8);
-    // A window's key in a map of buckets, shared with every later map key
-    // and text that spells the same window.
+    // A window's key in a map of buckets: a text whose characters are kept
+    // for the life of the process, so that its copies in years of records
+    // share them without counting references. Every read of a history
+    // finds the windows kept before, so they stay as many as the distinct
+    // windows read.
     QString windowKey(const std::string& utf8);
 
 private:
-    const QString* sharedWindow(const std::string& utf8) const;
+    // The kept window spelled by utf8, if any.
+    std::optional<QString> keptWindow(const std::string& utf8);
 
     std::string recordKeyUtf8_;
     QString recordKey_;
     std::string lastUtf8_;
     QString last_;
     std::vector<std::pair<std::string, QString>> labels_;
-    // The windows seen so far, found through an open-addressed table of
-    // (hash, position + 1). Two arrays and no block per window: the table
-    // goes when the file is read, and leaves no holes between the texts
-    // that stay.
-    std::vector<QString> windows_;
-    std::vector<std::uint64_t> windowSlots_;
+    std::unique_lock<std::mutex> keptLock_;
+    // Maps list their windows in the same order, so the window kept after
+    // the last one found is the likely next.
+    std::size_t nextWindow_ = 0;
 };
 
 // The position of a field name, or -1 for a key that is no field (ignored).

@@ -3,6 +3,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zembo::history_json {
@@ -41,6 +42,46 @@ TEST(TextCacheTest, WindowKeysAreSharedPerSpelling) {
     // A field text spelled as a known window is that window's text.
     const std::string& window = keys[1234];
     EXPECT_EQ(cache.text(window).constData(), cache.windowKey(window).constData());
+}
+
+// Windows are kept for the life of the process: a later read, on this
+// thread or another, shares the texts of an earlier one instead of keeping
+// them again, and changing a copy leaves the kept text as it was.
+TEST(TextCacheTest, LaterReadsShareTheWindowsKeptBefore) {
+    std::vector<std::string> keys;
+    for (int week = 0; week < 300; ++week) {
+        keys.push_back("kept-week:" + std::to_string(week));
+    }
+    std::vector<QString> first;
+    {
+        TextCache cache;
+        for (const std::string& key : keys) {
+            first.push_back(cache.windowKey(key));
+        }
+    }
+    std::vector<QString> later(keys.size());
+    // In reverse, so the texts are found by their spelling, not their order.
+    std::thread reader([&] {
+        TextCache cache;
+        for (std::size_t i = keys.size(); i-- > 0;) {
+            later[i] = cache.windowKey(keys[i]);
+        }
+    });
+    reader.join();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(later[i].constData(), first[i].constData()) << "kept again: " << keys[i];
+    }
+
+    TextCache cache;
+    QString changed = cache.windowKey(keys[7]);
+    changed[0] = QLatin1Char('K');
+    EXPECT_EQ(cache.windowKey(keys[7]), QStringLiteral("kept-week:7"));
+    EXPECT_EQ(first[7], QStringLiteral("kept-week:7"));
+
+    // A text too long to keep still reads as itself.
+    const std::string longWindow(70000, 'w');
+    EXPECT_EQ(cache.windowKey(longWindow), QString(70000, QLatin1Char('w')));
+    EXPECT_EQ(cache.windowKey(longWindow), QString(70000, QLatin1Char('w')));
 }
 
 }  // namespace
