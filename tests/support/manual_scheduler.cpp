@@ -9,7 +9,13 @@ struct ManualScheduler::Delayed final : ScheduledTask {
     std::uint64_t sequence = 0;
     std::function<void()> task;
     bool cancelled = false;
-    void cancel() override { cancelled = true; }
+    // A task lets go of its work once cancelled or run, as the real
+    // scheduler's do: work that holds its own handle would otherwise
+    // never be freed.
+    void cancel() override {
+        cancelled = true;
+        task = nullptr;
+    }
     bool isCancelled() const override { return cancelled; }
 };
 
@@ -54,7 +60,9 @@ void ManualScheduler::advance(double seconds) {
             elapsed_ = task->due;
         }
         task->cancelled = true;  // ran; a later cancel() is harmless
-        task->task();
+        const std::function<void()> work = std::move(task->task);
+        task->task = nullptr;
+        work();
         runPosted();
     }
     if (target > elapsed_) {
