@@ -71,27 +71,50 @@ private:
 
 // What a file holds, worked out from its text as it is read in pieces. The
 // save time is the text's last member, so the history is all before the
-// last ",\"savedAt\":"; only the bytes from there on (or the few that may
-// begin one) wait for the next piece.
+// last ",\"savedAt\":". Until a marker is found, every byte is hashed at
+// once but for a last few that may begin one, so a piece is hashed where it
+// lies; from a marker on, the bytes wait for the next marker or the end.
 class FileContentReader {
 public:
     void add(std::string_view piece) {
         fileSize_ += static_cast<qint64>(piece.size());
-        const std::size_t searchFrom = pending_.size() >= kMarker.size() - 1 ? pending_.size() - (kMarker.size() - 1) : 0;
-        pending_.append(piece);
-        std::size_t last = std::string::npos;
-        for (std::size_t at = find(searchFrom); at != std::string::npos; at = find(at + 1)) {
-            last = at;
+        if (markerAtStart_) {
+            addAfterMarker(piece);
+            return;
         }
-        std::size_t done = 0;
-        if (last != std::string::npos) {
-            done = last;
+        // held_ is empty or a proper beginning of the marker. The marker
+        // holds a comma only at its start, so one that begins in held_
+        // begins at its start.
+        if (const std::size_t last = lastMarker(piece, 0); last != std::string_view::npos) {
+            hasher_.add(held_);
+            hasher_.add(piece.substr(0, last));
+            held_.assign(piece.substr(last));
             markerAtStart_ = true;
-        } else if (!markerAtStart_) {
-            done = pending_.size() - std::min(pending_.size(), kMarker.size() - 1);
+            return;
         }
-        hasher_.add(std::string_view(pending_).substr(0, done));
-        pending_.erase(0, done);
+        if (!held_.empty() && held_.size() + piece.size() >= kMarker.size() &&
+            piece.substr(0, kMarker.size() - held_.size()) == kMarker.substr(held_.size())) {
+            held_.append(piece);
+            markerAtStart_ = true;
+            return;
+        }
+        // No marker: everything is hashed but the longest end of the text
+        // that begins the marker.
+        std::string end = held_;
+        end.append(piece.substr(piece.size() - std::min(piece.size(), kMarker.size() - 1)));
+        std::size_t keep = std::min(end.size(), kMarker.size() - 1);
+        while (keep > 0 && std::string_view(end).substr(end.size() - keep) != kMarker.substr(0, keep)) {
+            --keep;
+        }
+        if (keep <= piece.size()) {
+            hasher_.add(held_);
+            hasher_.add(piece.substr(0, piece.size() - keep));
+            held_.assign(piece.substr(piece.size() - keep));
+        } else {
+            held_.append(piece);
+            hasher_.add(std::string_view(held_).substr(0, held_.size() - keep));
+            held_.erase(0, held_.size() - keep);
+        }
     }
     std::optional<FileContent> finish() {
         if (!markerAtStart_) {
@@ -105,20 +128,35 @@ public:
 private:
     static constexpr std::string_view kMarker = ",\"savedAt\":";
 
-    // The marker's first position in pending_ from from on. memmem, not
-    // find: find stops at every comma, and a history has one every few
-    // bytes.
-    std::size_t find(std::size_t from) const {
-        if (from >= pending_.size()) {
-            return std::string::npos;
+    // The last marker in text from from on. memmem, not find: find stops at
+    // every comma, and a history has one every few bytes.
+    static std::size_t lastMarker(std::string_view text, std::size_t from) {
+        std::size_t last = std::string_view::npos;
+        while (from < text.size()) {
+            const void* at = memmem(text.data() + from, text.size() - from, kMarker.data(), kMarker.size());
+            if (!at) {
+                break;
+            }
+            last = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+            from = last + 1;
         }
-        const void* at = memmem(pending_.data() + from, pending_.size() - from, kMarker.data(), kMarker.size());
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - pending_.data()) : std::string::npos;
+        return last;
+    }
+
+    // held_ begins with the last marker so far.
+    void addAfterMarker(std::string_view piece) {
+        const std::size_t searchFrom = held_.size() >= kMarker.size() - 1 ? held_.size() - (kMarker.size() - 1) : 0;
+        held_.append(piece);
+        if (const std::size_t last = lastMarker(held_, searchFrom); last != std::string_view::npos) {
+            hasher_.add(std::string_view(held_).substr(0, last));
+            held_.erase(0, last);
+        }
     }
 
     BlockHasher hasher_;
-    std::string pending_;
-    bool markerAtStart_ = false;  // pending_ begins with the last marker so far
+    // Read but not hashed: from the last marker on, or an end that may begin one.
+    std::string held_;
+    bool markerAtStart_ = false;  // held_ begins with the last marker so far
     qint64 fileSize_ = 0;
 };
 

@@ -394,6 +394,40 @@ TEST_F(HistoryPersistence, ThePiecesAFileIsReadInDoNotHideThatItHoldsTheHistory)
     }
 }
 
+// A piece that ends in what only looks like the beginning of the save
+// time's member (",\"sentBytes\"" and ",\"savedAt\"" both begin with ",\"s")
+// keeps those bytes in the history: the next run's exit still writes nothing.
+TEST_F(HistoryPersistence, APieceEndingLikeTheSaveTimeStillHoldsTheHistory) {
+    for (int hour = 0; hour < 2000; ++hour) {
+        const QString key = QStringLiteral("day:x:%1").arg(hour);
+        history.usageBuckets[UsagePeriod::today][key] = usage(key, 1000 + static_cast<std::uint64_t>(hour));
+    }
+    history.networkUsageBuckets.emplace();
+    history.recentUsageDeltas.emplace();
+    const qsizetype pieceEnd = 64 * 1024;
+    for (qsizetype before = 1; before <= 11; ++before) {
+        NetworkTotal& home = history.networkTotals["wifi|home"];
+        home.displayName = QStringLiteral("Home");
+        const QByteArray plain = encodeTelemetrySnapshot(history);
+        // The first piece ends there, and later pieces hold no marker.
+        ASSERT_GT(plain.size(), 3 * pieceEnd);
+        const qsizetype decoy = plain.lastIndexOf(",\"sentBytes\"", pieceEnd - 12);
+        ASSERT_GT(decoy, plain.indexOf("\"usageBuckets\""));
+        home.displayName += QString(pieceEnd - before - decoy, QLatin1Char('x'));
+        const QByteArray text = encodeTelemetrySnapshot(history);
+        ASSERT_EQ(text.mid(pieceEnd - before, 12), QByteArray(",\"sentBytes\""));
+        writeFile(text);
+
+        auto run = makePersistence(path);
+        ASSERT_TRUE(run->restoreTelemetryHistory().has_value()) << "before " << before;
+        clock.advance(1);
+        TerminationWatcher watcher;
+        run->observeTermination(watcher);
+        watcher.trigger();
+        EXPECT_EQ(fileText(), text) << "rewritten with nothing new, before " << before;
+    }
+}
+
 TEST_F(HistoryPersistence, CallbacksDoNothingOnceTheOwnerIsGone) {
     TerminationWatcher watcher;
     persistence().observeTermination(watcher);
