@@ -116,9 +116,9 @@ public:
         return scalar(FieldValue::Kind::floating);
     }
     bool string(string_t& value) override {
-        // Copy into kept capacity: taking the parser's buffer would make it
-        // allocate anew for every following token.
-        scratch_.string.assign(value);
+        // Read where the parser keeps it: taking the parser's buffer would
+        // make it allocate anew for every following token.
+        text_ = &value;
         return scalar(FieldValue::Kind::string);
     }
     bool binary(binary_t&) override { fail("binary value"); }
@@ -373,7 +373,7 @@ private:
                         slot.signedInteger = scratch_.signedInteger;
                         slot.floating = scratch_.floating;
                         if (kind == FieldValue::Kind::string) {
-                            slot.string.assign(scratch_.string);
+                            slot.string.assign(*text_);
                         }
                     }
                 }
@@ -418,7 +418,7 @@ private:
             if (isContainer || kind != FieldValue::Kind::string) {
                 fail("period title is not a string");
             }
-            const QString title = QString::fromUtf8(scratch_.string.data(), static_cast<qsizetype>(scratch_.string.size()));
+            const QString title = QString::fromUtf8(text_->data(), static_cast<qsizetype>(text_->size()));
             // Each map accepts only the titles of its own enumeration.
             if (array.periodMap == PeriodMap::speed) {
                 const auto period = speedPeriodFromRawValue(title);
@@ -428,7 +428,7 @@ private:
                 array.period = period ? std::optional<int>(static_cast<int>(*period)) : std::nullopt;
             }
             if (!array.period) {
-                fail("unknown period title \"" + scratch_.string + "\"");
+                fail("unknown period title \"" + *text_ + "\"");
             }
             return true;
         }
@@ -520,6 +520,7 @@ private:
     int field_ = -1;
     FieldValues fields_;
     FieldValue scratch_;
+    const std::string* text_ = nullptr;  // the string value being read, while it is read
     std::array<bool, 6> present_{};
 };
 
