@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,16 @@ QString readText(const FieldValue& value, const char* field, TextCache* cache) {
         return cache->text(value.string);
     }
     return QString::fromUtf8(value.string.data(), static_cast<qsizetype>(value.string.size()));
+}
+
+BucketLabel readLabel(const FieldValue& value, const char* field, TextCache* cache) {
+    if (value.kind != Kind::string) {
+        fail(field, "not a string");
+    }
+    if (cache) {
+        return cache->label(value.string);
+    }
+    return BucketLabel(QString::fromUtf8(value.string.data(), static_cast<qsizetype>(value.string.size())));
 }
 
 bool readBool(const FieldValue& value, const char* field) {
@@ -255,7 +266,7 @@ UsageDeltaSample build<UsageDeltaSample>(const FieldValues& v, [[maybe_unused]] 
 template <>
 UsageBucket build<UsageBucket>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
     UsageBucket record;
-    record.label = readText(required(v, 0, "label"), "label", cache);
+    record.label = readLabel(required(v, 0, "label"), "label", cache);
     record.receivedBytes = readUInt64(required(v, 1, "receivedBytes"), "receivedBytes");
     record.sentBytes = readUInt64(required(v, 2, "sentBytes"), "sentBytes");
     record.markerDate = readDate(required(v, 3, "markerDate"), "markerDate");
@@ -268,7 +279,7 @@ UsageBucket build<UsageBucket>(const FieldValues& v, [[maybe_unused]] TextCache*
 template <>
 SpeedBucket build<SpeedBucket>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
     SpeedBucket record;
-    record.label = readText(required(v, 0, "label"), "label", cache);
+    record.label = readLabel(required(v, 0, "label"), "label", cache);
     record.downloadTotal = readDouble(required(v, 1, "downloadTotal"), "downloadTotal");
     record.uploadTotal = readDouble(required(v, 2, "uploadTotal"), "uploadTotal");
     record.count = readInt64(required(v, 3, "count"), "count");
@@ -331,6 +342,26 @@ QString TextCache::text(const std::string& utf8) {
         last_ = text;
     }
     return text;
+}
+
+BucketLabel TextCache::label(const std::string& utf8) {
+    constexpr std::size_t kShort = sizeof(std::uint64_t);
+    constexpr std::size_t kMaximumLabels = 64;
+    if (utf8.size() > kShort) {
+        return BucketLabel(text(utf8));
+    }
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, utf8.data(), utf8.size());
+    for (const KnownLabel& known : bucketLabels_) {
+        if (known.bytes == bytes && known.size == utf8.size()) {
+            return known.label;
+        }
+    }
+    const BucketLabel label(text(utf8));
+    if (bucketLabels_.size() < kMaximumLabels) {
+        bucketLabels_.push_back(KnownLabel{bytes, utf8.size(), label});
+    }
+    return label;
 }
 
 namespace {

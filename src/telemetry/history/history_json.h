@@ -7,6 +7,7 @@
 // document tree in between; both ends follow the same field rules as the
 // per-record encode() and decode().
 
+#include "telemetry/history/bucket_label.h"
 #include "telemetry/history/json_reader.h"
 #include "telemetry/history/json_writer.h"
 #include "telemetry/history/store_records.h"
@@ -66,6 +67,8 @@ public:
     // finds the windows kept before, so they stay as many as the distinct
     // windows read.
     QString windowKey(const std::string& utf8);
+    // A bucket's label: a few dozen short texts, each looked up once.
+    BucketLabel label(const std::string& utf8);
 
 private:
     // The kept window spelled by utf8, if any.
@@ -76,6 +79,12 @@ private:
     std::string lastUtf8_;
     QString last_;
     std::vector<std::pair<std::string, QString>> labels_;
+    struct KnownLabel {
+        std::uint64_t bytes;  // up to eight, the rest zero
+        std::size_t size;
+        BucketLabel label;
+    };
+    std::vector<KnownLabel> bucketLabels_;
     std::unique_lock<std::mutex> keptLock_;
     // Maps list their windows in the same order, so the window kept after
     // the last one found is the likely next.
