@@ -362,69 +362,67 @@ TEST_F(HistoryPersistence, ALongHistoryIsWrittenWholeAndNotRewrittenByTheNextRun
     EXPECT_EQ(fileText(), written);
 }
 
-// The file is read in pieces of 64 KiB: wherever the save time's member
-// begins around the end of a piece, the next run finds that the file holds
-// its history and its exit writes nothing.
-TEST_F(HistoryPersistence, ThePiecesAFileIsReadInDoNotHideThatItHoldsTheHistory) {
-    for (int hour = 0; hour < 500; ++hour) {
-        const QString key = QStringLiteral("day:x:%1").arg(hour);
-        history.usageBuckets[UsagePeriod::today][key] = usage(key, 1000 + static_cast<std::uint64_t>(hour));
-    }
-    // As a save writes them.
-    history.networkUsageBuckets.emplace();
-    history.recentUsageDeltas.emplace();
-    const qsizetype pieceEnd = 64 * 1024;
-    for (qsizetype shift = -12; shift <= 2; ++shift) {
-        NetworkTotal& home = history.networkTotals["wifi|home"];
-        home.displayName = QStringLiteral("Home");
-        const qsizetype marker = encodeTelemetrySnapshot(history).lastIndexOf(",\"savedAt\":");
-        ASSERT_LT(marker, pieceEnd + shift);
-        home.displayName += QString(pieceEnd + shift - marker, QLatin1Char('x'));
-        const QByteArray text = encodeTelemetrySnapshot(history);
-        ASSERT_EQ(text.lastIndexOf(",\"savedAt\":"), pieceEnd + shift);
-        writeFile(text);
+// The file is read in pieces of 64 KiB; a history is padded (in a network's
+// name, before its buckets) so that chosen bytes fall around a piece's end.
+class HistoryPieces : public HistoryPersistence {
+protected:
+    static constexpr qsizetype kPieceEnd = 64 * 1024;
 
+    void addHours(int hours) {
+        for (int hour = 0; hour < hours; ++hour) {
+            const QString key = QStringLiteral("day:x:%1").arg(hour);
+            history.usageBuckets[UsagePeriod::today][key] = usage(key, 1000 + static_cast<std::uint64_t>(hour));
+        }
+        // As a save writes them.
+        history.networkUsageBuckets.emplace();
+        history.recentUsageDeltas.emplace();
+    }
+    // The history's text with the bytes at `from` of the unpadded text moved to `to`.
+    QByteArray padded(qsizetype from, qsizetype to) {
+        NetworkTotal& home = history.networkTotals["wifi|home"];
+        home.displayName = QStringLiteral("Home") + QString(to - from, QLatin1Char('x'));
+        return encodeTelemetrySnapshot(history);
+    }
+    QByteArray unpadded() { return padded(0, 0); }
+    // The next run finds that the file holds its history: its exit writes nothing.
+    void expectNextRunKeepsTheFile(const QByteArray& text, qsizetype where) {
+        writeFile(text);
         auto run = makePersistence(path);
-        ASSERT_TRUE(run->restoreTelemetryHistory().has_value()) << "shift " << shift;
+        ASSERT_TRUE(run->restoreTelemetryHistory().has_value()) << "at " << where;
         clock.advance(1);
         TerminationWatcher watcher;
         run->observeTermination(watcher);
         watcher.trigger();
-        EXPECT_EQ(fileText(), text) << "rewritten with nothing new, shift " << shift;
+        EXPECT_EQ(fileText(), text) << "rewritten with nothing new, at " << where;
+    }
+};
+
+// Wherever the save time's member begins around the end of a piece.
+TEST_F(HistoryPieces, DoNotHideThatAFileHoldsTheHistory) {
+    addHours(500);
+    for (qsizetype at = kPieceEnd - 12; at <= kPieceEnd + 2; ++at) {
+        const qsizetype marker = unpadded().lastIndexOf(",\"savedAt\":");
+        ASSERT_LT(marker, at);
+        const QByteArray text = padded(marker, at);
+        ASSERT_EQ(text.lastIndexOf(",\"savedAt\":"), at);
+        expectNextRunKeepsTheFile(text, at);
     }
 }
 
 // A piece that ends in what only looks like the beginning of the save
 // time's member (",\"sentBytes\"" and ",\"savedAt\"" both begin with ",\"s")
-// keeps those bytes in the history: the next run's exit still writes nothing.
-TEST_F(HistoryPersistence, APieceEndingLikeTheSaveTimeStillHoldsTheHistory) {
-    for (int hour = 0; hour < 2000; ++hour) {
-        const QString key = QStringLiteral("day:x:%1").arg(hour);
-        history.usageBuckets[UsagePeriod::today][key] = usage(key, 1000 + static_cast<std::uint64_t>(hour));
-    }
-    history.networkUsageBuckets.emplace();
-    history.recentUsageDeltas.emplace();
-    const qsizetype pieceEnd = 64 * 1024;
-    for (qsizetype before = 1; before <= 11; ++before) {
-        NetworkTotal& home = history.networkTotals["wifi|home"];
-        home.displayName = QStringLiteral("Home");
-        const QByteArray plain = encodeTelemetrySnapshot(history);
+// keeps those bytes in the history.
+TEST_F(HistoryPieces, EndingLikeTheSaveTimeStillHoldTheHistory) {
+    addHours(2000);
+    for (qsizetype at = kPieceEnd - 11; at < kPieceEnd; ++at) {
+        const QByteArray plain = unpadded();
         // The first piece ends there, and later pieces hold no marker.
-        ASSERT_GT(plain.size(), 3 * pieceEnd);
-        const qsizetype decoy = plain.lastIndexOf(",\"sentBytes\"", pieceEnd - 12);
+        ASSERT_GT(plain.size(), 3 * kPieceEnd);
+        const qsizetype decoy = plain.lastIndexOf(",\"sentBytes\"", kPieceEnd - 12);
         ASSERT_GT(decoy, plain.indexOf("\"usageBuckets\""));
-        home.displayName += QString(pieceEnd - before - decoy, QLatin1Char('x'));
-        const QByteArray text = encodeTelemetrySnapshot(history);
-        ASSERT_EQ(text.mid(pieceEnd - before, 12), QByteArray(",\"sentBytes\""));
-        writeFile(text);
-
-        auto run = makePersistence(path);
-        ASSERT_TRUE(run->restoreTelemetryHistory().has_value()) << "before " << before;
-        clock.advance(1);
-        TerminationWatcher watcher;
-        run->observeTermination(watcher);
-        watcher.trigger();
-        EXPECT_EQ(fileText(), text) << "rewritten with nothing new, before " << before;
+        const QByteArray text = padded(decoy, at);
+        ASSERT_EQ(text.mid(at, 12), QByteArray(",\"sentBytes\""));
+        expectNextRunKeepsTheFile(text, at);
     }
 }
 
