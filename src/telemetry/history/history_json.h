@@ -55,7 +55,7 @@ using FieldValues = std::array<FieldValue, 10>;
 //
 // Windows are kept for the life of the process (see windowKey()), under a
 // lock that a cache holds from its first window until it goes: one history
-// read at a time keeps them.
+// read at a time keeps them, so a thread never holds two caches at once.
 class TextCache {
 public:
     // The key of the record being read in its map (empty for none).
