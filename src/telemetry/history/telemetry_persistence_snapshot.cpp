@@ -1,6 +1,7 @@
 #include "telemetry/history/telemetry_persistence_snapshot.h"
 
 #include "telemetry/history/history_json.h"
+#include "telemetry/history/telemetry_persistence.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -18,8 +19,9 @@ using history_json::JsonWriter;
 // The file is written in pieces of this size, never held whole. The
 // writer's memory, kept from one save to the next, is about this much.
 constexpr std::size_t kPieceBytes = 64 * 1024;
-// The samples of a full log of recent usage: two hours of two-second ticks.
-constexpr std::size_t kFullDeltaLogSamples = 2 * 60 * 60 / 2 + 1;
+// The samples of a full log of recent usage: its lifetime of two-second ticks.
+constexpr std::size_t kFullDeltaLogSamples =
+    static_cast<std::size_t>(TelemetryPersistence::kRecentUsageDeltaLifetimeSeconds / 2) + 1;
 
 [[noreturn]] void fail(const std::string& problem) { throw RecordCodingError(problem); }
 
