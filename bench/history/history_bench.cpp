@@ -127,7 +127,9 @@ int loadOnce(const char* path) {
 // load runs in a process of its own. In this one, the fixtures' building
 // and saving leave megabytes of freed memory behind, whose pages are
 // already there; a load into them takes far fewer page faults than the
-// program's.
+// program's. The figure is the median of nine loads: on a shared host, a
+// load now and then takes half as long again (a fixed arithmetic loop then
+// slows down alike), and a mean of a few would report the host.
 void BM_LoadHistory(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -150,7 +152,15 @@ void BM_LoadHistory(benchmark::State& state) {
 BENCHMARK(BM_SaveHistory)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveHistoryInPlace)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveLoadedHistory)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadHistory)->Arg(1)->Arg(3)->Arg(5)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LoadHistory)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(5)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace zembo
