@@ -44,13 +44,10 @@ QString readText(const FieldValue& value, const char* field, TextCache* cache) {
 }
 
 BucketLabel readLabel(const FieldValue& value, const char* field, TextCache* cache) {
-    if (value.kind != Kind::string) {
-        fail(field, "not a string");
-    }
-    if (cache) {
+    if (cache && value.kind == Kind::string) {
         return cache->label(value.string);
     }
-    return BucketLabel(QString::fromUtf8(value.string.data(), static_cast<qsizetype>(value.string.size())));
+    return BucketLabel(readText(value, field, nullptr));
 }
 
 bool readBool(const FieldValue& value, const char* field) {
