@@ -400,8 +400,8 @@ protected:
 // Wherever the save time's member begins around the end of a piece.
 TEST_F(HistoryPieces, DoNotHideThatAFileHoldsTheHistory) {
     addHours(500);
+    const qsizetype marker = unpadded().lastIndexOf(",\"savedAt\":");
     for (qsizetype at = kPieceEnd - 12; at <= kPieceEnd + 2; ++at) {
-        const qsizetype marker = unpadded().lastIndexOf(",\"savedAt\":");
         ASSERT_LT(marker, at);
         const QByteArray text = padded(marker, at);
         ASSERT_EQ(text.lastIndexOf(",\"savedAt\":"), at);
@@ -414,12 +414,12 @@ TEST_F(HistoryPieces, DoNotHideThatAFileHoldsTheHistory) {
 // keeps those bytes in the history.
 TEST_F(HistoryPieces, EndingLikeTheSaveTimeStillHoldTheHistory) {
     addHours(2000);
+    const QByteArray plain = unpadded();
+    // The first piece ends there, and later pieces hold no marker.
+    ASSERT_GT(plain.size(), 3 * kPieceEnd);
+    const qsizetype decoy = plain.lastIndexOf(",\"sentBytes\"", kPieceEnd - 12);
+    ASSERT_GT(decoy, plain.indexOf("\"usageBuckets\""));
     for (qsizetype at = kPieceEnd - 11; at < kPieceEnd; ++at) {
-        const QByteArray plain = unpadded();
-        // The first piece ends there, and later pieces hold no marker.
-        ASSERT_GT(plain.size(), 3 * kPieceEnd);
-        const qsizetype decoy = plain.lastIndexOf(",\"sentBytes\"", kPieceEnd - 12);
-        ASSERT_GT(decoy, plain.indexOf("\"usageBuckets\""));
         const QByteArray text = padded(decoy, at);
         ASSERT_EQ(text.mid(at, 12), QByteArray(",\"sentBytes\""));
         expectNextRunKeepsTheFile(text, at);
