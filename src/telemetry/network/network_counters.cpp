@@ -5,6 +5,7 @@
 #include "platform/user_defaults.h"
 #include "telemetry/model/saturating_add.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -15,6 +16,31 @@ namespace {
 bool startsWithAny(const QString& name, const QStringList& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(),
                        [&](const QString& prefix) { return name.startsWith(prefix, Qt::CaseSensitive); });
+}
+
+// What an interface's name alone says of it.
+enum class NameClass { excluded, tunnel, realtimeOnly, other };
+
+// Every tick asks this of the same few names against some twenty-five
+// prefixes, so the answers are kept per name.
+NameClass nameClass(const QString& name) {
+    thread_local QHash<QString, NameClass> cache;
+    if (auto it = cache.constFind(name); it != cache.constEnd()) {
+        return it.value();
+    }
+    if (cache.size() > 256) {
+        cache.clear();  // names come and go with virtual links; keep the cache small
+    }
+    NameClass found = NameClass::other;
+    if (startsWithAny(name, excludedInterfacePrefixes())) {
+        found = NameClass::excluded;
+    } else if (startsWithAny(name, tunnelInterfacePrefixes())) {
+        found = NameClass::tunnel;
+    } else if (startsWithAny(name, realtimeOnlyInterfacePrefixes())) {
+        found = NameClass::realtimeOnly;
+    }
+    cache.insert(name, found);
+    return found;
 }
 
 // Keeps the first interface whose byte sum beats every earlier one of its
@@ -94,15 +120,16 @@ NetworkCounterSnapshot captureCounterSnapshot(NetworkInterfaces& system, const C
             continue;
         }
         const QString& name = entry.name;
-        if (startsWithAny(name, excludedInterfacePrefixes())) {
+        const NameClass kind = nameClass(name);
+        if (kind == NameClass::excluded) {
             continue;
         }
         const InterfaceByteCount count{entry.receivedBytes, entry.sentBytes};
         const std::uint64_t sum = saturatingAdd(entry.receivedBytes, entry.sentBytes);
-        if (startsWithAny(name, tunnelInterfacePrefixes())) {
+        if (kind == NameClass::tunnel) {
             snapshot.tunnelInterfaces[name] = count;
             tunnel.consider(name, sum);
-        } else if (startsWithAny(name, realtimeOnlyInterfacePrefixes()) && name != systemPrimary) {
+        } else if (kind == NameClass::realtimeOnly && name != systemPrimary) {
             // A bridge or peer-to-peer link that carries the default route is
             // the physical interface of the machine.
             snapshot.realtimeOnlyInterfaces[name] = count;
