@@ -30,13 +30,14 @@ std::vector<NetworkUsage> networkList(const std::vector<const NetworkTotal*>& so
     list.reserve(sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const NetworkTotal& total = *sorted[i];
+        NetworkNaming naming = networkNaming(total);
         NetworkUsage usage;
-        usage.name = networkDisplayName(total);
+        usage.name = std::move(naming.displayName);
         usage.carrier = currentKey && total.identityKey == *currentKey ? currentCarrier : total.providerName;
         usage.usedGB = gigabytes(total);
         usage.tint = networkTint(static_cast<int>(i));
         usage.isPersonalHotspot = total.isPersonalHotspot;
-        usage.isEthernet = isEthernetNetwork(total);
+        usage.isEthernet = naming.isEthernet;
         usage.isConnected = true;
         list.push_back(std::move(usage));
     }
@@ -413,18 +414,33 @@ bool hasGenericCleanedName(const NetworkTotal& total) { return hasGenericCleaned
 
 bool hasGenericCleanedName(const QString& name) { return nameFacts(name).cleanedIsGeneric; }
 
-QString networkDisplayName(const NetworkTotal& total) {
+namespace {
+
+QString displayNameOf(const NetworkTotal& total, const NameFacts& facts) {
     const QString& name = total.displayName;
-    if (nameFacts(name).isGeneric) {
+    if (facts.isGeneric) {
         return QStringLiteral("Detecting network");
     }
     if (total.isPersonalHotspot) {
         return name;
     }
-    if (nameFacts(name).hotspotPrefixed) {
+    if (facts.hotspotPrefixed) {
         return QStringLiteral("Wifi \u2022 ") + name.mid(hotspotPrefix().size());
     }
     return name;
+}
+
+bool isEthernetOf(const NetworkTotal& total, const NameFacts& facts) {
+    return total.identityKey.startsWith(QLatin1String("ethernet|")) || facts.namesEthernet;
+}
+
+}  // namespace
+
+QString networkDisplayName(const NetworkTotal& total) { return displayNameOf(total, nameFacts(total.displayName)); }
+
+NetworkNaming networkNaming(const NetworkTotal& total) {
+    const NameFacts& facts = nameFacts(total.displayName);
+    return NetworkNaming{displayNameOf(total, facts), isEthernetOf(total, facts)};
 }
 
 Color networkTint(int position) {
@@ -438,9 +454,7 @@ Color networkTint(int position) {
     }
 }
 
-bool isEthernetNetwork(const NetworkTotal& total) {
-    return total.identityKey.startsWith(QLatin1String("ethernet|")) || nameFacts(total.displayName).namesEthernet;
-}
+bool isEthernetNetwork(const NetworkTotal& total) { return isEthernetOf(total, nameFacts(total.displayName)); }
 
 std::vector<DailyUsage> makeDailyUsage(double todayGB, Date now, const Calendar& calendar) {
     std::vector<DailyUsage> rows;
@@ -486,13 +500,14 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
             break;
         }
     }
+    NetworkNaming naming = networkNaming(currentTotal);
     NetworkUsage current;
-    current.name = networkDisplayName(currentTotal);
+    current.name = std::move(naming.displayName);
     current.carrier = details.displayName;
     current.usedGB = gigabytes(currentTotal);
     current.tint = networkTint(position);
     current.isPersonalHotspot = currentTotal.isPersonalHotspot;
-    current.isEthernet = isEthernetNetwork(currentTotal);
+    current.isEthernet = naming.isEthernet;
     current.isConnected = true;
 
     std::vector<NetworkUsage> networks = networkList(sorted, &tick.networkKey, details.displayName);

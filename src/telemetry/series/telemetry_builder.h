@@ -62,6 +62,12 @@ QString networkDisplayName(const NetworkTotal& total);
 // A network's colour by list position.
 Color networkTint(int position);
 bool isEthernetNetwork(const NetworkTotal& total);
+// The two above with one look at the naming rules, for code that needs both.
+struct NetworkNaming {
+    QString displayName;
+    bool isEthernet = false;
+};
+NetworkNaming networkNaming(const NetworkTotal& total);
 // Whether the stored name, once cleaned, is only a placeholder.
 bool hasGenericCleanedName(const NetworkTotal& total);
 // The same for a name as shown (kept per name: the rules ask at every tick).

@@ -71,11 +71,12 @@ std::vector<BreakdownNetwork> breakdownNetworks(std::uint64_t periodTotal, const
                 break;
             }
         }
-        const QString symbol = isEthernetNetwork(total) ? QStringLiteral("cable.connector")
+        NetworkNaming naming = networkNaming(total);
+        const QString symbol = naming.isEthernet           ? QStringLiteral("cable.connector")
                                : total.isPersonalHotspot ? QStringLiteral("personalhotspot")
                                                          : QStringLiteral("wifi");
-        entries.push_back(
-            BreakdownNetwork{networkDisplayName(total), symbol, static_cast<double>(sum) / 1e9, networkTint(position)});
+        entries.push_back(BreakdownNetwork{std::move(naming.displayName), symbol, static_cast<double>(sum) / 1e9,
+                                           networkTint(position)});
     }
     if (periodTotal > attributed && periodTotal - attributed > 10'000) {
         const bool unattributed = namesRestUnattributed(defaults);
