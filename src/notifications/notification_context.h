@@ -3,6 +3,8 @@
 #include "notifications/zembo_notification_context.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace zembo {
 
@@ -17,5 +19,23 @@ class UserDefaults;
 ZemboNotificationContext makeNotificationContext(const NetworkUsage& network, std::uint64_t receivedBytes,
                                                  std::uint64_t sentBytes, double speedMbps,
                                                  const UserDefaults& defaults);
+
+// A tick's context, made the first time a rule asks for it. Most ticks post
+// nothing, and making the texts is most of a quiet tick's rule work.
+class LazyNotificationContext {
+public:
+    explicit LazyNotificationContext(std::function<ZemboNotificationContext()> make) : make_(std::move(make)) {}
+
+    const ZemboNotificationContext& get() const {
+        if (!made_) {
+            made_ = make_();
+        }
+        return *made_;
+    }
+
+private:
+    std::function<ZemboNotificationContext()> make_;
+    mutable std::optional<ZemboNotificationContext> made_;
+};
 
 }  // namespace zembo

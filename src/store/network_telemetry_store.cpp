@@ -331,7 +331,8 @@ void NetworkTelemetryStore::tick() {
         buildDisconnectedTelemetry(telemetry_, buildInput(), clock_.now(), cal);
         emit telemetryChanged();
 
-        rules_.evaluateDisconnectedTick(telemetry_.currentNetwork, notificationContext(0, t));
+        rules_.evaluateDisconnectedTick(telemetry_.currentNetwork,
+                                        LazyNotificationContext([this, t] { return notificationContext(0, t); }));
         return;
     }
 
@@ -399,8 +400,9 @@ void NetworkTelemetryStore::tick() {
     const InterfaceByteCount today = periodTransferBytes(UsagePeriod::today, t);
     const double todayGB = static_cast<double>(saturatingAdd(today.receivedBytes, today.sentBytes)) / 1e9;
     const NetworkUsage current = telemetry_.currentNetwork;
-    const ZemboNotificationContext ruleContext = makeNotificationContext(
-        current, today.receivedBytes, today.sentBytes, downloadMbps, defaults_);
+    const LazyNotificationContext ruleContext([this, &current, today, downloadMbps] {
+        return makeNotificationContext(current, today.receivedBytes, today.sentBytes, downloadMbps, defaults_);
+    });
     pruneRecentDeltas(t);
     rules_.evaluateConnectedTick({.networkKey = key,
                                   .network = current,

@@ -81,7 +81,7 @@ void NotificationRules::forgetSlowSpeed() {
 }
 
 void NotificationRules::evaluateDisconnectedTick(const NetworkUsage& network,
-                                                 const ZemboNotificationContext& context) {
+                                                 const LazyNotificationContext& context) {
     evaluateConnectionNotifications(std::nullopt, network, context);
     lastNotificationNetworkKey_.reset();
 }
@@ -108,7 +108,7 @@ void NotificationRules::rememberNotificationNetwork(const QString& networkKey) {
 
 bool NotificationRules::evaluateConnectionNotifications(const std::optional<QString>& networkKey,
                                                             const NetworkUsage& network,
-                                                            const ZemboNotificationContext& context) {
+                                                            const LazyNotificationContext& context) {
     const bool connected = network.isConnected;
     const bool onSpecificNetwork = connected && networkKey.has_value() && !hasGenericCleanedName(network.name);
     const Date now = deps_.clock.now();
@@ -117,7 +117,7 @@ bool NotificationRules::evaluateConnectionNotifications(const std::optional<QStr
     if (hasObservedConnectionState_) {
         if (wasInternetConnected_ && !connected) {
             // A loss names the network that was lost, not "Disconnected".
-            ZemboNotificationContext lost = context;
+            ZemboNotificationContext lost = context.get();
             if (lost.networkName == QLatin1String("Disconnected") && lastConnectedNetworkName_) {
                 lost.networkName = *lastConnectedNetworkName_;
                 lost.networkLabel = *lastConnectedNetworkName_;
@@ -141,11 +141,11 @@ bool NotificationRules::evaluateConnectionNotifications(const std::optional<QStr
                 category = Category::internetConnected;
             }
             if (enabled(category, now)) {
-                postNotification(category, context);
+                postNotification(category, context.get());
             }
             event = true;
         } else if (onSpecificNetwork && lastConnectedNetworkKey_ && *lastConnectedNetworkKey_ != *networkKey) {
-            ZemboNotificationContext switched = context;
+            ZemboNotificationContext switched = context.get();
             switched.previousNetworkName = lastConnectedNetworkName_.value_or(QString());
             rememberNotificationNetwork(*networkKey);
             if (enabled(Category::networkSwitched, now)) {
@@ -165,7 +165,7 @@ bool NotificationRules::evaluateConnectionNotifications(const std::optional<QStr
 }
 
 void NotificationRules::evaluateNetworkNotifications(const QString& networkKey, const NetworkUsage& network,
-                                                         const ZemboNotificationContext& context) {
+                                                         const LazyNotificationContext& context) {
     if (evaluateConnectionNotifications(networkKey, network, context)) {
         return;
     }
@@ -189,11 +189,11 @@ void NotificationRules::evaluateNetworkNotifications(const QString& networkKey, 
         category = Category::internetConnected;
     }
     if (enabled(category, deps_.clock.now())) {
-        postNotification(category, context);
+        postNotification(category, context.get());
     }
 }
 
-void NotificationRules::evaluateSpeedAlerts(const NetworkUsage& network, const ZemboNotificationContext& context,
+void NotificationRules::evaluateSpeedAlerts(const NetworkUsage& network, const LazyNotificationContext& context,
                                                 Date at, double downloadMbps, double uploadMbps) {
     if (!network.isConnected || hasGenericCleanedName(network.name)) {
         slowNetworkCandidateStartedAt_.reset();
@@ -211,7 +211,7 @@ void NotificationRules::evaluateSpeedAlerts(const NetworkUsage& network, const Z
         if (at - *slowNetworkCandidateStartedAt_ >= kSlowDetectionSeconds) {
             isSlowNetworkDetected_ = true;
             if (!isTobrin() && enabled(Category::slowNetworkDetected, at)) {
-                postNotification(Category::slowNetworkDetected, context);
+                postNotification(Category::slowNetworkDetected, context.get());
             }
         }
         return;
@@ -220,12 +220,12 @@ void NotificationRules::evaluateSpeedAlerts(const NetworkUsage& network, const Z
     if (rate >= kRecoveryRateMbps && isSlowNetworkDetected_) {
         isSlowNetworkDetected_ = false;
         if (!isTobrin() && enabled(Category::networkSpeedRecovered, at)) {
-            postNotification(Category::networkSpeedRecovered, context);
+            postNotification(Category::networkSpeedRecovered, context.get());
         }
     }
 }
 
-void NotificationRules::evaluateDailyUsageCheckpoints(const ZemboNotificationContext& context, Date at,
+void NotificationRules::evaluateDailyUsageCheckpoints(const LazyNotificationContext& context, Date at,
                                                           double todayGB) {
     int index = -1;
     for (int i = static_cast<int>(kDailyCheckpointsGB.size()) - 1; i >= 0; --i) {
@@ -244,12 +244,12 @@ void NotificationRules::evaluateDailyUsageCheckpoints(const ZemboNotificationCon
         return;
     }
     if (!isTobrin() && enabled(Category::crossedUsageMilestone, at)) {
-        postNotification(Category::crossedUsageMilestone, context);
+        postNotification(Category::crossedUsageMilestone, context.get());
     }
     deps_.defaults.setInteger(key, index);
 }
 
-void NotificationRules::evaluateHighUsageDay(const ZemboNotificationContext& context, Date at, double todayGB) {
+void NotificationRules::evaluateHighUsageDay(const LazyNotificationContext& context, Date at, double todayGB) {
     const qint64 step = static_cast<qint64>(kHighUsageStepGB * std::floor(todayGB / kHighUsageStepGB));
     if (step < static_cast<qint64>(kHighUsageStepGB)) {
         return;
@@ -266,13 +266,13 @@ void NotificationRules::evaluateHighUsageDay(const ZemboNotificationContext& con
     }
     deps_.defaults.setInteger(key, step);
     if (!isTobrin() && enabled(Category::highUsageDay, at)) {
-        postNotification(Category::highUsageDay, context);
+        postNotification(Category::highUsageDay, context.get());
     }
 }
 
 void NotificationRules::evaluateUnusualUsage(std::uint64_t tickBytes,
                                              const std::vector<UsageDeltaSample>& recentUsageDeltas,
-                                             bool inTimeOrder, const ZemboNotificationContext& context, Date at) {
+                                             bool inTimeOrder, const LazyNotificationContext& context, Date at) {
     if (tickBytes == 0) {
         return;
     }
@@ -301,7 +301,7 @@ void NotificationRules::evaluateUnusualUsage(std::uint64_t tickBytes,
     }
     lastUnusualUsageNotificationDate_ = at;
     if (!isTobrin() && enabled(Category::unusuallyHighUsage, at)) {
-        postNotification(Category::unusuallyHighUsage, context);
+        postNotification(Category::unusuallyHighUsage, context.get());
     }
 }
 
@@ -319,7 +319,7 @@ std::optional<ZemboNotificationContext> NotificationRules::periodNotificationCon
     return context;
 }
 
-void NotificationRules::evaluateRecapsAndSummaries(const ZemboNotificationContext& context, Date at) {
+void NotificationRules::evaluateRecapsAndSummaries(const LazyNotificationContext& context, Date at) {
     const Calendar cal = deps_.calendar();
     const int hour = cal.components(at).hour;
     const QString dayKey = notificationDayKey(at, cal);
@@ -330,7 +330,7 @@ void NotificationRules::evaluateRecapsAndSummaries(const ZemboNotificationContex
         if (deps_.defaults.stringValue(key) == periodKey) {
             return;
         }
-        const auto periodContext = periodNotificationContext(period, context);
+        const auto periodContext = periodNotificationContext(period, context.get());
         if (!periodContext) {
             return;
         }
@@ -351,7 +351,7 @@ void NotificationRules::evaluateRecapsAndSummaries(const ZemboNotificationContex
         if (deps_.defaults.stringValue(keys::notifications::lastDailySummary) != dayKey) {
             deps_.defaults.setString(keys::notifications::lastDailySummary, dayKey);
             if (enabled(Category::dailyUsageSummary, at)) {
-                postNotification(Category::dailyUsageSummary, context);
+                postNotification(Category::dailyUsageSummary, context.get());
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notifications/notification_context.h"
 #include "notifications/zembo_notification_category.h"
 #include "notifications/zembo_notification_context.h"
 #include "platform/calendar.h"
@@ -48,7 +49,7 @@ public:
     struct ConnectedTick {
         const QString& networkKey;
         const NetworkUsage& network;  // the published current network
-        const ZemboNotificationContext& context;
+        const LazyNotificationContext& context;
         Date at;
         double downloadMbps = 0;
         double uploadMbps = 0;
@@ -71,20 +72,20 @@ public:
     // A disconnected tick forgets a slow-speed episode at once (before the
     // value is published) and then runs only the connection rule.
     void forgetSlowSpeed();
-    void evaluateDisconnectedTick(const NetworkUsage& network, const ZemboNotificationContext& context);
+    void evaluateDisconnectedTick(const NetworkUsage& network, const LazyNotificationContext& context);
 
 private:
     bool evaluateConnectionNotifications(const std::optional<QString>& networkKey, const NetworkUsage& network,
-                                         const ZemboNotificationContext& context);
+                                         const LazyNotificationContext& context);
     void evaluateNetworkNotifications(const QString& networkKey, const NetworkUsage& network,
-                                      const ZemboNotificationContext& context);
-    void evaluateSpeedAlerts(const NetworkUsage& network, const ZemboNotificationContext& context, Date at,
+                                      const LazyNotificationContext& context);
+    void evaluateSpeedAlerts(const NetworkUsage& network, const LazyNotificationContext& context, Date at,
                              double downloadMbps, double uploadMbps);
-    void evaluateDailyUsageCheckpoints(const ZemboNotificationContext& context, Date at, double todayGB);
-    void evaluateHighUsageDay(const ZemboNotificationContext& context, Date at, double todayGB);
+    void evaluateDailyUsageCheckpoints(const LazyNotificationContext& context, Date at, double todayGB);
+    void evaluateHighUsageDay(const LazyNotificationContext& context, Date at, double todayGB);
     void evaluateUnusualUsage(std::uint64_t tickBytes, const std::vector<UsageDeltaSample>& recentUsageDeltas,
-                              bool inTimeOrder, const ZemboNotificationContext& context, Date at);
-    void evaluateRecapsAndSummaries(const ZemboNotificationContext& context, Date at);
+                              bool inTimeOrder, const LazyNotificationContext& context, Date at);
+    void evaluateRecapsAndSummaries(const LazyNotificationContext& context, Date at);
 
     // The quietest style, which keeps only a few of the rules.
     bool isTobrin() const;
