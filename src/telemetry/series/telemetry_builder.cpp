@@ -9,6 +9,7 @@
 #include "telemetry/history/telemetry_recorder.h"
 
 #include <QHash>
+#include <array>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -388,14 +389,7 @@ const QString& hotspotPrefix() {
     return kPrefix;
 }
 
-const NameFacts& nameFacts(const QString& name) {
-    thread_local QHash<QString, NameFacts> cache;
-    if (auto it = cache.constFind(name); it != cache.constEnd()) {
-        return it.value();
-    }
-    if (cache.size() > 4096) {
-        cache.clear();
-    }
+NameFacts workOutNameFacts(const QString& name) {
     const QString cleaned = cleanNetworkName(name);
     NameFacts facts;
     facts.cleanedIsGeneric = isGenericNetworkName(cleaned);
@@ -405,7 +399,38 @@ const NameFacts& nameFacts(const QString& name) {
                           normalized.startsWith(QLatin1String("ethernet ")) ||
                           normalized.startsWith(QStringLiteral("ethernet \u2022"));
     facts.hotspotPrefixed = name.toLower().startsWith(hotspotPrefix());
-    return cache.insert(name, facts).value();
+    return facts;
+}
+
+NameFacts nameFacts(const QString& name) {
+    // The names asked for are mostly the stored records' own texts, a
+    // handful that outlive many ticks: they are found by their storage,
+    // without hashing. A kept copy holds its storage, so the same storage
+    // is the same text.
+    struct Recent {
+        bool filled = false;
+        QString name;
+        NameFacts facts;
+    };
+    thread_local std::array<Recent, 8> recent;
+    thread_local std::size_t nextRecent = 0;
+    for (const Recent& entry : recent) {
+        if (entry.filled && entry.name.constData() == name.constData() && entry.name.size() == name.size()) {
+            return entry.facts;
+        }
+    }
+    thread_local QHash<QString, NameFacts> cache;
+    auto it = cache.constFind(name);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 4096) {
+            cache.clear();
+        }
+        it = cache.insert(name, workOutNameFacts(name));
+    }
+    Recent& slot = recent[nextRecent];
+    nextRecent = (nextRecent + 1) % recent.size();
+    slot = Recent{true, name, it.value()};
+    return slot.facts;
 }
 
 }  // namespace
@@ -439,7 +464,7 @@ bool isEthernetOf(const NetworkTotal& total, const NameFacts& facts) {
 QString networkDisplayName(const NetworkTotal& total) { return displayNameOf(total, nameFacts(total.displayName)); }
 
 NetworkNaming networkNaming(const NetworkTotal& total) {
-    const NameFacts& facts = nameFacts(total.displayName);
+    const NameFacts facts = nameFacts(total.displayName);
     return NetworkNaming{displayNameOf(total, facts), isEthernetOf(total, facts)};
 }
 
