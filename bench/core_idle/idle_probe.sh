@@ -12,6 +12,8 @@
 # installed by the project's scripts since it enables a system service) runs
 # beside it in the same namespace with a database of its own. The CPU time
 # of each (user + system, its reaped children included) comes from wait4.
+# Both are started from inside the namespace, so neither figure includes
+# the `ip netns exec` that enters it (its mounts cost several ms).
 set -euo pipefail
 
 BUILD_DIR=${1:-build}
@@ -65,18 +67,17 @@ PidFile "$WORK/vnstat.pid"
 CONF
 mkdir -p "$WORK/vnstat"
 
-export NS HOME_DIR PROBE SECONDS_TO_RUN VNSTATD WORK
-python3 - <<'PY'
+export HOME_DIR PROBE SECONDS_TO_RUN VNSTATD WORK
+ip netns exec "$NS" python3 - <<'PY'
 import os, signal, subprocess, time
 
-ns, home = os.environ["NS"], os.environ["HOME_DIR"]
+home = os.environ["HOME_DIR"]
 env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_DATA_HOME=home + "/.local/share",
            XDG_CACHE_HOME=home + "/.cache", QT_LOGGING_RULES="*.debug=false")
 env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-runs = {"zembo-probe --quiet": ["ip", "netns", "exec", ns, os.environ["PROBE"], "--quiet"]}
+runs = {"zembo-probe --quiet": [os.environ["PROBE"], "--quiet"]}
 if os.environ["VNSTATD"]:
-    runs["vnstatd"] = ["ip", "netns", "exec", ns, os.environ["VNSTATD"], "--nodaemon", "--alwaysadd",
-                       "--config", os.environ["WORK"] + "/vnstat.conf"]
+    runs["vnstatd"] = [os.environ["VNSTATD"], "--nodaemon", "--alwaysadd", "--config", os.environ["WORK"] + "/vnstat.conf"]
 started = {name: subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL) for name, cmd in runs.items()}
 time.sleep(float(os.environ["SECONDS_TO_RUN"]))
 cpu = {}
