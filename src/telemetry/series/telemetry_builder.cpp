@@ -9,8 +9,8 @@
 #include "telemetry/history/telemetry_recorder.h"
 
 #include <QHash>
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
