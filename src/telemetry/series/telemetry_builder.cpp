@@ -10,7 +10,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -389,7 +388,14 @@ const QString& hotspotPrefix() {
     return kPrefix;
 }
 
-NameFacts workOutNameFacts(const QString& name) {
+NameFacts nameFacts(const QString& name) {
+    thread_local QHash<QString, NameFacts> cache;
+    if (auto it = cache.constFind(name); it != cache.constEnd()) {
+        return it.value();
+    }
+    if (cache.size() > 4096) {
+        cache.clear();
+    }
     const QString cleaned = cleanNetworkName(name);
     NameFacts facts;
     facts.cleanedIsGeneric = isGenericNetworkName(cleaned);
@@ -399,38 +405,8 @@ NameFacts workOutNameFacts(const QString& name) {
                           normalized.startsWith(QLatin1String("ethernet ")) ||
                           normalized.startsWith(QStringLiteral("ethernet \u2022"));
     facts.hotspotPrefixed = name.toLower().startsWith(hotspotPrefix());
+    cache.insert(name, facts);
     return facts;
-}
-
-NameFacts nameFacts(const QString& name) {
-    // The names asked for are mostly the stored records' own texts, a
-    // handful that outlive many ticks: they are found by their storage,
-    // without hashing. A kept copy holds its storage, so the same storage
-    // is the same text.
-    struct Recent {
-        bool filled = false;
-        QString name;
-        NameFacts facts;
-    };
-    thread_local std::array<Recent, 8> recent;
-    thread_local std::size_t nextRecent = 0;
-    for (const Recent& entry : recent) {
-        if (entry.filled && entry.name.constData() == name.constData() && entry.name.size() == name.size()) {
-            return entry.facts;
-        }
-    }
-    thread_local QHash<QString, NameFacts> cache;
-    auto it = cache.constFind(name);
-    if (it == cache.constEnd()) {
-        if (cache.size() > 4096) {
-            cache.clear();
-        }
-        it = cache.insert(name, workOutNameFacts(name));
-    }
-    Recent& slot = recent[nextRecent];
-    nextRecent = (nextRecent + 1) % recent.size();
-    slot = Recent{true, name, it.value()};
-    return slot.facts;
 }
 
 }  // namespace
@@ -455,17 +431,14 @@ QString displayNameOf(const NetworkTotal& total, const NameFacts& facts) {
     return name;
 }
 
-bool isEthernetOf(const NetworkTotal& total, const NameFacts& facts) {
-    return total.identityKey.startsWith(QLatin1String("ethernet|")) || facts.namesEthernet;
-}
-
 }  // namespace
 
 QString networkDisplayName(const NetworkTotal& total) { return displayNameOf(total, nameFacts(total.displayName)); }
 
 NetworkNaming networkNaming(const NetworkTotal& total) {
     const NameFacts facts = nameFacts(total.displayName);
-    return NetworkNaming{displayNameOf(total, facts), isEthernetOf(total, facts)};
+    return NetworkNaming{displayNameOf(total, facts),
+                         total.identityKey.startsWith(QLatin1String("ethernet|")) || facts.namesEthernet};
 }
 
 Color networkTint(int position) {
@@ -478,8 +451,6 @@ Color networkTint(int position) {
         default: return Color::systemColor(SystemColor::cyan);
     }
 }
-
-bool isEthernetNetwork(const NetworkTotal& total) { return isEthernetOf(total, nameFacts(total.displayName)); }
 
 std::vector<DailyUsage> makeDailyUsage(double todayGB, Date now, const Calendar& calendar) {
     std::vector<DailyUsage> rows;

@@ -59,15 +59,15 @@ std::vector<const NetworkTotal*> sortedNetworkTotals(const NetworkTotalMap& tota
 
 // The name shown for a stored network.
 QString networkDisplayName(const NetworkTotal& total);
-// A network's colour by list position.
-Color networkTint(int position);
-bool isEthernetNetwork(const NetworkTotal& total);
-// The two above with one look at the naming rules, for code that needs both.
+// The shown name and whether the network is an Ethernet link, with one
+// look at the naming rules.
 struct NetworkNaming {
     QString displayName;
     bool isEthernet = false;
 };
 NetworkNaming networkNaming(const NetworkTotal& total);
+// A network's colour by list position.
+Color networkTint(int position);
 // Whether the stored name, once cleaned, is only a placeholder.
 bool hasGenericCleanedName(const NetworkTotal& total);
 // The same for a name as shown (kept per name: the rules ask at every tick).
