@@ -3,7 +3,6 @@
 #include "notifications/zembo_notification_context.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace zembo {
@@ -20,21 +19,29 @@ ZemboNotificationContext makeNotificationContext(const NetworkUsage& network, st
                                                  std::uint64_t sentBytes, double speedMbps,
                                                  const UserDefaults& defaults);
 
-// A tick's context, made the first time a rule asks for it. Most ticks post
-// nothing, and making the texts is most of a quiet tick's rule work.
+// A tick's context, made from these inputs the first time a rule asks for
+// it. Most ticks post nothing, and making the texts is most of a quiet
+// tick's rule work. The network and the defaults must outlive it.
 class LazyNotificationContext {
 public:
-    explicit LazyNotificationContext(std::function<ZemboNotificationContext()> make) : make_(std::move(make)) {}
+    LazyNotificationContext(const NetworkUsage& network, std::uint64_t receivedBytes, std::uint64_t sentBytes,
+                            double speedMbps, const UserDefaults& defaults)
+        : network_(network), receivedBytes_(receivedBytes), sentBytes_(sentBytes), speedMbps_(speedMbps),
+          defaults_(defaults) {}
 
     const ZemboNotificationContext& get() const {
         if (!made_) {
-            made_ = make_();
+            made_ = makeNotificationContext(network_, receivedBytes_, sentBytes_, speedMbps_, defaults_);
         }
         return *made_;
     }
 
 private:
-    std::function<ZemboNotificationContext()> make_;
+    const NetworkUsage& network_;
+    std::uint64_t receivedBytes_;
+    std::uint64_t sentBytes_;
+    double speedMbps_;
+    const UserDefaults& defaults_;
     mutable std::optional<ZemboNotificationContext> made_;
 };
 

@@ -280,12 +280,6 @@ InterfaceByteCount NetworkTelemetryStore::periodTransferBytes(UsagePeriod period
                                       telemetry_.customRange, cal);
 }
 
-ZemboNotificationContext NetworkTelemetryStore::notificationContext(double downloadMbps, Date at) const {
-    const InterfaceByteCount today = periodTransferBytes(UsagePeriod::today, at);
-    return makeNotificationContext(telemetry_.currentNetwork, today.receivedBytes, today.sentBytes, downloadMbps,
-                                   defaults_);
-}
-
 void NetworkTelemetryStore::tick() {
     if (inTick_) {
         return;  // never re-entered
@@ -331,8 +325,10 @@ void NetworkTelemetryStore::tick() {
         buildDisconnectedTelemetry(telemetry_, buildInput(), clock_.now(), cal);
         emit telemetryChanged();
 
+        const InterfaceByteCount today = periodTransferBytes(UsagePeriod::today, t);
         rules_.evaluateDisconnectedTick(telemetry_.currentNetwork,
-                                        LazyNotificationContext([this, t] { return notificationContext(0, t); }));
+                                        LazyNotificationContext(telemetry_.currentNetwork, today.receivedBytes,
+                                                                today.sentBytes, 0, defaults_));
         return;
     }
 
@@ -400,9 +396,7 @@ void NetworkTelemetryStore::tick() {
     const InterfaceByteCount today = periodTransferBytes(UsagePeriod::today, t);
     const double todayGB = static_cast<double>(saturatingAdd(today.receivedBytes, today.sentBytes)) / 1e9;
     const NetworkUsage current = telemetry_.currentNetwork;
-    const LazyNotificationContext ruleContext([this, &current, today, downloadMbps] {
-        return makeNotificationContext(current, today.receivedBytes, today.sentBytes, downloadMbps, defaults_);
-    });
+    const LazyNotificationContext ruleContext(current, today.receivedBytes, today.sentBytes, downloadMbps, defaults_);
     pruneRecentDeltas(t);
     rules_.evaluateConnectedTick({.networkKey = key,
                                   .network = current,

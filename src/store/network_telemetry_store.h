@@ -122,7 +122,6 @@ private:
     void scheduleNextTick();
     void beginSessionIfNeeded(const QString& networkKey, Date at);
     void publish(ZemboTelemetry value);
-    ZemboNotificationContext notificationContext(double downloadMbps, Date at) const;
     void applyRestoredHistory(TelemetryPersistenceSnapshot snapshot);
     // Drops the samples older than the two-hour log at tick time t.
     void pruneRecentDeltas(Date t);
