@@ -259,7 +259,10 @@ private:
                 if (grown == MAP_FAILED) {
                     throw std::bad_alloc();
                 }
-                ready_ = 0;
+                // What is copied over, and a little beyond, is backed in one
+                // call rather than a fault per page.
+                ready_ = std::min(length, pageRounded(size_ * sizeof(value_type)) + kReadyAheadBytes);
+                madvise(grown, ready_, MADV_POPULATE_WRITE);
                 if (size_ > 0) {
                     std::memcpy(grown, static_cast<const void*>(data_), size_ * sizeof(value_type));
                 }
