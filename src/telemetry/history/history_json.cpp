@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <nlohmann/json.hpp>
+#include <sys/mman.h>
 
 namespace zembo::history_json {
 namespace {
@@ -379,6 +381,19 @@ bool spells(QStringView text, const std::string& utf8) {
     return size == utf8.size();
 }
 
+// Zeroed memory whose pages are all backed at once: the windows of years of
+// history fill hundreds of pages, and a fault per page costs more than
+// asking for them in one call. Where the kernel cannot, they come one fault
+// at a time.
+void* readyPages(std::size_t bytes) {
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    madvise(pages, bytes, MADV_POPULATE_WRITE);
+    return pages;
+}
+
 // The windows kept for the life of the process. Their characters lie in
 // blocks that are never freed, each text after its length and before a
 // terminating zero, and are found through an open-addressed table of
@@ -397,10 +412,10 @@ public:
     }
     // The position of the window spelled by utf8, or count() when it is not kept.
     std::size_t find(const std::string& utf8, std::uint32_t hash) const {
-        if (slots_.empty()) {
+        if (slotCount_ == 0) {
             return count();
         }
-        for (std::size_t slot = hash & (slots_.size() - 1); slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+        for (std::size_t slot = hash & (slotCount_ - 1); slots_[slot] != 0; slot = (slot + 1) & (slotCount_ - 1)) {
             const std::uint64_t value = slots_[slot];
             const auto index = static_cast<std::uint32_t>(value) - std::size_t{1};
             if (static_cast<std::uint32_t>(value >> 32) == hash && spells(at(index), utf8)) {
@@ -412,20 +427,25 @@ public:
     // Keeps text (no longer than kLongest, spelled by utf8 of that hash); returns its position.
     std::size_t add(QStringView text, std::uint32_t hash) {
         // At most half full, so a search soon meets an empty slot.
-        if ((texts_.size() + 1) * 2 > slots_.size()) {
-            std::vector<std::uint64_t> grown(std::max<std::size_t>(1024, slots_.size() * 2), 0);
-            for (const std::uint64_t value : slots_) {
-                if (value != 0) {
-                    place(grown, value);
+        if ((texts_.size() + 1) * 2 > slotCount_) {
+            const std::size_t size = std::max<std::size_t>(1024, slotCount_ * 2);
+            auto* grown = static_cast<std::uint64_t*>(readyPages(size * sizeof(std::uint64_t)));
+            for (std::size_t slot = 0; slot < slotCount_; ++slot) {
+                if (slots_[slot] != 0) {
+                    place(grown, size, slots_[slot]);
                 }
             }
-            slots_.swap(grown);
+            if (slots_ != nullptr) {
+                munmap(slots_, slotCount_ * sizeof(std::uint64_t));
+            }
+            slots_ = grown;
+            slotCount_ = size;
         }
         const auto length = static_cast<std::size_t>(text.size());
         if (length + 2 > blockLeft_) {
             constexpr std::size_t kBlockUnits = 32 * 1024;
             blockLeft_ = std::max(kBlockUnits, length + 2);
-            block_ = new char16_t[blockLeft_];
+            block_ = static_cast<char16_t*>(readyPages(blockLeft_ * sizeof(char16_t)));
         }
         block_[0] = static_cast<char16_t>(length);
         std::copy_n(text.utf16(), length, block_ + 1);
@@ -433,20 +453,21 @@ public:
         texts_.push_back(block_ + 1);
         block_ += length + 2;
         blockLeft_ -= length + 2;
-        place(slots_, (std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(texts_.size()));
+        place(slots_, slotCount_, (std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(texts_.size()));
         return texts_.size() - 1;
     }
 
 private:
-    static void place(std::vector<std::uint64_t>& table, std::uint64_t value) {
-        std::size_t slot = static_cast<std::uint32_t>(value >> 32) & (table.size() - 1);
+    static void place(std::uint64_t* table, std::size_t size, std::uint64_t value) {
+        std::size_t slot = static_cast<std::uint32_t>(value >> 32) & (size - 1);
         while (table[slot] != 0) {
-            slot = (slot + 1) & (table.size() - 1);
+            slot = (slot + 1) & (size - 1);
         }
         table[slot] = value;
     }
 
-    std::vector<std::uint64_t> slots_;
+    std::uint64_t* slots_ = nullptr;  // zero for an empty slot
+    std::size_t slotCount_ = 0;
     std::vector<const char16_t*> texts_;
     char16_t* block_ = nullptr;
     std::size_t blockLeft_ = 0;
