@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zembo {
@@ -317,6 +318,9 @@ public:
         return true;
     }
 
+    // Stops listening; the next look listens anew and counts as a change.
+    void stop() { notices_.reset(); }
+
 private:
     std::unique_ptr<RtnetlinkNotices> notices_;
 };
@@ -336,8 +340,12 @@ struct RtnetlinkInterfaces::Cache {
     // only as it is registered or unregistered, which the kernel announces.
     std::map<QString, bool> wireless;
 
+    // Whether a listener announces the changes; then whether one came.
+    bool announced = false;
+    bool changeAnnounced = false;
+
     void forgetWhatChanged() {
-        if (watch.changedSinceLastLook()) {
+        if (announced ? std::exchange(changeAnnounced, false) : watch.changedSinceLastLook()) {
             ipv4Routes.reset();
             ipv6Routes.reset();
             links.reset();
@@ -580,6 +588,22 @@ bool RtnetlinkInterfaces::isWirelessInterface(const QString& interfaceName) {
                           ::stat((folder + "/wireless").constData(), &info) == 0;
     cache_->wireless.emplace(interfaceName, wireless);
     return wireless;
+}
+
+void RtnetlinkInterfaces::setChangesAnnounced(bool announced) {
+    std::lock_guard lock(mutex_);
+    if (announced == cache_->announced) {
+        return;
+    }
+    cache_->announced = announced;
+    // What came between the last look and the listener's start is unknown.
+    cache_->changeAnnounced = true;
+    cache_->watch.stop();
+}
+
+void RtnetlinkInterfaces::announceChange() {
+    std::lock_guard lock(mutex_);
+    cache_->changeAnnounced = true;
 }
 
 std::optional<DefaultRoute> RtnetlinkInterfaces::defaultRoute(AddressFamily family) {

@@ -65,6 +65,16 @@ public:
     // Whether the main table holds a default route of either family.
     bool hasDefaultRoute();
 
+    // While announced, a listener that hears the same notices on its own
+    // socket (the path monitor, woken by the event loop) tells of every
+    // change through announceChange(), and a call reads no notices of its
+    // own: the counters, read every two seconds, then cost the kernel no
+    // more than their own listing. A change shows from the announcement
+    // on. Unannounced again, the calls listen for themselves as before.
+    void setChangesAnnounced(bool announced);
+    // Links, addresses or routes changed: whatever was kept is read anew.
+    void announceChange();
+
 private:
     struct Cache;
 

@@ -10,7 +10,12 @@ namespace zembo {
 
 RtnetlinkPathMonitor::RtnetlinkPathMonitor(RtnetlinkInterfaces& interfaces) : interfaces_(interfaces) {}
 
-RtnetlinkPathMonitor::~RtnetlinkPathMonitor() { delete notifier_; }
+RtnetlinkPathMonitor::~RtnetlinkPathMonitor() {
+    if (notifier_ && notifier_->isEnabled()) {
+        interfaces_.setChangesAnnounced(false);
+    }
+    delete notifier_;
+}
 
 void RtnetlinkPathMonitor::setUpdateHandler(std::function<void(bool)> handler) { handler_ = std::move(handler); }
 
@@ -27,6 +32,9 @@ void RtnetlinkPathMonitor::start() {
     }
     notifier_ = new QSocketNotifier(notices_->descriptor(), QSocketNotifier::Read);
     QObject::connect(notifier_, &QSocketNotifier::activated, &context_, [this] { readNotices(); });
+    // The interfaces hear of every change from here rather than reading the
+    // same notices again at each tick.
+    interfaces_.setChangesAnnounced(true);
     // Read after the socket listens, so no change between the two is missed;
     // a notice handled before this delivery has told the newer state already.
     const bool satisfied = interfaces_.hasDefaultRoute();
@@ -40,8 +48,12 @@ void RtnetlinkPathMonitor::start() {
 void RtnetlinkPathMonitor::readNotices() {
     // Only whether something changed matters: the notices are dropped unread.
     if (notices_->drain() == RtnetlinkNotices::Drained::broken) {
-        // Nothing more will be heard: stop listening rather than wake for ever.
+        // Nothing more will be heard: stop listening rather than wake for
+        // ever, and let the interfaces listen for themselves again.
         notifier_->setEnabled(false);
+        interfaces_.setChangesAnnounced(false);
+    } else {
+        interfaces_.announceChange();
     }
     const bool satisfied = interfaces_.hasDefaultRoute();
     if (delivered_ != satisfied) {

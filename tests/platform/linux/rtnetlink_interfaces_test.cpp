@@ -359,6 +359,43 @@ TEST_F(VethPairTest, PathMonitorFollowsTheDefaultRoute) {
     EXPECT_EQ(updates, (std::vector<bool>{true, false, true, false, true}));
 }
 
+// A started path monitor tells the interfaces of each change it hears, and
+// they read no notices of their own meanwhile; once it is gone they listen
+// for themselves again.
+TEST_F(VethPairTest, InterfacesFollowTheChangesThePathMonitorAnnounces) {
+    ASSERT_TRUE(local->ip({q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3"),
+                           q("netns"), peer->name()}));
+    ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.0.1/24"), q("dev"), q("eth2")}));
+    ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth2"), q("up")}));
+    const auto routeName = [&] {
+        EnterNamespace inside(*local);
+        const std::optional<DefaultRoute> route = system.defaultRoute(AddressFamily::IPv4);
+        return route ? route->interfaceName : QString();
+    };
+    const QStringList betterRoute{q("default"), q("via"), q("10.88.0.254"), q("dev"), q("eth2"), q("metric"), q("50")};
+    {
+        RtnetlinkPathMonitor monitor(system);
+        bool delivered = false;
+        monitor.setUpdateHandler([&](bool) { delivered = true; });
+        {
+            EnterNamespace inside(*local);
+            ASSERT_TRUE(inside.entered());
+            monitor.start();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delivered; }, 10000));
+        EXPECT_EQ(routeName(), q("eth0"));
+
+        // The path stays satisfied: only the announcement tells of it.
+        ASSERT_TRUE(local->ip(QStringList{q("route"), q("add")} + betterRoute));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return routeName() == q("eth2"); }, 10000));
+        ASSERT_TRUE(local->ip(QStringList{q("route"), q("del")} + betterRoute));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return routeName() == q("eth0"); }, 10000));
+    }
+
+    ASSERT_TRUE(local->ip(QStringList{q("route"), q("add")} + betterRoute));
+    EXPECT_EQ(routeName(), q("eth2"));
+}
+
 // Between notices only the counters are asked for; every change of the
 // links must still show at the next listing exactly as a full listing of a
 // fresh reader shows it.
