@@ -17,6 +17,7 @@
 #include "platform/path_monitor.h"
 #include "platform/random_source.h"
 #include "platform/scheduler.h"
+#include "platform/system_time_zone.h"
 #include "platform/termination_watcher.h"
 #include "platform/user_defaults.h"
 #include "platform/widget_center.h"
@@ -188,6 +189,9 @@ void AppCore::launch() {
 
     g.scheduler.post([] { ZemboAnalyticsService::shared().trackLaunch(); });
 
+    // The store asks for the machine's time zone at every tick: the zone's
+    // watch is read on the event loop rather than by each of those calls.
+    SystemTimeZone::shared().readNoticesOnEventLoop();
     g.store.start();
     // Last on will-terminate: what the steps before wrote reaches the settings file.
     connect(&g.watcher, &TerminationWatcher::willTerminate, this, [&defaults = g.defaults] { defaults.flush(); });

@@ -1,5 +1,6 @@
 #include "platform/system_time_zone.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,7 +16,16 @@ bool writeFile(const QString& path, const QByteArray& content) {
 
 // The zone is looked up once and again only after a sign that it changed;
 // the lookups are counted, the zone files live in a folder of the test's own.
-TEST(SystemTimeZoneTest, LooksTheZoneUpAgainOnlyAfterItMayHaveChanged) {
+// Read on the event loop, a notice counts from the loop's next turn on.
+class SystemTimeZoneTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SystemTimeZoneTest, LooksTheZoneUpAgainOnlyAfterItMayHaveChanged) {
+    const bool onEventLoop = GetParam();
+    const auto turn = [onEventLoop] {
+        if (onEventLoop) {
+            QCoreApplication::processEvents();
+        }
+    };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("timezone")), "Europe/Berlin\n"));
@@ -26,6 +36,9 @@ TEST(SystemTimeZoneTest, LooksTheZoneUpAgainOnlyAfterItMayHaveChanged) {
         return QTimeZone(zoneId);
     });
     const QByteArray tzBefore = qgetenv("TZ");
+    if (onEventLoop) {
+        zone.readNoticesOnEventLoop();
+    }
 
     struct Step {
         const char* change;
@@ -59,6 +72,7 @@ TEST(SystemTimeZoneTest, LooksTheZoneUpAgainOnlyAfterItMayHaveChanged) {
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(step.apply()) << step.change;
+        turn();
         const int before = lookups;
         const QTimeZone current = zone.current();
         EXPECT_EQ(lookups - before, step.looksUp ? 1 : 0) << step.change;
@@ -67,12 +81,35 @@ TEST(SystemTimeZoneTest, LooksTheZoneUpAgainOnlyAfterItMayHaveChanged) {
 
     // Without its folder there is nothing to watch: every call looks up.
     ASSERT_TRUE(folder.remove());
+    turn();
     zone.current();
     const int before = lookups;
     zone.current();
     zone.current();
     EXPECT_EQ(lookups - before, 2);
 }
+
+// Read on the event loop, a call itself reads nothing: a change waits for
+// the loop's next turn.
+TEST(SystemTimeZoneOnEventLoopTest, ACallReadsNoNoticesOfItsOwn) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    int lookups = 0;
+    SystemTimeZone zone(folder.path(), [&] {
+        ++lookups;
+        return QTimeZone("Europe/Berlin");
+    });
+    zone.readNoticesOnEventLoop();
+    zone.current();
+    ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("timezone")), "Asia/Tokyo\n"));
+    zone.current();
+    EXPECT_EQ(lookups, 1);
+    QCoreApplication::processEvents();
+    zone.current();
+    EXPECT_EQ(lookups, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadByEveryCallOrOnTheEventLoop, SystemTimeZoneTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace zembo
