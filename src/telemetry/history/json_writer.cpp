@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -102,6 +104,45 @@ char* writeWholeNumber(double number, char* to) {
     *end++ = '.';
     *end++ = '0';
     return end;
+}
+
+// Speeds and their totals mostly have a few decimals ("42.5", "7.25"). A
+// number of at least 1 and below 10^9, not whole, that is the double nearest to
+// an integer over 10^k, k at most 6, is written here as that decimal: it is
+// the shortest text that reads back the same (the double is closer to it
+// than to any other decimal of k places, and no shorter one reaches it, as
+// the smallest such k is taken), and for a number of at least 1 the plain
+// form is always shorter than the exponent form. Returns the end of the
+// text, or null for any other number.
+char* writeShortDecimal(double number, char* to) {
+    const double magnitude = std::fabs(number);
+    // Whole numbers have their own road (and may need the exponent form).
+    if (!(magnitude >= 1.0 && magnitude < 1e9) || std::trunc(magnitude) == magnitude) {
+        return nullptr;
+    }
+    constexpr double kScales[] = {10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
+    for (std::size_t places = 1; places <= std::size(kScales); ++places) {
+        const double scale = kScales[places - 1];
+        const double scaled = std::nearbyint(magnitude * scale);
+        if (scaled / scale != magnitude) {
+            continue;
+        }
+        const auto digits = static_cast<std::uint64_t>(scaled);
+        const auto unit = static_cast<std::uint64_t>(scale);
+        if (number < 0) {
+            *to++ = '-';
+        }
+        to = std::to_chars(to, to + 10, digits / unit).ptr;
+        *to++ = '.';
+        // The fraction with its leading zeros: "7.05" has the places "05".
+        std::uint64_t fraction = digits % unit;
+        for (std::size_t place = places; place-- > 0;) {
+            to[place] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        return to + places;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -225,6 +266,11 @@ void JsonWriter::value(double number, const char* field) {
     char* const start = p;
     if (char* whole = writeWholeNumber(number, p)) {
         end(whole);
+        needComma_ = true;
+        return;
+    }
+    if (char* decimal = writeShortDecimal(number, p)) {
+        end(decimal);
         needComma_ = true;
         return;
     }

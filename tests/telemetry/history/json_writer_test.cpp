@@ -7,7 +7,10 @@
 
 #include <charconv>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -114,6 +117,42 @@ TEST(JsonWriter, WholeNumbersReadAsTheGeneralShortestForm) {
             JsonWriter writer;
             writer.value(signed_, "date");
             EXPECT_EQ(writer.text(), general(signed_));
+        }
+    }
+}
+
+// Numbers with a few decimal places (speeds, their totals) take a shorter
+// road too; it must end at the general shortest text, decimal for decimal,
+// and leave every other number to the general conversion.
+TEST(JsonWriter, DecimalsReadAsTheGeneralShortestForm) {
+    const auto general = [](double value) {
+        char buffer[64];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    };
+    std::vector<double> values = {1.5,         7.25,         42.125,     7.05,          1.000001,    9.999999,
+                                  1.0000001,   999999999.5,  999999999.999999, 123456.789, 0.5,       0.999,
+                                  1e9 + 0.5,   3.14159265358979, 1e-7 + 1, 100.0625,    65536.00390625};
+    for (const double near : {42.5, 7.05, 1.000001}) {
+        values.push_back(std::nextafter(near, 0.0));
+        values.push_back(std::nextafter(near, 1e10));
+    }
+    // Integers over a power of ten in every place count, and plain doubles.
+    std::mt19937_64 random(20261215);
+    constexpr double kScales[] = {10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = kScales[random() % std::size(kScales)];
+        values.push_back(static_cast<double>(random() % 2000000000000ULL) / scale);
+        values.push_back(std::uniform_real_distribution<double>(0.5, 2e9)(random));
+    }
+    for (const double value : values) {
+        for (const double signed_ : {value, -value}) {
+            JsonWriter writer;
+            writer.value(signed_, "rate");
+            std::string expected = general(signed_);
+            if (expected.find_first_of(".e") == std::string::npos) {
+                expected += ".0";
+            }
+            ASSERT_EQ(writer.text(), expected) << signed_;
         }
     }
 }
