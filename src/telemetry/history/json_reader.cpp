@@ -347,9 +347,73 @@ private:
         return kTable[static_cast<unsigned char>(c)];
     }
 
+    // Most numbers (dates, byte counts, speeds) lie whole inside the piece,
+    // with few digits and no exponent: they are read here in one pass,
+    // straight from the piece, to the same value the general reading gives.
+    // Anything else (a number at the piece's end, an exponent, more digits
+    // than that reading takes exactly, a malformed number) is left to it,
+    // from the number's start; returns whether the number was read.
+    bool readPlainNumber() {
+        const char* q = p_;
+        const bool negative = q != end_ && *q == '-';
+        if (negative) {
+            ++q;
+        }
+        if (q == end_ || !isDigit(*q)) {
+            return false;
+        }
+        // At most 19 digits are counted on: more wrap, and are left over.
+        std::uint64_t significand = 0;
+        long digits = 0;
+        if (*q == '0') {
+            ++q;
+            ++digits;
+        } else {
+            for (; q != end_ && isDigit(*q); ++q, ++digits) {
+                significand = significand * 10 + static_cast<std::uint64_t>(*q - '0');
+            }
+        }
+        long fractionDigits = 0;
+        const bool isInteger = q == end_ || *q != '.';
+        if (!isInteger) {
+            ++q;
+            for (; q != end_ && isDigit(*q); ++q, ++fractionDigits) {
+                significand = significand * 10 + static_cast<std::uint64_t>(*q - '0');
+            }
+            if (fractionDigits == 0) {
+                return false;
+            }
+        }
+        if (q == end_ || isNumberByte(*q) || digits + fractionDigits > 19) {
+            return false;
+        }
+        if (isInteger) {
+            constexpr std::uint64_t kLowestMagnitude = std::uint64_t{1} << 63;  // of the lowest signed value
+            if (negative && significand > kLowestMagnitude) {
+                return false;
+            }
+            p_ = q;
+            accept(negative ? sax_.number_integer(static_cast<std::int64_t>(0 - significand))
+                            : sax_.number_unsigned(significand));
+            return true;
+        }
+        if (significand > kExactInDouble || fractionDigits > kExactPowersOfTen) {
+            return false;
+        }
+        const double value =
+            static_cast<double>(significand) / kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+        numberText_.assign(p_, q);
+        p_ = q;
+        accept(sax_.number_float(negative ? -value : value, numberText_));
+        return true;
+    }
+
     // A number's bytes are gathered first (they may span pieces); anything
     // that may follow a number is none of them.
     void readNumber() {
+        if (readPlainNumber()) {
+            return;
+        }
         numberText_.clear();
         do {
             const char* run = p_;
