@@ -329,7 +329,8 @@ QString TextCache::text(const std::string& utf8) {
         }
     }
     if (!isShort) {
-        if (std::optional<QString> window = keptWindow(utf8)) {
+        std::uint32_t hash = 0;
+        if (std::optional<QString> window = keptWindow(utf8, hash)) {
             return *std::move(window);
         }
     }
@@ -489,7 +490,7 @@ QString keptText(QStringView text) {
 
 }  // namespace
 
-std::optional<QString> TextCache::keptWindow(const std::string& utf8) {
+std::optional<QString> TextCache::keptWindow(const std::string& utf8, std::uint32_t& hash) {
     KeptWindows& kept = keptWindows();
     if (!keptLock_.owns_lock()) {
         keptLock_ = std::unique_lock(kept.lock);
@@ -497,7 +498,8 @@ std::optional<QString> TextCache::keptWindow(const std::string& utf8) {
     if (nextWindow_ < kept.count() && spells(kept.at(nextWindow_), utf8)) {
         return keptText(kept.at(nextWindow_++));
     }
-    const std::size_t index = kept.find(utf8, windowHash(utf8));
+    hash = windowHash(utf8);
+    const std::size_t index = kept.find(utf8, hash);
     if (index == kept.count()) {
         return std::nullopt;
     }
@@ -509,7 +511,8 @@ QString TextCache::windowKey(const std::string& utf8) {
     if (utf8.empty()) {
         return QString::fromUtf8(utf8.data(), 0);
     }
-    if (std::optional<QString> window = keptWindow(utf8)) {
+    std::uint32_t hash = 0;
+    if (std::optional<QString> window = keptWindow(utf8, hash)) {
         return *std::move(window);
     }
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -517,7 +520,7 @@ QString TextCache::windowKey(const std::string& utf8) {
         return text;
     }
     KeptWindows& kept = keptWindows();
-    nextWindow_ = kept.add(text, windowHash(utf8)) + 1;
+    nextWindow_ = kept.add(text, hash) + 1;
     return keptText(kept.at(nextWindow_ - 1));
 }
 

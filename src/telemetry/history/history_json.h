@@ -71,8 +71,9 @@ public:
     BucketLabel label(const std::string& utf8);
 
 private:
-    // The kept window spelled by utf8, if any.
-    std::optional<QString> keptWindow(const std::string& utf8);
+    // The kept window spelled by utf8, if any; when none, hash is utf8's
+    // hash, for keeping it.
+    std::optional<QString> keptWindow(const std::string& utf8, std::uint32_t& hash);
 
     std::string recordKeyUtf8_;
     QString recordKey_;
