@@ -5,6 +5,7 @@
 #include "platform/scheduler.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
+#include "provider/provider_details.h"
 #include "store/telemetry_store_interface.h"
 #include "ui/panel/menu_bar_panel.h"
 #include "ui/panel/network_header.h"
@@ -115,7 +116,8 @@ std::unique_ptr<QWidget> header(NetworkUsage network) {
     auto* layout = new QHBoxLayout(holder.get());
     layout->setContentsMargins(22, 16, 22, 16);
     auto* row = new NetworkHeader(NetworkHeaderPage::usage, holder.get());
-    row->setNetwork(network, {});
+    // As the store gives it before the provider lookup answers.
+    row->setNetwork(network, ProviderDetails::lookupPending(network.carrier));
     layout->addWidget(row);
     return holder;
 }
