@@ -13,6 +13,7 @@
 #include "ui/panel/usage_page.h"
 #include "ui/share/usage_share_action.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -145,9 +146,24 @@ void MenuBarPanel::buildPage() {
     }
     page_->move(0, 0);
     page_->show();
-    setFixedSize(page_->size());
+    // A page may change its own height while shown (the breakdown's legend
+    // gains rows with a period of more networks): the panel grows with it,
+    // or the page's bottom controls fall outside the window.
+    page_->installEventFilter(this);
     dots_->setSelection(controller_->panelView());
+    fitPage();
+}
+
+void MenuBarPanel::fitPage() {
+    setFixedSize(page_->size());
     placeOverlays();
+}
+
+bool MenuBarPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == page_ && event->type() == QEvent::Resize && page_->size() != size()) {
+        fitPage();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* MenuBarPanel::makeBreakdownPage() {
@@ -184,6 +200,7 @@ void MenuBarPanel::pageLeaving() {
         // Later, not now: the switch may come from a control on the old page
         // that is still handling its click.
         disconnect(controller_.get(), nullptr, page_, nullptr);
+        page_->removeEventFilter(this);
         page_->hide();
         page_->deleteLater();
         page_ = nullptr;

@@ -80,9 +80,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPage();
+    // The panel takes the shown page's size, and the overlays follow it.
+    void fitPage();
     QWidget* makeBreakdownPage();
     void pageLeaving();
     void pageArrived();

@@ -9,6 +9,9 @@
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
+#include "ui/charts/breakdown_panel.h"
+#include "telemetry/model/palette.h"
+#include "ui/kit/period_selector.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/panel/menu_bar_panel.h"
 #include "ui/panel/speed_panel.h"
@@ -96,6 +99,47 @@ TEST_F(PanelSceneTest, EachPublishedValueReachesTheOpenPanel) {
     telemetry.usageTransferBytesByPeriod[UsagePeriod::session] = {360'000'000, 60'000'000};
     store.publish(telemetry);
     EXPECT_EQ(panel->usagePage()->total()->text(), "420");
+}
+
+
+// The breakdown's legend gains rows when the shown period has more networks:
+// the window grows with the page, so its period chips stay on screen.
+TEST_F(PanelSceneTest, PanelWindowFollowsThePagesHeight) {
+    const auto networks = [](int count) {
+        std::vector<BreakdownNetwork> list;
+        for (int i = 0; i < count; ++i) {
+            list.push_back({QStringLiteral("Wifi \u2022 Network %1").arg(i), QStringLiteral("wifi"), 0.1 * (i + 1),
+                            paletteColor(0.1 * i, 0.8, 0.6)});
+        }
+        return list;
+    };
+    ZemboTelemetry telemetry;
+    telemetry.breakdownNetworksByPeriod[BreakdownPeriod::today] = networks(1);
+    telemetry.breakdownNetworksByPeriod[BreakdownPeriod::lastWeek] = networks(6);
+    store.publish(telemetry);
+    defaults.setString(keys::settings::defaultOpeningView, "breakdown");
+    auto app = makeApp();
+    MenuBarPanel* panel = openPanel(*app);
+    ASSERT_NE(panel, nullptr);
+    BreakdownPanel* page = panel->breakdownPanel();
+    ASSERT_NE(page, nullptr);
+    const int oneRow = app->panelWindow().height();
+
+    const auto expectWholePageShown = [&] {
+        settle();
+        EXPECT_EQ(app->panelWindow().size(), page->size());
+        const QRect chips = page->periodSelector()->geometry();
+        EXPECT_LE(chips.bottom(), app->panelWindow().height());
+    };
+    page->selectPeriod(BreakdownPeriod::lastWeek);
+    expectWholePageShown();
+    EXPECT_GT(app->panelWindow().height(), oneRow);
+
+    // A published value changes the rows of the period on screen too.
+    telemetry.breakdownNetworksByPeriod[BreakdownPeriod::lastWeek] = networks(1);
+    store.publish(telemetry);
+    expectWholePageShown();
+    EXPECT_EQ(app->panelWindow().height(), oneRow);
 }
 
 }  // namespace
