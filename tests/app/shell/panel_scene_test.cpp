@@ -9,8 +9,8 @@
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
-#include "ui/charts/breakdown_panel.h"
 #include "telemetry/model/palette.h"
+#include "ui/charts/breakdown_panel.h"
 #include "ui/kit/period_selector.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/panel/menu_bar_panel.h"
@@ -100,7 +100,6 @@ TEST_F(PanelSceneTest, EachPublishedValueReachesTheOpenPanel) {
     store.publish(telemetry);
     EXPECT_EQ(panel->usagePage()->total()->text(), "420");
 }
-
 
 // The breakdown's legend gains rows when the shown period has more networks:
 // the window grows with the page, so its period chips stay on screen.
