@@ -231,7 +231,8 @@ TelemetryBuildInput NetworkTelemetryStore::buildInput() {
                                defaults_,
                                &historyIndex_,
                                recentDeltasInOrder_,
-                               &recentWindowsMemo_};
+                               &recentWindowsMemo_,
+                               &networkListMemo_};
 }
 
 void NetworkTelemetryStore::scheduleSave() { persistence_->scheduleSave(); }

@@ -173,6 +173,7 @@ private:
     // The current network's last half hour and hour, slid on from tick to
     // tick; cleared whenever the log is replaced or emptied.
     RecentWindowsMemo recentWindowsMemo_;
+    NetworkListMemo networkListMemo_;
     Date lastRecentDeltasPrune_;  // the tick time those were found at
     Date currentSessionStartedAt_;
     UsageHistoryIndex historyIndex_;

@@ -473,10 +473,54 @@ void refreshDailyUsage(std::vector<DailyUsage>& rows, double todayGB, Date now, 
     }
 }
 
+namespace {
+
+// Whether `list` was made from these very totals for this current network
+// and provider.
+bool holdsNetworksFor(const NetworkListMemo& list, const NetworkTotalMap& totals, const QString& currentKey,
+                      const QString& carrier) {
+    return list.valid && list.currentKey == currentKey && list.carrier == carrier && sameTotals(list.totals, totals);
+}
+
+// Makes the current entry and the list of stored networks, largest first.
+// `keep` also records what they were made from, for the next build.
+void makeNetworkList(NetworkListMemo& list, const NetworkTotalMap& totals, const QString& currentKey,
+                     const NetworkTotal& currentTotal, const QString& carrier, bool keep) {
+    const auto sorted = sortedNetworkTotals(totals);
+    int position = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (sorted[i]->identityKey == currentKey) {
+            position = static_cast<int>(i);
+            break;
+        }
+    }
+    NetworkNaming naming = networkNaming(currentTotal);
+    NetworkUsage& current = list.current;
+    current.name = std::move(naming.displayName);
+    current.carrier = carrier;
+    current.usedGB = gigabytes(currentTotal);
+    current.tint = networkTint(position);
+    current.isPersonalHotspot = currentTotal.isPersonalHotspot;
+    current.isEthernet = naming.isEthernet;
+    current.isConnected = true;
+
+    list.networks = totals.empty() ? std::vector<NetworkUsage>{current} : networkList(sorted, &currentKey, carrier);
+    list.valid = keep;
+    if (keep) {
+        list.totals.clear();
+        list.totals.reserve(totals.size());
+        for (const auto& [key, total] : totals) {
+            list.totals.push_back(total);
+        }
+        list.currentKey = currentKey;
+        list.carrier = carrier;
+    }
+}
+
+}  // namespace
+
 void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput input, const ConnectedTickFigures& tick,
                              Date now, const Calendar& calendar) {
-    const auto sorted = sortedNetworkTotals(input.networkTotals);
-
     NetworkTotal fallbackTotal;
     fallbackTotal.identityKey = tick.networkKey;
     fallbackTotal.displayName = tick.networkKey;
@@ -489,26 +533,11 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
                                         ? detailsIt->second
                                         : ProviderDetails::lookupPending(currentTotal.providerName);
 
-    int position = 0;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (sorted[i]->identityKey == tick.networkKey) {
-            position = static_cast<int>(i);
-            break;
-        }
-    }
-    NetworkNaming naming = networkNaming(currentTotal);
-    NetworkUsage current;
-    current.name = std::move(naming.displayName);
-    current.carrier = details.displayName;
-    current.usedGB = gigabytes(currentTotal);
-    current.tint = networkTint(position);
-    current.isPersonalHotspot = currentTotal.isPersonalHotspot;
-    current.isEthernet = naming.isEthernet;
-    current.isConnected = true;
-
-    std::vector<NetworkUsage> networks = networkList(sorted, &tick.networkKey, details.displayName);
-    if (input.networkTotals.empty()) {
-        networks = {current};
+    NetworkListMemo madeNow;
+    NetworkListMemo& list = input.networkListMemo ? *input.networkListMemo : madeNow;
+    if (!holdsNetworksFor(list, input.networkTotals, tick.networkKey, details.displayName)) {
+        makeNetworkList(list, input.networkTotals, tick.networkKey, currentTotal, details.displayName,
+                        input.networkListMemo != nullptr);
     }
 
     PeriodSeries scratch;
@@ -531,8 +560,8 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
         keepLast(trend, kTrendLimit);
     }
 
-    telemetry.currentNetwork = current;
-    telemetry.networks = std::move(networks);
+    assignChanged(telemetry.currentNetwork, list.current);
+    assignChanged(telemetry.networks, list.networks);
     telemetry.providerDetails = details;
     telemetry.todayUsedGB = todayGB;
     telemetry.monthlyUsedGB = monthGB;

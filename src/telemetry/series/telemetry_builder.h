@@ -14,6 +14,19 @@ namespace zembo {
 
 class UserDefaults;
 
+// The network list and current entry of the last connected build, with what
+// they were made from. An idle tick leaves the stored totals, the current
+// network and its provider as they were, and then both serve again instead
+// of being sorted and named anew.
+struct NetworkListMemo {
+    bool valid = false;
+    std::vector<NetworkTotal> totals;  // in the map's order
+    QString currentKey;
+    QString carrier;
+    NetworkUsage current;
+    std::vector<NetworkUsage> networks;
+};
+
 // What the builders read of the store's history; the builders change only
 // `usageTrendValues` (the today trend).
 struct TelemetryBuildInput {
@@ -36,6 +49,9 @@ struct TelemetryBuildInput {
     bool recentUsageDeltasInOrder = false;
     // When given, the last half hour and hour slide on from the last tick.
     RecentWindowsMemo* recentWindowsMemo = nullptr;
+    // When given, the network list of the last build serves while nothing
+    // it was made from has changed.
+    NetworkListMemo* networkListMemo = nullptr;
 };
 
 struct ConnectedTickFigures {

@@ -57,7 +57,15 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
 
     testing::BuildInputs keptInputs;
     testing::BuildInputs plainInputs;
+    NetworkListMemo listMemo;
     ZemboTelemetry kept = ZemboTelemetry::placeholder();
+    QString current = home;
+    auto providerFound = [&](const QString& network, const QString& name) {
+        ProviderDetails details = ProviderDetails::lookupPending(name);
+        details.displayName = name;
+        keptInputs.details[network] = details;
+        plainInputs.details[network] = details;
+    };
     ZemboCustomRange range{h.cal.date(2026, 5, 3), h.cal.date(2026, 5, 11, 12)};
 
     struct Step {
@@ -73,6 +81,13 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
         {"the time past that marker", [&] { now = now + 1500; }},
         {"a network renamed", [&] { h.totals[office].displayName = "Wifi \u2022 Office 2"; }},
         {"the list order by all-time bytes", [&] { h.totals[office].receivedBytes = 20'000'000; }},
+        {"another current network", [&] { current = office; }},
+        {"back to one with the same provider", [&] { current = home; }},
+        {"the provider of the current network found", [&] { providerFound(home, "Acme Fibre"); }},
+        {"the current network marked a hotspot", [&] { h.totals[home].isPersonalHotspot = true; }},
+        {"a current network not stored yet", [&] { current = "wired|gateway:10.0.0.1"; }},
+        {"its provider found", [&] { providerFound(current, "Campus Net"); }},
+        {"back on a stored network", [&] { current = home; }},
         {"the rest named unattributed",
          [&] { h.defaults.setBool("Zembo.settings.treatUnknownWiredUsageAsEthernet", false); }},
         {"the custom range", [&] { range.start = h.cal.date(2026, 4, 20); }},
@@ -93,8 +108,9 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
     };
     for (const Step& step : steps) {
         step.apply();
-        const ConnectedTickFigures tick{home, now, 12.5, 2.5, 100};
-        const TelemetryBuildInput input = keptInputs.over(h, h.totals, h.defaults);
+        const ConnectedTickFigures tick{current, now, 12.5, 2.5, 100};
+        TelemetryBuildInput input = keptInputs.over(h, h.totals, h.defaults);
+        input.networkListMemo = &listMemo;
         kept.customRange = range;
         buildConnectedTelemetry(kept, input, tick, now, h.cal);
 
@@ -109,6 +125,9 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
         EXPECT_TRUE(kept.breakdownNetworksByPeriod == plain.breakdownNetworksByPeriod) << step.change;
         EXPECT_EQ(kept.todayUsedGB, plain.todayUsedGB) << step.change;
         EXPECT_EQ(kept.monthlyUsedGB, plain.monthlyUsedGB) << step.change;
+        EXPECT_TRUE(kept.currentNetwork == plain.currentNetwork) << step.change;
+        EXPECT_TRUE(kept.networks == plain.networks) << step.change;
+        EXPECT_TRUE(kept.providerDetails.displayName == plain.providerDetails.displayName) << step.change;
     }
     // The steps above must reach the paths they are about.
     EXPECT_EQ(kept.breakdownNetworksByPeriod.at(BreakdownPeriod::last30Days).back().name, "Unattributed usage");
