@@ -322,7 +322,8 @@ std::optional<ZemboNotificationContext> NotificationRules::periodNotificationCon
 void NotificationRules::evaluateRecapsAndSummaries(const LazyNotificationContext& context, Date at) {
     const Calendar cal = deps_.calendar();
     const int hour = cal.components(at).hour;
-    const QString dayKey = notificationDayKey(at, cal);
+    // Formatted only inside a window: most ticks fall outside all of them.
+    const auto dayKey = [&] { return notificationDayKey(at, cal); };
 
     // A recap without usage in its period stores nothing and is tried again
     // on the next tick of its window.
@@ -341,15 +342,18 @@ void NotificationRules::evaluateRecapsAndSummaries(const LazyNotificationContext
     };
 
     if (hour == 8 || hour == 9) {
-        periodStep(keys::notifications::lastMorningRecap, dayKey, UsagePeriod::yesterday, Category::morningUsageRecap);
+        periodStep(keys::notifications::lastMorningRecap, dayKey(), UsagePeriod::yesterday,
+                   Category::morningUsageRecap);
     } else if (hour == 13 || hour == 14) {
-        periodStep(keys::notifications::lastAfternoonRecap, dayKey, UsagePeriod::today, Category::afternoonUsageRecap);
+        periodStep(keys::notifications::lastAfternoonRecap, dayKey(), UsagePeriod::today,
+                   Category::afternoonUsageRecap);
     } else if (hour == 18 || hour == 19) {
-        periodStep(keys::notifications::lastEveningRecap, dayKey, UsagePeriod::today, Category::eveningUsageRecap);
+        periodStep(keys::notifications::lastEveningRecap, dayKey(), UsagePeriod::today, Category::eveningUsageRecap);
     } else if (hour >= 20) {
         // The daily summary also goes out with the quietest style.
-        if (deps_.defaults.stringValue(keys::notifications::lastDailySummary) != dayKey) {
-            deps_.defaults.setString(keys::notifications::lastDailySummary, dayKey);
+        const QString today = dayKey();
+        if (deps_.defaults.stringValue(keys::notifications::lastDailySummary) != today) {
+            deps_.defaults.setString(keys::notifications::lastDailySummary, today);
             if (enabled(Category::dailyUsageSummary, at)) {
                 postNotification(Category::dailyUsageSummary, context.get());
             }
