@@ -173,6 +173,8 @@ private:
     // The current network's last half hour and hour, slid on from tick to
     // tick; cleared whenever the log is replaced or emptied.
     RecentWindowsMemo recentWindowsMemo_;
+    // The last connected build's network list; it checks its own inputs,
+    // so nothing needs to clear it.
     NetworkListMemo networkListMemo_;
     Date lastRecentDeltasPrune_;  // the tick time those were found at
     Date currentSessionStartedAt_;
