@@ -82,6 +82,11 @@ auto fieldsOf(const SpeedSample& s) {
                     extremeSpeed, lowestSpeed);
 }
 
+auto fieldsOf(const NetworkUsage& n) {
+    const auto& [name, carrier, usedGB, tint, isPersonalHotspot, isEthernet, isConnected] = n;
+    return std::tie(name, carrier, usedGB, tint, isPersonalHotspot, isEthernet, isConnected);
+}
+
 auto fieldsOf(const BreakdownNetwork& n) {
     const auto& [name, symbol, value, color] = n;
     return std::tie(name, symbol, value, color);
