@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <future>
+#include <mutex>
 #include <qt6keychain/keychain.h>
 
 namespace zembo {
@@ -15,24 +16,35 @@ QString SecretServiceVault::standardServiceName() {
 }
 
 SecretServiceVault::SecretServiceVault(QString service, int timeoutMs)
-    : service_(std::move(service)), timeoutMs_(timeoutMs), thread_(std::make_unique<QThread>()) {
-    thread_->setObjectName(QStringLiteral("Zembo.keychain"));
-    context_ = new QObject;
-    context_->moveToThread(thread_.get());
-    QObject::connect(thread_.get(), &QThread::finished, context_, &QObject::deleteLater);
-    thread_->start();
-}
+    : service_(std::move(service)), timeoutMs_(timeoutMs) {}
 
 SecretServiceVault::~SecretServiceVault() {
-    thread_->quit();
-    thread_->wait();
+    if (thread_) {
+        thread_->quit();
+        thread_->wait();
+    }
+}
+
+// The store is asked only when an event is sent, which many sessions never
+// do (no collection address, or sharing off): the thread starts then, not
+// with the program.
+QObject* SecretServiceVault::context() {
+    std::call_once(started_, [this] {
+        thread_ = std::make_unique<QThread>();
+        thread_->setObjectName(QStringLiteral("Zembo.keychain"));
+        context_ = new QObject;
+        context_->moveToThread(thread_.get());
+        QObject::connect(thread_.get(), &QThread::finished, context_, &QObject::deleteLater);
+        thread_->start();
+    });
+    return context_;
 }
 
 std::optional<QByteArray> SecretServiceVault::read() {
     auto promise = std::make_shared<std::promise<std::optional<QByteArray>>>();
     auto future = promise->get_future();
     const QString service = service_;
-    QMetaObject::invokeMethod(context_, [promise, service] {
+    QMetaObject::invokeMethod(context(), [promise, service] {
         auto* job = new QKeychain::ReadPasswordJob(service);
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
@@ -54,7 +66,7 @@ bool SecretServiceVault::write(const QByteArray& data) {
     auto promise = std::make_shared<std::promise<bool>>();
     auto future = promise->get_future();
     const QString service = service_;
-    QMetaObject::invokeMethod(context_, [promise, service, data] {
+    QMetaObject::invokeMethod(context(), [promise, service, data] {
         auto* job = new QKeychain::WritePasswordJob(service);
         job->setAutoDelete(true);
         job->setInsecureFallback(false);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QThread;
@@ -41,10 +42,13 @@ public:
     bool write(const QByteArray& data) override;
 
 private:
+    QObject* context();
+
     QString service_;
     int timeoutMs_;
-    // qtkeychain's jobs need an event loop; they run on a thread of their own
-    // so that the caller can simply wait.
+    // qtkeychain's jobs need an event loop; they run on a thread of their own,
+    // started at the first call, so that the caller can simply wait.
+    std::once_flag started_;
     std::unique_ptr<QThread> thread_;
     QObject* context_ = nullptr;
 };

@@ -345,5 +345,11 @@ TEST(SecretServiceVaultTest, WithoutASecretServiceReadsNothingAndWritesFail) {
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+TEST(SecretServiceVaultTest, AVaultNeverAskedEndsCleanly) {
+    // Its thread starts only at the first call.
+    { SecretServiceVault vault("app.zembo.Zembo.test.analytics", 5000); }
+    SUCCEED();
+}
+
 }  // namespace
 }  // namespace zembo
