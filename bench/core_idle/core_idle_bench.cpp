@@ -21,7 +21,13 @@
 // their number would then depend on the host, not on the program. Without
 // namespaces or `ip` the runs fall back to the host's network, and say so.
 //
-//   bench_core_idle [--ticks N] [--repeat R] [--days D,D,...]
+//   bench_core_idle [--ticks N] [--repeat R] [--days D,D,...] [--cold MB]
+//
+// With --cold, every task runs after MB megabytes of other memory were
+// written, as the program meets its tick after two seconds of other
+// programs: its code and data come from memory, not from the caches. Only
+// the tasks' own CPU time counts then (two getrusage calls around each).
+// A warm tick hides what the footprint of its work costs; this shows it.
 //
 // Under valgrind --tool=callgrind the measured ticks are the only part
 // counted (the run zeroes the counts before them and dumps after them; a
@@ -70,6 +76,8 @@ namespace {
 constexpr int kWarmUpTicks = 30;
 // Set in a child whose parent made the idle link: it is already on it.
 constexpr const char* kOnIdleLinkVariable = "ZEMBO_BENCH_ON_IDLE_LINK";
+// The megabytes written before each task of a cold run (see --cold).
+constexpr const char* kColdVariable = "ZEMBO_BENCH_COLD_MB";
 const QDate kLastHistoryDay(2026, 12, 13);
 
 // Where each run's clock starts: the evening of the history's last day.
@@ -146,18 +154,34 @@ int runChild(int days, const QString& home, int ticks) {
     scheduler.settle();
     const CpuTime launched = cpuNow();
 
+    std::vector<char> otherMemory(static_cast<std::size_t>(qEnvironmentVariableIntValue(kColdVariable)) << 20);
+    CpuTime taskTime;  // a cold run's tasks alone
     auto runFor = [&](int count) {
         const double until = clock.elapsed() + count * NetworkTelemetryStore::kTickIntervalSeconds;
-        while (clock.elapsed() < until && scheduler.step()) {
+        while (clock.elapsed() < until) {
+            if (otherMemory.empty()) {
+                if (!scheduler.step()) break;
+                continue;
+            }
+            for (std::size_t i = 0; i < otherMemory.size(); i += 64) otherMemory[i] = static_cast<char>(i);
+            const CpuTime start = cpuNow();
+            const bool ran = scheduler.step();
+            const CpuTime end = cpuNow();
+            taskTime.self += end.self - start.self;
+            taskTime.children += end.children - start.children;
+            if (!ran) break;
         }
     };
     runFor(kWarmUpTicks);
     const long publishedBefore = published;
+    taskTime = {};
     const CpuTime before = cpuNow();
     CALLGRIND_ZERO_STATS;
     runFor(ticks);
     CALLGRIND_DUMP_STATS_AT("measured ticks");
     const CpuTime after = cpuNow();
+    const CpuTime ticking = otherMemory.empty() ? CpuTime{after.self - before.self, after.children - before.children}
+                                                : taskTime;
     const long measured = published - publishedBefore;
 
     watcher.trigger();
@@ -167,9 +191,11 @@ int runChild(int days, const QString& home, int ticks) {
     std::printf("days=%d ticks=%ld launch_ms=%.3f tick_us=%.2f children_us=%.2f save_ms=%.3f peak_rss_kb=%ld "
                 "buckets=%zu\n",
                 days, measured, (launched.total() - start.total()) * 1e3,
-                (after.total() - before.total()) * 1e6 / static_cast<double>(std::max(1L, measured)),
-                (after.children - before.children) * 1e6 / static_cast<double>(std::max(1L, measured)),
-                (saved.total() - after.total()) * 1e3, peakRssKilobytes(),
+                ticking.total() * 1e6 / static_cast<double>(std::max(1L, measured)),
+                ticking.children * 1e6 / static_cast<double>(std::max(1L, measured)),
+                (saved.total() - after.total()) * 1e3,
+                // The other memory is the bench's, not the program's.
+                peakRssKilobytes() - static_cast<long>(otherMemory.size() / 1024),
                 core.telemetryStore().usageBuckets().count(UsagePeriod::today)
                     ? core.telemetryStore().usageBuckets().at(UsagePeriod::today).size()
                     : 0);
@@ -200,7 +226,8 @@ bool writeHistory(const QString& home, const QByteArray& history) {
 
 // One run of a history in a child process of its own; its figures, or
 // nothing when it failed.
-std::optional<std::map<QString, double>> runOnce(int days, const QByteArray& history, int ticks, bool onIdleLink) {
+std::optional<std::map<QString, double>> runOnce(int days, const QByteArray& history, int ticks, bool onIdleLink,
+                                                 int coldMegabytes) {
     QTemporaryDir home;
     if (!writeHistory(home.path(), history)) {
         std::fprintf(stderr, "cannot write the history file\n");
@@ -217,6 +244,7 @@ std::optional<std::map<QString, double>> runOnce(int days, const QByteArray& his
     if (onIdleLink) {
         environment.insert(QString::fromLatin1(kOnIdleLinkVariable), QStringLiteral("1"));
     }
+    environment.insert(QString::fromLatin1(kColdVariable), QString::number(coldMegabytes));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
@@ -231,7 +259,7 @@ std::optional<std::map<QString, double>> runOnce(int days, const QByteArray& his
     return parseFigures(out);
 }
 
-int runParent(const std::vector<int>& dayCounts, int ticks, int repeats, bool onIdleLink) {
+int runParent(const std::vector<int>& dayCounts, int ticks, int repeats, bool onIdleLink, int coldMegabytes) {
     // The history files are made here, so their making never counts towards
     // a child's memory.
     std::map<int, QByteArray> histories;
@@ -241,7 +269,7 @@ int runParent(const std::vector<int>& dayCounts, int ticks, int repeats, bool on
     std::map<int, std::map<QString, std::vector<double>>> runs;
     for (int r = 0; r < repeats; ++r) {
         for (const int days : dayCounts) {
-            const auto figures = runOnce(days, histories[days], ticks, onIdleLink);
+            const auto figures = runOnce(days, histories[days], ticks, onIdleLink, coldMegabytes);
             if (!figures) {
                 return 1;
             }
@@ -331,6 +359,7 @@ int main(int argc, char** argv) {
     }
     int ticks = 600;
     int repeats = 3;
+    int coldMegabytes = 0;
     std::vector<int> days = {30, 5 * 365};
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
@@ -341,14 +370,20 @@ int main(int argc, char** argv) {
         } else if (args[i] == QLatin1String("--days")) {
             days.clear();
             for (const QString& d : args[i + 1].split(QLatin1Char(','))) days.push_back(d.toInt());
+        } else if (args[i] == QLatin1String("--cold")) {
+            coldMegabytes = args[i + 1].toInt();
         }
     }
-    if (ticks < 1 || repeats < 1 || days.empty()) {
-        std::fprintf(stderr, "usage: bench_core_idle [--ticks N] [--repeat R] [--days D,D,...]\n");
+    if (ticks < 1 || repeats < 1 || days.empty() || coldMegabytes < 0) {
+        std::fprintf(stderr, "usage: bench_core_idle [--ticks N] [--repeat R] [--days D,D,...] [--cold MB]\n");
         return 2;
     }
-    std::printf("%d ticks after %d to warm up, per history, %s\n", ticks, zembo::bench::kWarmUpTicks,
+    std::printf("%d ticks after %d to warm up, per history, %s", ticks, zembo::bench::kWarmUpTicks,
                 isolated ? "on an idle link of their own"
                          : "on the host's network (no network namespace): its traffic may count");
-    return zembo::bench::runParent(days, ticks, repeats, isolated);
+    if (coldMegabytes > 0) {
+        std::printf(", cold: %d MB of other memory written before each task", coldMegabytes);
+    }
+    std::printf("\n");
+    return zembo::bench::runParent(days, ticks, repeats, isolated, coldMegabytes);
 }
