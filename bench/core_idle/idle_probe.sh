@@ -14,6 +14,8 @@
 # of each (user + system, its reaped children included) comes from wait4.
 # Both are started from inside the namespace, so neither figure includes
 # the `ip netns exec` that enters it (its mounts cost several ms).
+# The minor page faults are shown beside it: in a virtual machine each one
+# can cost ten microseconds or more, so memory first touched adds up there.
 set -euo pipefail
 
 BUILD_DIR=${1:-build}
@@ -87,7 +89,7 @@ for name, proc in started.items():
     cpu[name] = (usage.ru_utime + usage.ru_stime) * 1e3
     print(f"{name}: {cpu[name]:.0f} ms CPU in {os.environ['SECONDS_TO_RUN']} s "
           f"(user {usage.ru_utime * 1e3:.0f} ms, system {usage.ru_stime * 1e3:.0f} ms, "
-          f"peak RSS {usage.ru_maxrss / 1024:.1f} MB, exit status {os.waitstatus_to_exitcode(status)})")
+          f"peak RSS {usage.ru_maxrss / 1024:.1f} MB, {usage.ru_minflt} page faults, exit status {os.waitstatus_to_exitcode(status)})")
 if "vnstatd" in cpu and cpu["vnstatd"] > 0:
     print(f"zembo-probe / vnstatd: {cpu['zembo-probe --quiet'] / cpu['vnstatd']:.1f}")
 elif not os.environ["VNSTATD"]:
