@@ -16,6 +16,10 @@
 # the `ip netns exec` that enters it (its mounts cost several ms).
 # The minor page faults are shown beside it: in a virtual machine each one
 # can cost ten microseconds or more, so memory first touched adds up there.
+# bench_wake_floor (a bare Qt Core program reading the same counters on the
+# same two-second timer) runs beside them as the host's floor: what any Qt
+# program with this wake pattern costs in the same minutes. The probe's cost
+# above it is what the program itself adds.
 set -euo pipefail
 
 BUILD_DIR=${1:-build}
@@ -23,8 +27,9 @@ SECONDS_TO_RUN=${2:-300}
 DAYS=${3:-30}
 PROBE="$BUILD_DIR/tools/zembo-probe/zembo-probe"
 BENCH="$BUILD_DIR/bench/core_idle/bench_core_idle"
-for bin in "$PROBE" "$BENCH"; do
-  [ -x "$bin" ] || { echo "missing $bin: build the targets zembo-probe and bench_core_idle" >&2; exit 2; }
+FLOOR="$BUILD_DIR/bench/core_idle/bench_wake_floor"
+for bin in "$PROBE" "$BENCH" "$FLOOR"; do
+  [ -x "$bin" ] || { echo "missing $bin: build the targets zembo-probe, bench_core_idle and bench_wake_floor" >&2; exit 2; }
 done
 if [ "$(id -u)" -ne 0 ]; then echo "skipped: needs root for network namespaces" >&2; exit 0; fi
 for tool in ip python3; do
@@ -69,7 +74,7 @@ PidFile "$WORK/vnstat.pid"
 CONF
 mkdir -p "$WORK/vnstat"
 
-export HOME_DIR PROBE SECONDS_TO_RUN VNSTATD WORK
+export HOME_DIR PROBE FLOOR SECONDS_TO_RUN VNSTATD WORK
 ip netns exec "$NS" python3 - <<'PY'
 import os, signal, subprocess, time
 
@@ -77,7 +82,7 @@ home = os.environ["HOME_DIR"]
 env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_DATA_HOME=home + "/.local/share",
            XDG_CACHE_HOME=home + "/.cache", QT_LOGGING_RULES="*.debug=false")
 env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-runs = {"zembo-probe --quiet": [os.environ["PROBE"], "--quiet"]}
+runs = {"zembo-probe --quiet": [os.environ["PROBE"], "--quiet"], "bench_wake_floor": [os.environ["FLOOR"]]}
 if os.environ["VNSTATD"]:
     runs["vnstatd"] = [os.environ["VNSTATD"], "--nodaemon", "--alwaysadd", "--config", os.environ["WORK"] + "/vnstat.conf"]
 started = {name: subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL) for name, cmd in runs.items()}
@@ -90,6 +95,7 @@ for name, proc in started.items():
     print(f"{name}: {cpu[name]:.0f} ms CPU in {os.environ['SECONDS_TO_RUN']} s "
           f"(user {usage.ru_utime * 1e3:.0f} ms, system {usage.ru_stime * 1e3:.0f} ms, "
           f"peak RSS {usage.ru_maxrss / 1024:.1f} MB, {usage.ru_minflt} page faults, exit status {os.waitstatus_to_exitcode(status)})")
+print(f"zembo-probe above the floor: {cpu['zembo-probe --quiet'] - cpu['bench_wake_floor']:.0f} ms")
 if "vnstatd" in cpu and cpu["vnstatd"] > 0:
     print(f"zembo-probe / vnstatd: {cpu['zembo-probe --quiet'] / cpu['vnstatd']:.1f}")
 elif not os.environ["VNSTATD"]:
