@@ -12,8 +12,8 @@
 # installed by the project's scripts since it enables a system service) runs
 # beside it in the same namespace with a database of its own. The CPU time
 # of each (user + system, its reaped children included) comes from wait4.
-# Both are started from inside the namespace, so neither figure includes
-# the `ip netns exec` that enters it (its mounts cost several ms).
+# All are started from inside the namespace, so no figure includes the
+# `ip netns exec` that enters it (its mounts cost several ms).
 # The minor page faults are shown beside it: in a virtual machine each one
 # can cost ten microseconds or more, so memory first touched adds up there.
 # bench_wake_floor (a bare Qt Core program reading the same counters on the

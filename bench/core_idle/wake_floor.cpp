@@ -6,10 +6,12 @@
 // a Qt start and the same wakes: on a virtual machine that share swings with
 // the host's load. It runs until SIGTERM ends it.
 #include "platform/linux/rtnetlink_interfaces.h"
+#include "store/network_telemetry_store.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
+#include <cmath>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -17,7 +19,8 @@ int main(int argc, char** argv) {
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &app, [&interfaces] { (void)interfaces.enumerateInterfaces(); });
-    timer.start(2000);
+    // The store's own cadence, so the floor keeps waking as the program does.
+    timer.start(static_cast<int>(std::lround(zembo::NetworkTelemetryStore::kTickIntervalSeconds * 1000.0)));
     (void)interfaces.enumerateInterfaces();
     return app.exec();
 }
