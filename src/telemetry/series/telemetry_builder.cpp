@@ -230,16 +230,14 @@ void refreshUsageSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, 
         memo.networkUsageRevision == index.networkUsage.revision() && memo.usageBasis == basis &&
         memo.validFrom <= now && now < memo.validUntil && memo.unknownWiredIsEthernet == unknownWiredIsEthernet &&
         sameTotals(memo.totals, input.networkTotals)) {
-        // One text per period: an empty slot's marker time depends on the time alone.
-        std::optional<UsagePeriod> period;
-        std::optional<QString> markerTime;
+        // An empty slot of today or yesterday is marked with the time of
+        // the build: one text serves them all.
+        if (memo.slotsMarkedNow.empty()) {
+            return;
+        }
+        const QString markerTime = clockMarkerTime(now, calendar);
         for (const auto& [slotPeriod, slot] : memo.slotsMarkedNow) {
-            UsageSample& sample = memo.series.usageSamples[slotPeriod][slot];
-            if (period != slotPeriod) {
-                period = slotPeriod;
-                markerTime = makeUsageSample(slotPeriod, sample.label, UsageSlot{{}, now}, calendar).markerTime;
-            }
-            sample.markerTime = markerTime;
+            memo.series.usageSamples[slotPeriod][slot].markerTime = markerTime;
         }
         return;
     }

@@ -35,6 +35,10 @@ std::optional<QString> usageRangeLabel(UsagePeriod period, const QString& label)
     }
 }
 
+QString clockMarkerTime(Date at, const Calendar& calendar) {
+    return formatLocalDate(at, QStringLiteral("HH:mm:ss"), calendar);
+}
+
 UsageSample makeUsageSample(UsagePeriod period, const QString& label, const UsageSlot& slot,
                             const Calendar& calendar) {
     UsageSample sample;
@@ -43,7 +47,7 @@ UsageSample makeUsageSample(UsagePeriod period, const QString& label, const Usag
     sample.sentBytes = slot.bytes.sentBytes;
     sample.rangeLabel = usageRangeLabel(period, label);
     if (period == UsagePeriod::today || period == UsagePeriod::yesterday) {
-        sample.markerTime = formatLocalDate(slot.markerDate, QStringLiteral("HH:mm:ss"), calendar);
+        sample.markerTime = clockMarkerTime(slot.markerDate, calendar);
     } else {
         sample.markerTime = label;
     }

@@ -28,6 +28,8 @@ struct UsageSlot {
 // yesterday, the label otherwise.
 UsageSample makeUsageSample(UsagePeriod period, const QString& label, const UsageSlot& slot,
                             const Calendar& calendar);
+// The clock reading that marks a sample of today or yesterday.
+QString clockMarkerTime(Date at, const Calendar& calendar);
 
 // A calendar period's series by a plain scan of the today buckets.
 std::vector<UsageSample> usageSamples(UsagePeriod period, const QStringList& labels, const UsageBucketMap& buckets,
