@@ -33,6 +33,8 @@ struct ProviderDetails {
     // The placeholder kept after a failed lookup.
     static ProviderDetails lookupUnavailable(const QString& name);
 
+    bool operator==(const ProviderDetails&) const = default;
+
     // False when publicIP is empty or one of the placeholder texts.
     bool hasKnownPublicIP() const;
     // The location, then a space and the flag of countryCode when the code

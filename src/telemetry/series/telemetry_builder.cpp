@@ -87,6 +87,11 @@ auto fieldsOf(const NetworkUsage& n) {
     return std::tie(name, carrier, usedGB, tint, isPersonalHotspot, isEthernet, isConnected);
 }
 
+auto fieldsOf(const InterfaceByteCount& c) {
+    const auto& [received, sent] = c;
+    return std::tie(received, sent);
+}
+
 auto fieldsOf(const BreakdownNetwork& n) {
     const auto& [name, symbol, value, color] = n;
     return std::tie(name, symbol, value, color);
@@ -532,9 +537,11 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
     const NetworkTotal& currentTotal = totalIt != input.networkTotals.end() ? totalIt->second : fallbackTotal;
 
     const auto detailsIt = input.providerDetailsByNetwork.find(tick.networkKey);
-    const ProviderDetails details = detailsIt != input.providerDetailsByNetwork.end()
-                                        ? detailsIt->second
-                                        : ProviderDetails::lookupPending(currentTotal.providerName);
+    std::optional<ProviderDetails> pending;
+    if (detailsIt == input.providerDetailsByNetwork.end()) {
+        pending = ProviderDetails::lookupPending(currentTotal.providerName);
+    }
+    const ProviderDetails& details = pending ? *pending : detailsIt->second;
 
     NetworkListMemo madeNow;
     NetworkListMemo& list = input.networkListMemo ? *input.networkListMemo : madeNow;
@@ -565,7 +572,7 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
 
     assignChanged(telemetry.currentNetwork, list.current);
     assignChanged(telemetry.networks, list.networks);
-    telemetry.providerDetails = details;
+    assignChanged(telemetry.providerDetails, details);
     telemetry.todayUsedGB = todayGB;
     telemetry.monthlyUsedGB = monthGB;
     telemetry.downloadMbps = tick.downloadMbps;
@@ -576,12 +583,12 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
     telemetry.sessionUsedGB = gigabytes(input.currentSessionUsage);
     telemetry.lastThirtyMinutesUsedGB = gigabytes(last30);
     telemetry.lastHourUsedGB = gigabytes(lastHour);
-    telemetry.usageTransferBytesByPeriod = {{UsagePeriod::session, input.currentSessionUsage},
-                                            {UsagePeriod::thirtyMinutes, last30},
-                                            {UsagePeriod::hour, lastHour}};
-    telemetry.sessionUsageTrendValues = input.currentSessionTrendValues;
+    assignKeepingStorage(telemetry.usageTransferBytesByPeriod, {{UsagePeriod::session, input.currentSessionUsage},
+                                                               {UsagePeriod::thirtyMinutes, last30},
+                                                               {UsagePeriod::hour, lastHour}});
+    assignChanged(telemetry.sessionUsageTrendValues, input.currentSessionTrendValues);
     refreshDailyUsage(telemetry.dailyUsage, todayGB, now, calendar);
-    telemetry.usageTrendValues = trend;
+    assignChanged(telemetry.usageTrendValues, trend);
     publishPeriodSeries(telemetry, series, scratch, memoOf(input, series));
 }
 

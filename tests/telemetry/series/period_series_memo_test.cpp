@@ -60,9 +60,10 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
     NetworkListMemo listMemo;
     ZemboTelemetry kept = ZemboTelemetry::placeholder();
     QString current = home;
-    auto providerFound = [&](const QString& network, const QString& name) {
+    auto providerFound = [&](const QString& network, const QString& name, const QString& publicIP = "203.0.113.9") {
         ProviderDetails details = ProviderDetails::lookupPending(name);
         details.displayName = name;
+        details.publicIP = publicIP;
         keptInputs.details[network] = details;
         plainInputs.details[network] = details;
     };
@@ -84,6 +85,7 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
         {"another current network", [&] { current = office; }},
         {"back to one with the same provider", [&] { current = home; }},
         {"the provider of the current network found", [&] { providerFound(home, "Acme Fibre"); }},
+        {"the same provider at another address", [&] { providerFound(home, "Acme Fibre", "203.0.113.10"); }},
         {"the current network marked a hotspot", [&] { h.totals[home].isPersonalHotspot = true; }},
         {"a current network not stored yet", [&] { current = "wired|gateway:10.0.0.1"; }},
         {"its provider found", [&] { providerFound(current, "Campus Net"); }},
@@ -127,7 +129,13 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
         EXPECT_EQ(kept.monthlyUsedGB, plain.monthlyUsedGB) << step.change;
         EXPECT_TRUE(kept.currentNetwork == plain.currentNetwork) << step.change;
         EXPECT_TRUE(kept.networks == plain.networks) << step.change;
-        EXPECT_TRUE(kept.providerDetails.displayName == plain.providerDetails.displayName) << step.change;
+        EXPECT_TRUE(kept.providerDetails == plain.providerDetails) << step.change;
+        EXPECT_EQ(kept.usageTransferBytesByPeriod.size(), plain.usageTransferBytesByPeriod.size()) << step.change;
+        for (const auto& [period, bytes] : plain.usageTransferBytesByPeriod) {
+            EXPECT_EQ(kept.usageTransferBytesByPeriod[period].receivedBytes, bytes.receivedBytes) << step.change;
+            EXPECT_EQ(kept.usageTransferBytesByPeriod[period].sentBytes, bytes.sentBytes) << step.change;
+        }
+        EXPECT_EQ(kept.usageTrendValues, plain.usageTrendValues) << step.change;
     }
     // The steps above must reach the paths they are about.
     EXPECT_EQ(kept.breakdownNetworksByPeriod.at(BreakdownPeriod::last30Days).back().name, "Unattributed usage");
