@@ -297,7 +297,7 @@ void NetworkTelemetryStore::tick() {
         }
     } tickEnd{*this};
 
-    const NetworkCounterSnapshot snapshot = captureCounterSnapshot(interfaces_, clock_);
+    NetworkCounterSnapshot snapshot = captureCounterSnapshot(interfaces_, clock_);
     const Date t = snapshot.timestamp;
     if (t < lastRecentDeltasPrune_) {
         // Set back: the samples waiting at the log's start may fall in this tick's windows.
@@ -316,7 +316,7 @@ void NetworkTelemetryStore::tick() {
     ensureHistoryIndex(cal);
 
     if (!context.isConnected) {
-        previousSnapshot_ = snapshot;
+        previousSnapshot_ = std::move(snapshot);
         rules_.forgetSlowSpeed();
         recent_.currentSessionNetworkKey.reset();
         currentSessionStartedAt_ = t;
@@ -341,20 +341,22 @@ void NetworkTelemetryStore::tick() {
     const double interval = std::max(previousSnapshot_ ? t - previousSnapshot_->timestamp : 0.0, 1.0);
     logInterfaceDiagnostics(defaults_, interval, transfer);
 
-    NetworkTotal total;
-    bool changed = true;
-    if (auto it = networkTotals_.find(key); it != networkTotals_.end()) {
-        total = it->second;
-        changed = total.displayName != context.displayName || total.providerName != context.providerName ||
-                  total.isPersonalHotspot != context.isPersonalHotspot;
+    // Updated in place: an idle tick changes nothing in it.
+    auto [totalIt, added] = networkTotals_.try_emplace(key);
+    NetworkTotal& total = totalIt->second;
+    const bool changed = added || total.displayName != context.displayName ||
+                         total.providerName != context.providerName ||
+                         total.isPersonalHotspot != context.isPersonalHotspot;
+    if (total.identityKey != key) {
+        total.identityKey = key;
     }
-    total.identityKey = key;
-    total.displayName = context.displayName;
-    total.providerName = context.providerName;
-    total.isPersonalHotspot = context.isPersonalHotspot;
+    if (changed) {
+        total.displayName = context.displayName;
+        total.providerName = context.providerName;
+        total.isPersonalHotspot = context.isPersonalHotspot;
+    }
     total.receivedBytes = saturatingAdd(total.receivedBytes, transfer.usageReceived);
     total.sentBytes = saturatingAdd(total.sentBytes, transfer.usageSent);
-    networkTotals_[key] = total;
 
     const double downloadMbps = static_cast<double>(transfer.realtimeReceived) * 8.0 / interval / 1e6;
     const double uploadMbps = static_cast<double>(transfer.realtimeSent) * 8.0 / interval / 1e6;
@@ -388,7 +390,7 @@ void NetworkTelemetryStore::tick() {
     }
 
     const double ceiling = updateAdaptiveSpeedScale(speedScalesByNetwork_, key, downloadMbps);
-    previousSnapshot_ = snapshot;
+    previousSnapshot_ = std::move(snapshot);
 
     buildConnectedTelemetry(telemetry_, buildInput(), ConnectedTickFigures{key, t, downloadMbps, uploadMbps, ceiling},
                             clock_.now(), cal);
