@@ -341,7 +341,7 @@ void NetworkTelemetryStore::tick() {
     const double interval = std::max(previousSnapshot_ ? t - previousSnapshot_->timestamp : 0.0, 1.0);
     logInterfaceDiagnostics(defaults_, interval, transfer);
 
-    // Updated in place: an idle tick changes nothing in it.
+    // Updated in place: most ticks change no more than the byte sums.
     auto [totalIt, added] = networkTotals_.try_emplace(key);
     NetworkTotal& total = totalIt->second;
     const bool changed = added || total.displayName != context.displayName ||
