@@ -128,6 +128,44 @@ TEST_F(StoreFixture, IdleTicksRecordNothingAndScheduleNoSave) {
     EXPECT_EQ(scheduler.pendingDelayed(), pending);
 }
 
+// A stored total takes the names the network goes by now, keeps its bytes
+// and goes to the file; the ticks after it leave it as it is.
+TEST_F(StoreFixture, AStoredTotalTakesTheNetworksNamesAndKeepsItsBytes) {
+    QTemporaryDir dir;
+    historyPath = dir.filePath("telemetry-v1.json");
+    create();
+    const QString key = ethernetKey();
+    const NetworkTotal named = store->networkTotals().at(key);
+    store.reset();
+
+    TelemetryPersistenceSnapshot history;
+    history.networkTotals[key] = NetworkTotal{"stale key", "Old LAN", "Old ISP", true, 5000, 7};
+    QFile file(*historyPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encodeTelemetrySnapshot(history));
+    file.close();
+
+    create();
+    const auto expectNamed = [&](const NetworkTotal& total, const char* where) {
+        EXPECT_EQ(total.identityKey, key) << where;
+        EXPECT_EQ(total.displayName, named.displayName) << where;
+        EXPECT_EQ(total.providerName, named.providerName) << where;
+        EXPECT_FALSE(total.isPersonalHotspot) << where;
+        EXPECT_EQ(total.receivedBytes, 5000u) << where;
+        EXPECT_EQ(total.sentBytes, 7u) << where;
+    };
+    expectNamed(store->networkTotals().at(key), "in memory");
+    scheduler.advance(8.5);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    expectNamed(decodeTelemetrySnapshot(file.readAll()).networkTotals.at(key), "in the file");
+    file.close();
+
+    const std::size_t pending = scheduler.pendingDelayed();
+    tickAfter(0.5);
+    expectNamed(store->networkTotals().at(key), "after an idle tick");
+    EXPECT_EQ(scheduler.pendingDelayed(), pending);
+}
+
 TEST_F(StoreFixture, SessionsFollowTheNetwork) {
     create();
     const QString keyA = ethernetKey();
