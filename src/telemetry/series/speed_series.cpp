@@ -9,8 +9,6 @@
 namespace zembo {
 namespace {
 
-const QString kClockFormat = QStringLiteral("HH:mm:ss");
-
 bool showsClockTimes(SpeedPeriod period) { return period == SpeedPeriod::today || period == SpeedPeriod::yesterday; }
 
 SpeedSample zeroSample(SpeedPeriod period, const QString& label) {
@@ -28,10 +26,10 @@ SpeedSample sampleFromBucket(SpeedPeriod period, const SpeedBucket& bucket, cons
     sample.upload = bucket.uploadTotal / divisor;
     sample.rangeLabel = speedRangeLabel(period, bucket.label);
     const bool clock = showsClockTimes(period);
-    sample.markerTime = clock ? formatLocalDate(bucket.peakMarkerDate, kClockFormat, calendar) : bucket.label.text();
+    sample.markerTime = clock ? clockMarkerTime(bucket.peakMarkerDate, calendar) : bucket.label.text();
     sample.peakMarkerTime = sample.markerTime;
     if (bucket.lowestDownload) {
-        sample.lowestMarkerTime = clock ? formatLocalDate(bucket.lowestMarkerDate, kClockFormat, calendar) : bucket.label.text();
+        sample.lowestMarkerTime = clock ? clockMarkerTime(bucket.lowestMarkerDate, calendar) : bucket.label.text();
     }
     sample.extremeSpeed = bucket.peakDownload;
     sample.lowestSpeed = bucket.lowestDownload;

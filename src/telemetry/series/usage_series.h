@@ -28,7 +28,8 @@ struct UsageSlot {
 // yesterday, the label otherwise.
 UsageSample makeUsageSample(UsagePeriod period, const QString& label, const UsageSlot& slot,
                             const Calendar& calendar);
-// The clock reading that marks a sample of today or yesterday.
+// The clock reading ("HH:mm:ss") that marks a chart sample of today or
+// yesterday, usage and speed alike.
 QString clockMarkerTime(Date at, const Calendar& calendar);
 
 // A calendar period's series by a plain scan of the today buckets.
