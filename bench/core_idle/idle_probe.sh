@@ -2,7 +2,7 @@
 # The headless program's CPU time on an idle wired link, measured from
 # outside as a user would, beside vnstatd when it is installed.
 #
-#   sudo bench/core_idle/idle_probe.sh [BUILD_DIR] [SECONDS] [DAYS]
+#   sudo bench/core_idle/idle_probe.sh [--answered] [BUILD_DIR] [SECONDS] [DAYS]
 #
 # Builds a network namespace whose only way out is one veth link to a second
 # namespace (IPv6 off, static neighbours: nothing crosses the link), puts a
@@ -20,8 +20,20 @@
 # same two-second timer) runs beside them as the host's floor: what any Qt
 # program with this wake pattern costs in the same minutes. The probe's cost
 # above it is what the program itself adds.
+#
+# By default nothing answers on the link, as on a network without internet:
+# the provider lookup waits for the resolver to give up, and is retried a
+# minute after each failure. With --answered the second namespace stands in
+# for the internet: a resolver that gives its own address for every name,
+# and a web server that answers every request with one provider's details,
+# so the lookup succeeds once and is not due again within the run.
 set -euo pipefail
 
+ANSWERED=0
+if [ "${1:-}" = "--answered" ]; then
+  ANSWERED=1
+  shift
+fi
 BUILD_DIR=${1:-build}
 SECONDS_TO_RUN=${2:-300}
 DAYS=${3:-30}
@@ -42,6 +54,9 @@ GW="zbidlegw-$$"
 NET=10.233.$(( $$ % 200 ))
 WORK=$(mktemp -d)
 cleanup() {
+  if [ -n "${SERVER_PID:-}" ]; then kill "$SERVER_PID" 2>/dev/null || true; fi
+  rm -rf "/etc/netns/$NS"
+  rmdir /etc/netns 2>/dev/null || true
   ip netns del "$NS" 2>/dev/null || true
   ip netns del "$GW" 2>/dev/null || true
   rm -rf "$WORK"
@@ -74,6 +89,65 @@ PidFile "$WORK/vnstat.pid"
 CONF
 mkdir -p "$WORK/vnstat"
 
+if [ "$ANSWERED" = 1 ]; then
+  # `ip netns exec` puts this file in place of /etc/resolv.conf.
+  mkdir -p "/etc/netns/$NS"
+  echo "nameserver $NET.1" > "/etc/netns/$NS/resolv.conf"
+  cat > "$WORK/internet.py" <<'NET'
+import http.server, socket, struct, sys, threading
+address = sys.argv[1]
+counts = {"dns": 0, "http": 0}
+
+def report():
+    with open(sys.argv[2], "w") as f:
+        f.write(f"{counts['dns']} {counts['http']}\n")
+
+def resolver():
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind((address, 53))
+    while True:
+        query, peer = sock.recvfrom(512)
+        if len(query) < 12:
+            continue
+        end = 12
+        while end < len(query) and query[end] != 0:
+            end += query[end] + 1
+        question = query[12:end + 5]
+        qtype = struct.unpack(">H", query[end + 1:end + 3])[0] if end + 3 <= len(query) else 0
+        answers = b""
+        if qtype == 1:  # A: this address; any other type: no records
+            answers = b"\xc0\x0c" + struct.pack(">HHIH", 1, 1, 60, 4) + socket.inet_aton(address)
+        header = query[:2] + struct.pack(">HHHHH", 0x8180, 1, 1 if answers else 0, 0, 0)
+        sock.sendto(header + question + answers, peer)
+        counts["dns"] += 1
+        report()
+
+BODY = (b'{"status":"success","query":"203.0.113.7","isp":"Acme Fibre","org":"Acme","as":"AS64500 Acme",'
+        b'"country":"Germany","countryCode":"DE","regionName":"Berlin","city":"Berlin",'
+        b'"mobile":false,"proxy":false,"hosting":false}')
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(BODY)))
+        self.end_headers()
+        self.wfile.write(BODY)
+        counts["http"] += 1
+        report()
+
+    def log_message(self, *args):
+        pass
+
+report()
+threading.Thread(target=resolver, daemon=True).start()
+http.server.HTTPServer((address, 80), Handler).serve_forever()
+NET
+  ip netns exec "$GW" python3 "$WORK/internet.py" "$NET.1" "$WORK/answered" &
+  SERVER_PID=$!
+  for _ in $(seq 100); do [ -s "$WORK/answered" ] && break; sleep 0.1; done
+fi
+
 export HOME_DIR PROBE FLOOR SECONDS_TO_RUN VNSTATD WORK
 ip netns exec "$NS" python3 - <<'PY'
 import os, signal, subprocess, time
@@ -101,3 +175,7 @@ if "vnstatd" in cpu and cpu["vnstatd"] > 0:
 elif not os.environ["VNSTATD"]:
     print("vnstatd is not installed: measured alone")
 PY
+if [ "$ANSWERED" = 1 ]; then
+  read -r dns http < "$WORK/answered"
+  echo "answered on the link: $dns name queries, $http provider requests"
+fi
