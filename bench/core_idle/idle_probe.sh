@@ -97,14 +97,17 @@ if [ "$ANSWERED" = 1 ]; then
 import http.server, socket, struct, sys, threading
 address = sys.argv[1]
 counts = {"dns": 0, "http": 0}
+lock = threading.Lock()
 
-def report():
-    with open(sys.argv[2], "w") as f:
-        f.write(f"{counts['dns']} {counts['http']}\n")
+# The first report says both servers listen; each later one adds an answer.
+def report(kind=None):
+    with lock:
+        if kind:
+            counts[kind] += 1
+        with open(sys.argv[2], "w") as f:
+            f.write(f"{counts['dns']} {counts['http']}\n")
 
-def resolver():
-    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    sock.bind((address, 53))
+def resolver(sock):
     while True:
         query, peer = sock.recvfrom(512)
         if len(query) < 12:
@@ -119,8 +122,7 @@ def resolver():
             answers = b"\xc0\x0c" + struct.pack(">HHIH", 1, 1, 60, 4) + socket.inet_aton(address)
         header = query[:2] + struct.pack(">HHHHH", 0x8180, 1, 1 if answers else 0, 0, 0)
         sock.sendto(header + question + answers, peer)
-        counts["dns"] += 1
-        report()
+        report("dns")
 
 BODY = (b'{"status":"success","query":"203.0.113.7","isp":"Acme Fibre","org":"Acme","as":"AS64500 Acme",'
         b'"country":"Germany","countryCode":"DE","regionName":"Berlin","city":"Berlin",'
@@ -133,19 +135,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(BODY)))
         self.end_headers()
         self.wfile.write(BODY)
-        counts["http"] += 1
-        report()
+        report("http")
 
     def log_message(self, *args):
         pass
 
+dns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+dns.bind((address, 53))
+web = http.server.HTTPServer((address, 80), Handler)
 report()
-threading.Thread(target=resolver, daemon=True).start()
-http.server.HTTPServer((address, 80), Handler).serve_forever()
+threading.Thread(target=resolver, args=(dns,), daemon=True).start()
+web.serve_forever()
 NET
   ip netns exec "$GW" python3 "$WORK/internet.py" "$NET.1" "$WORK/answered" &
   SERVER_PID=$!
   for _ in $(seq 100); do [ -s "$WORK/answered" ] && break; sleep 0.1; done
+  [ -s "$WORK/answered" ] || { echo "the stand-in for the internet did not start" >&2; exit 2; }
 fi
 
 export HOME_DIR PROBE FLOOR SECONDS_TO_RUN VNSTATD WORK
