@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build_dir=${ZEMBO_BUILD_DIR:-build-ci}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBO_WERROR=ON ${ZEMBO_CMAKE_ARGS:-}
+# Line tables only (-g1): a crash's backtrace still names functions, files
+# and lines, and the build is a fraction of a full debug build's size and time.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DZEMBO_WERROR=ON ${ZEMBO_CMAKE_ARGS:-}
 cmake --build "$build_dir" --parallel "$(nproc)"
 cd "$build_dir"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300
