@@ -16,9 +16,11 @@ packages=(
   xvfb xauth trayer xdotool x11-utils dunst
   fonts-noto-color-emoji
 )
+# One query for all of them: one per package took seconds at every start.
+installed=" $(dpkg-query -W -f='${Package}:${db:Status-Abbrev} ' "${packages[@]}" 2>/dev/null || true) "
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ $installed == *" $p:ii "* ]] || missing+=("$p")
 done
 if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive

@@ -1,6 +1,7 @@
 #include "app/launch_at_login.h"
 
 #include "analytics/product_analytics.h"
+#include "platform/desktop_wording.h"
 #include "platform/logging.h"
 #include "platform/login_item_service.h"
 #include "platform/scheduler.h"
@@ -45,7 +46,8 @@ void LaunchAtLogin::setLaunchAtLogin(bool enabled) {
         registerLoginItem(path);
         return;
     case LoginItemStatus::requiresApproval:
-        qCInfo(zemboLog).noquote() << QStringLiteral("Zembo launch at login requires user approval in System Settings.");
+        qCInfo(zemboLog).noquote()
+            << desktopWording(QStringLiteral("Zembo launch at login requires user approval in System Settings."));
         return;
     }
     qCWarning(zemboLog).noquote()

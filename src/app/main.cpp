@@ -1,8 +1,10 @@
 // zembo: network usage and speed in the system tray.
+#include "analytics/application_info.h"
 #include "app/app_core.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/settings_scene.h"
 #include "app/shell/zembo_app_delegate.h"
+#include "platform/command_line.h"
 #include "platform/linux/dbus_single_instance.h"
 #include "platform/linux/xdg_autostart_service.h"
 
@@ -12,13 +14,29 @@
 using namespace zembo;
 
 int main(int argc, char** argv) {
+    ProgramCommandLine commandLine(QStringLiteral("zembo"),
+                                   ApplicationInfo::current().shortVersionOr(QStringLiteral("0.0.0")),
+                                   QStringLiteral("Network usage and speed in the system tray."));
+    // Help and version need no display. Qt's own options (-platform, -style,
+    // ...) are taken out by the application object, so only then is any
+    // other option known to be one nothing reads.
+    const QStringList arguments = ProgramCommandLine::argumentList(argc, argv);
+    if (const auto status = commandLine.process(arguments, ProgramCommandLine::UnknownOptions::ignored)) {
+        return *status;
+    }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (const auto status = commandLine.process(arguments)) {
+            return *status;
+        }
         std::fputs("zembo: no display to show the tray icon on; zembo-probe runs the measuring core headless\n",
                    stderr);
         return 1;
     }
     QApplication application(argc, argv);
+    if (const auto status = commandLine.process(QCoreApplication::arguments())) {
+        return *status;
+    }
     // Closing the settings window leaves the program in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 

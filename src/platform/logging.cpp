@@ -4,7 +4,8 @@
 
 namespace zembo {
 
-Q_LOGGING_CATEGORY(zemboLog, "zembo")
+// Debug lines stay out of the terminal unless asked for (QT_LOGGING_RULES="zembo.debug=true").
+Q_LOGGING_CATEGORY(zemboLog, "zembo", QtInfoMsg)
 
 QString escapeControlCharacters(const QString& text) {
     QString out;

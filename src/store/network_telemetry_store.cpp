@@ -338,7 +338,9 @@ void NetworkTelemetryStore::tick() {
     providerRefresh_.refreshIfNeeded(key, context.providerName);
 
     const TickTransfer transfer = previousSnapshot_ ? tickTransfer(snapshot, *previousSnapshot_) : TickTransfer{};
-    const double interval = std::max(previousSnapshot_ ? t - previousSnapshot_->timestamp : 0.0, 1.0);
+    // Measured on the monotonic clock: setting the wall clock back or forward
+    // must not shrink or stretch the time these bytes took.
+    const double interval = std::max(previousSnapshot_ ? snapshot.uptime - previousSnapshot_->uptime : 0.0, 1.0);
     logInterfaceDiagnostics(defaults_, interval, transfer);
 
     // Updated in place: most ticks change no more than the byte sums.

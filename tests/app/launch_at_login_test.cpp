@@ -64,7 +64,7 @@ const Case kCases[] = {
     {"failed re-registration keeps the old path", true, kPath, 1, kOldPath, {}, "busy", {"status", "unregister"},
      {"Zembo launch at login refresh failed: busy"}, kOldPath, false},
     {"approval needed is only logged", true, kPath, 2, {}, {}, {}, {"status"},
-     {"Zembo launch at login requires user approval in System Settings."}, {}, false},
+     {"Zembo launch at login requires user approval in Startup Applications."}, {}, false},
     {"unknown status is only logged", true, kPath, 7, kOldPath, {}, {}, {"status"},
      {"Zembo launch at login has an unknown status: 7"}, kOldPath, false},
     {"failed registration stores nothing", true, kPath, 0, {}, "disk full", {}, {"status", "register " + kPath},

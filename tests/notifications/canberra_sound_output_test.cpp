@@ -1,6 +1,10 @@
 #include "platform/linux/canberra_sound_output.h"
 
+#include "captured_log.h"
+#include "output_capture.h"
+
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -40,6 +44,31 @@ TEST(CanberraSoundOutputTest, StartedSoundsEndOnTheMainThread) {
         ASSERT_TRUE(waitUntil(finished, 10000));
         EXPECT_EQ(finishedOn, QCoreApplication::instance()->thread());
     }
+}
+
+// Three notifications' tones, as a run posts them. Where there is no sound
+// card, libasound would print eight configuration errors for each; nothing
+// may reach the terminal, and the missing output is said once, at debug
+// level. Where there is sound output, nothing is said about it.
+TEST(CanberraSoundOutputTest, ThreeTonesPrintNothingOnTheTerminal) {
+    QLoggingCategory::setFilterRules(QStringLiteral("zembo.debug=true"));
+    testing::CapturedLog log;
+    testing::OutputCapture terminal(STDERR_FILENO);
+    {
+        CanberraSoundOutput output(QtScheduler::shared());
+        for (int i = 0; i < 3; ++i) {
+            output.play(QStringLiteral(ZEMBO_SOURCE_DIR "/resources/zembo-notification.wav"), 1.0, [] {});
+            QCoreApplication::processEvents();
+        }
+    }
+    const std::vector<std::string> printed = terminal.lines();
+    QLoggingCategory::setFilterRules(QString());
+
+    for (const std::string& line : printed) EXPECT_EQ(line.find("ALSA"), std::string::npos) << line;
+    std::size_t said = 0;
+    for (const QString& line : log.take()) said += line.contains(QStringLiteral("no sound output")) ? 1 : 0;
+    // Once per run: an earlier test of this program may have said it already.
+    EXPECT_LE(said, 1u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "loopback_http_server.h"
 #include "manual_scheduler.h"
 #include "raw_http_server.h"
-#include "stdout_capture.h"
+#include "output_capture.h"
 
 #include <QTest>
 #include <gmock/gmock.h>
@@ -16,7 +16,7 @@ using testing::LoopbackHttpServer;
 using testing::ManualScheduler;
 using testing::RawHttpServer;
 using testing::ScriptedResponse;
-using testing::StdoutCapture;
+using testing::OutputCapture;
 using Kind = ProviderLookupError::Kind;
 
 constexpr const char* kLookupPath = "/json/";
@@ -69,7 +69,7 @@ protected:
 TEST_F(IPAPIProviderInfoServiceTest, GetsTheFieldsAndAddsTheLogo) {
     server.setResponse(kLookupPath, {.body = kFullAnswer});
     server.setResponse(kEnrichPath, {.body = R"({"data":{"logo":"https://cdn.example.com/comcast.png"}})"});
-    StdoutCapture output;
+    OutputCapture output;
     const auto outcome = lookup(makeService());
     output.lines();
 
@@ -169,7 +169,7 @@ TEST_F(IPAPIProviderInfoServiceTest, StalledAnswerTimesOutAndLaterLookupsProceed
 
     // The stalled request still hangs on the server; a new lookup is not held up by it.
     completions = 0;
-    StdoutCapture output;
+    OutputCapture output;
     const auto next = lookup(service);
     output.lines();
     EXPECT_TRUE(next.succeeded());

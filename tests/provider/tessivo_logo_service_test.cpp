@@ -2,7 +2,7 @@
 
 #include "loopback_http_server.h"
 #include "manual_scheduler.h"
-#include "stdout_capture.h"
+#include "output_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 using testing::LoopbackHttpServer;
 using testing::ManualScheduler;
 using testing::ScriptedResponse;
-using testing::StdoutCapture;
+using testing::OutputCapture;
 
 constexpr const char* kPath = "/enrichment-api/v1/enrich";
 
@@ -153,7 +153,7 @@ TEST_F(TessivoLogoServiceTest, PostsTheDescriptionWithTheBearerKey) {
     server.setResponse(kPath, {.body = R"({"matched":true,"data":{"logo":"  https://cdn.example.com/acme.png  "}})"});
     const TessivoLogoService service = makeService();
 
-    StdoutCapture output;
+    OutputCapture output;
     const auto logo = fetch(service, "  Relay / VPN Acme \"Fibre\"  ");
     const auto lines = output.lines();
 
@@ -211,7 +211,7 @@ TEST_F(TessivoLogoServiceTest, AnswersWithoutALogo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.setResponse(kPath, c.response);
-        StdoutCapture output;
+        OutputCapture output;
         EXPECT_EQ(fetch(service, "Acme"), std::nullopt);
         EXPECT_THAT(output.lines(), ::testing::ElementsAreArray(c.printed));
     }
@@ -234,7 +234,7 @@ TEST_F(TessivoLogoServiceTest, NoRequestWithoutKeyDescriptionOrEndpoint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StdoutCapture output;
+        OutputCapture output;
         EXPECT_EQ(fetch(c.service, c.description), std::nullopt);
         EXPECT_THAT(output.lines(), IsEmpty());
     }
@@ -246,7 +246,7 @@ TEST_F(TessivoLogoServiceTest, StalledAnswerTimesOutAfterSevenSeconds) {
     const TessivoLogoService service = makeService();
     bool done = false;
     std::optional<QUrl> logo = QUrl("https://placeholder.example");
-    StdoutCapture output;
+    OutputCapture output;
     service.fetchProviderLogoURL("Acme", [&](std::optional<QUrl> result) {
         logo = result;
         done = true;

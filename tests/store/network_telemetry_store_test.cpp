@@ -107,6 +107,29 @@ TEST_F(StoreFixture, RatesDivideByTheIntervalOfAtLeastOneSecond) {
     EXPECT_DOUBLE_EQ(store->telemetry().uploadMbps, 0.0);
 }
 
+// The wall clock set back an hour, then forward an hour, during a steady
+// 4 Mbps flow: the ticks across each step still took two seconds, so the
+// rate and the network's observed peak stay as they were.
+TEST_F(StoreFixture, AWallClockStepChangesNoRate) {
+    create();
+    std::uint64_t received = 0;
+    auto flowFor = [&](double seconds, double wallStep) {
+        received += 1'000'000;
+        setInterfaceCounters({{"eth0", received, 0}});
+        clock.advance(seconds);
+        clock.setNow(clock.now() + wallStep);
+        store->tick();
+    };
+    for (int i = 0; i < 3; ++i) flowFor(2.0, 0.0);
+    ASSERT_DOUBLE_EQ(store->telemetry().downloadMbps, 4.0);
+    const double peak = store->speedScalesByNetwork().at(ethernetKey()).observedPeakMbps;
+    for (const double wallStep : {-3600.0, 3600.0}) {
+        flowFor(2.0, wallStep);
+        EXPECT_DOUBLE_EQ(store->telemetry().downloadMbps, 4.0) << wallStep;
+        EXPECT_DOUBLE_EQ(store->speedScalesByNetwork().at(ethernetKey()).observedPeakMbps, peak) << wallStep;
+    }
+}
+
 TEST_F(StoreFixture, ATunnelCarryingTheSameTrafficCountsOnce) {
     setInterfaceCounters({{"eth0", 0, 0}, {"wg0", 0, 0}});
     create();

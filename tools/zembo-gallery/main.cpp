@@ -1,8 +1,10 @@
-// zembo-gallery --out DIR [--scale 2] [--list] [NAME...]
+// zembo-gallery --out DIR [--scale 2] [--list] [NAME...]   (also --help, --version)
 // Renders named states of the views to PNG files offscreen, in light and
 // dark, with animations off. NAME is a state ("kit/stat-tile-plain"), an area
 // ("kit") or a prefix ending in '-' or '/'; none renders everything.
+#include "analytics/application_info.h"
 #include "gallery_registry.h"
+#include "platform/command_line.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,9 +14,10 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Renders the views' named states to PNG files."));
-    parser.addHelpOption();
+    zembo::ProgramCommandLine commandLine(QStringLiteral("zembo-gallery"),
+                                          zembo::ApplicationInfo::current().shortVersionOr(QStringLiteral("0.0.0")),
+                                          QStringLiteral("Renders the views' named states to PNG files."));
+    QCommandLineParser& parser = commandLine.parser();
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the PNG files."),
                                        QStringLiteral("DIR"));
     const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Device pixel ratio (1 or 2)."),
@@ -23,7 +26,9 @@ int main(int argc, char** argv) {
     parser.addOptions({outOption, scaleOption, listOption});
     parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("States, areas or prefixes to render."),
                                  QStringLiteral("[NAME...]"));
-    parser.process(app);
+    if (const auto status = commandLine.process(QCoreApplication::arguments())) {
+        return *status;
+    }
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -134,7 +134,8 @@ public:
                 .chooseExportPath = [](const QString& name) { return QStringLiteral("/dev/null/") + name; },
                 .dataFolder = std::nullopt,
                 .identity = {QStringLiteral("1.4.0"), QStringLiteral("142"), QStringLiteral("app.zembo.Zembo"),
-                             QStringLiteral("12")}},
+                             OsRelease{QStringLiteral("Debian GNU/Linux"), QStringLiteral("12"),
+                                       QStringLiteral("Debian GNU/Linux 12 (bookworm)")}}},
             this);
         // The permission status is read as the window is shown; the picture
         // shows it as it stands after that.

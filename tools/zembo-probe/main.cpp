@@ -2,8 +2,11 @@
 // Prints each published telemetry value as one JSON line on standard output.
 //   --ticks N   stop after N published values
 //   --quiet     print nothing (measuring the program's own cost)
+//   --help, --version
 // SIGTERM, SIGINT and SIGHUP save the history and end the program.
+#include "analytics/application_info.h"
 #include "app/app_core.h"
+#include "platform/command_line.h"
 #include "platform/termination_watcher.h"
 #include "store/telemetry_store_interface.h"
 #include "telemetry/model/telemetry_json.h"
@@ -18,15 +21,18 @@ using namespace zembo;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zembo-probe"));
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Runs the telemetry store and prints each telemetry value as JSON."));
-    parser.addHelpOption();
+    ProgramCommandLine commandLine(QStringLiteral("zembo-probe"),
+                                   ApplicationInfo::current().shortVersionOr(QStringLiteral("0.0.0")),
+                                   QStringLiteral("Runs the telemetry store and prints each telemetry value as JSON."));
+    QCommandLineParser& parser = commandLine.parser();
     QCommandLineOption ticksOption(QStringLiteral("ticks"), QStringLiteral("Stop after N telemetry values."),
                                    QStringLiteral("N"));
     parser.addOption(ticksOption);
     QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Print no telemetry values."));
     parser.addOption(quietOption);
-    parser.process(app);
+    if (const auto status = commandLine.process(QCoreApplication::arguments())) {
+        return *status;
+    }
     const bool quiet = parser.isSet(quietOption);
     long long maxTicks = -1;
     if (parser.isSet(ticksOption)) {

@@ -2,8 +2,13 @@
 
 #include <canberra.h>
 
+#include "platform/logging.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
+#include <cerrno>
 #include <cmath>
 
 namespace zembo {
@@ -52,6 +57,66 @@ const CanberraLibrary* canberra() {
     return loaded;
 }
 
+// libasound's functions for one quiet look at the sound device, declared
+// as the library exports them (its headers are not needed for three calls).
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+using AlsaPcmOpen = int (*)(void** pcm, const char* name, int stream, int mode);
+using AlsaPcmClose = int (*)(void* pcm);
+constexpr int kAlsaPlayback = 0;
+constexpr int kAlsaNonBlocking = 1;
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Whether a sound server runs for this user: it plays whatever devices it
+// has, which a look at ALSA's default device would not see.
+bool soundServerRuns() {
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        return true;
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("pulse/native")));
+}
+
+// libcanberra's ALSA backend opens the default device anew for every sound,
+// and where there is no sound card libasound prints eight configuration
+// errors each time. So the device is opened once first, with libasound's
+// messages silenced, and only a device that is not there at all (no card,
+// no such device) counts as no output; a busy one still plays later.
+bool alsaHasOutput() {
+    QLibrary library(QStringLiteral("asound"), 2);
+    if (!library.load()) {
+        return true;  // libcanberra finds its own way, or fails quietly
+    }
+    const auto setHandler = reinterpret_cast<AlsaSetErrorHandler>(library.resolve("snd_lib_error_set_handler"));
+    const auto open = reinterpret_cast<AlsaPcmOpen>(library.resolve("snd_pcm_open"));
+    const auto close = reinterpret_cast<AlsaPcmClose>(library.resolve("snd_pcm_close"));
+    if (!setHandler || !open || !close) {
+        return true;
+    }
+    setHandler(&ignoreAlsaError);
+    void* pcm = nullptr;
+    const int result = open(&pcm, "default", kAlsaPlayback, kAlsaNonBlocking);
+    if (result == 0) {
+        close(pcm);
+    }
+    setHandler(nullptr);  // libasound's own reporting again
+    return result != -ENOENT && result != -ENODEV && result != -ENXIO;
+}
+
+// Decided once per run, with the first sound; said once in the log.
+bool hasSoundOutput() {
+    static const bool exists = [] {
+        const bool found = soundServerRuns() || alsaHasOutput();
+        if (!found) {
+            qCDebug(zemboLog).noquote()
+                << QStringLiteral("Zembo found no sound output: notification sounds stay silent.");
+        }
+        return found;
+    }();
+    return exists;
+}
+
 // Handed to libcanberra with each sound; its callback runs on a thread of
 // libcanberra's own and only hops to the main thread.
 struct PlayCompletion {
@@ -80,6 +145,10 @@ bool CanberraSoundOutput::ensureContext() {
         return true;
     }
     if (contextFailed_) {
+        return false;
+    }
+    if (!hasSoundOutput()) {
+        contextFailed_ = true;
         return false;
     }
     const CanberraLibrary* ca = canberra();

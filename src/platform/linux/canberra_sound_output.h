@@ -10,8 +10,8 @@ struct ca_context;
 namespace zembo {
 
 // Plays sound files through libcanberra, the desktop's event-sound library.
-// The context is opened on first use; without a sound device every play
-// fails quietly.
+// The context is opened on first use; without a sound device (no server and
+// no ALSA device) every play fails quietly, printing nothing.
 class CanberraSoundOutput final : public SoundOutput {
 public:
     explicit CanberraSoundOutput(Scheduler& scheduler);

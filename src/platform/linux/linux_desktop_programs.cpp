@@ -1,5 +1,7 @@
 #include "platform/linux/linux_desktop_programs.h"
 
+#include "platform/linux/desktop_opener.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -16,10 +18,14 @@ bool startProcess(const QString& programPath, const QStringList& arguments) {
     return QProcess::startDetached(programPath, arguments);
 }
 
+void openFolderWithDesktop(const QString& folder) { openWithDesktop(folder, OpenedItem::folder); }
+
 }  // namespace
 
-LinuxDesktopPrograms::LinuxDesktopPrograms(QDBusConnection bus, Starter starter)
-    : bus_(std::move(bus)), starter_(starter ? std::move(starter) : Starter(&startProcess)) {}
+LinuxDesktopPrograms::LinuxDesktopPrograms(QDBusConnection bus, Starter starter, FolderOpener folderOpener)
+    : bus_(std::move(bus)),
+      starter_(starter ? std::move(starter) : Starter(&startProcess)),
+      folderOpener_(folderOpener ? std::move(folderOpener) : FolderOpener(&openFolderWithDesktop)) {}
 
 LinuxDesktopPrograms& LinuxDesktopPrograms::shared() {
     static LinuxDesktopPrograms programs;
@@ -40,13 +46,7 @@ bool LinuxDesktopPrograms::startDetached(const QString& programPath, const QStri
 
 void LinuxDesktopPrograms::revealInFileManager(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
-    Starter starter = starter_;
-    auto openFolder = [starter, folder] {
-        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-        if (!opener.isEmpty()) {
-            starter(opener, {folder});
-        }
-    };
+    auto openFolder = [opener = folderOpener_, folder] { opener(folder); };
     if (!bus_.isConnected()) {
         openFolder();
         return;

@@ -10,12 +10,15 @@ namespace zembo {
 // Programs on the search path, started detached with QProcess (an argument
 // list, no shell). Items are revealed through the file manager's D-Bus
 // interface (org.freedesktop.FileManager1.ShowItems); when no file manager
-// answers, the item's folder is opened with xdg-open instead.
+// answers, the item's folder is opened through the desktop's opener
+// instead (xdg-open, whose output stays off the terminal).
 class LinuxDesktopPrograms final : public DesktopPrograms {
 public:
     using Starter = std::function<bool(const QString& programPath, const QStringList& arguments)>;
+    using FolderOpener = std::function<void(const QString& folder)>;
 
-    explicit LinuxDesktopPrograms(QDBusConnection bus = QDBusConnection::sessionBus(), Starter starter = {});
+    explicit LinuxDesktopPrograms(QDBusConnection bus = QDBusConnection::sessionBus(), Starter starter = {},
+                                  FolderOpener folderOpener = {});
 
     QString findProgram(const QString& name) const override;
     bool startDetached(const QString& programPath, const QStringList& arguments) override;
@@ -26,6 +29,7 @@ public:
 private:
     QDBusConnection bus_;
     Starter starter_;
+    FolderOpener folderOpener_;
 };
 
 }  // namespace zembo

@@ -106,6 +106,7 @@ NetworkCounterSnapshot captureCounterSnapshot(NetworkInterfaces& system, const C
     const InterfaceEnumeration listing = system.enumerateInterfaces();
     if (listing.failed || listing.interfaces.empty()) {
         snapshot.timestamp = clock.now();
+        snapshot.uptime = clock.uptime();
         snapshot.enumerationFailed = listing.failed;
         return snapshot;
     }
@@ -152,6 +153,7 @@ NetworkCounterSnapshot captureCounterSnapshot(NetworkInterfaces& system, const C
         snapshot.primaryInterface = kPlaceholderInterfaceName;
     }
     snapshot.timestamp = clock.now();
+    snapshot.uptime = clock.uptime();
     snapshot.enumerationFailed = false;
     return snapshot;
 }

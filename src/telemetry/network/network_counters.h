@@ -35,7 +35,8 @@ struct NetworkCounterSnapshot {
     InterfaceMap tunnelInterfaces;        // tunnels: usage (against physical) and realtime
     InterfaceMap realtimeOnlyInterfaces;  // auxiliary: realtime only
     QString primaryInterface = kPlaceholderInterfaceName;
-    Date timestamp;
+    Date timestamp;       // wall time: dates the tick's buckets
+    double uptime = 0.0;  // monotonic seconds: measures the time between two readings
     bool enumerationFailed = false;
 
     // At least one interface was counted and a primary interface is known.

@@ -1,7 +1,8 @@
 #include "ui/kit/desktop_services.h"
 
+#include "platform/linux/desktop_opener.h"
+
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 
 namespace zembo {
@@ -21,7 +22,17 @@ DesktopPasteboard& DesktopPasteboard::shared() {
     return pasteboard;
 }
 
-bool DesktopWorkspace::openURL(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool DesktopWorkspace::openURL(const QUrl& url) {
+    if (!url.isValid()) {
+        return false;
+    }
+    if (url.isLocalFile()) {
+        openWithDesktop(url.toLocalFile(), OpenedItem::file);
+    } else {
+        openWithDesktop(url.toString(QUrl::FullyEncoded), OpenedItem::link);
+    }
+    return true;
+}
 
 DesktopWorkspace& DesktopWorkspace::shared() {
     static DesktopWorkspace workspace;

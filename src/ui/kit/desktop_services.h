@@ -13,7 +13,9 @@ public:
     static DesktopPasteboard& shared();
 };
 
-// Opens web pages in the user's default browser (QDesktopServices).
+// Opens web pages in the user's default browser, and local files in their
+// program, through the desktop's opener (one warning, not its output, when
+// nothing opens them). True once the address is handed over.
 class DesktopWorkspace final : public Workspace {
 public:
     bool openURL(const QUrl& url) override;

@@ -1,8 +1,8 @@
 #include "ui/settings/settings_texts.h"
 
 #include "analytics/application_info.h"
-#include "analytics/zembo_analytics_service.h"
 #include "platform/app_config.h"
+#include "platform/desktop_wording.h"
 #include "platform/logging.h"
 #include "telemetry/model/formatting.h"
 #include "telemetry/model/zembo_telemetry.h"
@@ -23,15 +23,15 @@ QString joined(const FormattedQuantity& quantity) { return quantity.amount + QLa
 QString loginItemStatusText(LoginItemStatus status) {
     switch (status) {
     case LoginItemStatus::notRegistered:
-        return QStringLiteral("If Zembo is still on a DMG, move it to Applications first.");
+        return desktopWording(QStringLiteral("If Zembo is still on a DMG, move it to Applications first."));
     case LoginItemStatus::enabled:
         return QStringLiteral("Zembo is registered to start when you log in.");
     case LoginItemStatus::requiresApproval:
-        return QStringLiteral("macOS needs you to approve Zembo in Login Items.");
+        return desktopWording(QStringLiteral("macOS needs you to approve Zembo in Login Items."));
     case LoginItemStatus::notFound:
-        return QStringLiteral("macOS cannot find a login item for this app bundle.");
+        return desktopWording(QStringLiteral("macOS cannot find a login item for this app bundle."));
     }
-    return QStringLiteral("macOS returned an unknown launch-at-login state.");
+    return desktopWording(QStringLiteral("macOS returned an unknown launch-at-login state."));
 }
 
 QString locationStatusText(LocationAuthorizationStatus status) {
@@ -39,15 +39,16 @@ QString locationStatusText(LocationAuthorizationStatus status) {
     case LocationAuthorizationStatus::NotDetermined:
         return QStringLiteral("Location permission has not been requested yet.");
     case LocationAuthorizationStatus::Restricted:
-        return QStringLiteral("This Mac restricts location permission changes.");
+        return desktopWording(QStringLiteral("This Mac restricts location permission changes."));
     case LocationAuthorizationStatus::Denied:
-        return QStringLiteral("macOS is blocking network names. Zembo may show generic labels until this is allowed.");
+        return desktopWording(QStringLiteral(
+            "macOS is blocking network names. Zembo may show generic labels until this is allowed."));
     case LocationAuthorizationStatus::AuthorizedAlways:
         return QStringLiteral("Wi-Fi and hotspot names can be read correctly.");
     case LocationAuthorizationStatus::AuthorizedWhenInUse:
         break;
     }
-    return QStringLiteral("macOS returned an unknown location permission state.");
+    return desktopWording(QStringLiteral("macOS returned an unknown location permission state."));
 }
 
 QString notificationPermissionDetail(NotificationAuthorization status, bool soundEnabled) {
@@ -55,17 +56,19 @@ QString notificationPermissionDetail(NotificationAuthorization status, bool soun
     case NotificationAuthorization::notDetermined:
         return QStringLiteral("Zembo will ask before showing network and usage notifications.");
     case NotificationAuthorization::denied:
-        return QStringLiteral("Notifications are blocked for Zembo. Open System Settings to allow them again.");
+        return desktopWording(
+            QStringLiteral("Notifications are blocked for Zembo. Open System Settings to allow them again."));
     case NotificationAuthorization::authorized:
         return soundEnabled ? QStringLiteral("Zembo can show banners and play its custom notification tone.")
-                            : QStringLiteral("Banners are allowed, but notification sounds are disabled in macOS.");
+                            : desktopWording(QStringLiteral(
+                                  "Banners are allowed, but notification sounds are disabled in macOS."));
     case NotificationAuthorization::provisional:
-        return QStringLiteral(
-            "macOS can deliver Zembo notifications quietly. You can upgrade this in System Settings.");
+        return desktopWording(QStringLiteral(
+            "macOS can deliver Zembo notifications quietly. You can upgrade this in System Settings."));
     case NotificationAuthorization::ephemeral:
         return QStringLiteral("Zembo has temporary notification access.");
     }
-    return QStringLiteral("macOS returned an unknown notification state.");
+    return desktopWording(QStringLiteral("macOS returned an unknown notification state."));
 }
 
 bool locationRequestEnabled(LocationAuthorizationStatus status) {
@@ -96,7 +99,7 @@ SettingsAppIdentity SettingsAppIdentity::current() {
     identity.shortVersion = info.shortVersion;
     identity.buildVersion = info.buildVersion;
     identity.bundleIdentifier = AppConfig::shared().value(AppConfig::kApplicationId);
-    identity.osVersionID = SystemFacts::current().osVersionID;
+    identity.system = OsRelease::current();
     return identity;
 }
 
@@ -105,9 +108,7 @@ QString SettingsAppIdentity::appBuildString() const { return buildVersion.value_
 QString SettingsAppIdentity::bundleIdentifierText() const {
     return bundleIdentifier.value_or(kFallbackBundleIdentifier);
 }
-QString SettingsAppIdentity::macOSVersionString() const {
-    return QStringLiteral("macOS ") + ZemboAnalyticsService::osVersionTriple(osVersionID);
-}
+QString SettingsAppIdentity::systemVersionString() const { return system.displayName(); }
 
 QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView panelView,
                         const ZemboTelemetry& telemetry, const UserDefaults& defaults) {
@@ -116,7 +117,7 @@ QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView pane
         QStringLiteral("Version: ") + identity.appVersionString() + QStringLiteral(" (") + identity.appBuildString() +
             QStringLiteral(")"),
         QStringLiteral("Bundle ID: ") + identity.bundleIdentifierText(),
-        QStringLiteral("macOS: ") + identity.macOSVersionString(),
+        desktopWording(QStringLiteral("macOS: ")) + escapeControlCharacters(identity.systemVersionString()),
         QStringLiteral("Current view: ") + title(panelView),
         QStringLiteral("Network: ") + escapeControlCharacters(telemetry.currentNetwork.name),
         QStringLiteral("Provider: ") + escapeControlCharacters(telemetry.providerDetails.displayName),

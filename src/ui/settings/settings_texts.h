@@ -3,6 +3,7 @@
 #include "platform/location_authorization.h"
 #include "platform/login_item_service.h"
 #include "platform/notification_service.h"
+#include "platform/os_release.h"
 #include "speedtest/speed_test_result.h"
 #include "telemetry/model/zembo_panel_view.h"
 
@@ -44,17 +45,17 @@ struct SettingsAppIdentity {
     std::optional<QString> shortVersion;
     std::optional<QString> buildVersion;
     std::optional<QString> bundleIdentifier;
-    QString osVersionID;  // the system's version identifier ("12", "22.04.3")
+    OsRelease system;
 
     // The program's own facts: the application info, the configured
-    // application id and the system's version.
+    // application id and the running system's os-release.
     static SettingsAppIdentity current();
 
     QString appVersionString() const;  // "0.0.0" when missing
     QString appBuildString() const;    // "0" when missing
     QString bundleIdentifierText() const;  // the build's application id when missing
-    // "macOS " and the version as three numbers, a missing patch as 0.
-    QString macOSVersionString() const;
+    // The system as os-release names it: "Debian GNU/Linux 12 (bookworm)".
+    QString systemVersionString() const;
 };
 
 // The ten lines "Copy diagnostics" puts on the clipboard, joined by line

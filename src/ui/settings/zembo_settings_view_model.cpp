@@ -4,6 +4,7 @@
 #include "analytics/product_analytics.h"
 #include "notifications/notification_style.h"
 #include "platform/desktop_programs.h"
+#include "platform/desktop_wording.h"
 #include "platform/login_item_service.h"
 #include "platform/pasteboard.h"
 #include "platform/scheduler.h"
@@ -270,8 +271,8 @@ std::vector<SettingsPageItem> ZemboSettingsViewModel::generalSection() const {
     return separatedByDividers({
         switchRow(QStringLiteral("Launch Zembo at login"), loginItemStatusText(loginItemStatus()),
                   boolSetting(ks::launchAtLogin)),
-        switchRow(QStringLiteral("Show Zembo in Dock"), QStringLiteral("Off keeps Zembo as a quiet menu bar utility."),
-                  boolSetting(ks::showInDock)),
+        switchRow(desktopWording(QStringLiteral("Show Zembo in Dock")),
+                  QStringLiteral("Off keeps Zembo as a quiet menu bar utility."), boolSetting(ks::showInDock)),
         popupRow(QStringLiteral("Menu bar display"), stringSetting(ks::menuBarDisplayMode), menuBarDisplayOptions()),
         popupRow(QStringLiteral("Default opening view"), stringSetting(ks::defaultOpeningView),
                  defaultOpeningViewOptions()),
@@ -279,7 +280,7 @@ std::vector<SettingsPageItem> ZemboSettingsViewModel::generalSection() const {
         switchRow(QStringLiteral("Trigger menu bar window on hover"),
                   QStringLiteral("Stored preference for the status item behavior."),
                   boolSetting(ks::triggerMenuBarOnHover)),
-        switchRow(QStringLiteral("Usage notifications open Activity Monitor"),
+        switchRow(desktopWording(QStringLiteral("Usage notifications open Activity Monitor")),
                   QStringLiteral("Useful until app-level usage arrives."),
                   boolSetting(ks::usageSummariesOpenActivityMonitor)),
     });
@@ -297,8 +298,8 @@ std::vector<SettingsPageItem> ZemboSettingsViewModel::networkTrackingSection() c
                                      locationStatusText(location)),
         SettingsPageItem::row(
             QStringLiteral("Ask for location permission again"),
-            QStringLiteral("macOS gates Wi-Fi and hotspot names behind Location Services. Zembo uses it only to read "
-                           "the local network name."),
+            desktopWording(QStringLiteral("macOS gates Wi-Fi and hotspot names behind Location Services. Zembo uses "
+                                          "it only to read the local network name.")),
             buttons({{QStringLiteral("Request"), none, locationRequestEnabled(location),
                       [self] { self->requestLocationPermission(); }},
                      {QStringLiteral("Open Privacy"), none, true,
@@ -322,7 +323,7 @@ std::vector<SettingsPageItem> ZemboSettingsViewModel::usageSection() const {
                               buttons({{QStringLiteral("Export"), none, true, [self] { self->exportUsageCSV(); }}})),
         SettingsPageItem::row(
             QStringLiteral("Reset all usage history"),
-            QStringLiteral("Clears usage totals, charts, and breakdowns saved on this Mac."),
+            desktopWording(QStringLiteral("Clears usage totals, charts, and breakdowns saved on this Mac.")),
             buttons({{QStringLiteral("Reset"), destructive, true, [self] { self->confirmResetUsage(); }}}),
             destructive),
     });
@@ -351,7 +352,7 @@ std::vector<SettingsPageItem> ZemboSettingsViewModel::notificationsSection() con
     rows.push_back(popupRow(QStringLiteral("Notification frequency"), stringSetting(ks::notificationFrequency),
                             notificationFrequencyOptions()));
     rows.push_back(SettingsPageItem::row(
-        QStringLiteral("macOS permission"), std::nullopt,
+        desktopWording(QStringLiteral("macOS permission")), std::nullopt,
         buttons({{QStringLiteral("Request"), none, notificationRequestEnabled(status),
                   [self] { self->requestNotificationPermission(); }},
                  {QStringLiteral("Open Settings"), none, true,
@@ -387,15 +388,15 @@ std::vector<SettingsPageItem> ZemboSettingsViewModel::privacySection() const {
     return separatedByDividers({
         SettingsPageItem::textBlock(
             QStringLiteral("Local by default"),
-            {QStringLiteral("Usage history, speed samples, network names, settings, and speed test results stay on "
-                            "this Mac."),
+            {desktopWording(QStringLiteral("Usage history, speed samples, network names, settings, and speed test "
+                                           "results stay on this Mac.")),
              QStringLiteral("Zembo does not upload your usage history to a Zembo server."),
              QStringLiteral("Provider lookups never include your usage totals or speed history.")},
             QStringLiteral("lock.fill"), settingsAccentBlue),
         SettingsPageItem::textBlock(QStringLiteral("What Zembo tracks"),
                                     {QStringLiteral("Network upload and download totals"),
                                      QStringLiteral("Live and historical network speed"),
-                                     QStringLiteral("Network names, when macOS permission allows it")},
+                                     desktopWording(QStringLiteral("Network names, when macOS permission allows it"))},
                                     QStringLiteral("checkmark.circle.fill"), settingsAccentBlue),
         SettingsPageItem::textBlock(QStringLiteral("What Zembo does not track"),
                                     {QStringLiteral("Websites you visit"), QStringLiteral("App-level usage"),
@@ -407,15 +408,17 @@ std::vector<SettingsPageItem> ZemboSettingsViewModel::privacySection() const {
                             "correctly."),
              QStringLiteral("Notifications show connection, usage, summary, and speed alerts when enabled."),
              QStringLiteral("Network access measures speed and can request public ISP details or logos for display."),
-             QStringLiteral("Login Items lets Zembo start counting after you log in, before you remember to open "
-                            "it.")},
+             desktopWording(QStringLiteral(
+                 "Login Items lets Zembo start counting after you log in, before you remember to open it."))},
             QStringLiteral("info.circle.fill"), settingsAccentBlue),
         switchRow(QStringLiteral("Share anonymous product analytics"),
-                  QStringLiteral("Sends basic app events to Google Analytics and, when configured, PostHog, including "
-                                 "launch, opened views, tutorial steps, settings changes, and speed test status. "
-                                 "Google Analytics also receives app version, macOS version, and chip type. Zembo "
-                                 "never sends network names, IP addresses, websites, apps, content, usage totals, or "
-                                 "speed values."),
+                  desktopWording(
+                      QStringLiteral("Sends basic app events to Google Analytics and, when configured, PostHog, "
+                                     "including launch, opened views, tutorial steps, settings changes, and speed test "
+                                     "status. Google Analytics also receives app version, macOS version, and chip "
+                                     "type. Zembo never sends network names, IP addresses, websites, apps, content, "
+                                     "usage totals, or speed values."))
+                      .arg(d_.identity.system.name),
                   boolSetting(ks::shareAnonymousAnalytics)),
         SettingsPageItem::row(QStringLiteral("Open data folder"), std::nullopt,
                               buttons({{QStringLiteral("Open"), none, true, [self] { self->openDataFolder(); }}})),
@@ -437,7 +440,7 @@ std::vector<SettingsPageItem> ZemboSettingsViewModel::aboutSection() const {
     return separatedByDividers({
         std::move(header),
         SettingsPageItem::statusLine(QStringLiteral("Bundle ID"), d_.identity.bundleIdentifierText(),
-                                     d_.identity.macOSVersionString()),
+                                     d_.identity.systemVersionString()),
         SettingsPageItem::row(QStringLiteral("Copy diagnostics"), std::nullopt,
                               buttons({{diagnosticsCopied_ ? QStringLiteral("Copied") : QStringLiteral("Copy"), none,
                                         true, [self] { self->copyDiagnostics(); }}})),
@@ -501,8 +504,8 @@ std::optional<SettingsAlert> ZemboSettingsViewModel::presentedAlert() const {
     };
     if (resetUsageConfirmation_) {
         return confirmation(SettingsAlertKind::resetUsage, QStringLiteral("Reset all usage history?"),
-                            QStringLiteral("This clears saved usage totals, charts, speed samples, and network "
-                                           "breakdown history on this Mac."),
+                            desktopWording(QStringLiteral("This clears saved usage totals, charts, speed samples, "
+                                                          "and network breakdown history on this Mac.")),
                             QStringLiteral("Reset"), [self] { self->d_.store.resetAllUsageData(); });
     }
     if (resetNamingConfirmation_) {
@@ -513,8 +516,8 @@ std::optional<SettingsAlert> ZemboSettingsViewModel::presentedAlert() const {
     }
     if (clearStoredDataConfirmation_) {
         return confirmation(SettingsAlertKind::clearStoredData, QStringLiteral("Clear all stored data?"),
-                            QStringLiteral("This clears local Zembo data and preferences on this Mac. It cannot be "
-                                           "undone."),
+                            desktopWording(QStringLiteral(
+                                "This clears local Zembo data and preferences on this Mac. It cannot be undone.")),
                             QStringLiteral("Clear"), [self] { self->clearAllStoredData(); });
     }
     if (exportErrorMessage_) {

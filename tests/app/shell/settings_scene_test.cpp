@@ -94,7 +94,7 @@ TEST_F(SettingsSceneTest, SwitchesReachTheLoginItemTheTaskBarAndThePermissionSta
     EXPECT_THAT(loginItems.calls, ::testing::Not(::testing::Contains(QString("register"))));
     // The Dock switch puts the settings window in the task bar at once.
     EXPECT_FALSE(app->settingsWindow().isShownInTaskbar());
-    QTest::mouseClick(toggle(view, "Show Zembo in Dock"), Qt::LeftButton);
+    QTest::mouseClick(toggle(view, "Show Zembo in the task bar"), Qt::LeftButton);
     EXPECT_TRUE(app->settingsWindow().isShownInTaskbar());
 
     // On Linux Wi-Fi names need no permission: the stand-in reports it granted.

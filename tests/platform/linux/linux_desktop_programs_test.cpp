@@ -55,21 +55,17 @@ TEST(LinuxDesktopProgramsTest, RevealsThroughTheFileManagerOnTheBus) {
     QDBusConnection::disconnectFromBus("file-manager");
 }
 
-TEST(LinuxDesktopProgramsTest, WithoutAFileManagerTheFolderOpensWithXdgOpen) {
+TEST(LinuxDesktopProgramsTest, WithoutAFileManagerTheFolderGoesToTheDesktopsOpener) {
     testing::PrivateDBus bus;
     if (const auto skip = bus.start()) GTEST_SKIP() << skip->toStdString();
-    const QString opener = QStandardPaths::findExecutable("xdg-open");
-    if (opener.isEmpty()) GTEST_SKIP() << "xdg-open is not installed";
     QDBusConnection caller = QDBusConnection::connectToBus(bus.address(), "lonely");
-    std::vector<Started> started;
-    LinuxDesktopPrograms programs(caller, [&](const QString& program, const QStringList& arguments) {
-        started.push_back({program, arguments});
-        return true;
-    });
+    QStringList opened;
+    LinuxDesktopPrograms programs(
+        caller, [](const QString&, const QStringList&) { return true; },
+        [&](const QString& folder) { opened << folder; });
     programs.revealInFileManager("/home/user/.local/share/Zembo");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.empty(); }, 30000));
-    EXPECT_EQ(started[0].program, opener);
-    EXPECT_EQ(started[0].arguments, QStringList{"/home/user/.local/share"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 30000));
+    EXPECT_EQ(opened, QStringList{"/home/user/.local/share"});
     QDBusConnection::disconnectFromBus("lonely");
 }
 

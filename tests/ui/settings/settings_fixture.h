@@ -120,7 +120,8 @@ struct SettingsFixture {
     QStringList proposedNames;
     std::optional<QString> dataFolder;
     SettingsAppIdentity identity{QStringLiteral("1.4.0"), QStringLiteral("142"), QStringLiteral("app.zembo.Zembo"),
-                                 QStringLiteral("12")};
+                                 OsRelease{QStringLiteral("Debian GNU/Linux"), QStringLiteral("12"),
+                                           QStringLiteral("Debian GNU/Linux 12 (bookworm)")}};
     // What the window's neighbours were asked to do, in order.
     QStringList log;
 

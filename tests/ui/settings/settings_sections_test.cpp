@@ -100,7 +100,7 @@ TEST_F(SettingsSectionsTest, QuietHourRowsStandBetweenQuietHoursAndTheFrequency)
     }
     EXPECT_EQ(titles, (QStringList{"Enable notifications", "Notification sound", "Network changes", "Summaries",
                                    "High usage", "Speed alerts", "Quiet hours", "Quiet hours start", "Quiet hours end",
-                                   "Notification frequency", "macOS permission"}));
+                                   "Notification frequency", "Desktop permission"}));
     const SettingsPage p = page(Section::notifications);
     EXPECT_EQ(std::get<SettingsHourPopupSpec>(item(p, "Quiet hours start").accessory).selection.get(), 22);
     EXPECT_EQ(std::get<SettingsHourPopupSpec>(item(p, "Quiet hours end").accessory).selection.get(), 6);
@@ -109,12 +109,12 @@ TEST_F(SettingsSectionsTest, QuietHourRowsStandBetweenQuietHoursAndTheFrequency)
 TEST_F(SettingsSectionsTest, WithNothingStoredThePagesShowTheDefaults) {
     const SettingsPage general = page(Section::general);
     EXPECT_TRUE(toggle(general, "Launch Zembo at login").isOn.get());
-    EXPECT_FALSE(toggle(general, "Show Zembo in Dock").isOn.get());
+    EXPECT_FALSE(toggle(general, "Show Zembo in the task bar").isOn.get());
     EXPECT_EQ(popupTitle(general, "Menu bar display"), "Breakdown-aware");
     EXPECT_EQ(popupTitle(general, "Default opening view"), "Usage");
     EXPECT_EQ(popupTitle(general, "Appearance"), "System");
     EXPECT_FALSE(toggle(general, "Trigger menu bar window on hover").isOn.get());
-    EXPECT_TRUE(toggle(general, "Usage notifications open Activity Monitor").isOn.get());
+    EXPECT_TRUE(toggle(general, "Usage notifications open the system monitor").isOn.get());
 
     const SettingsPage usage = page(Section::usage);
     EXPECT_EQ(popupTitle(usage, "Default usage period"), "Session");
@@ -156,12 +156,12 @@ TEST_F(SettingsSectionsTest, PopupsListTheirOptionsInOrderAndStoreTheIdentifier)
 
 TEST(SettingsStatusTextTest, LoginItemTexts) {
     const std::vector<std::pair<int, QString>> cases = {
-        {0, "If Zembo is still on a DMG, move it to Applications first."},
+        {0, "If Zembo runs from a temporary or removable location, move it to a permanent folder first."},
         {1, "Zembo is registered to start when you log in."},
-        {2, "macOS needs you to approve Zembo in Login Items."},
-        {3, "macOS cannot find a login item for this app bundle."},
-        {4, "macOS returned an unknown launch-at-login state."},
-        {-1, "macOS returned an unknown launch-at-login state."},
+        {2, "The desktop needs you to switch Zembo on in Startup Applications."},
+        {3, "Zembo's entry in Startup Applications cannot be read."},
+        {4, "The system returned an unknown launch-at-login state."},
+        {-1, "The system returned an unknown launch-at-login state."},
     };
     for (const auto& [status, text] : cases) {
         EXPECT_EQ(loginItemStatusText(static_cast<LoginItemStatus>(status)), text) << status;
@@ -171,11 +171,11 @@ TEST(SettingsStatusTextTest, LoginItemTexts) {
 TEST(SettingsStatusTextTest, LocationTextsAndRequestOnlyUntilAuthorizedAlways) {
     const std::vector<std::tuple<int, QString, bool>> cases = {
         {0, "Location permission has not been requested yet.", true},
-        {1, "This Mac restricts location permission changes.", true},
-        {2, "macOS is blocking network names. Zembo may show generic labels until this is allowed.", true},
+        {1, "This computer restricts location permission changes.", true},
+        {2, "The system is blocking network names. Zembo may show generic labels until this is allowed.", true},
         {3, "Wi-Fi and hotspot names can be read correctly.", false},
-        {4, "macOS returned an unknown location permission state.", true},
-        {9, "macOS returned an unknown location permission state.", true},
+        {4, "The system returned an unknown location permission state.", true},
+        {9, "The system returned an unknown location permission state.", true},
     };
     for (const auto& [status, text, request] : cases) {
         EXPECT_EQ(locationStatusText(static_cast<Location>(status)), text) << status;
@@ -186,12 +186,12 @@ TEST(SettingsStatusTextTest, LocationTextsAndRequestOnlyUntilAuthorizedAlways) {
 TEST(SettingsStatusTextTest, NotificationTextsAndRequestOnlyUntilAuthorized) {
     const std::vector<std::tuple<int, bool, QString, bool>> cases = {
         {0, false, "Zembo will ask before showing network and usage notifications.", true},
-        {1, true, "Notifications are blocked for Zembo. Open System Settings to allow them again.", true},
+        {1, true, "Notifications are blocked for Zembo. Open the desktop's notification settings to allow them again.", true},
         {2, true, "Zembo can show banners and play its custom notification tone.", false},
-        {2, false, "Banners are allowed, but notification sounds are disabled in macOS.", false},
-        {3, true, "macOS can deliver Zembo notifications quietly. You can upgrade this in System Settings.", true},
+        {2, false, "Banners are allowed, but notification sounds are disabled in the desktop's notification service.", false},
+        {3, true, "The desktop's notification service can deliver Zembo notifications quietly. You can upgrade this in the desktop's notification settings.", true},
         {4, true, "Zembo has temporary notification access.", true},
-        {7, true, "macOS returned an unknown notification state.", true},
+        {7, true, "The desktop's notification service returned an unknown notification state.", true},
     };
     for (const auto& [status, sound, text, request] : cases) {
         EXPECT_EQ(notificationPermissionDetail(static_cast<Auth>(status), sound), text) << status;
@@ -207,7 +207,7 @@ TEST_F(SettingsSectionsTest, PermissionRowsFollowTheModelAndTheirButtonsAct) {
     f.scheduler.runPosted();
 
     EXPECT_EQ(item(page(Section::general), "Launch Zembo at login").detail,
-              "macOS needs you to approve Zembo in Login Items.");
+              "The desktop needs you to switch Zembo on in Startup Applications.");
     SettingsPage network = page(Section::networkTracking);
     EXPECT_EQ(item(network, "Current network detection status").detail,
               "Location permission has not been requested yet.");
@@ -224,14 +224,14 @@ TEST_F(SettingsSectionsTest, PermissionRowsFollowTheModelAndTheirButtonsAct) {
 
     SettingsPage notifications = page(Section::notifications);
     EXPECT_EQ(item(notifications, "Enable notifications").detail,
-              "Notifications are blocked for Zembo. Open System Settings to allow them again.");
+              "Notifications are blocked for Zembo. Open the desktop's notification settings to allow them again.");
     // Switching notifications off does not change what the desktop allows.
     toggle(notifications, "Enable notifications").isOn.set(false);
     EXPECT_EQ(item(page(Section::notifications), "Enable notifications").detail,
-              "Notifications are blocked for Zembo. Open System Settings to allow them again.");
+              "Notifications are blocked for Zembo. Open the desktop's notification settings to allow them again.");
     f.analytics.clear();
     f.notifications.grants = true;
-    button(notifications, "macOS permission", "Request").action();
+    button(notifications, "Desktop permission", "Request").action();
     EXPECT_EQ(f.notifications.authorizationRequests, 0);  // a task on the main thread
     f.scheduler.runPosted();
     EXPECT_EQ(f.notifications.authorizationRequests, 1);
@@ -239,13 +239,13 @@ TEST_F(SettingsSectionsTest, PermissionRowsFollowTheModelAndTheirButtonsAct) {
     notifications = page(Section::notifications);
     EXPECT_EQ(item(notifications, "Enable notifications").detail,
               "Zembo can show banners and play its custom notification tone.");
-    EXPECT_FALSE(button(notifications, "macOS permission", "Request").enabled);
+    EXPECT_FALSE(button(notifications, "Desktop permission", "Request").enabled);
 }
 
 TEST_F(SettingsSectionsTest, SettingsPagesOpenTheDesktopsOwnPagesWhereOneIsInstalled) {
     f.programs.installed = {"systemsettings", "gnome-control-center"};
     button(page(Section::networkTracking), "Ask for location permission again", "Open Privacy").action();
-    button(page(Section::notifications), "macOS permission", "Open Settings").action();
+    button(page(Section::notifications), "Desktop permission", "Open Settings").action();
     EXPECT_EQ(f.programs.started,
               (std::vector<ProgramLaunch>{{"/usr/bin/gnome-control-center", {"location"}},
                                           {"/usr/bin/gnome-control-center", {"notifications"}}}));
@@ -407,7 +407,7 @@ TEST_F(SettingsSectionsTest, DiagnosticsAreTenLinesWithControlCharactersOfOutsid
                                     "Zembo diagnostics",
                                     "Version: 1.4.0 (142)",
                                     "Bundle ID: app.zembo.Zembo",
-                                    "macOS: macOS 12.0.0",
+                                    "System: Debian GNU/Linux 12 (bookworm)",
                                     "Current view: Breakdown",
                                     "Network: Evil\\nVersion: 9.9.9\\x1b[31m",
                                     "Provider: ISP\\tGmbH",
@@ -418,15 +418,12 @@ TEST_F(SettingsSectionsTest, DiagnosticsAreTenLinesWithControlCharactersOfOutsid
     EXPECT_FALSE(text.endsWith('\n'));
 }
 
-TEST(SettingsIdentityTest, MissingFactsFallBackAndTheSystemVersionHasThreeNumbers) {
-    SettingsAppIdentity identity;
-    identity.osVersionID = "22.04";
+TEST(SettingsIdentityTest, MissingFactsFallBack) {
+    const SettingsAppIdentity identity;
     EXPECT_EQ(identity.appVersionString(), "0.0.0");
     EXPECT_EQ(identity.appBuildString(), "0");
     EXPECT_EQ(identity.bundleIdentifierText(), "app.zembo.Zembo");
-    EXPECT_EQ(identity.macOSVersionString(), "macOS 22.4.0");
-    identity.osVersionID = "12";
-    EXPECT_EQ(identity.macOSVersionString(), "macOS 12.0.0");
+    EXPECT_EQ(identity.systemVersionString(), "Linux");
 }
 
 TEST_F(SettingsSectionsTest, CopyPutsTheTextOnTheClipboardAndReadsCopiedFor18Seconds) {
@@ -455,7 +452,7 @@ TEST_F(SettingsSectionsTest, AboutPageShowsVersionBuildBundleAndSystem) {
     ASSERT_EQ(about.items.front().kind, Kind::aboutHeader);
     EXPECT_EQ(about.items.front().value, QStringLiteral("Version 1.4.0 \u2022 Build 142"));
     EXPECT_EQ(item(about, "Bundle ID").value, "app.zembo.Zembo");
-    EXPECT_EQ(item(about, "Bundle ID").detail, "macOS 12.0.0");
+    EXPECT_EQ(item(about, "Bundle ID").detail, "Debian GNU/Linux 12 (bookworm)");
 }
 
 // --- stored data and the desktop ---

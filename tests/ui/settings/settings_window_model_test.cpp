@@ -100,12 +100,12 @@ struct ConfirmationCase {
 const std::vector<ConfirmationCase> kConfirmations = {
     {"reset usage", &ZemboSettingsViewModel::confirmResetUsage, SettingsAlertKind::resetUsage,
      "Reset all usage history?",
-     "This clears saved usage totals, charts, speed samples, and network breakdown history on this Mac.", "Reset"},
+     "This clears saved usage totals, charts, speed samples, and network breakdown history on this computer.", "Reset"},
     {"reset naming", &ZemboSettingsViewModel::confirmResetNaming, SettingsAlertKind::resetNaming,
      "Reset local network naming cache?",
      "Zembo will forget the last remembered Wi-Fi, hotspot, and wired labels and detect them again.", "Reset"},
     {"clear stored data", &ZemboSettingsViewModel::confirmClearStoredData, SettingsAlertKind::clearStoredData,
-     "Clear all stored data?", "This clears local Zembo data and preferences on this Mac. It cannot be undone.",
+     "Clear all stored data?", "This clears local Zembo data and preferences on this computer. It cannot be undone.",
      "Clear"},
 };
 

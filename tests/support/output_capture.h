@@ -8,16 +8,19 @@
 namespace zembo::testing {
 
 // Collects what the code under test writes to standard output (file
-// descriptor 1) while it lives.
-class StdoutCapture {
+// descriptor 1), or to another descriptor such as standard error, while it
+// lives.
+class OutputCapture {
 public:
-    StdoutCapture() {
-        std::fflush(stdout);
-        saved_ = ::dup(1);
+    explicit OutputCapture(int descriptor = STDOUT_FILENO) : descriptor_(descriptor) {
+        flush();
+        saved_ = ::dup(descriptor_);
         file_ = std::tmpfile();
-        ::dup2(::fileno(file_), 1);
+        ::dup2(::fileno(file_), descriptor_);
     }
-    ~StdoutCapture() { stop(); }
+    ~OutputCapture() { stop(); }
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
 
     // The lines written so far (without their newlines); ends the capture.
     std::vector<std::string> lines() {
@@ -43,8 +46,8 @@ private:
         if (!file_) {
             return;
         }
-        std::fflush(stdout);
-        ::dup2(saved_, 1);
+        flush();
+        ::dup2(saved_, descriptor_);
         ::close(saved_);
         std::rewind(file_);
         char buffer[4096];
@@ -56,6 +59,9 @@ private:
         file_ = nullptr;
     }
 
+    void flush() const { std::fflush(descriptor_ == STDERR_FILENO ? stderr : stdout); }
+
+    int descriptor_;
     int saved_ = -1;
     std::FILE* file_ = nullptr;
     std::string text_;

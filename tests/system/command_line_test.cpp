@@ -1,0 +1,81 @@
+// The programs as a shell runs them: help, version and options nothing reads.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program without a display, as over ssh, unless told otherwise;
+// in a session of its own, so Qt finds the user's runtime folder.
+Outcome run(const QString& program, const QStringList& arguments, const QString& platform = {}) {
+    const QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    if (!platform.isEmpty()) environment.insert("QT_QPA_PLATFORM", platform);
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << program.toStdString() << " did not end by itself";
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+struct Program {
+    QString name;
+    QString path;
+};
+
+const Program kPrograms[] = {
+    {"zembo", ZEMBO_PROGRAM},
+    {"zembo-probe", ZEMBO_PROBE_PROGRAM},
+    {"zembo-gallery", ZEMBO_GALLERY_PROGRAM},
+};
+
+TEST(CommandLineTest, HelpVersionAndAnUnknownOptionInEveryProgram) {
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name.toStdString());
+        const Outcome help = run(program.path, {"--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.startsWith("Usage: " + program.name + " [options]")) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains("--version")) << help.out.toStdString();
+        EXPECT_EQ(help.err, "");
+
+        const Outcome version = run(program.path, {"--version"});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, program.name + " " ZEMBO_VERSION "\n");
+
+        // One line naming the fault, then the usage; nothing starts.
+        const Outcome unknown = run(program.path, {"--no-such-option"});
+        EXPECT_EQ(unknown.exitCode, 2);
+        EXPECT_EQ(unknown.err, program.name + ": Unknown option 'no-such-option'.\n" + help.out);
+        EXPECT_EQ(unknown.out, "");
+    }
+}
+
+TEST(CommandLineTest, OptionsOfTheirOwnAndQtsStillCount) {
+    // Qt's own options go to the toolkit; the unknown one after them is still refused.
+    const Outcome zembo = run(ZEMBO_PROGRAM, {"-style", "Fusion", "--no-such-option"}, "offscreen");
+    EXPECT_EQ(zembo.exitCode, 2);
+    EXPECT_TRUE(zembo.err.contains("zembo: Unknown option 'no-such-option'.\nUsage: zembo [options]"))
+        << zembo.err.toStdString();
+
+    const Outcome probe = run(ZEMBO_PROBE_PROGRAM, {"--ticks"});
+    EXPECT_EQ(probe.exitCode, 2);
+    EXPECT_TRUE(probe.err.startsWith("zembo-probe: Missing value after '--ticks'.\nUsage: zembo-probe"))
+        << probe.err.toStdString();
+}
+
+}  // namespace
