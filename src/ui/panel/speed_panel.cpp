@@ -10,11 +10,14 @@
 #include "ui/kit/zembo_empty_state.h"
 #include "ui/panel/network_header.h"
 #include "ui/speedtest/speed_gauge.h"
+#include "ui/speedtest/speed_test_result_view.h"
 #include "ui/speedtest/speed_test_start_card.h"
 #include "ui/speedtest/speed_test_start_view.h"
 #include "ui/speedtest/speed_test_start_view_model.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 namespace zembo {
 SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry,
@@ -176,6 +179,13 @@ void SpeedPanel::updateFigures() {
 
 void SpeedPanel::layoutChildren() {
     const QRect area = contentArea();
+    switcher_->move(width() - kSwitcherTrailingPadding - switcher_->width(), (height() - switcher_->height()) / 2);
+    if (auto* speedTest = qobject_cast<SpeedTestStartView*>(contentView_)) {
+        // The result's buttons stay clear of the switcher laid over the
+        // page's right edge.
+        const int covered = switcher_->isVisibleTo(this) ? area.right() + 1 - switcher_->x() + kSwitcherClearance : 0;
+        speedTest->resultView()->setTrailingReserve(std::max(0, covered));
+    }
     if (contentView_) {
         if (content_ == SpeedContent::gauge) {
             // The dial's ring reaches above its frame.
@@ -185,7 +195,6 @@ void SpeedPanel::layoutChildren() {
             contentView_->setGeometry(area.adjusted(0, topPadding, 0, 0));
         }
     }
-    switcher_->move(width() - kSwitcherTrailingPadding - switcher_->width(), (height() - switcher_->height()) / 2);
     if (swipeMonitor_) swipeMonitor_->setGeometry(rect());
 }
 

@@ -27,6 +27,8 @@ class SpeedPanel final : public PanelPage {
     Q_OBJECT
 public:
     static constexpr int kSwitcherTrailingPadding = 18;
+    // Room kept between the speed test's buttons and the mode switcher.
+    static constexpr int kSwitcherClearance = 8;
     static constexpr int kEmptyStateTopPadding = 4;
 
     // `telemetry` is read on every refresh; the session may be absent (the gallery).

@@ -29,7 +29,10 @@
 #include "ui/share/usage_share_action.h"
 #include "ui/share/usage_share_button.h"
 #include "ui/speedtest/speed_gauge.h"
+#include "ui/speedtest/speed_test_result_metric_card.h"
+#include "ui/speedtest/speed_test_result_view.h"
 #include "ui/speedtest/speed_test_start_card.h"
+#include "ui/speedtest/speed_test_start_view.h"
 
 #include <QApplication>
 #include <QTest>
@@ -173,6 +176,46 @@ TEST(SpeedPanelWidget, RealtimeControlsStepAsideForTheSpeedTest) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->content(), SpeedContent::gauge);
     EXPECT_EQ(page->verticalSwipeMonitor(), nullptr);
+}
+
+// A finished test on the page at its real size (the gallery's state): the
+// result shows all three cards, and every point of its buttons reaches the
+// button, none the mode switcher laid over the page.
+TEST(SpeedPanelWidget, AFinishedTestFitsThePageAndItsButtonsAreClearOfTheSwitcher) {
+    const gallery::State* state = gallery::registry().find(QStringLiteral("panel/speed-session-result"));
+    ASSERT_NE(state, nullptr);
+    const std::unique_ptr<QWidget> made = state->make();
+    auto& root = static_cast<MenuBarPanel&>(*made);
+    root.show();
+    EXPECT_EQ(root.size(), state->size);
+    SpeedPanel* page = root.speedPanel();
+    ASSERT_NE(page, nullptr);
+    auto* speedTest = qobject_cast<SpeedTestStartView*>(page->contentView());
+    ASSERT_NE(speedTest, nullptr);
+    SpeedTestResultView* result = speedTest->resultView();
+    ASSERT_TRUE(result->isVisible());
+    const QRect area = page->contentArea();
+    EXPECT_EQ(area.size(), QSize(338, 236));
+
+    auto onRoot = [&](QWidget* widget) { return QRect(widget->mapTo(&root, QPoint(0, 0)), widget->size()); };
+    for (QWidget* card : {static_cast<QWidget*>(result->downloadCard()), static_cast<QWidget*>(result->uploadCard()),
+                          static_cast<QWidget*>(result->latencyCard())}) {
+        EXPECT_TRUE(onRoot(page).contains(onRoot(card)));
+        EXPECT_TRUE(QRect(page->mapTo(&root, area.topLeft()), area.size()).contains(onRoot(card)));
+    }
+    for (QWidget* button : {static_cast<QWidget*>(result->runAgainButton()),
+                            static_cast<QWidget*>(result->shareButton())}) {
+        const QRect r = onRoot(button);
+        for (const QPoint point : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()}) {
+            QWidget* hit = root.childAt(point);
+            EXPECT_TRUE(hit == button || button->isAncestorOf(hit)) << point.x() << "," << point.y();
+        }
+    }
+    // A click on the upper edge of the share button, as the desktop delivers
+    // it: it shares, and the page stays on the test.
+    QTest::mouseClick(root.windowHandle(), Qt::LeftButton, {}, onRoot(result->shareButton()).topLeft() + QPoint(19, 2));
+    EXPECT_TRUE(result->shareTriggered());
+    EXPECT_EQ(root.controller().speedPage()->realtimeMode(), RealtimeSpeedMode::speedTest);
 }
 
 // The titles of a gear menu as it would open now, dividers left out.
