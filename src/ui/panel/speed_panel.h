@@ -1,12 +1,14 @@
 #pragma once
 
 #include "telemetry/model/zembo_custom_range.h"
+#include "ui/kit/animated_value.h"
 #include "ui/kit/binding.h"
 #include "ui/kit/gear_menu_model.h"
 #include "ui/panel/panel_page.h"
 #include "ui/panel/speed_panel_controller.h"
 
 #include <QPointer>
+#include <optional>
 
 namespace zembo {
 
@@ -51,7 +53,7 @@ protected:
     std::unique_ptr<QMenu> buildGearMenu() override;
 
 private:
-    void rebuildContent();
+    void rebuildContent(bool swapsMode);
     void updateFigures();
     void layoutChildren();
 
@@ -67,6 +69,10 @@ private:
     SpeedPeriod contentPeriod_ = SpeedPeriod::session;
     bool hasContent_ = false;
     QWidget* contentView_ = nullptr;
+    // The content area's height, moving between the dial's and the speed
+    // test's; and whether the realtime content showed at the last refresh.
+    AnimatedValue contentHeight_;
+    std::optional<bool> showsRealtimeContent_;
 };
 
 }  // namespace zembo

@@ -3,6 +3,7 @@
 #include "manual_scheduler.h"
 #include "recording_product_analytics.h"
 #include "qt_printers.h"
+#include "motion_probe.h"
 #include "render_probe.h"
 
 #include "gallery_registry.h"
@@ -11,6 +12,7 @@
 #include "ui/kit/panel_view_switcher_dots.h"
 #include "ui/kit/realtime_speed_mode_switcher.h"
 #include "ui/kit/rolling_number_text.h"
+#include "ui/kit/scale_fade.h"
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/stat_tile.h"
 #include "ui/kit/theme.h"
@@ -176,6 +178,41 @@ TEST(SpeedPanelWidget, RealtimeControlsStepAsideForTheSpeedTest) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->content(), SpeedContent::gauge);
     EXPECT_EQ(page->verticalSwipeMonitor(), nullptr);
+}
+
+TEST(SpeedPanelWidget, AModeChangeMovesTheRowAndTheHeightAndSwapsTheViews) {
+    PanelWindow w(sessionWithTraffic(), ZemboPanelView::speed);
+    SpeedPanel* page = w.root->speedPanel();
+    ASSERT_NE(page, nullptr);
+    const QRect rowPlace = page->periodSelector()->geometry();
+    testing::MotionOn motion;
+
+    w.controller().speedPage()->selectRealtimeMode(RealtimeSpeedMode::speedTest);
+    // The change starts from the dial's page; the speed test arrives small and clear.
+    EXPECT_EQ(page->contentArea().height(), 190);
+    EXPECT_TRUE(page->periodSelector()->isVisible());
+    auto* arriving = qobject_cast<ScaleFadeEffect*>(page->contentView()->graphicsEffect());
+    ASSERT_NE(arriving, nullptr);
+    EXPECT_EQ(arriving->progress(), 0.0);
+    EXPECT_GT(testing::finishAnimations(*w.root), 0);
+    EXPECT_EQ(page->contentArea().height(), 236);
+    EXPECT_FALSE(page->periodSelector()->isVisible());
+    EXPECT_FALSE(page->gearMenu()->isVisible());
+    EXPECT_EQ(page->contentView()->graphicsEffect(), nullptr);
+
+    w.controller().speedPage()->selectRealtimeMode(RealtimeSpeedMode::realtime);
+    EXPECT_EQ(page->contentArea().height(), 236);
+    EXPECT_NE(qobject_cast<ScaleFadeEffect*>(page->contentView()->graphicsEffect()), nullptr);
+    EXPECT_GT(testing::finishAnimations(*w.root), 0);
+    EXPECT_EQ(page->contentArea().height(), 190);
+    EXPECT_TRUE(page->periodSelector()->isVisible());
+    EXPECT_EQ(page->periodSelector()->geometry(), rowPlace);
+    EXPECT_EQ(page->periodSelector()->graphicsEffect(), nullptr);
+    EXPECT_EQ(page->contentView()->graphicsEffect(), nullptr);
+
+    // Other content changes are not the mode's: they happen at once.
+    w.controller().speedPage()->setSelectedPeriod(SpeedPeriod::today);
+    EXPECT_EQ(page->contentView()->graphicsEffect(), nullptr);
 }
 
 // A finished test on the page at its real size (the gallery's state): the
