@@ -7,6 +7,7 @@
 #include "ui/kit/widget_snapshot.h"
 
 #include <QPainter>
+#include <QPromise>
 #include <QWidget>
 
 #include <cmath>
@@ -86,6 +87,13 @@ std::unique_ptr<QWidget> painted(QSize size, std::function<void(QPainter&, QSize
 ProductAnalytics& silentAnalytics() {
     static NoProductAnalytics analytics;
     return analytics;
+}
+
+QFuture<void> SilentTracker::track(const QString&, const std::map<QString, QString>&) {
+    QPromise<void> promise;
+    promise.start();
+    promise.finish();
+    return promise.future();
 }
 
 const Registry& registry() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analytics/analytics_tracker.h"
+#include "speedtest/speed_test_engine.h"
 #include "ui/kit/view_color.h"
 
 #include <QImage>
@@ -59,6 +61,22 @@ std::unique_ptr<QWidget> painted(QSize size, std::function<void(QPainter&, QSize
 
 // Product analytics that send nothing: states capture into it freely.
 ProductAnalytics& silentAnalytics();
+
+// An analytics sender whose every event is at once done, unsent.
+class SilentTracker final : public AnalyticsTracker {
+public:
+    QFuture<void> track(const QString& name, const std::map<QString, QString>& parameters) override;
+};
+
+// A speed-test engine that never measures: no test ever runs in the gallery.
+class IdleEngine final : public SpeedTestEngine {
+public:
+    void measureLatency(SpeedTestCancellationPtr, std::function<void(std::vector<double>)>) override {}
+    void measureDownload(SpeedTestProgress, SpeedTestCancellationPtr,
+                         std::function<void(SpeedTestRateOutcome)>) override {}
+    void measureUpload(SpeedTestProgress, double, SpeedTestCancellationPtr,
+                       std::function<void(SpeedTestRateOutcome)>) override {}
+};
 
 // Every area's states, registered once on first use.
 const Registry& registry();

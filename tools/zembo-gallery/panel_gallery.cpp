@@ -6,6 +6,8 @@
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "provider/provider_details.h"
+#include "speedtest/speed_test_result.h"
+#include "speedtest/speed_test_session.h"
 #include "store/telemetry_store_interface.h"
 #include "ui/panel/menu_bar_panel.h"
 #include "ui/panel/network_header.h"
@@ -86,13 +88,33 @@ UserDefaults& galleryDefaults() {
 }
 
 // The panel over its own store, which goes with it.
-std::unique_ptr<MenuBarPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelView view) {
+std::unique_ptr<MenuBarPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelView view,
+                                    SpeedTestSession* session = nullptr) {
     auto* store = new FixedStore(telemetry);
+    MenuBarPanel::Services services;
+    services.speedTestSession = session;
     auto root = std::make_unique<MenuBarPanel>(
         MenuBarPanelController::Dependencies{gallery::silentAnalytics(), galleryDefaults(), SystemClock::shared(), QtScheduler::shared(),
                                              *store, {}, {}, {}, {}, {}},
-        MenuBarPanel::Services{}, view);
+        std::move(services), view);
     store->setParent(root.get());
+    return root;
+}
+
+// The speed page on a finished test, as the panel shows it: the result of
+// the last test, restored.
+std::unique_ptr<QWidget> speedPageWithResult() {
+    static gallery::IdleEngine engine;
+    static gallery::SilentTracker tracker;
+    static UserDefaults defaults;
+    saveLastResult(SpeedTestResult{245.3, 18.74, 12, 3, Date(800'000'000)}, defaults);
+    auto* session = new SpeedTestSession(SpeedTestSession::Dependencies{
+        engine, defaults, SystemClock::shared(), QtScheduler::shared(), gallery::silentAnalytics(), tracker, {}});
+    session->restoreLastResult();
+    auto root = panel(sampleTelemetry(UsagePeriod::session), ZemboPanelView::speed, session);
+    // Made last, it goes last, after the views that show it.
+    session->setParent(root.get());
+    root->controller().speedPage()->selectRealtimeMode(RealtimeSpeedMode::speedTest);
     return root;
 }
 
@@ -145,6 +167,7 @@ ZEMBO_GALLERY_AREA(panel) {
          [] { return speedPage(SpeedPeriod::session, RealtimeSpeedMode::realtime); });
     page(QStringLiteral("panel/speed-session-idle"), speedSize,
          [] { return speedPage(SpeedPeriod::session, RealtimeSpeedMode::speedTest); });
+    page(QStringLiteral("panel/speed-session-result"), speedSize, [] { return speedPageWithResult(); });
     page(QStringLiteral("panel/speed-no-data"), speedSize,
          [] { return speedPage(SpeedPeriod::lastWeek, RealtimeSpeedMode::realtime); });
 

@@ -20,7 +20,6 @@
 #include "store/telemetry_store_interface.h"
 #include "ui/settings/zembo_settings_view.h"
 
-#include <QPromise>
 
 namespace {
 
@@ -33,16 +32,6 @@ public:
 
 private:
     std::set<ZemboPostHogEvent> failures_;
-};
-
-class SilentTracker final : public AnalyticsTracker {
-public:
-    QFuture<void> track(const QString&, const std::map<QString, QString>&) override {
-        QPromise<void> promise;
-        promise.start();
-        promise.finish();
-        return promise.future();
-    }
 };
 
 // The telemetry of a home Wi-Fi network, never changing.
@@ -61,15 +50,6 @@ public:
 
 private:
     ZemboTelemetry value_;
-};
-
-// No speed test ever runs in the gallery.
-class IdleEngine final : public SpeedTestEngine {
-public:
-    void measureLatency(SpeedTestCancellationPtr, std::function<void(std::vector<double>)>) override {}
-    void measureDownload(SpeedTestProgress, SpeedTestCancellationPtr, std::function<void(SpeedTestRateOutcome)>) override {}
-    void measureUpload(SpeedTestProgress, double, SpeedTestCancellationPtr,
-                       std::function<void(SpeedTestRateOutcome)>) override {}
 };
 
 // Notifications allowed with sound.
@@ -149,8 +129,8 @@ private:
     UserDefaults defaults_;
     FixedStore store_;
     SilentProductAnalytics analytics_;
-    SilentTracker tracker_;
-    IdleEngine engine_;
+    gallery::SilentTracker tracker_;
+    gallery::IdleEngine engine_;
     AllowingNotifications notifications_;
     bool inFlight_ = false;
     EnabledLoginItem loginItem_;

@@ -38,6 +38,16 @@ QImage snapshotWidget(QWidget& widget, QSize size, double devicePixelRatio, cons
     return image;
 }
 
+QPixmap grabDrawn(QWidget& widget) {
+    const double ratio = widget.devicePixelRatioF();
+    QPixmap pixmap(QSize(static_cast<int>(std::ceil(widget.width() * ratio)),
+                         static_cast<int>(std::ceil(widget.height() * ratio))));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    widget.render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    return pixmap;
+}
+
 QImage snapshotPainting(QSize size, const std::function<void(QPainter&)>& paint, double devicePixelRatio,
                         const QColor& backdrop) {
     QImage image = canvas(size, devicePixelRatio, backdrop);

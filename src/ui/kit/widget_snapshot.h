@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QSize>
 
 #include <functional>
@@ -19,6 +20,11 @@ namespace zembo {
 // a widget only takes on screen).
 QImage snapshotWidget(QWidget& widget, QSize size = {}, double devicePixelRatio = 1.0,
                       const QColor& backdrop = Qt::transparent, const std::function<void()>& afterShow = {});
+
+// What a widget and its children draw, over transparency, at the widget's
+// device pixel ratio: the picture of a view that a transition moves. Unlike
+// QWidget::grab it paints no window colour behind the view.
+QPixmap grabDrawn(QWidget& widget);
 
 // Renders a painting function on a logical canvas of the given size.
 QImage snapshotPainting(QSize size, const std::function<void(QPainter&)>& paint, double devicePixelRatio = 1.0,

@@ -66,7 +66,8 @@ ZemboTutorialOverlay::ZemboTutorialOverlay(ZemboTutorialStep step, std::function
       step_(step),
       onBack_(std::move(onBack)),
       onNext_(std::move(onNext)),
-      onSkip_(std::move(onSkip)) {
+      onSkip_(std::move(onSkip)),
+      capsuleFrom_(step) {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Zembo tutorial"));
@@ -79,11 +80,27 @@ void ZemboTutorialOverlay::setStep(ZemboTutorialStep step) {
     if (step == step_) {
         return;
     }
+    // From the capsules as they are drawn: a change mid-way carries on from
+    // there, the step that was nearly current counting as the old one.
+    capsuleFrom_ = capsuleProgress_ < 0.5 ? capsuleFrom_ : step_;
     step_ = step;
     cardLayout_.reset();
     pressed_ = Control::none;
     restartHint();
+    if (capsuleAnimation_) {
+        capsuleAnimation_->stop();
+    }
+    capsuleProgress_ = 0;
+    capsuleAnimation_ = motion::animate(this, Timing::easeInOut(kCapsuleChangeSeconds), [this](double p) {
+        capsuleProgress_ = p;
+        update();
+    });
     update();
+}
+
+std::vector<TutorialCapsule> ZemboTutorialOverlay::capsules() const {
+    const QRectF& row = cardLayout().controlsRow;
+    return tutorialCapsules(capsuleFrom_, step_, capsuleProgress_, QPointF(row.left(), row.center().y()));
 }
 
 void ZemboTutorialOverlay::restartHint() {
@@ -288,8 +305,9 @@ void ZemboTutorialOverlay::paintCard(QPainter& painter, const CardLayout& layout
     // Controls: the progress capsules, then Back, Skip and Next at the right.
     const QRectF& row = layout.controlsRow;
     painter.setPen(Qt::NoPen);
-    for (const TutorialCapsule& capsule : tutorialCapsules(step_, QPointF(row.left(), row.center().y()))) {
-        drawing::fillPath(painter, drawing::capsule(capsule.rect), capsule.current ? QColor(Qt::white) : white(0.22));
+    for (const TutorialCapsule& capsule : tutorialCapsules(capsuleFrom_, step_, capsuleProgress_,
+                                                           QPointF(row.left(), row.center().y()))) {
+        drawing::fillPath(painter, drawing::capsule(capsule.rect), capsule.color());
     }
     const TutorialControls& controls = layout.controls;
     if (controls.back) {

@@ -32,6 +32,8 @@ public:
     // The card and its controls where they lie now (overlay coordinates).
     QRectF cardRect() const;
     TutorialControls controls() const;
+    // The progress capsules as they are drawn now.
+    std::vector<TutorialCapsule> capsules() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +61,10 @@ private:
     std::function<void()> onSkip_;
     double hintProgress_ = 0;
     QPointer<QVariantAnimation> hintAnimation_;
+    // The capsules move from the step before to the current one.
+    ZemboTutorialStep capsuleFrom_;
+    double capsuleProgress_ = 1;
+    QPointer<QVariantAnimation> capsuleAnimation_;
     Control pressed_ = Control::none;
     mutable std::unique_ptr<CardLayout> cardLayout_;
 };

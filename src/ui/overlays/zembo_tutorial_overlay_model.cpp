@@ -41,13 +41,24 @@ QRectF tutorialCardRect(ZemboTutorialStep step, QSizeF overlay, double cardHeigh
     return {x, y, width, cardHeight};
 }
 
+QColor TutorialCapsule::color() const {
+    QColor white(Qt::white);
+    white.setAlphaF(static_cast<float>(std::clamp(0.22 + (1.0 - 0.22) * emphasis, 0.0, 1.0)));
+    return white;
+}
+
 std::vector<TutorialCapsule> tutorialCapsules(ZemboTutorialStep step, QPointF rowLeftCentre) {
+    return tutorialCapsules(step, step, 1.0, rowLeftCentre);
+}
+
+std::vector<TutorialCapsule> tutorialCapsules(ZemboTutorialStep from, ZemboTutorialStep to, double progress,
+                                              QPointF rowLeftCentre) {
     std::vector<TutorialCapsule> capsules;
     double x = rowLeftCentre.x();
     for (const ZemboTutorialStep each : kAllTutorialSteps) {
-        const bool current = each == step;
-        const double width = current ? 16 : 5;
-        capsules.push_back({QRectF(x, rowLeftCentre.y() - 2.5, width, 5), current});
+        const double emphasis = (each == from ? 1.0 - progress : 0.0) + (each == to ? progress : 0.0);
+        const double width = 5 + (16 - 5) * emphasis;
+        capsules.push_back({QRectF(x, rowLeftCentre.y() - 2.5, width, 5), each == to, emphasis});
         x += width + TutorialOverlayMetrics::kCapsuleSpacing;
     }
     return capsules;

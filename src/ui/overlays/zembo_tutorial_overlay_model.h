@@ -62,12 +62,22 @@ double tutorialCardWidth(double overlayWidth);
 QRectF tutorialCardRect(ZemboTutorialStep step, QSizeF overlay, double cardHeight);
 
 // The progress capsules, left to right from the row's left edge: the
-// current step's is 16 × 5, the others 5 × 5.
+// current step's is 16 × 5 in white, the others 5 × 5 in white at 22 %.
 struct TutorialCapsule {
     QRectF rect;
     bool current = false;
+    // How much of the current step's look it has: 1 for the current step's
+    // capsule, 0 for the others, in between while a change of step moves.
+    double emphasis = 0;
+    // White at 22 % for 0 up to opaque white for 1.
+    QColor color() const;
 };
 std::vector<TutorialCapsule> tutorialCapsules(ZemboTutorialStep step, QPointF rowLeftCentre);
+// A change of step moves the capsules from the old step's look to the new
+// one's over this ease-in-out; `progress` is the share of the way (0..1).
+inline constexpr double kCapsuleChangeSeconds = 0.18;
+std::vector<TutorialCapsule> tutorialCapsules(ZemboTutorialStep from, ZemboTutorialStep to, double progress,
+                                              QPointF rowLeftCentre);
 
 // The controls at the right end of the controls row, given the measured
 // widths of the Skip text and of Next's text-and-symbol pair.

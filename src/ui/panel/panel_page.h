@@ -1,6 +1,7 @@
 #pragma once
 
 #include "telemetry/model/zembo_panel_view.h"
+#include "ui/kit/animated_value.h"
 #include "ui/panel/network_header_model.h"
 
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace zembo {
 
@@ -47,14 +49,20 @@ protected:
     // Where the page's figures start, below the header and its padding.
     int bodyTop() const;
     int controlRowTop() const;
-    void setControlRowVisible(bool visible);
+    // Along a timing the row comes in from the page's bottom edge while it
+    // fades in, and leaves the same way; without one it jumps.
+    void setControlRowVisible(bool visible, std::optional<Timing> timing = std::nullopt);
 
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void placeControlRow();
+
     NetworkHeader* header_;
     QWidget* selector_ = nullptr;
     GearMenuButton* gear_;
+    // 1: the row in place and opaque; 0: below the page and clear.
+    AnimatedValue controlRowShown_;
 };
 
 }  // namespace zembo

@@ -5,16 +5,21 @@
 #include "ui/kit/gear_menu.h"
 #include "ui/kit/period_selector.h"
 #include "ui/kit/realtime_speed_mode_switcher.h"
+#include "ui/kit/scale_fade.h"
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/zembo_empty_state.h"
 #include "ui/panel/network_header.h"
 #include "ui/speedtest/speed_gauge.h"
+#include "ui/speedtest/speed_test_result_view.h"
 #include "ui/speedtest/speed_test_start_card.h"
 #include "ui/speedtest/speed_test_start_view.h"
 #include "ui/speedtest/speed_test_start_view_model.h"
 
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zembo {
 SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry,
@@ -25,7 +30,8 @@ SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemet
       telemetry_(telemetry),
       environment_(environment),
       session_(session),
-      gearMenuActions_(std::move(gearMenuActions)) {
+      gearMenuActions_(std::move(gearMenuActions)),
+      contentHeight_(this, page.speedContentHeight(), [this] { layoutChildren(); }) {
     // The chart form is the page's own and returns to bars with each new page.
     gearMenuActions_.toggleChartStyle = [this] {
         if (page_) page_->toggleChartStyle();
@@ -67,7 +73,8 @@ std::unique_ptr<QMenu> SpeedPanel::buildGearMenu() {
 SpeedHistoryCard* SpeedPanel::historyCard() const { return qobject_cast<SpeedHistoryCard*>(contentView_); }
 
 QRect SpeedPanel::contentArea() const {
-    return {contentRect().left(), bodyTop(), contentRect().width(), page_ ? page_->speedContentHeight() : 0};
+    return {contentRect().left(), bodyTop(), contentRect().width(),
+            page_ ? static_cast<int>(std::lround(contentHeight_.value())) : 0};
 }
 
 void SpeedPanel::refresh() {
@@ -76,21 +83,32 @@ void SpeedPanel::refresh() {
     selector_->viewport()->update();
     switcher_->setSelection(page_->realtimeMode());
 
+    // Entering or leaving the speed test moves the control row and the
+    // content's height on the mode spring; every other change jumps.
+    const bool showsRealtime = page_->showsRealtimeContent();
+    const bool modeMoved = showsRealtimeContent_ && *showsRealtimeContent_ != showsRealtime;
+    showsRealtimeContent_ = showsRealtime;
+    const std::optional<Timing> modeTiming = modeMoved ? std::optional(speedModeSpring()) : std::nullopt;
+    if (contentHeight_.target() != page_->speedContentHeight()) {
+        contentHeight_.moveTo(page_->speedContentHeight(), modeTiming);
+    }
+
     const SpeedContent content = page_->content(telemetry_);
     if (!hasContent_ || content != content_ ||
         (content != SpeedContent::gauge && content != SpeedContent::speedTest &&
          page_->selectedPeriod() != contentPeriod_)) {
+        const bool swapsMode = hasContent_ && isRealtimeModeSwap(content_, content);
         content_ = content;
         contentPeriod_ = page_->selectedPeriod();
         hasContent_ = true;
-        rebuildContent();
+        rebuildContent(swapsMode);
     }
     updateFigures();
 
     // The switcher and the vertical swipe belong to Realtime; the control
     // row steps aside while the speed test shows.
     switcher_->setVisible(page_->showsModeSwitcher());
-    setControlRowVisible(page_->showsRealtimeContent());
+    setControlRowVisible(showsRealtime, modeTiming);
     if (page_->acceptsVerticalSwipes()) {
         if (!swipeMonitor_) {
             swipeMonitor_ = new PanelVerticalScrollMonitor(
@@ -109,13 +127,8 @@ void SpeedPanel::refresh() {
     update();
 }
 
-void SpeedPanel::rebuildContent() {
-    // Later, not now: the change may come from a button of the old content
-    // that is still handling its click.
-    if (contentView_) {
-        contentView_->hide();
-        contentView_->deleteLater();
-    }
+void SpeedPanel::rebuildContent(bool swapsMode) {
+    QWidget* outgoing = contentView_;
     contentView_ = nullptr;
     switch (content_) {
     case SpeedContent::gauge:
@@ -152,6 +165,15 @@ void SpeedPanel::rebuildContent() {
         break;
     }
     }
+    layoutChildren();
+    if (outgoing) {
+        // The dial and the speed test swap by scale and fade.
+        if (swapsMode) scaleFadeSwap(outgoing, contentView_, speedModeSwapTiming());
+        // Deleted later, not now: the change may come from a button of the
+        // old content that is still handling its click.
+        outgoing->hide();
+        outgoing->deleteLater();
+    }
     contentView_->show();
     // The switcher stays above whatever the content is.
     switcher_->raise();
@@ -176,6 +198,13 @@ void SpeedPanel::updateFigures() {
 
 void SpeedPanel::layoutChildren() {
     const QRect area = contentArea();
+    switcher_->move(width() - kSwitcherTrailingPadding - switcher_->width(), (height() - switcher_->height()) / 2);
+    if (auto* speedTest = qobject_cast<SpeedTestStartView*>(contentView_)) {
+        // The result's buttons stay clear of the switcher laid over the
+        // page's right edge.
+        const int covered = switcher_->isVisibleTo(this) ? area.right() + 1 - switcher_->x() + kSwitcherClearance : 0;
+        speedTest->resultView()->setTrailingReserve(std::max(0, covered));
+    }
     if (contentView_) {
         if (content_ == SpeedContent::gauge) {
             // The dial's ring reaches above its frame.
@@ -185,7 +214,6 @@ void SpeedPanel::layoutChildren() {
             contentView_->setGeometry(area.adjusted(0, topPadding, 0, 0));
         }
     }
-    switcher_->move(width() - kSwitcherTrailingPadding - switcher_->width(), (height() - switcher_->height()) / 2);
     if (swipeMonitor_) swipeMonitor_->setGeometry(rect());
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "telemetry/model/zembo_custom_range.h"
+#include "ui/kit/animated_value.h"
 #include "ui/kit/binding.h"
 #include "ui/kit/gear_menu_model.h"
 #include "ui/panel/panel_page.h"
 #include "ui/panel/speed_panel_controller.h"
 
 #include <QPointer>
+#include <optional>
 
 namespace zembo {
 
@@ -27,6 +29,8 @@ class SpeedPanel final : public PanelPage {
     Q_OBJECT
 public:
     static constexpr int kSwitcherTrailingPadding = 18;
+    // Room kept between the speed test's buttons and the mode switcher.
+    static constexpr int kSwitcherClearance = 8;
     static constexpr int kEmptyStateTopPadding = 4;
 
     // `telemetry` is read on every refresh; the session may be absent (the gallery).
@@ -49,7 +53,7 @@ protected:
     std::unique_ptr<QMenu> buildGearMenu() override;
 
 private:
-    void rebuildContent();
+    void rebuildContent(bool swapsMode);
     void updateFigures();
     void layoutChildren();
 
@@ -65,6 +69,10 @@ private:
     SpeedPeriod contentPeriod_ = SpeedPeriod::session;
     bool hasContent_ = false;
     QWidget* contentView_ = nullptr;
+    // The content area's height, moving between the dial's and the speed
+    // test's; and whether the realtime content showed at the last refresh.
+    AnimatedValue contentHeight_;
+    std::optional<bool> showsRealtimeContent_;
 };
 
 }  // namespace zembo

@@ -38,6 +38,13 @@ SpeedPanelController::SpeedPanelController(Dependencies dependencies, std::optio
 
 SpeedPanelController::~SpeedPanelController() { cancelViewedTask(); }
 
+bool isRealtimeModeSwap(SpeedContent from, SpeedContent to) {
+    auto isRealtime = [](SpeedContent content) {
+        return content == SpeedContent::gauge || content == SpeedContent::speedTest;
+    };
+    return from != to && isRealtime(from) && isRealtime(to);
+}
+
 bool SpeedPanelController::showsRealtimeContent() const {
     return selectedPeriod_ != SpeedPeriod::session || realtimeMode_ == RealtimeSpeedMode::realtime;
 }

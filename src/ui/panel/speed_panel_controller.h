@@ -2,6 +2,7 @@
 
 #include "app/zembo_notification_route.h"
 #include "telemetry/model/zembo_telemetry.h"
+#include "ui/kit/motion.h"
 #include "ui/kit/speed_mode.h"
 #include "ui/panel/panel_content.h"
 #include "ui/panel/swipe_gate.h"
@@ -26,6 +27,15 @@ inline constexpr int kSpeedPageHeight = 369;
 enum class SpeedContent { gauge, speedTest, historyChart, emptyState };
 
 EmptyStateContent speedEmptyState(SpeedPeriod period);
+
+// The motion of a change between the live dial and the speed test: the
+// control row and the content's height follow on a quick spring, and the
+// two views swap by scale and fade.
+inline Timing speedModeSpring() { return Timing::spring(0.26, 0.88); }
+inline Timing speedModeSwapTiming() { return Timing::easeInOut(0.18); }
+// Whether a change of content is one of the Realtime mode, which swaps the
+// views with that motion; the other changes replace the content at once.
+bool isRealtimeModeSwap(SpeedContent from, SpeedContent to);
 
 // The speed page's state and the decisions of its handlers: the period, the
 // Realtime mode with its switcher and vertical swipe, notification routes to

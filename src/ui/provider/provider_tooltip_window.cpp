@@ -1,5 +1,6 @@
 #include "ui/provider/provider_tooltip_window.h"
 
+#include "ui/kit/popup_companion.h"
 #include "ui/provider/provider_details_tooltip.h"
 
 namespace zembo {
@@ -15,6 +16,9 @@ ProviderTooltipWindow::ProviderTooltipWindow(const ProviderDetails& details, con
     card_ = new ProviderDetailsTooltip(details, ProviderTooltipWindowBridgeModel::kAccent, services, this);
     setFixedSize(static_cast<int>(ProviderTooltipWindowBridgeModel::kWidth),
                  static_cast<int>(ProviderTooltipWindowBridgeModel::kHeight));
+    // The panel is a popup that holds the pointer: the card's copy button
+    // and footer take their clicks back from it.
+    new PopupCompanion(this);
 }
 
 void ProviderTooltipWindow::setDetails(const ProviderDetails& details) { card_->setDetails(details); }
@@ -22,6 +26,10 @@ void ProviderTooltipWindow::setDetails(const ProviderDetails& details) { card_->
 void ProviderTooltipWindow::showAt(const QRectF& frame) {
     // The frame is used as given, also where it runs past the screen.
     move(frame.topLeft().toPoint());
+    if (isVisible()) {
+        // Already in front: raised again it would cover its own help tags.
+        return;
+    }
     show();
     raise();
 }

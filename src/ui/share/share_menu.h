@@ -21,8 +21,9 @@ QString shareMenuTitle(ShareMenuEntry entry);
 // Every entry with an image; only "Copy Text" without one.
 std::vector<ShareMenuEntry> shareMenuEntries(const ShareItems& items);
 
-// The menu opens below this rectangle of the anchor window (window
-// coordinates): a 24-point square 18 points in from the top left.
+// Without the button that asked for the share, the menu opens below this
+// rectangle of the anchor window (window coordinates): a 24-point square 18
+// points in from the top left.
 inline constexpr QRect kShareMenuAnchorRect{18, 18, 24, 24};
 
 }  // namespace zembo

@@ -1,6 +1,7 @@
 #include "ui/share/share_presenter.h"
 
 #include "ui/kit/desktop_services.h"
+#include "ui/kit/presenting_control.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,17 +26,32 @@ void QtShareDesktop::copyImage(const QString& imagePath) {
     }
 }
 
-void QtShareDesktop::saveImage(const QString& imagePath, QWidget* parent) {
+QtShareDesktop::QtShareDesktop(PicturesFolder picturesFolder) : picturesFolder_(std::move(picturesFolder)) {}
+
+QString QtShareDesktop::userPicturesFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
+std::unique_ptr<QFileDialog> QtShareDesktop::saveImageDialog(const QString& imagePath, QWidget* parent) const {
     const QFileInfo source(imagePath);
-    const QString suffix = source.suffix();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString filter = suffix == QLatin1String("jpg") ? QStringLiteral("JPEG image (*.jpg)")
-                                                           : QStringLiteral("PNG image (*.png)");
-    const QString target = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Image"),
-                                                        QDir(folder).filePath(source.fileName()), filter);
-    if (target.isEmpty()) {
+    QString folder = picturesFolder_ ? picturesFolder_() : QString();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        folder = QDir::homePath();
+    }
+    const QString filter = source.suffix() == QLatin1String("jpg") ? QStringLiteral("JPEG image (*.jpg)")
+                                                                  : QStringLiteral("PNG image (*.png)");
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Save Image"),
+                                                QDir(folder).filePath(source.fileName()), filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    return dialog;
+}
+
+void QtShareDesktop::saveImage(const QString& imagePath, QWidget* parent) {
+    const std::unique_ptr<QFileDialog> dialog = saveImageDialog(imagePath, parent);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return;
     }
+    const QString target = dialog->selectedFiles().constFirst();
     QFile in(imagePath);
     if (!in.open(QIODevice::ReadOnly)) {
         return;
@@ -60,19 +76,38 @@ QtShareDesktop& QtShareDesktop::shared() {
 MenuSharePresenter::MenuSharePresenter(ShareDesktop& desktop, AnchorWindow anchorWindow)
     : desktop_(desktop), anchorWindow_(std::move(anchorWindow)) {}
 
-QWidget* MenuSharePresenter::activeWindow() {
+QWidget* MenuSharePresenter::keyOrMainWindow() {
     if (QWidget* popup = QApplication::activePopupWidget()) {
         return popup;
     }
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog)) {
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 void MenuSharePresenter::present(const ShareItems& items, const QString& fallbackText) {
-    QWidget* anchor = anchorWindow_ ? anchorWindow_() : nullptr;
+    // The button that asked, while it is on screen; else the window's
+    // anchor rectangle.
+    QWidget* anchor = PresentingControl::current();
+    QRect anchorRect;
+    if (anchor && anchor->isVisible()) {
+        anchorRect = anchor->rect();
+    } else {
+        anchor = anchorWindow_ ? anchorWindow_() : nullptr;
+        anchorRect = kShareMenuAnchorRect;
+    }
     if (!anchor) {
         desktop_.copyText(fallbackText);
         return;
     }
+    QWidget* window = anchor->window();
     auto* menu = new QMenu(anchor);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     ShareDesktop* desktop = &desktop_;
@@ -80,7 +115,7 @@ void MenuSharePresenter::present(const ShareItems& items, const QString& fallbac
         QAction* action = menu->addAction(shareMenuTitle(entry));
         const QString text = items.text;
         const QString image = items.imagePath.value_or(QString());
-        QObject::connect(action, &QAction::triggered, menu, [desktop, entry, text, image, anchor] {
+        QObject::connect(action, &QAction::triggered, menu, [desktop, entry, text, image, window] {
             switch (entry) {
                 case ShareMenuEntry::copyText:
                     desktop->copyText(text);
@@ -89,7 +124,7 @@ void MenuSharePresenter::present(const ShareItems& items, const QString& fallbac
                     desktop->copyImage(image);
                     break;
                 case ShareMenuEntry::saveImage:
-                    desktop->saveImage(image, anchor);
+                    desktop->saveImage(image, window);
                     break;
                 case ShareMenuEntry::openImage:
                     desktop->openImage(image);
@@ -97,7 +132,7 @@ void MenuSharePresenter::present(const ShareItems& items, const QString& fallbac
             }
         });
     }
-    menu->popup(anchor->mapToGlobal(kShareMenuAnchorRect.bottomLeft() + QPoint(0, 1)));
+    menu->popup(anchor->mapToGlobal(anchorRect.bottomLeft() + QPoint(0, 1)));
 }
 
 }  // namespace zembo

@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QMenu;
 class QWidget;
 
@@ -27,11 +29,26 @@ public:
 // desktop's default application for the file.
 class QtShareDesktop final : public ShareDesktop {
 public:
+    // Where "Save Image…" starts; the user's pictures folder by default.
+    using PicturesFolder = std::function<QString()>;
+
+    explicit QtShareDesktop(PicturesFolder picturesFolder = userPicturesFolder);
+
     void copyText(const QString& text) override;
     void copyImage(const QString& imagePath) override;
     void saveImage(const QString& imagePath, QWidget* parent) override;
     void openImage(const QString& imagePath) override;
     static QtShareDesktop& shared();
+
+    // The save dialog, open at the pictures folder with the image's name.
+    // A pictures folder that does not exist yet is made (a file dialog
+    // given a missing folder opens in the working directory); one that
+    // cannot be made gives way to the home folder.
+    std::unique_ptr<QFileDialog> saveImageDialog(const QString& imagePath, QWidget* parent) const;
+    static QString userPicturesFolder();
+
+private:
+    PicturesFolder picturesFolder_;
 };
 
 // Offers a share to the user.
@@ -43,21 +60,24 @@ public:
     virtual void present(const ShareItems& items, const QString& fallbackText) = 0;
 };
 
-// Shows the share menu below the anchor rectangle of the active window and
-// returns at once; the menu acts by itself and deletes itself when closed.
-// Without a window the fallback text goes to the clipboard and nothing is
-// shown.
+// Shows the share menu and returns at once; the menu acts by itself and
+// deletes itself when closed. It hangs below the button whose click asked
+// for the share (PresentingControl) while that button is on screen, else
+// below the anchor rectangle of the window to anchor in. Without either the
+// fallback text goes to the clipboard and nothing is shown.
 class MenuSharePresenter final : public SharePresenter {
 public:
-    // The window to anchor in; by default the open popup (the panel), else
-    // the active window.
+    // The window to anchor in without a button; by default keyOrMainWindow.
     using AnchorWindow = std::function<QWidget*()>;
 
     explicit MenuSharePresenter(ShareDesktop& desktop = QtShareDesktop::shared(),
-                                AnchorWindow anchorWindow = activeWindow);
+                                AnchorWindow anchorWindow = keyOrMainWindow);
     void present(const ShareItems& items, const QString& fallbackText) override;
 
-    static QWidget* activeWindow();
+    // The open popup (the panel), else the active window, else the main
+    // window, which on this desktop is the first shown ordinary window
+    // (the settings window, say).
+    static QWidget* keyOrMainWindow();
 
 private:
     ShareDesktop& desktop_;

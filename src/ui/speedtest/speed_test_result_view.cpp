@@ -1,6 +1,7 @@
 #include "ui/speedtest/speed_test_result_view.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/presenting_control.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/round_icon_button.h"
 #include "ui/kit/theme.h"
@@ -22,11 +23,15 @@ struct Fonts {
     QFont unit = fonts::font(kUnitSize, FontWeight::heavy);
 };
 
-Layout layoutFor(double width, const Texts& texts) {
+Layout layoutFor(QSizeF size, const Texts& texts, double trailingReserve) {
     const Fonts f;
-    return speed_test_result::layout(width, QFontMetricsF(f.heading).height(), QFontMetricsF(f.amount).height(),
-                  QFontMetricsF(f.unit).height(), fonts::equalDigitsWidth(texts.download.amount, f.amount),
-                  QFontMetricsF(f.unit).horizontalAdvance(texts.download.unit));
+    Measures m;
+    m.headingLine = QFontMetricsF(f.heading).height();
+    m.amountLine = QFontMetricsF(f.amount).height();
+    m.unitLine = QFontMetricsF(f.unit).height();
+    m.amountWidth = fonts::equalDigitsWidth(texts.download.amount, f.amount);
+    m.unitWidth = QFontMetricsF(f.unit).horizontalAdvance(texts.download.unit);
+    return speed_test_result::layout(size, m, trailingReserve);
 }
 
 RoundIconButton::Look toLook(const ButtonLook& look) { return {look.symbol, look.tint, look.help}; }
@@ -53,7 +58,11 @@ SpeedTestResultView::SpeedTestResultView(const SpeedTestResult& result, bool sha
     latency_ = new SpeedTestResultMetricCard(kLatencyTitle, t.latency, kLatencyUnit, kLatencySymbol, tints.latency,
                                              kCardWidth, this);
     connect(runAgain_, &QAbstractButton::clicked, this, &SpeedTestResultView::retryRequested);
-    connect(share_, &QAbstractButton::clicked, this, &SpeedTestResultView::shareRequested);
+    connect(share_, &QAbstractButton::clicked, this, [this] {
+        // The share menu hangs from this button.
+        const PresentingControl origin(share_);
+        emit shareRequested();
+    });
     // The confirmed share symbol takes the scheme's accent.
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
         refreshShareLook(std::nullopt);
@@ -63,8 +72,18 @@ SpeedTestResultView::SpeedTestResultView(const SpeedTestResult& result, bool sha
 }
 
 QSize SpeedTestResultView::sizeHint() const {
-    const Layout l = layoutFor(350, texts(result_));
-    return {350, static_cast<int>(std::ceil(l.latencyCard.bottom() + 14))};
+    // Tall enough that nothing needs to shrink.
+    const Layout l = layoutFor(QSizeF(350, 1000), texts(result_), trailingReserve_);
+    return {350, static_cast<int>(std::ceil(l.latencyCard.bottom() + kBottomSpace))};
+}
+
+void SpeedTestResultView::setTrailingReserve(double reserve) {
+    if (reserve == trailingReserve_) {
+        return;
+    }
+    trailingReserve_ = reserve;
+    relayout();
+    update();
 }
 
 void SpeedTestResultView::setResult(const SpeedTestResult& result) {
@@ -99,8 +118,8 @@ void SpeedTestResultView::resizeEvent(QResizeEvent* event) {
 }
 
 void SpeedTestResultView::relayout() {
-    const Layout l = layoutFor(width(), texts(result_));
-    amount_->setGeometry(QRectF(l.amount.topLeft(), QSizeF(l.amount.width(), l.amount.height())).toAlignedRect());
+    const Layout l = layoutFor(size(), texts(result_), trailingReserve_);
+    amount_->setGeometry(l.amount.toAlignedRect());
     runAgain_->move(l.runAgain.topLeft().toPoint());
     share_->move(l.share.topLeft().toPoint());
     download_->move(l.downloadCard.topLeft().toPoint());
@@ -114,12 +133,11 @@ void SpeedTestResultView::paintEvent(QPaintEvent*) {
     const ColorScheme scheme = currentColorScheme();
     const Fonts f;
     const Texts t = texts(result_);
-    const Layout l = layoutFor(width(), t);
+    const Layout l = layoutFor(size(), t, trailingReserve_);
     fonts::drawFittedText(painter, l.heading, Qt::AlignLeft | Qt::AlignVCenter, kHeading, f.heading,
                           theme::color(accent(scheme), scheme));
-    QRectF unitBox = l.unit;
-    unitBox.setWidth(l.unitRoom);
-    fonts::drawFittedText(painter, unitBox, Qt::AlignLeft | Qt::AlignVCenter, t.download.unit, f.unit,
+    // The box is the unit's size at its scale, so the text fits it exactly.
+    fonts::drawFittedText(painter, l.unit, Qt::AlignLeft | Qt::AlignVCenter, t.download.unit, f.unit,
                           theme::color(ThemeColor::secondaryLabel, scheme), kUnitMinimumScale);
 }
 

@@ -37,6 +37,11 @@ public:
     // The share button's confirmation; the change moves along the timing.
     void setShareTriggered(bool triggered, std::optional<Timing> timing = std::nullopt);
 
+    // Keeps the headline row, with its buttons, this far from the right
+    // edge: a control laid over the view lies there.
+    void setTrailingReserve(double reserve);
+    double trailingReserve() const { return trailingReserve_; }
+
     RoundIconButton* runAgainButton() const { return runAgain_; }
     RoundIconButton* shareButton() const { return share_; }
     SpeedTestResultMetricCard* downloadCard() const { return download_; }
@@ -61,6 +66,7 @@ private:
 
     SpeedTestResult result_;
     bool shareTriggered_;
+    double trailingReserve_ = 0.0;
     RollingNumberText* amount_;
     RoundIconButton* runAgain_;
     RoundIconButton* share_;

@@ -1,6 +1,7 @@
 #include "ui/speedtest/speed_test_result_view_model.h"
 
 #include "ui/kit/speed_mode.h"
+#include "ui/speedtest/speed_test_result_metric_card_model.h"
 
 #include <algorithm>
 
@@ -25,36 +26,49 @@ ButtonLook shareLook(bool shareTriggered, ColorScheme scheme) {
             QStringLiteral("Share result")};
 }
 
-Layout layout(double width, double headingLine, double amountLine, double unitLine, double amountWidth,
-              double unitWidth) {
+Layout layout(QSizeF size, const Measures& m, double trailingReserve) {
     constexpr double kSpacing = 6.0;
     constexpr double kUnitTop = 42.0;
     constexpr double kButtonTop = 22.0;
     // Three gaps of 6, 8 before the first button, 4 before the second.
     constexpr double kFixed = 3 * kSpacing + 8 + kButtonDiameter + 4 + kButtonDiameter;
+    constexpr double kBelowRow = kRowBottomPadding + 2 * speed_test_metric_card::kHeight + kCardSpacing + kBottomSpace;
+    auto fit = [](double room, double natural) { return natural > room ? room / natural : 1.0; };
 
     Layout l;
-    l.heading = QRectF(0, 2, width, headingLine);
+    l.heading = QRectF(0, kHeadingTop, size.width(), m.headingLine);
     const double rowTop = l.heading.bottom();
-    const double rowHeight = std::max({amountLine, kUnitTop + unitLine, kButtonTop + kButtonDiameter});
-    auto centred = [&](double height) { return rowTop + (rowHeight - height) / 2; };
+    const double rowWidth = std::max(0.0, size.width() - trailingReserve);
+    const double rowRoom = std::max(0.0, size.height() - rowTop - kBelowRow);
 
     // The amount has the higher priority: it leaves the unit only its
     // smallest width, and shrinks (then truncates) within the rest.
-    l.amountRoom = std::max(0.0, width - kFixed - unitWidth * kUnitMinimumScale);
-    l.amount = QRectF(0, centred(amountLine), std::min(amountWidth, l.amountRoom), amountLine);
-    l.unitRoom = std::max(0.0, width - kFixed - l.amount.width());
-    l.unit = QRectF(l.amount.right() + kSpacing, centred(kUnitTop + unitLine) + kUnitTop,
-                    std::min(unitWidth, l.unitRoom), unitLine);
-    const double buttonTop = centred(kButtonTop + kButtonDiameter) + kButtonTop;
-    l.runAgain = QRectF(l.unit.right() + kSpacing + 8, buttonTop, kButtonDiameter, kButtonDiameter);
-    l.share = QRectF(l.runAgain.right() + kSpacing + 4, buttonTop, kButtonDiameter, kButtonDiameter);
+    const double amountRoom = std::max(0.0, rowWidth - kFixed - m.unitWidth * kUnitMinimumScale);
+    l.amountScale = std::clamp(std::min(fit(amountRoom, m.amountWidth), fit(rowRoom, m.amountLine)),
+                               kAmountMinimumScale, 1.0);
+    const QSizeF amount(std::min(m.amountWidth * l.amountScale, amountRoom), m.amountLine * l.amountScale);
 
-    const double cardsTop = rowTop + rowHeight + 20;
-    constexpr double kCardHeight = 64.0;
-    l.downloadCard = QRectF(0, cardsTop, kCardWidth, kCardHeight);
-    l.uploadCard = QRectF(kCardWidth + kSpacing, cardsTop, kCardWidth, kCardHeight);
-    l.latencyCard = QRectF(0, cardsTop + kCardHeight + 6, kCardWidth, kCardHeight);
+    const double unitTop = kUnitTop * l.amountScale;
+    const double unitRoom = std::max(0.0, rowWidth - kFixed - amount.width());
+    l.unitScale = std::clamp(std::min(fit(unitRoom, m.unitWidth), fit(rowRoom - unitTop, m.unitLine)),
+                             kUnitMinimumScale, 1.0);
+    const QSizeF unit(std::min(m.unitWidth * l.unitScale, unitRoom), m.unitLine * l.unitScale);
+
+    const double buttonTop = std::min(kButtonTop * l.amountScale, std::max(0.0, rowRoom - kButtonDiameter));
+    const double rowHeight = std::max({amount.height(), unitTop + unit.height(), buttonTop + kButtonDiameter});
+    auto centred = [&](double height) { return rowTop + (rowHeight - height) / 2; };
+
+    l.amount = QRectF(QPointF(0, centred(amount.height())), amount);
+    l.unit = QRectF(QPointF(l.amount.right() + kSpacing, centred(unitTop + unit.height()) + unitTop), unit);
+    const double buttonY = centred(buttonTop + kButtonDiameter) + buttonTop;
+    l.runAgain = QRectF(l.unit.right() + kSpacing + 8, buttonY, kButtonDiameter, kButtonDiameter);
+    l.share = QRectF(l.runAgain.right() + kSpacing + 4, buttonY, kButtonDiameter, kButtonDiameter);
+
+    const double cardsTop = rowTop + rowHeight + kRowBottomPadding;
+    const double cardHeight = speed_test_metric_card::kHeight;
+    l.downloadCard = QRectF(0, cardsTop, kCardWidth, cardHeight);
+    l.uploadCard = QRectF(kCardWidth + kCardSpacing, cardsTop, kCardWidth, cardHeight);
+    l.latencyCard = QRectF(0, cardsTop + cardHeight + kCardSpacing, kCardWidth, cardHeight);
     return l;
 }
 

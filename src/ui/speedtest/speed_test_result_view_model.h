@@ -55,23 +55,41 @@ ButtonLook shareLook(bool shareTriggered, ColorScheme scheme);
 
 ViewColor accent(ColorScheme scheme);
 
-// The layout in a view of the given width, from the heading's and the
-// headline's line heights and the natural widths of the headline amount and
-// unit. The amount is served first (down to 0.34 of its size), the unit
-// takes what is left (down to 0.58); the buttons keep their 38-wide frames.
+// What the layout measures of the texts, at their full sizes.
+struct Measures {
+    double headingLine = 0;
+    double amountLine = 0;
+    double unitLine = 0;
+    double amountWidth = 0;  // natural widths of the download amount and unit
+    double unitWidth = 0;
+};
+
+// The layout in a view of the given size, from top to bottom: the heading
+// (2 below the top), the headline row, 20, the Download and Upload cards, 6,
+// the Latency card, and at least 14 of free space below it. The headline row
+// takes the height all that leaves it (its natural height at most), so the
+// three cards always fit. The amount shrinks to that height and to its share
+// of the width (down to 0.34 of its size, then it is truncated); the unit
+// takes what is left of both (down to 0.58). The paddings that lower the
+// unit and the buttons to the base of the digits shrink with the digits;
+// the buttons keep their 38 x 38 frames. The row ends `trailingReserve`
+// short of the right edge, where a control laid over the view lies.
 struct Layout {
     QRectF heading;
-    QRectF amount;          // as wide as the amount is drawn
-    double amountRoom = 0;  // the width it may take
-    QRectF unit;
-    double unitRoom = 0;
+    QRectF amount;  // as large as the amount is drawn
+    double amountScale = 1;
+    QRectF unit;  // as large as the unit is drawn (its room when truncated)
+    double unitScale = 1;
     QRectF runAgain;
     QRectF share;
     QRectF downloadCard;
     QRectF uploadCard;
     QRectF latencyCard;
 };
-Layout layout(double width, double headingLine, double amountLine, double unitLine, double amountWidth,
-              double unitWidth);
+inline constexpr double kHeadingTop = 2.0;
+inline constexpr double kRowBottomPadding = 20.0;
+inline constexpr double kCardSpacing = 6.0;
+inline constexpr double kBottomSpace = 14.0;
+Layout layout(QSizeF size, const Measures& measures, double trailingReserve = 0.0);
 
 }  // namespace zembo::speed_test_result

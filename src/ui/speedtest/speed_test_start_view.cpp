@@ -1,6 +1,7 @@
 #include "ui/speedtest/speed_test_start_view.h"
 
 #include "speedtest/speed_test_session.h"
+#include "ui/kit/widget_snapshot.h"
 #include "ui/speedtest/speed_test_result_view.h"
 #include "ui/speedtest/speed_test_running_dial.h"
 #include "ui/speedtest/speed_test_start_card.h"
@@ -101,7 +102,7 @@ void SpeedTestStartView::showFace(SpeedTestFace next) {
     if (transitionAnimation_) {
         transitionAnimation_->stop();
     }
-    outgoing_ = animate ? outgoing->grab() : QPixmap();
+    outgoing_ = animate ? grabDrawn(*outgoing) : QPixmap();
     face_ = next;
     dial_->setShowsCheck(face_ == SpeedTestFace::successDial);
     for (QWidget* w : {static_cast<QWidget*>(startCard_), static_cast<QWidget*>(dial_),
@@ -151,7 +152,7 @@ void SpeedTestStartView::paintEvent(QPaintEvent*) {
     if (!outgoing_.isNull()) {
         paintScaled(outgoing_, 1.0 - (1.0 - kFaceTransitionScale) * p, 1.0 - p);
     }
-    paintScaled(widgetFor(face_)->grab(), kFaceTransitionScale + (1.0 - kFaceTransitionScale) * p, p);
+    paintScaled(grabDrawn(*widgetFor(face_)), kFaceTransitionScale + (1.0 - kFaceTransitionScale) * p, p);
 }
 
 }  // namespace zembo

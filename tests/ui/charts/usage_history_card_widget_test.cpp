@@ -1,11 +1,13 @@
 #include "ui/charts/usage_history_card.h"
 
 #include "chart_test_environment.h"
+#include "motion_probe.h"
 #include "qt_printers.h"
 #include "ui/charts/chart_tooltip_window.h"
 #include "ui/charts/usage_bar_chart.h"
 #include "ui/charts/usage_line_chart.h"
 #include "ui/kit/motion.h"
+#include "ui/kit/scale_fade.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -181,6 +183,23 @@ TEST_F(UsageHistoryCardTest, DoubleClickClearsTheHoverThenTogglesTheStyle) {
     // Bars, line, bars: the line came into view once.
     EXPECT_EQ(env.analytics.captures, (std::vector<testing::RecordingProductAnalytics::Capture>{
                                           {ZemboPostHogEvent::lineGraphViewed, {{"screen", "usage"}}}}));
+}
+
+TEST_F(UsageHistoryCardTest, ABarLineSwapShrinksTheOldChartAndGrowsTheNewOne) {
+    testing::MotionOn motion;
+    card.setStyle(SpeedChartStyle::line);
+    // The incoming chart starts small and clear; the outgoing one's picture
+    // lies over it, at full size, until the swap moves.
+    UsageLineChart* line = card.lineChart();
+    ASSERT_NE(line, nullptr);
+    auto* arriving = qobject_cast<ScaleFadeEffect*>(line->graphicsEffect());
+    ASSERT_NE(arriving, nullptr);
+    EXPECT_EQ(arriving->progress(), 0.0);
+    EXPECT_EQ(arriving->scale(), 0.985);
+    EXPECT_EQ(card.barChart(), nullptr);
+
+    EXPECT_GT(testing::finishAnimations(card), 0);
+    EXPECT_EQ(line->graphicsEffect(), nullptr);
 }
 
 TEST_F(UsageHistoryCardTest, APeriodChangeClearsTheHover) {

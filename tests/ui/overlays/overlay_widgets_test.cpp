@@ -3,6 +3,7 @@
 #include "ui/overlays/zembo_support_prompt_overlay.h"
 #include "ui/overlays/zembo_tutorial_overlay.h"
 
+#include "motion_probe.h"
 #include "render_probe.h"
 
 #include <QTest>
@@ -159,6 +160,32 @@ TEST(TutorialOverlayTest, CardByStep) {
         EXPECT_EQ(capsules[i].rect.width(), i == 2 ? 16 : 5);
         EXPECT_EQ(capsules[i].current, i == 2);
     }
+}
+
+TEST(TutorialOverlayTest, CapsulesMoveFromTheOldStepToTheNewOne) {
+    // Half-way the two capsules share the width; the row keeps its length.
+    const auto half = tutorialCapsules(S::usageProvider, S::usagePeriods, 0.5, {0, 0});
+    EXPECT_EQ(half[0].rect.width(), 10.5);
+    EXPECT_EQ(half[1].rect.width(), 10.5);
+    EXPECT_NEAR(half[1].color().alphaF(), 0.61, 1e-3);
+    EXPECT_EQ(half.back().rect.right(), tutorialCapsules(S::usagePeriods, {0, 0}).back().rect.right());
+
+    testing::MotionOn motion;
+    ZemboTutorialOverlay overlay(S::usageProvider, {}, {}, {});
+    overlay.resize(360, 420);
+    overlay.show();
+    auto wide = [&] {
+        std::vector<int> steps;
+        const auto capsules = overlay.capsules();
+        for (std::size_t i = 0; i < capsules.size(); ++i) {
+            if (capsules[i].rect.width() > 5) steps.push_back(static_cast<int>(i));
+        }
+        return steps;
+    };
+    overlay.setStep(S::usagePeriods);
+    EXPECT_EQ(wide(), std::vector<int>{0});  // the change starts where the capsules stood
+    EXPECT_GT(testing::finishAnimations(overlay), 0);
+    EXPECT_EQ(wide(), std::vector<int>{1});
 }
 
 TEST(TutorialOverlayTest, ButtonsCallTheirActionOnceAndTheDimmedAreaNothing) {

@@ -3,6 +3,7 @@
 #include "manual_scheduler.h"
 #include "recording_product_analytics.h"
 #include "qt_printers.h"
+#include "motion_probe.h"
 #include "render_probe.h"
 
 #include "gallery_registry.h"
@@ -11,6 +12,7 @@
 #include "ui/kit/panel_view_switcher_dots.h"
 #include "ui/kit/realtime_speed_mode_switcher.h"
 #include "ui/kit/rolling_number_text.h"
+#include "ui/kit/scale_fade.h"
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/stat_tile.h"
 #include "ui/kit/theme.h"
@@ -29,7 +31,10 @@
 #include "ui/share/usage_share_action.h"
 #include "ui/share/usage_share_button.h"
 #include "ui/speedtest/speed_gauge.h"
+#include "ui/speedtest/speed_test_result_metric_card.h"
+#include "ui/speedtest/speed_test_result_view.h"
 #include "ui/speedtest/speed_test_start_card.h"
+#include "ui/speedtest/speed_test_start_view.h"
 
 #include <QApplication>
 #include <QTest>
@@ -173,6 +178,81 @@ TEST(SpeedPanelWidget, RealtimeControlsStepAsideForTheSpeedTest) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->content(), SpeedContent::gauge);
     EXPECT_EQ(page->verticalSwipeMonitor(), nullptr);
+}
+
+TEST(SpeedPanelWidget, AModeChangeMovesTheRowAndTheHeightAndSwapsTheViews) {
+    PanelWindow w(sessionWithTraffic(), ZemboPanelView::speed);
+    SpeedPanel* page = w.root->speedPanel();
+    ASSERT_NE(page, nullptr);
+    const QRect rowPlace = page->periodSelector()->geometry();
+    testing::MotionOn motion;
+
+    w.controller().speedPage()->selectRealtimeMode(RealtimeSpeedMode::speedTest);
+    // The change starts from the dial's page; the speed test arrives small and clear.
+    EXPECT_EQ(page->contentArea().height(), 190);
+    EXPECT_TRUE(page->periodSelector()->isVisible());
+    auto* arriving = qobject_cast<ScaleFadeEffect*>(page->contentView()->graphicsEffect());
+    ASSERT_NE(arriving, nullptr);
+    EXPECT_EQ(arriving->progress(), 0.0);
+    EXPECT_GT(testing::finishAnimations(*w.root), 0);
+    EXPECT_EQ(page->contentArea().height(), 236);
+    EXPECT_FALSE(page->periodSelector()->isVisible());
+    EXPECT_FALSE(page->gearMenu()->isVisible());
+    EXPECT_EQ(page->contentView()->graphicsEffect(), nullptr);
+
+    w.controller().speedPage()->selectRealtimeMode(RealtimeSpeedMode::realtime);
+    EXPECT_EQ(page->contentArea().height(), 236);
+    EXPECT_NE(qobject_cast<ScaleFadeEffect*>(page->contentView()->graphicsEffect()), nullptr);
+    EXPECT_GT(testing::finishAnimations(*w.root), 0);
+    EXPECT_EQ(page->contentArea().height(), 190);
+    EXPECT_TRUE(page->periodSelector()->isVisible());
+    EXPECT_EQ(page->periodSelector()->geometry(), rowPlace);
+    EXPECT_EQ(page->periodSelector()->graphicsEffect(), nullptr);
+    EXPECT_EQ(page->contentView()->graphicsEffect(), nullptr);
+
+    // Other content changes are not the mode's: they happen at once.
+    w.controller().speedPage()->setSelectedPeriod(SpeedPeriod::today);
+    EXPECT_EQ(page->contentView()->graphicsEffect(), nullptr);
+}
+
+// A finished test on the page at its real size (the gallery's state): the
+// result shows all three cards, and every point of its buttons reaches the
+// button, none the mode switcher laid over the page.
+TEST(SpeedPanelWidget, AFinishedTestFitsThePageAndItsButtonsAreClearOfTheSwitcher) {
+    const gallery::State* state = gallery::registry().find(QStringLiteral("panel/speed-session-result"));
+    ASSERT_NE(state, nullptr);
+    const std::unique_ptr<QWidget> made = state->make();
+    auto& root = static_cast<MenuBarPanel&>(*made);
+    root.show();
+    EXPECT_EQ(root.size(), state->size);
+    SpeedPanel* page = root.speedPanel();
+    ASSERT_NE(page, nullptr);
+    auto* speedTest = qobject_cast<SpeedTestStartView*>(page->contentView());
+    ASSERT_NE(speedTest, nullptr);
+    SpeedTestResultView* result = speedTest->resultView();
+    ASSERT_TRUE(result->isVisible());
+    const QRect area = page->contentArea();
+    EXPECT_EQ(area.size(), QSize(338, 236));
+
+    auto onRoot = [&](QWidget* widget) { return QRect(widget->mapTo(&root, QPoint(0, 0)), widget->size()); };
+    for (QWidget* card : {static_cast<QWidget*>(result->downloadCard()), static_cast<QWidget*>(result->uploadCard()),
+                          static_cast<QWidget*>(result->latencyCard())}) {
+        EXPECT_TRUE(onRoot(page).contains(onRoot(card)));
+        EXPECT_TRUE(QRect(page->mapTo(&root, area.topLeft()), area.size()).contains(onRoot(card)));
+    }
+    for (QWidget* button : {static_cast<QWidget*>(result->runAgainButton()),
+                            static_cast<QWidget*>(result->shareButton())}) {
+        const QRect r = onRoot(button);
+        for (const QPoint point : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()}) {
+            QWidget* hit = root.childAt(point);
+            EXPECT_TRUE(hit == button || button->isAncestorOf(hit)) << point.x() << "," << point.y();
+        }
+    }
+    // A click on the upper edge of the share button, as the desktop delivers
+    // it: it shares, and the page stays on the test.
+    QTest::mouseClick(root.windowHandle(), Qt::LeftButton, {}, onRoot(result->shareButton()).topLeft() + QPoint(19, 2));
+    EXPECT_TRUE(result->shareTriggered());
+    EXPECT_EQ(root.controller().speedPage()->realtimeMode(), RealtimeSpeedMode::speedTest);
 }
 
 // The titles of a gear menu as it would open now, dividers left out.

@@ -11,13 +11,16 @@
 #include "recording_product_analytics.h"
 #include "render_probe.h"
 #include "scripted_random.h"
+#include "ui/kit/companion_pointer_route.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/marquee_text.h"
 #include "ui/kit/theme.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gmock/gmock.h>
 
 namespace zembo {
@@ -155,6 +158,93 @@ TEST_F(ProviderWidgetTest, CardCopiesTheAddressAndOpensTheHomePage) {
     card.footerButton()->click();
     EXPECT_THAT(workspace.opened, ElementsAre(QUrl("https://tessivo.example/")));
     EXPECT_THAT(analytics.events(), ElementsAre(ZemboPostHogEvent::ipCopied, ZemboPostHogEvent::tessivoFooterClicked));
+}
+
+// Clicks as the desktop delivers them: to the window under the pointer,
+// which an open popup takes over.
+void clickOnScreen(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton) {
+    QWindow* handle = widget->window()->windowHandle();
+    ASSERT_TRUE(handle);
+    QTest::mouseClick(handle, button, {}, handle->mapFromGlobal(widget->mapToGlobal(local)));
+}
+
+TEST_F(ProviderWidgetTest, TheCardTakesItsOwnClicksWhileThePanelPopupIsOpen) {
+    // The panel is a popup; a chip of it lies under the card, another beside it.
+    QWidget panel(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    panel.setGeometry(100, 100, 382, 420);
+    auto* under = new KitButton(&panel);
+    under->setGeometry(40, 60, 300, 300);
+    auto* beside = new KitButton(&panel);
+    beside->setGeometry(0, 380, 80, 30);
+    QSignalSpy underClicks(under, &QAbstractButton::clicked);
+    QSignalSpy besideClicks(beside, &QAbstractButton::clicked);
+    panel.show();
+    ASSERT_EQ(QApplication::activePopupWidget(), &panel);
+
+    ProviderTooltipWindow window(answered(), services());
+    window.showAt(QRectF(150, 150, 264, 252));
+    ProviderDetailsTooltip* card = window.card();
+    ASSERT_TRUE(card->copyButton()->isVisible());
+
+    clickOnScreen(card->copyButton(), QPoint(8, 8));
+    EXPECT_THAT(pasteboard.written, ElementsAre("198.51.100.4"));
+    EXPECT_TRUE(card->model().copiedIP());
+    scheduler.advance(1.25);
+    EXPECT_FALSE(card->model().copiedIP());
+
+    clickOnScreen(card->footerButton(), QPoint(30, 20));
+    EXPECT_THAT(workspace.opened, ElementsAre(QUrl("https://tessivo.example/")));
+    // A click on the card's plain surface acts on nothing behind it.
+    clickOnScreen(card, QPoint(130, 40));
+    EXPECT_EQ(underClicks.count(), 0);
+
+    // The rest of the panel keeps its clicks, and stays open.
+    clickOnScreen(beside, QPoint(40, 15));
+    EXPECT_EQ(besideClicks.count(), 1);
+    EXPECT_TRUE(panel.isVisible());
+
+    // Hidden, the card gives the place back to the panel.
+    window.hide();
+    clickOnScreen(under, QPoint(150, 150));
+    EXPECT_EQ(underClicks.count(), 1);
+}
+
+TEST(CompanionPointerRouteTest, PressesDecideWhereTheFollowingEventsGo) {
+    using Kind = CompanionPointerRoute::Kind;
+    struct Step {
+        Kind kind;
+        bool over;
+        bool held;
+        bool toCompanion;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"click on the card",
+         {{Kind::move, true, false, true}, {Kind::press, true, true, true}, {Kind::release, true, false, true}}},
+        {"press on the card, release off it",
+         {{Kind::press, true, true, true}, {Kind::move, false, true, true}, {Kind::release, false, false, true},
+          {Kind::move, false, false, false}}},
+        {"drag from the panel across the card",
+         {{Kind::press, false, true, false}, {Kind::move, true, true, false}, {Kind::release, true, false, false},
+          {Kind::move, true, false, true}}},
+        {"second button while one is down", {{Kind::press, true, true, true}, {Kind::press, false, true, true},
+                                              {Kind::release, false, true, true}, {Kind::release, false, false, true},
+                                              {Kind::press, false, true, false}}},
+        {"wheel and double click", {{Kind::wheel, true, false, true}, {Kind::wheel, false, false, false},
+                                    {Kind::doubleClick, true, true, true}, {Kind::release, false, false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompanionPointerRoute route;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& s = c.steps[i];
+            EXPECT_EQ(route.take(s.kind, s.over, s.held), s.toCompanion);
+        }
+    }
 }
 
 TEST_F(ProviderWidgetTest, TheCardsWindowNeverTakesFocus) {

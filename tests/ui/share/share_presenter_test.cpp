@@ -1,11 +1,17 @@
 #include "ui/share/share_presenter.h"
 
+#include "qt_printers.h"
+#include "ui/kit/presenting_control.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace zembo {
@@ -72,6 +78,76 @@ TEST(SharePresenterTest, MenuBelowTheAnchorOffersTextAndImage) {
     ASSERT_TRUE(menu);
     EXPECT_EQ(titles(*menu), QStringList{"Copy Text"});
     menu->close();
+}
+
+QMenu* openMenu(QWidget& window) {
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        if (menu->isVisible()) return menu;
+    }
+    return nullptr;
+}
+
+TEST(SharePresenterTest, MenuHangsFromTheButtonThatAskedWhileItIsShown) {
+    QWidget window;
+    window.resize(382, 369);
+    auto* button = new QPushButton(&window);
+    button->setGeometry(262, 131, 38, 38);
+    window.show();
+    RecordingDesktop desktop;
+    MenuSharePresenter presenter(desktop, [&] { return &window; });
+
+    struct Case {
+        const char* name;
+        bool buttonShown;
+        QPoint menuAt;
+    };
+    const Case cases[] = {
+        {"below the button", true, button->mapToGlobal(QPoint(0, 38))},
+        // The result view gave way before the share: the window's corner.
+        {"button gone", false, window.mapToGlobal(QPoint(18, 42))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        button->setVisible(c.buttonShown);
+        {
+            const PresentingControl origin(button);
+            presenter.present(kItems, kItems.text);
+        }
+        QMenu* menu = openMenu(window);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->pos(), c.menuAt);
+        menu->close();
+    }
+    EXPECT_EQ(PresentingControl::current(), nullptr);
+}
+
+TEST(SharePresenterTest, WithoutAnActiveWindowTheMainWindowAnchors) {
+    QWidget tip(nullptr, Qt::ToolTip);
+    tip.show();
+    QWidget settings;
+    settings.show();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_EQ(MenuSharePresenter::keyOrMainWindow(), &settings);
+    settings.hide();
+    EXPECT_EQ(MenuSharePresenter::keyOrMainWindow(), nullptr);
+}
+
+TEST(ShareDesktopTest, SaveImageOpensInThePicturesFolderEvenBeforeItExists) {
+    QTemporaryDir home;
+    const QString image = QStringLiteral("/run/user/0/zembo-share/Zembo-Speed-Test-X.jpg");
+    const QString pictures = home.filePath(QStringLiteral("Pictures"));
+    const auto dialog = QtShareDesktop([&] { return pictures; }).saveImageDialog(image, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), pictures);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+
+    // A folder that cannot be made (below a regular file): the home folder.
+    QFile file(home.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto fallback =
+        QtShareDesktop([&] { return home.filePath(QStringLiteral("file/Pictures")); }).saveImageDialog(image, nullptr);
+    EXPECT_EQ(fallback->directory().absolutePath(), QDir::homePath());
 }
 
 }  // namespace

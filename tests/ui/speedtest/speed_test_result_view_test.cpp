@@ -89,34 +89,51 @@ TEST(SpeedTestResultViewTest, ShareButtonConfirmsInTheSchemeAccentAndStillShares
     EXPECT_EQ(view.shareButton()->look().tint, ViewColor::fixed(speedAccentLime()));
 }
 
-// A headline too wide for the row shrinks (then truncates); the buttons
-// keep their frames inside the view.
-TEST(SpeedTestResultViewTest, WideHeadlineShrinksBeforeTheButtons) {
-    const Layout narrow = layout(300, 16, 136, 28, 500, 60);
-    EXPECT_NEAR(narrow.amountRoom, 300 - 106 - 60 * 0.58, 1e-9);
-    EXPECT_EQ(narrow.amount.width(), narrow.amountRoom);
+// A headline too wide or too tall for its room shrinks (then truncates);
+// the buttons keep their frames, and the three cards always fit.
+TEST(SpeedTestResultViewTest, HeadlineShrinksSoTheButtonsAndTheCardsFit) {
+    const Layout narrow = layout(QSizeF(300, 1000), Measures{16, 136, 28, 500, 60});
+    EXPECT_DOUBLE_EQ(narrow.amountScale, 0.34);
+    EXPECT_NEAR(narrow.amount.width(), 300 - 106 - 60 * 0.58, 1e-9);  // truncated at its smallest
     // The unit keeps its smallest width and the row ends at the view's edge.
     EXPECT_NEAR(narrow.unit.width(), 60 * 0.58, 1e-9);
     EXPECT_NEAR(narrow.share.right(), 300, 1e-9);
     EXPECT_EQ(narrow.runAgain.size(), QSizeF(38, 38));
     EXPECT_EQ(narrow.share.size(), QSizeF(38, 38));
 
-    const Layout roomy = layout(360, 16, 136, 28, 150, 50);
-    EXPECT_EQ(roomy.amount.width(), 150);
+    const Layout roomy = layout(QSizeF(360, 1000), Measures{16, 136, 28, 150, 50});
+    EXPECT_EQ(roomy.amount.size(), QSizeF(150, 136));
     EXPECT_EQ(roomy.unit.width(), 50);
     EXPECT_EQ(roomy.unit.left(), 156);
     EXPECT_EQ(roomy.runAgain.left(), 50 + 156 + 14);
     EXPECT_EQ(roomy.share.left(), roomy.runAgain.right() + 10);
     // Cards: two in a row 6 apart, latency below, all 136 x 64.
+    EXPECT_EQ(roomy.downloadCard.top(), roomy.amount.bottom() + 20);
     EXPECT_EQ(roomy.uploadCard.left(), 142);
     EXPECT_EQ(roomy.latencyCard.top(), roomy.downloadCard.bottom() + 6);
     EXPECT_EQ(roomy.latencyCard.size(), QSizeF(136, 64));
+
+    // The panel's speed-test area, with the mode switcher over its right 38:
+    // the digits shrink to the height left over, the unit and the buttons
+    // come up with them, and the Latency card and the free space fit.
+    const Layout panel = layout(QSizeF(338, 236), Measures{16, 136, 28, 200, 60}, 38);
+    EXPECT_NEAR(panel.amountScale, (236 - 18 - 168) / 136.0, 1e-9);
+    EXPECT_NEAR(panel.amount.width(), 200 * panel.amountScale, 1e-9);
+    EXPECT_DOUBLE_EQ(panel.unitScale, 1.0);
+    EXPECT_GT(panel.unit.top(), panel.amount.top());
+    EXPECT_LE(panel.unit.bottom(), panel.amount.bottom());
+    EXPECT_GE(panel.share.top(), panel.heading.bottom());
+    EXPECT_LE(panel.share.bottom() + 20, panel.downloadCard.top());
+    EXPECT_LE(panel.share.right(), 300);
+    EXPECT_NEAR(panel.latencyCard.bottom() + 14, 236, 1e-9);
 
     SpeedTestResultView view({123456789, 1, 1, 0, Date(0)});
     view.resize(300, 330);
     view.show();
     EXPECT_LE(view.shareButton()->geometry().right(), 300);
     EXPECT_EQ(view.shareButton()->size(), QSize(38, 38));
+    view.setTrailingReserve(40);
+    EXPECT_LE(view.shareButton()->geometry().right(), 260);
 }
 
 TEST(SpeedTestResultViewTest, MetricCardBackgroundFollowsTheScheme) {

@@ -4,6 +4,7 @@
 
 #include "fake_clock.h"
 #include "manual_scheduler.h"
+#include "motion_probe.h"
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace zembo {
 namespace {
@@ -151,6 +153,45 @@ TEST(SpeedTestStartViewTest, FailureClearAndRestoreMoveTheFace) {
     EXPECT_EQ(w.view.face(), SpeedTestFace::startCard);
     w.session.setSpeedTestPhase(SpeedTestPhase::complete);
     EXPECT_EQ(w.view.face(), SpeedTestFace::startCard);
+    EXPECT_EQ(w.shown(), w.view.startCard());
+}
+
+TEST(SpeedTestStartViewTest, AFaceSwapDrawsNothingBehindTheFaces) {
+    CardWorld w;
+    testing::MotionOn motion;
+    // A point where no face draws: the card must stay clear there in every
+    // frame of a swap, over whatever the page is.
+    const QPointF clear(3, 3);
+    auto swapFrames = [&](const char* name) {
+        SCOPED_TRACE(name);
+        QVariantAnimation* swap = nullptr;
+        for (auto* animation : w.view.findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (animation->state() == QAbstractAnimation::Running) swap = animation;
+        }
+        ASSERT_TRUE(swap);
+        for (const double share : {0.0, 0.5}) {
+            swap->setCurrentTime(static_cast<int>(swap->duration() * share));
+            QImage frame(w.view.size(), QImage::Format_ARGB32_Premultiplied);
+            frame.fill(Qt::transparent);
+            w.view.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+            EXPECT_EQ(testing::pixelAt(frame, clear).alpha(), 0) << share;
+        }
+        swap->setCurrentTime(swap->duration());
+    };
+
+    w.pressStart();
+    EXPECT_EQ(w.view.face(), SpeedTestFace::runningDial);
+    swapFrames("Start pressed");
+
+    // A failure holds the dial for a second, then the start card returns.
+    w.scheduler.runPosted();
+    w.engine.finishLatency({});
+    w.scheduler.runPosted();
+    w.engine.finishDownload({0.0, SpeedTestError::cannotLoadFromNetwork});
+    w.scheduler.runPosted();
+    w.scheduler.advance(1.0);
+    EXPECT_EQ(w.view.face(), SpeedTestFace::startCard);
+    swapFrames("failure back to idle");
     EXPECT_EQ(w.shown(), w.view.startCard());
 }
 
