@@ -9,6 +9,7 @@
 #include "ui/kit/kit_button.h"
 #include "ui/kit/marquee_text.h"
 #include "ui/kit/panel_view_switcher_dots.h"
+#include "ui/kit/period_selector.h"
 #include "ui/kit/realtime_speed_mode_switcher.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/scroll_gesture_monitor.h"
@@ -21,6 +22,7 @@
 #include "ui/panel/network_header.h"
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
+#include "ui/charts/breakdown_panel.h"
 #include "ui/provider/carrier_pill.h"
 #include "ui/charts/usage_history_card.h"
 #include "ui/kit/gear_menu.h"
@@ -309,6 +311,32 @@ TEST(PanelRoot, SwipesStepThroughThePagesAndThePanelTakesEachPagesSize) {
     EXPECT_EQ(w.root->swipeMonitor(), nullptr);
     w.controller().setSupportPromptPresented(false);
     EXPECT_NE(w.root->swipeMonitor(), nullptr);
+}
+
+TEST(PanelRoot, EachPageShowsTheChipOfASelectionMadeElsewhere) {
+    // Whether the chip at index lies whole in its strip's visible part.
+    auto chipShown = [](QWidget* strip, int index) {
+        const auto* chips = qobject_cast<PeriodSelectorStrip*>(strip);
+        if (!chips) return false;
+        const QRectF chip = chips->chipRects()[static_cast<std::size_t>(index)];
+        return chip.left() >= chips->scrollOffset() &&
+               chip.right() <= chips->scrollOffset() + chips->viewport()->width();
+    };
+    PanelWindow w(sessionWithTraffic(UsagePeriod::thisYear));  // a restored selection
+    EXPECT_TRUE(chipShown(w.root->usagePage()->periodSelector(), 11));
+    w.selectPeriod(UsagePeriod::session);  // a notification route, "Show today"...
+    EXPECT_TRUE(chipShown(w.root->usagePage()->periodSelector(), 0));
+
+    w.controller().switchPanel(ZemboPanelView::speed);
+    w.scheduler.runPosted();
+    w.controller().speedPage()->setSelectedPeriod(SpeedPeriod::thisYear);
+    EXPECT_TRUE(chipShown(w.root->speedPanel()->periodSelector(), 9));
+
+    w.controller().switchPanel(ZemboPanelView::breakdown);
+    w.scheduler.runPosted();
+    ASSERT_NE(w.root->breakdownPanel(), nullptr);
+    w.root->breakdownPanel()->selectPeriod(BreakdownPeriod::thisYear);
+    EXPECT_TRUE(chipShown(w.root->breakdownPanel()->periodSelector(), 8));
 }
 
 TEST(PanelRoot, ShowingAndHidingTheWindowIsThePagesAppearance) {
