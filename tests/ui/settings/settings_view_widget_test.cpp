@@ -124,6 +124,15 @@ TEST_F(SettingsViewTest, SupportCardStaysAtTheFootAndItsButtonReportsThenOpens) 
     EXPECT_TRUE(colorNear(pixelAt(image, QPointF(button.left() + 20, button.center().y())), QColor(30, 30, 30)));
 }
 
+TEST(SettingsSupportCardTest, WithoutASupportPageTheCardIsLeftOut) {
+    testing::SettingsFixture f;
+    ZemboSettingsViewModel::Dependencies dependencies = f.dependencies();
+    dependencies.openSupportPage = nullptr;
+    ZemboSettingsView view(std::move(dependencies));
+    view.show();
+    EXPECT_FALSE(view.sidebar()->supportCard()->isVisible());
+}
+
 TEST_F(SettingsViewTest, RowsKeepTheirControlColumnAndAlignByTheirDetail) {
     render();
     ZemboSettingsRow* withDetail = row("Launch Zembo at login");
