@@ -213,6 +213,26 @@ TEST_F(SettingsViewTest, PopupMenusWriteEveryChoiceAndControlsKeepThemselvesAcro
     EXPECT_EQ(f.defaults.integerValue(ks::quietHoursStartHour), 5);
 }
 
+TEST_F(SettingsViewTest, PopupMenusOpenInTheSchemeTheAppearanceSettingPicks) {
+    testing::SchemeScope restore(currentColorScheme());
+    Appearance::shared().follow(f.defaults);
+    render();
+    auto* popup = control<ZemboSettingsPopup>("Appearance");
+    // The window colour of the menu the popup button opens.
+    auto menuBackground = [&] {
+        QTest::mouseClick(popup, Qt::LeftButton);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return QColor();
+        const QColor background = menu->palette().color(QPalette::Window);
+        menu->close();
+        return background;
+    };
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        f.defaults.setString(ks::appearance, scheme == ColorScheme::dark ? "dark" : "light");
+        EXPECT_EQ(menuBackground(), theme::color(ThemeColor::windowBackground, scheme));
+    }
+}
+
 TEST(SettingsPopupWidgetTest, ChoosingTheSelectedEntryStillWritesThroughTheBinding) {
     QStringList writes;
     QString stored = "light";
