@@ -24,6 +24,7 @@
 #include "ui/panel/usage_page.h"
 #include "ui/charts/breakdown_panel.h"
 #include "ui/provider/carrier_pill.h"
+#include "ui/provider/provider_logo_badge.h"
 #include "ui/charts/usage_history_card.h"
 #include "ui/kit/gear_menu.h"
 #include "ui/overlays/zembo_support_prompt_overlay.h"
@@ -423,6 +424,22 @@ TEST(PanelOverlays, TheSupportPromptLiesAboveEverythingAndItsButtonsAnswer) {
         EXPECT_EQ(w.analytics.count(row.event), 1u);
         EXPECT_EQ(w.defaults.boolOr(keys::supportPrompt::suppressed, false), row.suppresses);
     }
+}
+
+TEST(PanelGallery, EveryStateNamesTheProviderAsTheStoreGivesIt) {
+    int pills = 0;
+    for (const gallery::State& state : gallery::registry().states()) {
+        if (!state.name.startsWith(QLatin1String("panel/"))) continue;
+        SCOPED_TRACE(qPrintable(state.name));
+        const std::unique_ptr<QWidget> widget = state.make();
+        for (const CarrierPill* pill : widget->findChildren<CarrierPill*>()) {
+            if (!pill->isVisibleTo(widget.get())) continue;  // disconnected: no pill shows
+            ++pills;
+            EXPECT_EQ(pill->model().displayName(), "Example Fiber");
+            EXPECT_EQ(pill->badge()->model().fallbackCharacter(), "E");
+        }
+    }
+    EXPECT_GT(pills, 0);
 }
 
 TEST(NetworkHeaderWidget, NameIsPlainTextAndThePillOnlyShowsWhileConnected) {
