@@ -1,5 +1,6 @@
 #include "ui/provider/provider_tooltip_window.h"
 
+#include "ui/kit/window_shape.h"
 #include "ui/provider/provider_details_tooltip.h"
 
 namespace zembo {
@@ -15,6 +16,7 @@ ProviderTooltipWindow::ProviderTooltipWindow(const ProviderDetails& details, con
     card_ = new ProviderDetailsTooltip(details, ProviderTooltipWindowBridgeModel::kAccent, services, this);
     setFixedSize(static_cast<int>(ProviderTooltipWindowBridgeModel::kWidth),
                  static_cast<int>(ProviderTooltipWindowBridgeModel::kHeight));
+    keepRoundedCorners(this, ProviderDetailsTooltipModel::kCornerRadius);
 }
 
 void ProviderTooltipWindow::setDetails(const ProviderDetails& details) { card_->setDetails(details); }
