@@ -88,6 +88,15 @@ protected:
                                                range = r;
                                                writes.push_back("range");
                                            }};
+
+    // A speed selector 300 points wide, filling the window, on screen.
+    SpeedPeriodSelector& shownInWindow(QWidget& window) {
+        auto& selector = *new SpeedPeriodSelector(selectionBinding, rangeBinding, &window, environment);
+        window.resize(300, 36);
+        selector.setGeometry(0, 0, 300, 36);
+        window.show();
+        return selector;
+    }
 };
 
 TEST_F(SelectorWidgetTest, ApplyInThePopoverWritesTheRangeThenSelectsCustom) {
@@ -128,10 +137,7 @@ TEST_F(SelectorWidgetTest, AClickOutsideOrCancelChangesNothing) {
 
 TEST_F(SelectorWidgetTest, ChipsScrollSidewaysInsideTheCapsuleAndClicksSelect) {
     QWidget window;
-    auto& selector = *new SpeedPeriodSelector(selectionBinding, rangeBinding, &window, environment);
-    window.resize(300, 36);
-    selector.setGeometry(0, 0, 300, 36);
-    window.show();
+    SpeedPeriodSelector& selector = shownInWindow(window);
     EXPECT_EQ(selector.height(), 36);
     EXPECT_EQ(selector.chipRects().front(), QRectF(3, 3, selector.chipRects().front().width(), 30));
     // Wider than its 300 points: a horizontal swipe over it is the strip's, not the panel's.
@@ -155,10 +161,7 @@ void wheel(QWidget& window, QPointF at, QPoint angleDelta, QPoint pixelDelta = {
 
 TEST_F(SelectorWidgetTest, AnOrdinaryWheelReachesEveryChip) {
     QWidget window;
-    auto& selector = *new SpeedPeriodSelector(selectionBinding, rangeBinding, &window, environment);
-    window.resize(300, 36);
-    selector.setGeometry(0, 0, 300, 36);
-    window.show();
+    SpeedPeriodSelector& selector = shownInWindow(window);
     const int custom = static_cast<int>(selector.chipRects().size()) - 1;
     ASSERT_FALSE(chipShown(selector, custom));
 
@@ -189,10 +192,7 @@ TEST_F(SelectorWidgetTest, AnOrdinaryWheelReachesEveryChip) {
 TEST_F(SelectorWidgetTest, ASelectionFromElsewhereScrollsIntoViewOnce) {
     selection = SpeedPeriod::custom;  // restored
     QWidget window;
-    auto& selector = *new SpeedPeriodSelector(selectionBinding, rangeBinding, &window, environment);
-    window.resize(300, 36);
-    selector.setGeometry(0, 0, 300, 36);
-    window.show();
+    SpeedPeriodSelector& selector = shownInWindow(window);
     EXPECT_TRUE(chipShown(selector, 10));
 
     selection = SpeedPeriod::session;  // "Show today", a notification route...
