@@ -52,6 +52,8 @@ ZemboTelemetry sampleTelemetry(UsagePeriod period) {
     ZemboTelemetry t;
     t.selectedPeriod = period;
     t.currentNetwork = homeWifi();
+    // As the store gives it before the provider lookup answers.
+    t.providerDetails = ProviderDetails::lookupPending(t.currentNetwork.carrier);
     t.sessionUsedGB = 0.35;
     t.sessionUsageTrendValues = {0.05, 0.12, 0.2, 0.35};
     t.lastThirtyMinutesUsedGB = 0.21;

@@ -19,10 +19,8 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
     UserDefaults* defaults = &services.defaults;
     // Every "Support Zembo" silences the prompt for good; without a support
     // page the entries are left out.
-    std::function<void()> openSupport;
-    if (supportCheckoutURL()) {
-        openSupport = [defaults] { openSupportPage(*defaults, DesktopWorkspace::shared(), supportCheckoutURL()); };
-    }
+    const std::function<void()> openSupport =
+        supportPageOpener(*defaults, DesktopWorkspace::shared(), supportCheckoutURL());
 
     GearMenuActions gearMenu;
     gearMenu.openWindow = [open = context.openSettingsWindow](const QString& id) {

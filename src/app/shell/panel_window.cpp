@@ -1,6 +1,8 @@
 #include "app/shell/panel_window.h"
 
 #include "app/panel_placement.h"
+#include "ui/kit/window_shape.h"
+#include "ui/panel/panel_page.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -20,6 +22,8 @@ PanelWindow::PanelWindow(ContentFactory makeContent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Every page is a card with these corners filling the window.
+    keepRoundedCorners(this, PanelPage::kCornerRadius);
 }
 
 PanelWindow::~PanelWindow() = default;

@@ -5,26 +5,18 @@
 #include "app/app_core.h"
 #include "app/launch_at_login.h"
 #include "app/zembo_app_state.h"
-#include "platform/app_config.h"
 #include "platform/linux/linux_desktop_programs.h"
 #include "platform/linux/linux_network_platform.h"
 #include "platform/scheduler.h"
-#include "platform/web_address.h"
 #include "ui/kit/desktop_services.h"
+#include "ui/panel/support_links.h"
+#include "ui/panel/support_prompt_record.h"
 #include "ui/settings/settings_desktop_actions.h"
 #include "ui/settings/zembo_settings_view.h"
 
 #include <QApplication>
 
 namespace zembo {
-
-void openConfiguredSupportPage() {
-    const std::optional<QString> address = AppConfig::shared().value(AppConfig::kSupportPageURL);
-    const QUrl url(address.value_or(QString()));
-    if (isAbsoluteWebAddress(url)) {
-        DesktopWorkspace::shared().openURL(url);
-    }
-}
 
 std::unique_ptr<QWidget> makeSettingsView(AppCore& core, const SceneContext& context) {
     ZemboAppState* app = &context.app;
@@ -49,7 +41,9 @@ std::unique_ptr<QWidget> makeSettingsView(AppCore& core, const SceneContext& con
                 if (launchAtLogin) launchAtLogin->setLaunchAtLogin(enabled);
             },
         .setShownInDock = context.setShownInDock,
-        .openSupportPage = &openConfiguredSupportPage,
+        // Records the choice like every "Support Zembo"; without a support
+        // page the card is left out.
+        .openSupportPage = supportPageOpener(core.defaults(), DesktopWorkspace::shared(), supportCheckoutURL()),
         .pasteboard = DesktopPasteboard::shared(),
         .workspace = DesktopWorkspace::shared(),
         .programs = LinuxDesktopPrograms::shared(),

@@ -13,7 +13,4 @@ class AppCore;
 // browser and save dialog.
 std::unique_ptr<QWidget> makeSettingsView(AppCore& core, const SceneContext& context);
 
-// Opens the support page in the browser when one is configured.
-void openConfiguredSupportPage();
-
 }  // namespace zembo

@@ -1,10 +1,12 @@
 #include "app/shell/zembo_mac_app.h"
 
 #include "app/notification_response_routing.h"
+#include "app/shell/x11_compositor.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "store/telemetry_store_interface.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/window_shape.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -32,6 +34,8 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zembo/app/app.zembo.Zembo.svg")));
     // The panel draws in the scheme the appearance setting picks.
     Appearance::shared().follow(d_.defaults);
+    // Rounded windows are cut to shape on an X screen without a compositor.
+    setCompositorProbe(&x11WindowIsComposited);
 
     connect(&statusItem_, &TrayStatusIcon::clicked, this, &ZemboMacApp::togglePanel);
     connect(&panelWindow_, &PanelWindow::opened, this, [this] { state_.panelContentAppeared(); });

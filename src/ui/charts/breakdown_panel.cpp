@@ -82,7 +82,7 @@ void BreakdownPanel::selectPeriod(BreakdownPeriod period) {
         return;
     }
     state_.selectPeriod(period);
-    selector_->viewport()->update();  // the empty state's button selects from outside the chips
+    selector_->refreshSelection();  // the empty state's button selects from outside the chips
     emit selectedPeriodChanged(period);
     refresh();
 }

@@ -2,7 +2,7 @@
 
 #include "ui/charts/history_card_model.h"
 #include "ui/charts/lane_animator.h"
-#include "ui/charts/side_scroll.h"
+#include "ui/kit/side_scroll.h"
 #include "ui/charts/speed_chart_model.h"
 
 #include <QWidget>

@@ -11,31 +11,6 @@
 namespace zembo {
 namespace {
 
-QColor opaqueOver(const QColor& top, const QColor& bottom) {
-    const double a = top.alphaF();
-    return QColor::fromRgbF(static_cast<float>(top.redF() * a + bottom.redF() * (1 - a)),
-                            static_cast<float>(top.greenF() * a + bottom.greenF() * (1 - a)),
-                            static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
-}
-
-// The menu follows the views' scheme, not only the desktop's, so that it
-// matches the panel it drops from; the selection keeps the desktop's colours.
-QPalette menuPalette(ColorScheme scheme) {
-    QPalette palette = QGuiApplication::palette();
-    const QColor background = theme::color(ThemeColor::windowBackground, scheme);
-    const QColor text = opaqueOver(theme::color(ThemeColor::label, scheme), background);
-    const QColor disabled = opaqueOver(theme::color(ThemeColor::tertiaryLabel, scheme), background);
-    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
-        palette.setColor(role, background);
-    }
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(QPalette::Active, role, text);
-        palette.setColor(QPalette::Inactive, role, text);
-        palette.setColor(QPalette::Disabled, role, disabled);
-    }
-    return palette;
-}
-
 constexpr double kSymbolSize = 14;
 
 }  // namespace
@@ -43,7 +18,8 @@ constexpr double kSymbolSize = 14;
 std::unique_ptr<QMenu> makeGearMenu(const std::vector<GearMenuEntry>& entries,
                                     std::function<void(GearMenuAction)> perform, ColorScheme scheme) {
     auto menu = std::make_unique<QMenu>();
-    menu->setPalette(menuPalette(scheme));
+    // The scheme asked for, not only the desktop's: the menu matches the panel it drops from.
+    menu->setPalette(theme::menuPalette(scheme));
     const QColor ink = menu->palette().color(QPalette::Active, QPalette::Text);
     const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     auto shared = std::make_shared<std::function<void(GearMenuAction)>>(std::move(perform));

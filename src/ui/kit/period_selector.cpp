@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -98,9 +99,23 @@ void PeriodSelectorStrip::layoutChips() {
         x += width + ps::kChipSpacing;
     }
     const double contentWidth = chipRects_.empty() ? 0.0 : chipRects_.back().right() + ps::kInset;
+    scroll_.setOverhang(contentWidth - viewport()->width());
+    // The range tells others (the panel's swipe) that the strip scrolls sideways.
     horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(contentWidth)) - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setSingleStep(20);
+}
+
+void PeriodSelectorStrip::revealSelection() {
+    const int selected = model_.selectedIndex();
+    revealedSelection_ = selected;
+    if (selected < 0 || selected >= static_cast<int>(chipRects_.size())) return;
+    const QRectF chip = chipRects_[static_cast<std::size_t>(selected)];
+    scroll_.reveal(chip.left() - ps::kInset, chip.right() + ps::kInset, viewport()->width());
+}
+
+void PeriodSelectorStrip::refreshSelection() {
+    if (model_.selectedIndex() != revealedSelection_) revealSelection();
+    viewport()->update();
 }
 
 QSize PeriodSelectorStrip::sizeHint() const {
@@ -113,6 +128,18 @@ QSize PeriodSelectorStrip::minimumSizeHint() const { return {60, static_cast<int
 void PeriodSelectorStrip::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     layoutChips();
+    // At its real width the strip shows the selection it starts with (a
+    // restored one may lie far down the list).
+    revealSelection();
+}
+
+void PeriodSelectorStrip::wheelEvent(QWheelEvent* event) {
+    if (scroll_.wheel(*event)) {
+        event->accept();
+        viewport()->update();
+    } else {
+        event->ignore();
+    }
 }
 
 void PeriodSelectorStrip::paintEvent(QPaintEvent*) {
@@ -123,7 +150,7 @@ void PeriodSelectorStrip::paintEvent(QPaintEvent*) {
     const QPainterPath track = drawing::capsule(QRectF(viewport()->rect()));
     drawing::fillPath(painter, track, theme::color(ps::trackColor(scheme), scheme));
     painter.setClipPath(track);  // chips scrolling past the ends are cut by the round ends
-    painter.translate(-horizontalScrollBar()->value(), 0);
+    painter.translate(-scroll_.offset(), 0);
     const int selected = model_.selectedIndex();
     const QFont font = chipFont();
     for (int i = 0; i < static_cast<int>(chipRects_.size()); ++i) {
@@ -142,7 +169,7 @@ void PeriodSelectorStrip::paintEvent(QPaintEvent*) {
 
 void PeriodSelectorStrip::mousePressEvent(QMouseEvent* event) {
     pressedChip_ = -1;
-    const QPointF point = event->position() + QPointF(horizontalScrollBar()->value(), 0);
+    const QPointF point = event->position() + QPointF(scroll_.offset(), 0);
     for (int i = 0; i < static_cast<int>(chipRects_.size()); ++i) {
         if (chipRects_[static_cast<std::size_t>(i)].contains(point)) pressedChip_ = i;
     }
@@ -151,14 +178,14 @@ void PeriodSelectorStrip::mousePressEvent(QMouseEvent* event) {
 
 void PeriodSelectorStrip::mouseReleaseEvent(QMouseEvent* event) {
     const int pressed = std::exchange(pressedChip_, -1);
-    const QPointF point = event->position() + QPointF(horizontalScrollBar()->value(), 0);
+    const QPointF point = event->position() + QPointF(scroll_.offset(), 0);
     if (pressed >= 0 && chipRects_[static_cast<std::size_t>(pressed)].contains(point)) tapChip(pressed);
 }
 
 void PeriodSelectorStrip::tapChip(int index) {
     model_.selectPeriod(index);
     if (model_.showsCustomPicker() && !popover_) openPicker();
-    viewport()->update();
+    refreshSelection();
 }
 
 void PeriodSelectorStrip::openPicker() {

@@ -1,19 +1,22 @@
 #pragma once
 
 #include "ui/kit/period_selector_model.h"
+#include "ui/kit/side_scroll.h"
 #include "ui/kit/zembo_custom_range_picker.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
 
+#include <optional>
+
 namespace zembo {
 
 // The period chips in a capsule track, scrolling sideways when they do not
-// fit (no scroll bars; a horizontal wheel or trackpad scrolls). A tap on a
-// chip selects its period; "Custom" opens the range picker below the strip
-// and selects Custom only when a range is applied there. Selection and
-// range belong to the caller (bindings); call update() after changing the
-// selection from outside.
+// fit (no scroll bars; any wheel or a trackpad scrolls, a plain vertical
+// wheel too). A tap on a chip selects its period; "Custom" opens the range
+// picker below the strip and selects Custom only when a range is applied
+// there. Selection and range belong to the caller (bindings); call
+// refreshSelection() after changing the selection from outside.
 class PeriodSelectorStrip : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -24,6 +27,12 @@ public:
     const PeriodSelectorModel& model() const { return model_; }
     // The chip frames in content coordinates (before scrolling).
     const std::vector<QRectF>& chipRects() const { return chipRects_; }
+    // How far the chips are scrolled left.
+    double scrollOffset() const { return scroll_.offset(); }
+    // Repaints the highlight after the selection changed from outside; a
+    // newly selected chip is scrolled into view, while an unchanged one
+    // stays where the user scrolled the strip.
+    void refreshSelection();
     // Taps chip i (as a click would).
     void tapChip(int index);
     // The open picker, while it is shown.
@@ -38,9 +47,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void layoutChips();
+    void revealSelection();
     void openPicker();
     void closePicker();
 
@@ -48,6 +59,8 @@ private:
     Binding<ZemboCustomRange> customRange_;
     RangePickerEnvironment environment_;
     std::vector<QRectF> chipRects_;
+    SideScroll scroll_;
+    std::optional<int> revealedSelection_;  // the selected chip last scrolled into view
     int pressedChip_ = -1;
     QPointer<QWidget> popover_;
     QPointer<ZemboCustomRangePicker> picker_;

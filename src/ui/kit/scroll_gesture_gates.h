@@ -30,7 +30,7 @@ inline constexpr double kScrollableSlack = 1.0;  // a document wider by at most 
 // What a monitor knows of one event.
 struct ScrollEventFacts {
     bool monitorAlive = true;     // the monitor and its view still exist
-    bool viewInWindow = true;     // the monitor view is placed in a window
+    bool viewInWindow = true;     // the monitor view shows in the visible window the event came to
     QPointF point;                // in the monitor view, origin at its BOTTOM left, y up
     QSizeF viewSize;              // the monitor view's bounds
     double dx = 0.0;

@@ -31,14 +31,17 @@ bool ScrollGestureMonitor::eventFilter(QObject* watched, QEvent* event) {
     // pointer: deciding at the window sees each event once, and consuming it
     // there keeps it from every widget.
     if (event->type() == QEvent::Wheel && watched->isWindowType()) {
-        if (handleWheel(static_cast<const QWheelEvent&>(*event))) return true;
+        if (handleWheel(static_cast<QWindow*>(watched), static_cast<const QWheelEvent&>(*event))) return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-bool ScrollGestureMonitor::handleWheel(const QWheelEvent& event) {
+bool ScrollGestureMonitor::handleWheel(const QWindow* eventWindow, const QWheelEvent& event) {
     ScrollEventFacts facts;
-    facts.viewInWindow = parentWidget() != nullptr && window()->windowHandle() != nullptr;
+    // Only while the monitor shows in a window on screen, and only for that
+    // window's own events: a hidden panel's monitors would otherwise claim
+    // wheel events of whatever window now lies where they were.
+    facts.viewInWindow = parentWidget() != nullptr && isVisible() && window()->windowHandle() == eventWindow;
     if (!facts.viewInWindow) return false;
     const QPointF local = mapFromGlobal(event.globalPosition());
     facts.point = QPointF(local.x(), height() - local.y());  // y up from the bottom edge

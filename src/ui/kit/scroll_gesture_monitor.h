@@ -7,13 +7,15 @@
 #include <functional>
 
 class QWheelEvent;
+class QWindow;
 
 namespace zembo {
 
 // An invisible widget that, while it exists, watches every wheel event of
 // the application (an application-wide event filter, installed once when it
 // is made and removed when it goes) and turns the ones that pass its gates
-// (scroll_gesture_gates.h) over its own area into callbacks. Such an event
+// (scroll_gesture_gates.h) over its own area into callbacks. It acts only
+// while it is shown in a visible window, and only on that window's events. Such an event
 // is consumed: no widget sees it. Place it over the area, usually as a
 // transparent child that fills it; it takes no mouse input itself. Callers
 // debounce: one trackpad swipe brings many events.
@@ -39,7 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool handleWheel(const QWheelEvent& event);
+    bool handleWheel(const QWindow* eventWindow, const QWheelEvent& event);
 
     ScrollGestureKind kind_;
     std::function<void(double)> onScroll_;

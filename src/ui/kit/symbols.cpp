@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -22,6 +23,7 @@ struct Entry {
     double rotation = 0;  // degrees, clockwise
     double scale = 1;     // of the icon about its centre, within its box
     bool slash = false;
+    bool unweighted = false;  // drawn at its weight already: never thickened
 };
 
 const QHash<QString, Entry>& table() {
@@ -41,6 +43,7 @@ const QHash<QString, Entry>& table() {
             Entry entry{QStringLiteral(":/zembo/symbols/%1.svg").arg(fields[1])};
             for (qsizetype i = 2; i < fields.size(); ++i) {
                 if (fields[i] == QLatin1String("slash")) entry.slash = true;
+                else if (fields[i] == QLatin1String("unweighted")) entry.unweighted = true;
                 else if (fields[i].startsWith(QLatin1String("rotate="))) entry.rotation = fields[i].mid(7).toDouble();
                 else if (fields[i].startsWith(QLatin1String("scale="))) entry.scale = fields[i].mid(6).toDouble();
             }
@@ -64,6 +67,25 @@ double thickening(const QString& name, FontWeight weight) {
     }
 }
 
+// Strikes a symbol through from top left to bottom right, clearing a gap on
+// either side of the stroke so that the stroke stays apart from the outline
+// it crosses. Drawn after any thickening: weight never closes the gap.
+void strikeThrough(QImage& shape) {
+    const double pixels = shape.width();
+    const double line = pixels * 0.085;
+    const double gap = std::max(1.0, pixels * 0.055);
+    const QPointF from(pixels * 0.14, pixels * 0.1);
+    const QPointF to(pixels * 0.86, pixels * 0.9);
+    QPainter p(&shape);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(QPen(Qt::black, line + 2 * gap, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, to);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(QPen(Qt::black, line, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, to);
+}
+
 // The symbol's coverage at a pixel size: opaque where the symbol is.
 QImage mask(const Entry& entry, int pixels, double growth) {
     QImage shape(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -77,31 +99,23 @@ QImage mask(const Entry& entry, int pixels, double growth) {
         p.scale(entry.scale, entry.scale);
         p.translate(-pixels / 2.0, -pixels / 2.0);
         renderer.render(&p, QRectF(0, 0, pixels, pixels));
-        if (entry.slash) {
-            const double line = pixels * 0.09;
-            const QPointF from(pixels * 0.12, pixels * 0.08);
-            const QPointF to(pixels * 0.88, pixels * 0.92);
-            p.resetTransform();
-            p.setCompositionMode(QPainter::CompositionMode_Clear);
-            p.setPen(QPen(Qt::black, line * 2.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(from + QPointF(line * 0.7, -line * 0.7), to + QPointF(line * 0.7, -line * 0.7));
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.setPen(QPen(Qt::black, line, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(from, to);
+    }
+    if (growth >= 0.2) {
+        // Heavier weights: the outline grown by drawing it shifted all around.
+        QImage grown(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        grown.fill(Qt::transparent);
+        QPainter p(&grown);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (int step = 0; step < 8; ++step) {
+            const double angle = step * M_PI / 4.0;
+            p.drawImage(QPointF(growth * std::cos(angle), growth * std::sin(angle)), shape);
         }
+        p.drawImage(QPointF(0, 0), shape);
+        p.end();
+        shape = grown;
     }
-    if (growth < 0.2) return shape;
-    // Heavier weights: the outline grown by drawing it shifted all around.
-    QImage grown(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    grown.fill(Qt::transparent);
-    QPainter p(&grown);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int step = 0; step < 8; ++step) {
-        const double angle = step * M_PI / 4.0;
-        p.drawImage(QPointF(growth * std::cos(angle), growth * std::sin(angle)), shape);
-    }
-    p.drawImage(QPointF(0, 0), shape);
-    return grown;
+    if (entry.slash) strikeThrough(shape);
+    return shape;
 }
 
 struct CacheKey {
@@ -120,7 +134,7 @@ QImage cachedMask(const QString& name, const Entry& entry, int pixels, FontWeigh
     const CacheKey key{name, pixels, weight};
     std::lock_guard lock(mutex);
     if (const QImage* hit = cache.object(key)) return *hit;
-    auto* made = new QImage(mask(entry, pixels, thickening(name, weight) * pixels));
+    auto* made = new QImage(mask(entry, pixels, entry.unweighted ? 0.0 : thickening(name, weight) * pixels));
     const QImage result = *made;
     cache.insert(key, made, static_cast<int>(made->sizeInBytes()));
     return result;

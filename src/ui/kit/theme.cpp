@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QWidget>
 
 #include <array>
@@ -100,6 +101,33 @@ QColor withOpacity(QColor c, double factor) {
     return c;
 }
 
+namespace {
+
+QColor opaqueOver(const QColor& top, const QColor& bottom) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(static_cast<float>(top.redF() * a + bottom.redF() * (1 - a)),
+                            static_cast<float>(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+}  // namespace
+
+QPalette menuPalette(ColorScheme scheme) {
+    QPalette palette = QGuiApplication::palette();
+    const QColor background = color(ThemeColor::windowBackground, scheme);
+    const QColor text = opaqueOver(color(ThemeColor::label, scheme), background);
+    const QColor disabled = opaqueOver(color(ThemeColor::tertiaryLabel, scheme), background);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+        palette.setColor(role, background);
+    }
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, text);
+        palette.setColor(QPalette::Inactive, role, text);
+        palette.setColor(QPalette::Disabled, role, disabled);
+    }
+    return palette;
+}
+
 }  // namespace zembo::theme
 
 namespace zembo {
@@ -143,6 +171,16 @@ void Appearance::follow(UserDefaults& defaults) {
 bool Appearance::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
         refreshFromSetting();
+    } else if (event->type() == QEvent::Show) {
+        // Menus would take the desktop's palette: a light menu over a dark
+        // window. One that set its own palette keeps it; one this gave its
+        // palette takes the scheme of the moment at each showing.
+        static constexpr const char* kThemed = "zemboSchemeMenu";
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu && (!menu->testAttribute(Qt::WA_SetPalette) || menu->property(kThemed).toBool())) {
+            menu->setPalette(theme::menuPalette(scheme_));
+            menu->setProperty(kThemed, true);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -35,6 +35,10 @@ QColor srgb(double red, double green, double blue, double opacity = 1.0);
 // The colour with its alpha multiplied by the factor.
 QColor withOpacity(QColor color, double factor);
 
+// Pop-up menus in a scheme: the window colour behind the label colour, so a
+// menu matches the surface it opens from; the selection keeps the desktop's.
+QPalette menuPalette(ColorScheme scheme);
+
 }  // namespace theme
 
 // Which scheme the views draw in, for the whole program. The panel follows
@@ -53,7 +57,8 @@ public:
     static ColorScheme schemeFor(const QString& appearanceSetting, const QPalette& palette);
 
     // Keeps the scheme in line with "Zembo.settings.appearance" of the given
-    // defaults and with the application palette, from now on.
+    // defaults and with the application palette, from now on; every pop-up
+    // menu that sets no palette of its own then opens in the scheme too.
     void follow(UserDefaults& defaults);
 
 signals:

@@ -80,7 +80,7 @@ QRect SpeedPanel::contentArea() const {
 void SpeedPanel::refresh() {
     if (!page_) return;
     header()->setNetwork(telemetry_.currentNetwork, telemetry_.providerDetails);
-    selector_->viewport()->update();
+    selector_->refreshSelection();
     switcher_->setSelection(page_->realtimeMode());
 
     // Entering or leaving the speed test moves the control row and the

@@ -86,4 +86,12 @@ void openSupportPage(UserDefaults& defaults, Workspace& workspace, const std::op
     }
 }
 
+std::function<void()> supportPageOpener(UserDefaults& defaults, Workspace& workspace,
+                                        const std::optional<QUrl>& supportCheckoutURL) {
+    if (!supportCheckoutURL || !isAbsoluteWebAddress(*supportCheckoutURL)) {
+        return {};
+    }
+    return [&defaults, &workspace, url = *supportCheckoutURL] { openSupportPage(defaults, workspace, url); };
+}
+
 }  // namespace zembo

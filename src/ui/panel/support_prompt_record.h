@@ -4,6 +4,7 @@
 #include "platform/date.h"
 
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace zembo {
@@ -50,5 +51,10 @@ void markSupportPromptShown(Date now, UserDefaults& defaults);
 // then the support page opens in the browser. Without a usable address the
 // flag is still set and nothing opens.
 void openSupportPage(UserDefaults& defaults, Workspace& workspace, const std::optional<QUrl>& supportCheckoutURL);
+
+// What every "Support Zembo" entry calls: openSupportPage with the address;
+// none without a usable address, and then the entries are left out.
+std::function<void()> supportPageOpener(UserDefaults& defaults, Workspace& workspace,
+                                        const std::optional<QUrl>& supportCheckoutURL);
 
 }  // namespace zembo

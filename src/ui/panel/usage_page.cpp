@@ -80,7 +80,7 @@ std::unique_ptr<QMenu> UsagePage::buildGearMenu() {
 void UsagePage::refresh() {
     const ZemboTelemetry& telemetry = panel_.telemetry();
     header()->setNetwork(telemetry.currentNetwork, telemetry.providerDetails);
-    selector_->viewport()->update();
+    selector_->refreshSelection();
     shareButton_->setTelemetry(telemetry);
 
     const UsageFigures figures = usageFigures(telemetry);

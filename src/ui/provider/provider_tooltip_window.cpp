@@ -1,6 +1,7 @@
 #include "ui/provider/provider_tooltip_window.h"
 
 #include "ui/kit/popup_companion.h"
+#include "ui/kit/window_shape.h"
 #include "ui/provider/provider_details_tooltip.h"
 
 namespace zembo {
@@ -19,6 +20,7 @@ ProviderTooltipWindow::ProviderTooltipWindow(const ProviderDetails& details, con
     // The panel is a popup that holds the pointer: the card's copy button
     // and footer take their clicks back from it.
     new PopupCompanion(this);
+    keepRoundedCorners(this, ProviderDetailsTooltipModel::kCornerRadius);
 }
 
 void ProviderTooltipWindow::setDetails(const ProviderDetails& details) { card_->setDetails(details); }

@@ -122,6 +122,7 @@ SettingsSidebar::SettingsSidebar(ZemboSettingsViewModel& model, QWidget* parent)
     }
     card_ = new SupportCard([this] { model_.supportButtonClicked(); }, this);
     card_->move(layout_.card.topLeft().toPoint() - QPoint(0, static_cast<int>(kHeartOverhang)));
+    card_->setHidden(!model_.offersSupport());
     connect(&model_, &ZemboSettingsViewModel::pageChanged, this, [this] {
         for (KitButton* button : buttons_) button->update();
     });

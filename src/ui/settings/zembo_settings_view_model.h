@@ -64,7 +64,8 @@ public:
         std::function<void(bool)> setLaunchAtLogin;
         // Shows the program in the task bar ("in the Dock") or not, at once.
         std::function<void(bool)> setShownInDock;
-        // Records the support click and opens the support page.
+        // Records the support click and opens the support page; none
+        // without a support page, and then the support card is left out.
         std::function<void()> openSupportPage;
         Pasteboard& pasteboard;
         Workspace& workspace;
@@ -158,6 +159,8 @@ public:
     void openDataFolder();
     void openURLString(const QString& address);
     void supportButtonClicked();
+    // Whether there is a support page to open: the card shows only then.
+    bool offersSupport() const { return static_cast<bool>(d_.openSupportPage); }
     void requestLocationPermission();
     void requestNotificationPermission();
     void clearLastSpeedTestResult();

@@ -13,6 +13,7 @@
 #include "platform/user_defaults.h"
 #include "qt_printers.h"
 #include "scripted_login_item_service.h"
+#include "ui/panel/support_links.h"
 #include "ui/settings/settings_controls.h"
 #include "ui/settings/zembo_settings_view.h"
 
@@ -78,6 +79,14 @@ TEST_F(SettingsSceneTest, TheSettingsWindowShowsTheSettingsViewAtItsFixedSize) {
     EXPECT_EQ(view.size(), QSize(940, 660));
     EXPECT_EQ(app->settingsWindow().size(), QSize(940, 660));
     EXPECT_EQ(view.model().selectedSection(), ZemboSettingsSection::general);
+}
+
+TEST_F(SettingsSceneTest, WithoutASupportPageTheSupportCardIsLeftOut) {
+    // The tests configure no support page, as a build without one.
+    ASSERT_FALSE(supportCheckoutURL());
+    ZemboSettingsView& view = openSettings();
+    EXPECT_FALSE(view.sidebar()->supportCard()->isVisible());
+    EXPECT_TRUE(view.sidebar()->sectionButton(ZemboSettingsSection::general)->isVisible());
 }
 
 TEST_F(SettingsSceneTest, SwitchesReachTheLoginItemTheTaskBarAndThePermissionStandIns) {

@@ -1,6 +1,8 @@
 #include "app/shell/panel_window.h"
 #include "app/shell/settings_window.h"
 #include "ui/kit/panel_window.h"
+#include "ui/kit/window_shape.h"
+#include "ui/provider/provider_tooltip_window.h"
 
 #include "qt_printers.h"
 
@@ -93,6 +95,25 @@ TEST(PanelWindowTest, WithoutIconGeometryOpensAtTheCursor) {
     const QPoint cursor(area.center().x(), area.bottom() - 10);
     window.open(QRect(), cursor);
     EXPECT_EQ(window.pos(), QPoint(cursor.x() - 180, cursor.y() - 4 - 358));
+}
+
+TEST(PanelWindowTest, WithoutACompositorThePanelAndTheDetailsCardKeepTheirRoundedCorners) {
+    setCompositorProbe([](QWidget*) { return false; });
+    Contents contents;
+    PanelWindow panel([&] { return contents.make(QSize(360, 358)); });
+    panel.open(QRect(900, 0, 24, 24), QPoint());
+    ProviderTooltipWindow card(ProviderDetails::lookupPending(QStringLiteral("Example Fiber")),
+                               ProviderViewServices::standard());
+    card.showAt(QRectF(100, 100, card.width(), card.height()));
+    for (QWidget* window : {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&card)}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        const QRegion shape = window->mask();
+        EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+        EXPECT_FALSE(shape.contains(QPoint(window->width() - 1, window->height() - 1)));
+        EXPECT_TRUE(shape.contains(QPoint(window->width() / 2, 0)));
+        EXPECT_TRUE(shape.contains(window->rect().center()));
+    }
+    setCompositorProbe({});
 }
 
 TEST(SettingsWindowTest, KeptWhenClosedAndCentredWhenShown) {

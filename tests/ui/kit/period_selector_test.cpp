@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -87,6 +88,15 @@ protected:
                                                range = r;
                                                writes.push_back("range");
                                            }};
+
+    // A speed selector 300 points wide, filling the window, on screen.
+    SpeedPeriodSelector& shownInWindow(QWidget& window) {
+        auto& selector = *new SpeedPeriodSelector(selectionBinding, rangeBinding, &window, environment);
+        window.resize(300, 36);
+        selector.setGeometry(0, 0, 300, 36);
+        window.show();
+        return selector;
+    }
 };
 
 TEST_F(SelectorWidgetTest, ApplyInThePopoverWritesTheRangeThenSelectsCustom) {
@@ -127,16 +137,76 @@ TEST_F(SelectorWidgetTest, AClickOutsideOrCancelChangesNothing) {
 
 TEST_F(SelectorWidgetTest, ChipsScrollSidewaysInsideTheCapsuleAndClicksSelect) {
     QWidget window;
-    auto& selector = *new SpeedPeriodSelector(selectionBinding, rangeBinding, &window, environment);
-    window.resize(300, 36);
-    selector.setGeometry(0, 0, 300, 36);
-    window.show();
+    SpeedPeriodSelector& selector = shownInWindow(window);
     EXPECT_EQ(selector.height(), 36);
     EXPECT_EQ(selector.chipRects().front(), QRectF(3, 3, selector.chipRects().front().width(), 30));
     // Wider than its 300 points: a horizontal swipe over it is the strip's, not the panel's.
     EXPECT_TRUE(isOverHorizontalScrollArea(&window, QPointF(150, 18)));
     QTest::mouseClick(selector.viewport(), Qt::LeftButton, {}, selector.chipRects()[0].center().toPoint());
     EXPECT_EQ(selection, SpeedPeriod::session);
+}
+
+// Whether chip i lies whole inside the strip's visible part.
+bool chipShown(const PeriodSelectorStrip& strip, int index) {
+    const QRectF chip = strip.chipRects()[static_cast<std::size_t>(index)];
+    return chip.left() >= strip.scrollOffset() && chip.right() <= strip.scrollOffset() + strip.viewport()->width();
+}
+
+// A wheel event at a point of the window, delivered as the platform does.
+void wheel(QWidget& window, QPointF at, QPoint angleDelta, QPoint pixelDelta = {}) {
+    QWheelEvent event(at, window.mapToGlobal(at), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.windowHandle(), &event);
+}
+
+TEST_F(SelectorWidgetTest, AnOrdinaryWheelReachesEveryChip) {
+    QWidget window;
+    SpeedPeriodSelector& selector = shownInWindow(window);
+    const int custom = static_cast<int>(selector.chipRects().size()) - 1;
+    ASSERT_FALSE(chipShown(selector, custom));
+
+    struct Case {
+        const char* device;
+        QPoint towardsEnd;  // angle delta, pixel delta
+        QPoint pixels;
+    };
+    const Case cases[] = {
+        {"vertical mouse wheel", {0, -120}, {}},
+        {"horizontal wheel", {-120, 0}, {}},
+        {"touchpad swipe", {-30, 0}, {-15, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        // Back to the start, then on to the end, a notch at a time.
+        for (int i = 0; i < 60 && selector.scrollOffset() > 0; ++i) wheel(window, {150, 18}, -c.towardsEnd, -c.pixels);
+        EXPECT_EQ(selector.scrollOffset(), 0.0);
+        for (int i = 0; i < 60 && !chipShown(selector, custom); ++i) wheel(window, {150, 18}, c.towardsEnd, c.pixels);
+        EXPECT_TRUE(chipShown(selector, custom));
+    }
+    // "Custom" now takes a click where it shows.
+    const QPointF customAt = selector.chipRects().back().center() - QPointF(selector.scrollOffset(), 0);
+    QTest::mouseClick(selector.viewport(), Qt::LeftButton, {}, customAt.toPoint());
+    EXPECT_NE(selector.picker(), nullptr);
+}
+
+TEST_F(SelectorWidgetTest, ASelectionFromElsewhereScrollsIntoViewOnce) {
+    selection = SpeedPeriod::custom;  // restored
+    QWidget window;
+    SpeedPeriodSelector& selector = shownInWindow(window);
+    EXPECT_TRUE(chipShown(selector, 10));
+
+    selection = SpeedPeriod::session;  // "Show today", a notification route...
+    selector.refreshSelection();
+    EXPECT_TRUE(chipShown(selector, 0));
+    selection = SpeedPeriod::thisYear;
+    selector.refreshSelection();
+    EXPECT_TRUE(chipShown(selector, 9));
+
+    // The user scrolls away; the next refresh of the same selection leaves the strip where it is.
+    for (int i = 0; i < 60 && selector.scrollOffset() > 0; ++i) wheel(window, {150, 18}, {0, 120});
+    ASSERT_EQ(selector.scrollOffset(), 0.0);
+    selector.refreshSelection();
+    EXPECT_EQ(selector.scrollOffset(), 0.0);
 }
 
 }  // namespace

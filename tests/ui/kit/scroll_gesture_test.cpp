@@ -141,6 +141,35 @@ TEST(ScrollGestureMonitorWidget, NewCallbackAndExclusionApplyToTheNextEventAndRe
     EXPECT_EQ(window.target->received, 2);
 }
 
+TEST(ScrollGestureMonitorWidget, ActsOnlyOnTheEventsOfItsOwnVisibleWindow) {
+    WheelWindow panel;
+    panel.move(200, 150);
+    // Another window lying exactly where the panel is (the settings window
+    // under a closed panel).
+    WheelWindow::Recorder other;
+    other.setGeometry(panel.geometry());
+    other.show();
+    auto wheelOther = [&](QPointF at) {
+        QWheelEvent event(at, other.mapToGlobal(at), QPoint(-12, 0), QPoint(-24, 0), Qt::NoButton, Qt::NoModifier,
+                          Qt::ScrollUpdate, false);
+        QApplication::sendEvent(other.windowHandle(), &event);
+    };
+    ASSERT_EQ(other.mapToGlobal(QPoint(150, 50)), panel.mapToGlobal(QPoint(150, 50)));
+
+    wheelOther({150, 50});  // both on screen: the other window's event is its own
+    EXPECT_TRUE(panel.swipes.empty());
+    EXPECT_EQ(other.received, 1);
+
+    panel.hide();
+    wheelOther({150, 50});
+    EXPECT_TRUE(panel.swipes.empty());
+    EXPECT_EQ(other.received, 2);
+
+    panel.show();
+    panel.wheel({150, 50}, {-12, 0});
+    EXPECT_EQ(panel.swipes, std::vector<double>{-12});
+}
+
 TEST(ScrollGestureMonitorWidget, HorizontalContentKeepsItsOwnSideways) {
     QWidget window;
     window.resize(300, 200);

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace zembo {
 namespace {
 
@@ -95,6 +97,72 @@ TEST(Symbols, HeavierWeightsCoverMore) {
     };
     EXPECT_LT(coverage(FontWeight::regular), coverage(FontWeight::semibold));
     EXPECT_LT(coverage(FontWeight::semibold), coverage(FontWeight::black));
+}
+
+// How a symbol image reads: its separate parts (groups of well-covered
+// pixels that touch, also diagonally), and the share of its well-covered
+// pixels that lie inside a solid patch (covered all around): strokes have
+// few such pixels, blobs many.
+struct InkShape {
+    int parts = 0;
+    double solidShare = 0.0;
+};
+
+InkShape inkShape(const QImage& image) {
+    const int w = image.width();
+    const int h = image.height();
+    auto inked = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && image.pixelColor(x, y).alpha() >= 128; };
+    std::vector<char> seen(static_cast<std::size_t>(w * h), 0);
+    InkShape shape;
+    int covered = 0;
+    int solid = 0;
+    for (int y0 = 0; y0 < h; ++y0) {
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (!inked(x0, y0)) continue;
+            ++covered;
+            bool surrounded = true;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) surrounded = surrounded && inked(x0 + dx, y0 + dy);
+            }
+            solid += surrounded;
+            if (seen[static_cast<std::size_t>(y0 * w + x0)]) continue;
+            ++shape.parts;
+            std::vector<QPoint> stack{{x0, y0}};
+            seen[static_cast<std::size_t>(y0 * w + x0)] = 1;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int x = p.x() + dx;
+                        const int y = p.y() + dy;
+                        if (!inked(x, y) || seen[static_cast<std::size_t>(y * w + x)]) continue;
+                        seen[static_cast<std::size_t>(y * w + x)] = 1;
+                        stack.push_back({x, y});
+                    }
+                }
+            }
+        }
+    }
+    shape.solidShare = covered > 0 ? static_cast<double>(solid) / covered : 0.0;
+    return shape;
+}
+
+// Struck-through symbols at the sizes the empty states' tiles (18) and the
+// network header (14) draw them, bold: the slash and the outline on either
+// side of it stay apart, in strokes rather than blobs.
+TEST(Symbols, SlashedSymbolsStayApartInStrokesAtTheirSizes) {
+    for (const char* name : {"wifi.slash", "antenna.radiowaves.left.and.right.slash"}) {
+        for (const double size : {14.0, 18.0}) {
+            for (const double ratio : {1.0, 2.0}) {
+                SCOPED_TRACE(::testing::Message() << name << " at " << size << " x" << ratio);
+                const InkShape shape =
+                    inkShape(symbols::image(QString::fromLatin1(name), size, FontWeight::bold, Qt::black, ratio));
+                EXPECT_GE(shape.parts, 3);
+                EXPECT_LE(shape.solidShare, 0.25);
+            }
+        }
+    }
 }
 
 }  // namespace

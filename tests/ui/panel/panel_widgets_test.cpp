@@ -10,6 +10,7 @@
 #include "ui/kit/kit_button.h"
 #include "ui/kit/marquee_text.h"
 #include "ui/kit/panel_view_switcher_dots.h"
+#include "ui/kit/period_selector.h"
 #include "ui/kit/realtime_speed_mode_switcher.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/scale_fade.h"
@@ -23,7 +24,9 @@
 #include "ui/panel/network_header.h"
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
+#include "ui/charts/breakdown_panel.h"
 #include "ui/provider/carrier_pill.h"
+#include "ui/provider/provider_logo_badge.h"
 #include "ui/charts/usage_history_card.h"
 #include "ui/kit/gear_menu.h"
 #include "ui/overlays/zembo_support_prompt_overlay.h"
@@ -391,6 +394,32 @@ TEST(PanelRoot, SwipesStepThroughThePagesAndThePanelTakesEachPagesSize) {
     EXPECT_NE(w.root->swipeMonitor(), nullptr);
 }
 
+TEST(PanelRoot, EachPageShowsTheChipOfASelectionMadeElsewhere) {
+    // Whether the chip at index lies whole in its strip's visible part.
+    auto chipShown = [](QWidget* strip, int index) {
+        const auto* chips = qobject_cast<PeriodSelectorStrip*>(strip);
+        if (!chips) return false;
+        const QRectF chip = chips->chipRects()[static_cast<std::size_t>(index)];
+        return chip.left() >= chips->scrollOffset() &&
+               chip.right() <= chips->scrollOffset() + chips->viewport()->width();
+    };
+    PanelWindow w(sessionWithTraffic(UsagePeriod::thisYear));  // a restored selection
+    EXPECT_TRUE(chipShown(w.root->usagePage()->periodSelector(), 11));
+    w.selectPeriod(UsagePeriod::session);  // a notification route, "Show today"...
+    EXPECT_TRUE(chipShown(w.root->usagePage()->periodSelector(), 0));
+
+    w.controller().switchPanel(ZemboPanelView::speed);
+    w.scheduler.runPosted();
+    w.controller().speedPage()->setSelectedPeriod(SpeedPeriod::thisYear);
+    EXPECT_TRUE(chipShown(w.root->speedPanel()->periodSelector(), 9));
+
+    w.controller().switchPanel(ZemboPanelView::breakdown);
+    w.scheduler.runPosted();
+    ASSERT_NE(w.root->breakdownPanel(), nullptr);
+    w.root->breakdownPanel()->selectPeriod(BreakdownPeriod::thisYear);
+    EXPECT_TRUE(chipShown(w.root->breakdownPanel()->periodSelector(), 8));
+}
+
 TEST(PanelRoot, ShowingAndHidingTheWindowIsThePagesAppearance) {
     PanelWindow w;
     EXPECT_EQ(w.analytics.events(), std::vector<ZemboPostHogEvent>{ZemboPostHogEvent::usageViewed});
@@ -475,6 +504,22 @@ TEST(PanelOverlays, TheSupportPromptLiesAboveEverythingAndItsButtonsAnswer) {
         EXPECT_EQ(w.analytics.count(row.event), 1u);
         EXPECT_EQ(w.defaults.boolOr(keys::supportPrompt::suppressed, false), row.suppresses);
     }
+}
+
+TEST(PanelGallery, EveryStateNamesTheProviderAsTheStoreGivesIt) {
+    int pills = 0;
+    for (const gallery::State& state : gallery::registry().states()) {
+        if (!state.name.startsWith(QLatin1String("panel/"))) continue;
+        SCOPED_TRACE(qPrintable(state.name));
+        const std::unique_ptr<QWidget> widget = state.make();
+        for (const CarrierPill* pill : widget->findChildren<CarrierPill*>()) {
+            if (!pill->isVisibleTo(widget.get())) continue;  // disconnected: no pill shows
+            ++pills;
+            EXPECT_EQ(pill->model().displayName(), "Example Fiber");
+            EXPECT_EQ(pill->badge()->model().fallbackCharacter(), "E");
+        }
+    }
+    EXPECT_GT(pills, 0);
 }
 
 TEST(NetworkHeaderWidget, NameIsPlainTextAndThePillOnlyShowsWhileConnected) {

@@ -249,6 +249,21 @@ TEST(SupportPromptRecordTest, TheSupportPageSilencesThePromptEvenWithoutAnAddres
     }
 }
 
+TEST(SupportPromptRecordTest, TheSupportEntriesOpenerRecordsTheChoiceAndExistsOnlyWithAnAddress) {
+    UserDefaults defaults;
+    testing::RecordingWorkspace workspace;
+    EXPECT_FALSE(supportPageOpener(defaults, workspace, std::nullopt));
+    EXPECT_FALSE(supportPageOpener(defaults, workspace, QUrl(QStringLiteral("file:///etc/passwd"))));
+
+    const QUrl page(QStringLiteral("https://checkout.example/l/zembo"));
+    const std::function<void()> open = supportPageOpener(defaults, workspace, page);
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(defaults.boolValue(sp::suppressed).has_value());
+    open();
+    EXPECT_EQ(defaults.boolValue(sp::suppressed), true);
+    EXPECT_EQ(workspace.opened, std::vector<QUrl>{page});
+}
+
 TEST(SupportPromptRecordTest, OnlyAnAbsoluteWebAddressIsConfigured) {
     struct Case {
         const char* text;

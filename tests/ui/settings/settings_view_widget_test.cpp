@@ -124,6 +124,15 @@ TEST_F(SettingsViewTest, SupportCardStaysAtTheFootAndItsButtonReportsThenOpens) 
     EXPECT_TRUE(colorNear(pixelAt(image, QPointF(button.left() + 20, button.center().y())), QColor(30, 30, 30)));
 }
 
+TEST(SettingsSupportCardTest, WithoutASupportPageTheCardIsLeftOut) {
+    testing::SettingsFixture f;
+    ZemboSettingsViewModel::Dependencies dependencies = f.dependencies();
+    dependencies.openSupportPage = nullptr;
+    ZemboSettingsView view(std::move(dependencies));
+    view.show();
+    EXPECT_FALSE(view.sidebar()->supportCard()->isVisible());
+}
+
 TEST_F(SettingsViewTest, RowsKeepTheirControlColumnAndAlignByTheirDetail) {
     render();
     ZemboSettingsRow* withDetail = row("Launch Zembo at login");
@@ -202,6 +211,26 @@ TEST_F(SettingsViewTest, PopupMenusWriteEveryChoiceAndControlsKeepThemselvesAcro
     EXPECT_EQ(hourMenu->actions().front()->text(), "00:00");
     hourMenu->actions()[5]->trigger();
     EXPECT_EQ(f.defaults.integerValue(ks::quietHoursStartHour), 5);
+}
+
+TEST_F(SettingsViewTest, PopupMenusOpenInTheSchemeTheAppearanceSettingPicks) {
+    testing::SchemeScope restore(currentColorScheme());
+    Appearance::shared().follow(f.defaults);
+    render();
+    auto* popup = control<ZemboSettingsPopup>("Appearance");
+    // The window colour of the menu the popup button opens.
+    auto menuBackground = [&] {
+        QTest::mouseClick(popup, Qt::LeftButton);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return QColor();
+        const QColor background = menu->palette().color(QPalette::Window);
+        menu->close();
+        return background;
+    };
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        f.defaults.setString(ks::appearance, scheme == ColorScheme::dark ? "dark" : "light");
+        EXPECT_EQ(menuBackground(), theme::color(ThemeColor::windowBackground, scheme));
+    }
 }
 
 TEST(SettingsPopupWidgetTest, ChoosingTheSelectedEntryStillWritesThroughTheBinding) {

@@ -1,4 +1,4 @@
-#include "ui/charts/side_scroll.h"
+#include "ui/kit/side_scroll.h"
 
 #include <QWheelEvent>
 #include <algorithm>
@@ -26,6 +26,13 @@ bool SideScroll::wheel(const QWheelEvent& event) {
     }
     offset_ = next;
     return true;
+}
+
+void SideScroll::reveal(double left, double right, double viewportWidth) {
+    double next = offset_;
+    if (right > next + viewportWidth) next = right - viewportWidth;
+    if (left < next) next = left;
+    offset_ = std::clamp(next, 0.0, overhang_);
 }
 
 }  // namespace zembo
