@@ -44,9 +44,14 @@ LoginItemStatus XdgAutostartService::status() const {
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
         return LoginItemStatus::notFound;
     }
+    // One byte past the limit tells an entry too long to be read.
+    const QByteArray text = file.read(kMaxEntryBytes + 1);
+    if (text.size() > kMaxEntryBytes) {
+        return LoginItemStatus::notFound;
+    }
     bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& rawLine : text.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;

@@ -17,6 +17,9 @@ namespace zembo {
 class XdgAutostartService final : public LoginItemService {
 public:
     static inline const QString kEntryFileName = QStringLiteral("app.zembo.Zembo.desktop");
+    // An entry longer than this is not read, and counts as one that cannot
+    // be read; ours hold a few hundred bytes.
+    static constexpr qint64 kMaxEntryBytes = 64 * 1024;
 
     // autostartDirectory empty: "autostart" under $XDG_CONFIG_HOME (~/.config when unset).
     explicit XdgAutostartService(QString autostartDirectory = {});

@@ -134,6 +134,15 @@ TEST(XdgAutostartServiceTest, UnusableEntryOrFolder) {
     EXPECT_EQ(blocked.status(), LoginItemStatus::notFound);
     EXPECT_TRUE(blocked.registerItem("/opt/zembo").has_value());
 
+    // An entry too long to be one is not read: it cannot be read.
+    XdgAutostartService oversized(root.path() + "/b");
+    QByteArray entry = "[Desktop Entry]\nExec=zembo\n";
+    while (entry.size() <= XdgAutostartService::kMaxEntryBytes) {
+        entry += "# " + QByteArray(76, '-') + "\n";
+    }
+    writeFile(oversized.entryPath(), entry);
+    EXPECT_EQ(oversized.status(), LoginItemStatus::notFound);
+
     // An autostart folder below a regular file cannot be made.
     writeFile(root.path() + "/file", "x");
     XdgAutostartService belowFile(root.path() + "/file/autostart");
