@@ -36,6 +36,10 @@ public:
     // doubled for the string escapes. None for a path the format cannot
     // hold: empty, relative, or with a control character.
     static std::optional<QString> execArgument(const QString& programPath);
+    // The Exec value that starts the program: its path as above, and for a
+    // path with "%" that path as the argument of a shell that runs it, so
+    // that GLib's reader finds the program too. None as above.
+    static std::optional<QString> execLine(const QString& programPath);
     // The whole entry for the program, or none as above.
     static std::optional<QString> entryText(const QString& programPath);
 
