@@ -9,7 +9,7 @@ packages=(
   libgl-dev libxcb1-dev
   nlohmann-json3-dev qtkeychain-qt6-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev
+  libcpp-httplib-dev zlib1g-dev
   libcanberra-dev
   python3 python3-dbusmock python3-dbus python3-gi dbus dbus-x11
   iproute2 iperf3 iw

@@ -167,8 +167,10 @@ void UserDefaults::load() {
     if (!file.open(QIODevice::ReadOnly)) {
         return;
     }
-    const QByteArray bytes = file.readAll();
-    json root = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    // One byte past the limit tells a file that is too long.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    json root = bytes.size() > kMaxFileBytes ? json()
+                                             : json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (!root.is_object()) {
         // Keep the unreadable file for the user instead of overwriting it;
         // while it cannot be moved, nothing is written over it.
@@ -178,8 +180,11 @@ void UserDefaults::load() {
     }
     std::unique_lock lock(mutex_);
     for (auto it = root.begin(); it != root.end(); ++it) {
+        const QString key = QString::fromStdString(it.key());
         if (auto value = fromJson(it.value())) {
-            stored_[QString::fromStdString(it.key())] = *value;
+            stored_[key] = *value;
+        } else {
+            unrepresented_[key] = it.value().dump();
         }
     }
 }
@@ -203,6 +208,9 @@ void UserDefaults::persist() {
         // Cleared with the snapshot taken: a change after it asks for a write of its own.
         pendingWrite_ = false;
         changeAwaitingWrite_ = false;
+        for (const auto& [key, text] : unrepresented_) {
+            root[key.toStdString()] = json::parse(text);
+        }
         for (const auto& [key, value] : stored_) {
             root[key.toStdString()] = toJson(value);
         }
@@ -339,6 +347,8 @@ void UserDefaults::set(const QString& key, DefaultsValue value, WriteTiming timi
         std::lock_guard writing(writeMutex_);
         {
             std::unique_lock lock(mutex_);
+            // The program's value replaces one it could not represent.
+            unrepresented_.erase(key);
             const auto it = stored_.find(key);
             if (it != stored_.end() && it->second == value) {
                 return;  // nothing changes: no file write, no announcement
@@ -364,7 +374,8 @@ void UserDefaults::remove(const QString& key) {
         std::lock_guard writing(writeMutex_);
         {
             std::unique_lock lock(mutex_);
-            removed = stored_.erase(key) > 0;
+            const bool removedUnrepresented = unrepresented_.erase(key) > 0;
+            removed = stored_.erase(key) > 0 || removedUnrepresented;
         }
         if (removed) {
             changedStoredValues();
@@ -380,14 +391,18 @@ void UserDefaults::removeKeysWithPrefix(const QString& prefix) {
     std::unique_lock writing(writeMutex_);
     {
         std::unique_lock lock(mutex_);
-        for (auto it = stored_.begin(); it != stored_.end();) {
-            if (it->first.startsWith(prefix, Qt::CaseSensitive)) {
-                removedKeys.append(it->first);
-                it = stored_.erase(it);
-            } else {
-                ++it;
+        const auto removeFrom = [&](auto& values) {
+            for (auto it = values.begin(); it != values.end();) {
+                if (it->first.startsWith(prefix, Qt::CaseSensitive)) {
+                    removedKeys.append(it->first);
+                    it = values.erase(it);
+                } else {
+                    ++it;
+                }
             }
-        }
+        };
+        removeFrom(stored_);
+        removeFrom(unrepresented_);
     }
     if (!removedKeys.isEmpty()) {
         std::sort(removedKeys.begin(), removedKeys.end());

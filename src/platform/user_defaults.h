@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <string>
 #include <variant>
 
 namespace zembo {
@@ -70,6 +71,10 @@ class UserDefaults : public QObject {
     Q_OBJECT
 public:
     static constexpr double kWriteDelaySeconds = 2.0;
+    // A file longer than this is not read, as it cannot be one the program
+    // wrote (those hold a few kilobytes): it is kept aside like an
+    // unreadable one.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
     explicit UserDefaults(QString filePath = {}, QObject* parent = nullptr);
     // Gathers writes into one file write per kWriteDelaySeconds on the scheduler.
@@ -177,6 +182,11 @@ private:
         }
     };
     std::map<QString, DefaultsValue, KeyOrder> stored_;
+    // Values of the file that no DefaultsValue holds (an object where a
+    // flag is expected, a whole number past the 64-bit range), as compact
+    // JSON: never read, but written back as they were until the program
+    // sets or removes their key.
+    std::map<QString, std::string> unrepresented_;
     std::map<QString, DefaultsValue, KeyOrder> registered_;
     std::atomic<bool> lastWriteSucceeded_{true};
     Scheduler* writeScheduler_ = nullptr;

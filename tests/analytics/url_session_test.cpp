@@ -2,6 +2,7 @@
 
 #include "loopback_collector.h"
 #include "loopback_http_server.h"
+#include "peak_memory_growth.h"
 
 #include <gmock/gmock.h>
 
@@ -23,6 +24,9 @@ TEST(URLSessionTest, AnswerLongerThanTheLimitFailsTheTask) {
     const qint64 limit = URLSessionConfiguration::kMaximumAnswerBytes;
     server.setResponse("/small", {.body = std::string(limit, 'x'), .contentType = "text/plain"});
     server.setResponse("/large", {.body = std::string(limit + 1, 'x'), .contentType = "text/plain"});
+    // Without a length, from the server's own thread, faster than the
+    // main thread takes it in (and of a type the server sends uncompressed).
+    server.setResponse("/endless", {.contentType = "application/octet-stream", .streamedBytes = 256u * 1024 * 1024});
     auto session = URLSession::make(URLSessionConfiguration::defaultConfiguration());
 
     const auto load = [&](const char* path) {
@@ -44,6 +48,16 @@ TEST(URLSessionTest, AnswerLongerThanTheLimitFailsTheTask) {
     ASSERT_TRUE(large.error);
     EXPECT_EQ(large.error->code, URLError::kDataLengthExceedsMaximum);
     EXPECT_FALSE(large.data);
+
+    const testing::PeakMemoryGrowth growth;
+    const Outcome endless = load("/endless");
+    ASSERT_TRUE(endless.error);
+    EXPECT_EQ(endless.error->code, URLError::kDataLengthExceedsMaximum);
+    const auto grown = growth.bytes();
+    if (!grown) {
+        GTEST_SKIP() << "the kernel cannot reset this process's peak memory (/proc/self/clear_refs)";
+    }
+    EXPECT_LT(*grown, 32 * 1024 * 1024) << "the endless answer was buffered beyond the limit";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <thread>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace zembo {
 namespace {
@@ -151,6 +152,79 @@ TEST(UserDefaultsTest, AnUnreadableFileIsMovedAsideNotLost) {
     QFile aside(path + ".unreadable");
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("{\"half\": tr"));
+}
+
+// A file longer than any the program writes is not read at all, however
+// valid: it is kept aside like an unreadable one.
+TEST(UserDefaultsTest, AFileOverTheSizeLimitIsKeptAsideUnread) {
+    for (const qint64 size : {UserDefaults::kMaxFileBytes, UserDefaults::kMaxFileBytes + 1}) {
+        SCOPED_TRACE(size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.json");
+        const QByteArray head = R"({"k": true, "pad": ")";
+        const QByteArray text = head + QByteArray(size - head.size() - 2, 'x') + R"("})";
+        ASSERT_EQ(text.size(), size);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        UserDefaults defaults(path);
+        const bool read = size <= UserDefaults::kMaxFileBytes;
+        EXPECT_EQ(defaults.boolValue("k"), read ? std::optional<bool>(true) : std::nullopt);
+        defaults.setBool("other", true);
+        EXPECT_EQ(QFile::exists(path + ".unreadable"), !read);
+        if (!read) {
+            QFile aside(path + ".unreadable");
+            ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+            EXPECT_EQ(aside.readAll(), text);
+        }
+    }
+}
+
+// Values no type of ours holds stay unread, but a write keeps them exactly
+// as they were until the program sets or removes their key.
+TEST(UserDefaultsTest, ValuesItCannotRepresentAreWrittenBackAsTheyWere) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    const nlohmann::json original = nlohmann::json::parse(R"({
+        "Zembo.settings.flag": {"on": [1, 2.5, "x", null], "deep": {"a": {}}},
+        "Zembo.settings.huge": 18446744073709551615,
+        "Other.mixed": [1, "a", true],
+        "Other.nothing": null,
+        "Zembo.settings.replaced": {"b": 2},
+        "Zembo.settings.removed": {"c": 3},
+        "Zembo.settings.known": true
+    })");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(original.dump()));
+    }
+    const auto written = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        return nlohmann::json::parse(text.constBegin(), text.constEnd());
+    };
+
+    UserDefaults defaults(path);
+    EXPECT_TRUE(defaults.read<bool>("Zembo.settings.flag").isAbsent());
+    defaults.setBool("Zembo.settings.replaced", false);
+    defaults.remove("Zembo.settings.removed");
+    defaults.setInteger("New.key", 1);
+    nlohmann::json expected = original;
+    expected["Zembo.settings.replaced"] = false;
+    expected.erase("Zembo.settings.removed");
+    expected["New.key"] = 1;
+    const nlohmann::json kept = written();
+    EXPECT_EQ(kept, expected) << kept.dump();
+    EXPECT_TRUE(kept.contains("Zembo.settings.huge") && kept.at("Zembo.settings.huge").is_number_unsigned());
+
+    defaults.removeKeysWithPrefix("Zembo.settings.");
+    EXPECT_EQ(written(), nlohmann::json({{"Other.mixed", original["Other.mixed"]},
+                                         {"Other.nothing", nullptr},
+                                         {"New.key", 1}}));
 }
 
 // A kept file is never deleted: a second unreadable file takes the next

@@ -2,6 +2,7 @@
 
 #include "loopback_http_server.h"
 #include "manual_scheduler.h"
+#include "peak_memory_growth.h"
 #include "raw_http_server.h"
 #include "output_capture.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using testing::LoopbackHttpServer;
 using testing::ManualScheduler;
+using testing::PeakMemoryGrowth;
 using testing::RawHttpServer;
 using testing::ScriptedResponse;
 using testing::OutputCapture;
@@ -217,6 +219,52 @@ TEST_F(IPAPIProviderInfoServiceTest, AnswerPastTheSizeLimitFailsWithoutBeingRead
     const auto outcome = lookup(makeService());
     ASSERT_TRUE(outcome.succeeded());
     EXPECT_EQ(outcome.details->fullName.size(), qsizetype(longName.size()));
+}
+
+// A server on a thread of its own floods an answer without a length faster
+// than the main thread takes it in: both the lookup and the enrichment it
+// asks for fail at the size limit, and the program never holds much more
+// than the limit meanwhile.
+TEST_F(IPAPIProviderInfoServiceTest, EndlessChunkedAnswersFailWithinBoundedMemory) {
+    constexpr qint64 kGrowthBound = 32 * 1024 * 1024;
+    // Of a type the server sends uncompressed.
+    const ScriptedResponse flood{.contentType = "application/octet-stream", .streamedBytes = 256u * 1024 * 1024};
+    struct Case {
+        const char* name;
+        ScriptedResponse lookup;
+        ScriptedResponse enrichment;
+    };
+    const Case cases[] = {
+        {"lookup", flood, {.status = 500}},
+        {"enrichment", {.body = kFullAnswer}, flood},
+    };
+    const auto service = makeService();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setResponse(kLookupPath, c.lookup);
+        server.setResponse(kEnrichPath, c.enrichment);
+        completions = 0;
+        StdoutCapture output;
+        const PeakMemoryGrowth growth;
+        const auto outcome = lookup(service);
+        const auto printed = output.lines();
+        if (c.lookup.streamedBytes > 0) {
+            ASSERT_FALSE(outcome.succeeded());
+            EXPECT_EQ(outcome.error->kind, Kind::transport);
+            EXPECT_TRUE(outcome.error->message.startsWith("dataLengthExceedsMaximum"))
+                << outcome.error->message.toStdString();
+        } else {
+            // Without its logo the lookup still succeeds; the reason is printed.
+            ASSERT_TRUE(outcome.succeeded());
+            EXPECT_EQ(outcome.details->logoURL, std::nullopt);
+            EXPECT_THAT(printed, ::testing::Contains(::testing::StartsWith("dataLengthExceedsMaximum")));
+        }
+        const auto grown = growth.bytes();
+        if (!grown) {
+            GTEST_SKIP() << "the kernel cannot reset this process's peak memory (/proc/self/clear_refs)";
+        }
+        EXPECT_LT(*grown, kGrowthBound);
+    }
 }
 
 // Bytes that trickle in keep restarting the idle wait; the overall limit

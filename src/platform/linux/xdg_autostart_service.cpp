@@ -20,6 +20,24 @@ bool hasControlCharacter(const QString& text) {
     return false;
 }
 
+// One argument of an Exec line: quoted, with the quoting escapes, "%"
+// doubled for the field codes and backslashes doubled for the string
+// escapes. Quoting first: a reader undoes the string escapes before it
+// unquotes.
+QString quotedArgument(const QString& text) {
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')) {
+            quoted += QLatin1Char('\\');
+        }
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return quoted;
+}
+
 }  // namespace
 
 XdgAutostartService::XdgAutostartService(QString autostartDirectory)
@@ -44,9 +62,14 @@ LoginItemStatus XdgAutostartService::status() const {
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
         return LoginItemStatus::notFound;
     }
+    // One byte past the limit tells an entry too long to be read.
+    const QByteArray text = file.read(kMaxEntryBytes + 1);
+    if (text.size() > kMaxEntryBytes) {
+        return LoginItemStatus::notFound;
+    }
     bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& rawLine : text.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;
@@ -68,23 +91,23 @@ std::optional<QString> XdgAutostartService::execArgument(const QString& programP
     if (programPath.isEmpty() || !programPath.startsWith(QLatin1Char('/')) || hasControlCharacter(programPath)) {
         return std::nullopt;
     }
-    // Quoting first; the string escapes apply to the quoted text, as a
-    // reader undoes them before it unquotes.
-    QString quoted = QStringLiteral("\"");
-    for (const QChar c : programPath) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')) {
-            quoted += QLatin1Char('\\');
-        }
-        quoted += c;
+    return quotedArgument(programPath);
+}
+
+std::optional<QString> XdgAutostartService::execLine(const QString& programPath) {
+    const auto program = execArgument(programPath);
+    if (!program || !programPath.contains(QLatin1Char('%'))) {
+        return program;
     }
-    quoted += QLatin1Char('"');
-    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    return quoted;
+    // GLib (2.74 at least) looks for the program under its name as written,
+    // "%%" and all, and refuses the entry when nothing has that name. So a
+    // path with "%" goes to a shell as its $0, run as it is, never read as
+    // script.
+    return QStringLiteral("/bin/sh -c %1 %2").arg(quotedArgument(QStringLiteral("exec \"$0\"")), *program);
 }
 
 std::optional<QString> XdgAutostartService::entryText(const QString& programPath) {
-    const auto exec = execArgument(programPath);
+    const auto exec = execLine(programPath);
     if (!exec) return std::nullopt;
     return QStringLiteral(
                "[Desktop Entry]\n"

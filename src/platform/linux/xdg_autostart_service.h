@@ -17,6 +17,9 @@ namespace zembo {
 class XdgAutostartService final : public LoginItemService {
 public:
     static inline const QString kEntryFileName = QStringLiteral("app.zembo.Zembo.desktop");
+    // An entry longer than this is not read, and counts as one that cannot
+    // be read; ours hold a few hundred bytes.
+    static constexpr qint64 kMaxEntryBytes = 64 * 1024;
 
     // autostartDirectory empty: "autostart" under $XDG_CONFIG_HOME (~/.config when unset).
     explicit XdgAutostartService(QString autostartDirectory = {});
@@ -33,6 +36,10 @@ public:
     // doubled for the string escapes. None for a path the format cannot
     // hold: empty, relative, or with a control character.
     static std::optional<QString> execArgument(const QString& programPath);
+    // The Exec value that starts the program: its path as above, and for a
+    // path with "%" that path as the argument of a shell that runs it, so
+    // that GLib's reader finds the program too. None as above.
+    static std::optional<QString> execLine(const QString& programPath);
     // The whole entry for the program, or none as above.
     static std::optional<QString> entryText(const QString& programPath);
 

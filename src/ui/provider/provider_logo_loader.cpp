@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QThreadPool>
 
 namespace zembo {
 namespace {
@@ -20,12 +21,52 @@ bool isAcceptedFormat(const QByteArray& format) {
     return false;
 }
 
+// What the largest accepted logo needs as 32-bit pixels, in MiB.
+constexpr int kDecodeLimitMiB = ProviderLogoLoader::kMaxDimension * ProviderLogoLoader::kMaxDimension * 4 / (1024 * 1024);
+static_assert(kDecodeLimitMiB * 1024 * 1024 ==
+              ProviderLogoLoader::kMaxDimension * ProviderLogoLoader::kMaxDimension * 4);
+
+// The size a reader reports comes from a header that need not match what
+// is decoded (an ICO's directory entry, a GIF's first frame, while the
+// GIF's screen or the PNG inside the ICO is what gets allocated). Qt's
+// decoders check every image they allocate against one allocation limit,
+// which binds nested decoders too; it is one limit for the whole process,
+// set once, and the program reads no image larger than a logo.
+void boundImageDecoding() {
+    static const bool bound = [] {
+        QImageReader::setAllocationLimit(kDecodeLimitMiB);
+        return true;
+    }();
+    (void)bound;
+}
+
 }  // namespace
 
+// Decodes on a thread of its own, one image at a time, so that a large or
+// slow image never holds up the event loop and only one decoded image is
+// in memory at once. Results come back through `receiver`, an object of
+// the main thread: what is queued for it when it is gone is dropped with
+// it. The pool goes first, waiting for the decode under way, so the
+// receiver outlives every decode.
+struct ProviderLogoLoader::Decoder {
+    QObject receiver;
+    QThreadPool pool;
+
+    Decoder() { pool.setMaxThreadCount(1); }
+    ~Decoder() {
+        pool.clear();
+        pool.waitForDone();
+    }
+};
+
 ProviderLogoLoader::ProviderLogoLoader(Scheduler& scheduler)
-    : scheduler_(&scheduler), session_(makeSharedNetworkManager()) {
+    : scheduler_(&scheduler), session_(makeSharedNetworkManager()), decoder_(std::make_shared<Decoder>()) {
     session_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Before any decode thread reads the limit.
+    boundImageDecoding();
 }
+
+ProviderLogoLoader::~ProviderLogoLoader() = default;
 
 ProviderLogoLoader& ProviderLogoLoader::shared() {
     // Never destroyed, so its network session is not torn down after the
@@ -41,17 +82,33 @@ std::shared_ptr<HttpExchange> ProviderLogoLoader::load(const QUrl& url, Completi
     // Not a web address: HttpExchange refuses it without a request and
     // reports a failure on the next turn of the loop.
     const HttpLimits limits{kIdleTimeout, kTotalTimeout, kMaxBytes};
-    return HttpExchange::start(session_, *scheduler_, request, "GET", {}, limits,
-                               [completion = std::move(completion)](HttpOutcome outcome) {
-                                   if (!outcome.isHTTPSuccess()) {
-                                       completion(std::nullopt);
-                                       return;
-                                   }
-                                   completion(decode(outcome.body));
-                               });
+    std::weak_ptr<Decoder> weakDecoder = decoder_;
+    return HttpExchange::start(
+        session_, *scheduler_, request, "GET", {}, limits,
+        [weakDecoder, completion = std::move(completion)](HttpOutcome outcome) mutable {
+            const auto decoder = weakDecoder.lock();
+            if (!decoder) {
+                return;  // the loader is gone
+            }
+            if (!outcome.isHTTPSuccess()) {
+                completion(std::nullopt);
+                return;
+            }
+            QObject* receiver = &decoder->receiver;
+            decoder->pool.start([receiver, bytes = std::move(outcome.body), completion = std::move(completion)]() mutable {
+                std::optional<QImage> image = decode(bytes);
+                QMetaObject::invokeMethod(
+                    receiver,
+                    [completion = std::move(completion), image = std::move(image)]() mutable {
+                        completion(std::move(image));
+                    },
+                    Qt::QueuedConnection);
+            });
+        });
 }
 
 std::optional<QImage> ProviderLogoLoader::decode(const QByteArray& bytes) {
+    boundImageDecoding();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -65,6 +122,7 @@ std::optional<QImage> ProviderLogoLoader::decode(const QByteArray& bytes) {
     if (reader.size().isValid() && tooLarge(reader.size())) {
         return std::nullopt;
     }
+    // The decoded image is what counts, whatever the header said.
     QImage image = reader.read();
     if (image.isNull() || tooLarge(image.size())) {
         return std::nullopt;

@@ -30,7 +30,8 @@ public:
 // success, no longer than kMaxBytes and in time; and its bytes are decoded
 // as a raster image only (the format read from the bytes themselves), no
 // larger than kMaxDimension a side. Anything else ends without an image,
-// and the badge keeps its fallback disc.
+// and the badge keeps its fallback disc. Images are decoded off the main
+// thread, one at a time.
 class ProviderLogoLoader final : public ProviderLogoSource {
 public:
     static constexpr qint64 kMaxBytes = 2 * 1024 * 1024;
@@ -40,18 +41,25 @@ public:
 
     // Must be created on the main thread.
     explicit ProviderLogoLoader(Scheduler& scheduler = QtScheduler::shared());
+    // Waits for a decode under way. No completion runs after this.
+    ~ProviderLogoLoader() override;
     static ProviderLogoLoader& shared();
 
     // The completion never runs inside this call.
     std::shared_ptr<HttpExchange> load(const QUrl& url, Completion completion) override;
 
     // The image in the bytes, or nothing when they are not an image of an
-    // accepted format and size.
+    // accepted format and size. Safe on any thread. Qt's decoders refuse
+    // to allocate an image larger than a kMaxDimension square needs,
+    // whatever size the bytes declare.
     static std::optional<QImage> decode(const QByteArray& bytes);
 
 private:
+    struct Decoder;
+
     Scheduler* scheduler_;
     std::shared_ptr<QNetworkAccessManager> session_;
+    std::shared_ptr<Decoder> decoder_;
 };
 
 }  // namespace zembo

@@ -35,10 +35,8 @@ bool haveGLibFromPython() {
 }
 
 // Runs a short Python program with GLib and returns what it printed.
-QByteArray runPython(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment =
-                                                                                 QProcessEnvironment::systemEnvironment()) {
+QByteArray runPython(const QString& program, const QStringList& arguments) {
     QProcess python;
-    python.setProcessEnvironment(environment);
     python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     python.start("/usr/bin/python3", QStringList{"-c", program} + arguments);
     EXPECT_TRUE(python.waitForFinished(60000));
@@ -134,6 +132,15 @@ TEST(XdgAutostartServiceTest, UnusableEntryOrFolder) {
     EXPECT_EQ(blocked.status(), LoginItemStatus::notFound);
     EXPECT_TRUE(blocked.registerItem("/opt/zembo").has_value());
 
+    // An entry too long to be one is not read: it cannot be read.
+    XdgAutostartService oversized(root.path() + "/b");
+    QByteArray entry = "[Desktop Entry]\nExec=zembo\n";
+    while (entry.size() <= XdgAutostartService::kMaxEntryBytes) {
+        entry += "# " + QByteArray(76, '-') + "\n";
+    }
+    writeFile(oversized.entryPath(), entry);
+    EXPECT_EQ(oversized.status(), LoginItemStatus::notFound);
+
     // An autostart folder below a regular file cannot be made.
     writeFile(root.path() + "/file", "x");
     XdgAutostartService belowFile(root.path() + "/file/autostart");
@@ -187,37 +194,52 @@ TEST(XdgAutostartServiceTest, GLibReadsTheProgramPathBack) {
     const QJsonArray parsed = QJsonDocument::fromJson(out).array();
     ASSERT_EQ(parsed.size(), paths.size()) << out.toStdString();
     for (int i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(parsed[i].toArray().toVariantList(), QVariantList{paths[i]}) << paths[i].toStdString();
+        // A path with "%" is run by a shell that takes it as its $0.
+        const QVariantList expected = paths[i].contains('%')
+                                          ? QVariantList{"/bin/sh", "-c", "exec \"$0\"", paths[i]}
+                                          : QVariantList{paths[i]};
+        EXPECT_EQ(parsed[i].toArray().toVariantList(), expected) << paths[i].toStdString();
     }
 }
 
-// The desktop's launcher starts the program the entry names, at a path
-// that holds spaces, quotes, "$", backslashes and backticks. (GLib 2.74
-// refuses any entry whose program path holds "%", so that case is read
-// back above instead.)
+// The desktop's launcher starts the program the entry names, at paths
+// that hold spaces, quotes, "$", backslashes, backticks and "%" (which
+// GLib 2.74 would otherwise look for as "%%").
 TEST(XdgAutostartServiceTest, GLibLaunchesTheEntry) {
     if (!haveGLibFromPython()) GTEST_SKIP() << "/usr/bin/python3 with GLib (python3-gi) is missing";
     QTemporaryDir root;
-    const QString folder = root.path() + R"(/My "Apps" it's $HOME \ `x`)";
-    const QString program = folder + "/zembo app";
-    const QString output = root.path() + "/ran.txt";
-    writeFile(program, "#!/bin/sh\nprintf '%s' \"$0\" > \"$ZEMBO_TEST_OUTPUT\"\n");
-    ASSERT_TRUE(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    XdgAutostartService service(root.path() + "/autostart");
-    ASSERT_EQ(service.registerItem(program), std::nullopt);
+    const QStringList folders{R"(My "Apps" it's $HOME \ `x`)", "100% sure", "%f %u %% a=b %1"};
+    QStringList programs;
+    QStringList entries;
+    for (int i = 0; i < folders.size(); ++i) {
+        const QString program = root.path() + "/" + folders[i] + "/zembo app";
+        // Each program writes the path it was started as beside itself.
+        writeFile(program, "#!/bin/sh\nprintf '%s' \"$0\" > \"$0.ran\"\n");
+        ASSERT_TRUE(
+            QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        XdgAutostartService service(root.path() + "/autostart" + QString::number(i));
+        ASSERT_EQ(service.registerItem(program), std::nullopt) << program.toStdString();
+        programs << program;
+        entries << service.entryPath();
+    }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ZEMBO_TEST_OUTPUT", output);
     const QByteArray out = runPython(
         "import sys, gi\n"
         "gi.require_version('Gio', '2.0')\n"
         "from gi.repository import Gio\n"
-        "info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])\n"
-        "print('launched' if info is not None and info.launch([], None) else 'refused')\n",
-        {service.entryPath()}, environment);
-    ASSERT_EQ(out.trimmed(), "launched");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(output).size() > 0; }, 30000));
-    EXPECT_EQ(QString::fromUtf8(readAll(output)), program);
+        "for name in sys.argv[1:]:\n"
+        "    try:\n"
+        "        info = Gio.DesktopAppInfo.new_from_filename(name)\n"
+        "    except TypeError:\n"
+        "        info = None\n"
+        "    print('launched' if info is not None and info.launch([], None) else 'refused')\n",
+        entries);
+    EXPECT_EQ(out.toStdString(), QByteArrayList(folders.size(), "launched\n").join().toStdString());
+    for (const QString& program : programs) {
+        SCOPED_TRACE(program.toStdString());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(program + ".ran").size() > 0; }, 30000));
+        EXPECT_EQ(QString::fromUtf8(readAll(program + ".ran")), program);
+    }
 }
 
 }  // namespace
