@@ -244,7 +244,7 @@ TEST_F(IPAPIProviderInfoServiceTest, EndlessChunkedAnswersFailWithinBoundedMemor
         server.setResponse(kLookupPath, c.lookup);
         server.setResponse(kEnrichPath, c.enrichment);
         completions = 0;
-        StdoutCapture output;
+        OutputCapture output;
         const PeakMemoryGrowth growth;
         const auto outcome = lookup(service);
         const auto printed = output.lines();
