@@ -3,7 +3,7 @@
 #include "store/network_telemetry_store.h"
 
 #include "telemetry/model/saturating_add.h"
-#include "telemetry/series/telemetry_builder.h"
+#include "telemetry/network/network_naming.h"
 #include "telemetry/series/usage_breakdown.h"
 
 #include <algorithm>

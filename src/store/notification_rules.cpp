@@ -8,7 +8,6 @@
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "telemetry/history/telemetry_recorder.h"
-#include "telemetry/series/telemetry_builder.h"
 
 #include <QPointer>
 #include <ranges>

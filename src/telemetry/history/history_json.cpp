@@ -7,6 +7,8 @@
 #include <new>
 #include <nlohmann/json.hpp>
 #include <sys/mman.h>
+#include <tuple>
+#include <type_traits>
 
 namespace zembo::history_json {
 namespace {
@@ -21,18 +23,14 @@ using Kind = FieldValue::Kind;
 constexpr double kTwoPow64 = 18446744073709551616.0;
 constexpr double kTwoPow63 = 9223372036854775808.0;
 
-const FieldValue& required(const FieldValues& values, int index, const char* field) {
-    const FieldValue& value = values[static_cast<std::size_t>(index)];
-    if (value.kind == Kind::absent || value.kind == Kind::null) {
+bool isPresent(const FieldValue& value) { return value.kind != Kind::absent && value.kind != Kind::null; }
+
+// Missing or null fails a required field.
+const FieldValue& required(const FieldValue& value, const char* field) {
+    if (!isPresent(value)) {
         fail(field, "missing");
     }
     return value;
-}
-
-// Missing or null reads as absent.
-const FieldValue* optional(const FieldValues& values, int index) {
-    const FieldValue& value = values[static_cast<std::size_t>(index)];
-    return value.kind == Kind::absent || value.kind == Kind::null ? nullptr : &value;
 }
 
 QString readText(const FieldValue& value, const char* field, TextCache* cache) {
@@ -117,6 +115,104 @@ Date readDate(const FieldValue& value, const char* field) {
     return date;
 }
 
+// One field of a record: its name in the file and the member that holds
+// it. The member's type says how the value is written and read; a member
+// that is optional is left out when absent, and read as absent when its
+// key is missing or null.
+template <auto Member>
+struct Field {
+    static constexpr auto member = Member;
+    const char* name;
+};
+
+// Each record's fields in the order they are written. A field's position
+// in its list is also its slot in FieldValues while the record is read.
+template <typename Record>
+struct RecordFields;
+
+template <>
+struct RecordFields<NetworkTotal> {
+    using R = NetworkTotal;
+    static constexpr auto kList = std::tuple{
+        Field<&R::identityKey>{"identityKey"},
+        Field<&R::displayName>{"displayName"},
+        Field<&R::providerName>{"providerName"},
+        Field<&R::isPersonalHotspot>{"isPersonalHotspot"},
+        Field<&R::receivedBytes>{"receivedBytes"},
+        Field<&R::sentBytes>{"sentBytes"},
+    };
+};
+
+template <>
+struct RecordFields<UsageDeltaSample> {
+    using R = UsageDeltaSample;
+    static constexpr auto kList = std::tuple{
+        Field<&R::date>{"date"},
+        Field<&R::networkKey>{"networkKey"},
+        Field<&R::receivedBytes>{"receivedBytes"},
+        Field<&R::sentBytes>{"sentBytes"},
+    };
+};
+
+template <>
+struct RecordFields<UsageBucket> {
+    using R = UsageBucket;
+    static constexpr auto kList = std::tuple{
+        Field<&R::label>{"label"},
+        Field<&R::receivedBytes>{"receivedBytes"},
+        Field<&R::sentBytes>{"sentBytes"},
+        Field<&R::markerDate>{"markerDate"},
+        Field<&R::windowKey>{"windowKey"},
+    };
+};
+
+template <>
+struct RecordFields<SpeedBucket> {
+    using R = SpeedBucket;
+    static constexpr auto kList = std::tuple{
+        Field<&R::label>{"label"},
+        Field<&R::downloadTotal>{"downloadTotal"},
+        Field<&R::uploadTotal>{"uploadTotal"},
+        Field<&R::count>{"count"},
+        Field<&R::peakDownload>{"peakDownload"},
+        Field<&R::lowestDownload>{"lowestDownload"},
+        Field<&R::peakMarkerDate>{"peakMarkerDate"},
+        Field<&R::lowestMarkerDate>{"lowestMarkerDate"},
+        Field<&R::markerDate>{"markerDate"},
+        Field<&R::windowKey>{"windowKey"},
+    };
+};
+
+template <>
+struct RecordFields<AdaptiveSpeedScale> {
+    using R = AdaptiveSpeedScale;
+    static constexpr auto kList = std::tuple{
+        Field<&R::observedPeakMbps>{"observedPeakMbps"},
+        Field<&R::ceilingMbps>{"ceilingMbps"},
+    };
+};
+
+template <typename Record>
+constexpr std::size_t kFieldCount = std::tuple_size_v<decltype(RecordFields<Record>::kList)>;
+
+static_assert(std::max({kFieldCount<NetworkTotal>, kFieldCount<UsageDeltaSample>, kFieldCount<UsageBucket>,
+                        kFieldCount<SpeedBucket>, kFieldCount<AdaptiveSpeedScale>}) <= std::tuple_size_v<FieldValues>,
+              "a record has more fields than FieldValues holds");
+
+// Calls visit(field, position) for each field of Record, in order. Both
+// are constants, so a visit compiles to the code written out by hand.
+template <typename Record, typename Visit>
+void forEachField(Visit&& visit) {
+    [&visit]<std::size_t... I>(std::index_sequence<I...>) {
+        (visit(std::get<I>(RecordFields<Record>::kList), std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<kFieldCount<Record>>{});
+}
+
+template <typename Record>
+constexpr auto kFieldNames =
+    std::apply([](auto... field) { return std::array<std::string_view, sizeof...(field)>{field.name...}; },
+               RecordFields<Record>::kList);
+
 template <std::size_t N>
 int indexIn(const std::array<std::string_view, N>& names, std::string_view key) {
     for (std::size_t i = 0; i < N; ++i) {
@@ -127,183 +223,116 @@ int indexIn(const std::array<std::string_view, N>& names, std::string_view key) 
     return -1;
 }
 
-constexpr std::array<std::string_view, 6> kTotalFields = {"identityKey",      "displayName",   "providerName",
-                                                          "isPersonalHotspot", "receivedBytes", "sentBytes"};
-constexpr std::array<std::string_view, 4> kDeltaFields = {"date", "networkKey", "receivedBytes", "sentBytes"};
-constexpr std::array<std::string_view, 5> kUsageFields = {"label", "receivedBytes", "sentBytes", "markerDate",
-                                                          "windowKey"};
-constexpr std::array<std::string_view, 10> kSpeedFields = {
-    "label",          "downloadTotal",    "uploadTotal", "count",    "peakDownload", "lowestDownload",
-    "peakMarkerDate", "lowestMarkerDate", "markerDate",  "windowKey"};
-constexpr std::array<std::string_view, 2> kScaleFields = {"observedPeakMbps", "ceilingMbps"};
+void writeValue(JsonWriter& w, const QString& text, const char*) { w.value(text); }
+void writeValue(JsonWriter& w, const BucketLabel& label, const char*) { w.value(label.text()); }
+void writeValue(JsonWriter& w, bool flag, const char*) { w.value(flag); }
+void writeValue(JsonWriter& w, std::uint64_t number, const char*) { w.value(number); }
+void writeValue(JsonWriter& w, std::int64_t number, const char*) { w.value(number); }
+void writeValue(JsonWriter& w, double number, const char* field) { w.value(number, field); }
+void writeValue(JsonWriter& w, Date date, const char* field) { w.value(date.secondsSinceReferenceDate, field); }
+
+template <typename Value>
+void writeField(JsonWriter& w, const char* name, const Value& value) {
+    w.key(name);
+    writeValue(w, value, name);
+}
+
+template <typename Value>
+void writeField(JsonWriter& w, const char* name, const std::optional<Value>& value) {
+    if (value) {
+        writeField(w, name, *value);
+    }
+}
+
+void writeField(JsonWriter& w, const char* name, const OptionalText& text) {
+    if (text) {
+        writeField(w, name, *text);
+    }
+}
+
+template <typename Record>
+void writeRecord(JsonWriter& w, const Record& record) {
+    w.beginObject();
+    forEachField<Record>([&w, &record](auto field, auto) { writeField(w, field.name, record.*field.member); });
+    w.endObject();
+}
+
+template <typename Value>
+Value readValue(const FieldValue& value, const char* field, TextCache* cache) {
+    if constexpr (std::is_same_v<Value, QString>) {
+        return readText(value, field, cache);
+    } else if constexpr (std::is_same_v<Value, BucketLabel>) {
+        return readLabel(value, field, cache);
+    } else if constexpr (std::is_same_v<Value, bool>) {
+        return readBool(value, field);
+    } else if constexpr (std::is_same_v<Value, std::uint64_t>) {
+        return readUInt64(value, field);
+    } else if constexpr (std::is_same_v<Value, std::int64_t>) {
+        return readInt64(value, field);
+    } else if constexpr (std::is_same_v<Value, double>) {
+        return readDouble(value, field);
+    } else {
+        static_assert(std::is_same_v<Value, Date>, "no rule reads a field of this type");
+        return readDate(value, field);
+    }
+}
+
+// Inlined into each record's reader: called out of line, they would add a
+// call per field to every record of years of history.
+template <typename Value>
+[[gnu::always_inline]] inline void readField(const FieldValue& value, const char* name, TextCache* cache,
+                                             Value& member) {
+    member = readValue<Value>(required(value, name), name, cache);
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline void readField(const FieldValue& value, const char* name, TextCache* cache,
+                                             std::optional<Value>& member) {
+    if (isPresent(value)) {
+        member = readValue<Value>(value, name, cache);
+    }
+}
+
+[[gnu::always_inline]] inline void readField(const FieldValue& value, const char* name, TextCache* cache,
+                                             OptionalText& member) {
+    if (isPresent(value)) {
+        member = readText(value, name, cache);
+    }
+}
 
 }  // namespace
-void write(JsonWriter& w, const NetworkTotal& record) {
-    w.beginObject();
-    w.key("identityKey");
-    w.value(record.identityKey);
-    w.key("displayName");
-    w.value(record.displayName);
-    w.key("providerName");
-    w.value(record.providerName);
-    w.key("isPersonalHotspot");
-    w.value(record.isPersonalHotspot);
-    w.key("receivedBytes");
-    w.value(record.receivedBytes);
-    w.key("sentBytes");
-    w.value(record.sentBytes);
-    w.endObject();
+
+void write(JsonWriter& w, const NetworkTotal& record) { writeRecord(w, record); }
+void write(JsonWriter& w, const UsageDeltaSample& record) { writeRecord(w, record); }
+void write(JsonWriter& w, const UsageBucket& record) { writeRecord(w, record); }
+void write(JsonWriter& w, const SpeedBucket& record) { writeRecord(w, record); }
+void write(JsonWriter& w, const AdaptiveSpeedScale& record) { writeRecord(w, record); }
+
+template <typename Record>
+int fieldIndex(std::string_view key) {
+    return indexIn(kFieldNames<Record>, key);
 }
 
-void write(JsonWriter& w, const UsageDeltaSample& record) {
-    w.beginObject();
-    w.key("date");
-    w.value(record.date.secondsSinceReferenceDate, "date");
-    if (record.networkKey) {
-        w.key("networkKey");
-        w.value(*record.networkKey);
-    }
-    w.key("receivedBytes");
-    w.value(record.receivedBytes);
-    w.key("sentBytes");
-    w.value(record.sentBytes);
-    w.endObject();
-}
-
-void write(JsonWriter& w, const UsageBucket& record) {
-    w.beginObject();
-    w.key("label");
-    w.value(record.label);
-    w.key("receivedBytes");
-    w.value(record.receivedBytes);
-    w.key("sentBytes");
-    w.value(record.sentBytes);
-    w.key("markerDate");
-    w.value(record.markerDate.secondsSinceReferenceDate, "markerDate");
-    if (record.windowKey) {
-        w.key("windowKey");
-        w.value(*record.windowKey);
-    }
-    w.endObject();
-}
-
-void write(JsonWriter& w, const SpeedBucket& record) {
-    w.beginObject();
-    w.key("label");
-    w.value(record.label);
-    w.key("downloadTotal");
-    w.value(record.downloadTotal, "downloadTotal");
-    w.key("uploadTotal");
-    w.value(record.uploadTotal, "uploadTotal");
-    w.key("count");
-    w.value(record.count);
-    w.key("peakDownload");
-    w.value(record.peakDownload, "peakDownload");
-    if (record.lowestDownload) {
-        w.key("lowestDownload");
-        w.value(*record.lowestDownload, "lowestDownload");
-    }
-    w.key("peakMarkerDate");
-    w.value(record.peakMarkerDate.secondsSinceReferenceDate, "peakMarkerDate");
-    w.key("lowestMarkerDate");
-    w.value(record.lowestMarkerDate.secondsSinceReferenceDate, "lowestMarkerDate");
-    if (record.markerDate) {
-        w.key("markerDate");
-        w.value(record.markerDate->secondsSinceReferenceDate, "markerDate");
-    }
-    if (record.windowKey) {
-        w.key("windowKey");
-        w.value(*record.windowKey);
-    }
-    w.endObject();
-}
-
-void write(JsonWriter& w, const AdaptiveSpeedScale& record) {
-    w.beginObject();
-    w.key("observedPeakMbps");
-    w.value(record.observedPeakMbps, "observedPeakMbps");
-    w.key("ceilingMbps");
-    w.value(record.ceilingMbps, "ceilingMbps");
-    w.endObject();
-}
-
-template <>
-int fieldIndex<NetworkTotal>(std::string_view key) { return indexIn(kTotalFields, key); }
-template <>
-int fieldIndex<UsageDeltaSample>(std::string_view key) { return indexIn(kDeltaFields, key); }
-template <>
-int fieldIndex<UsageBucket>(std::string_view key) { return indexIn(kUsageFields, key); }
-template <>
-int fieldIndex<SpeedBucket>(std::string_view key) { return indexIn(kSpeedFields, key); }
-template <>
-int fieldIndex<AdaptiveSpeedScale>(std::string_view key) { return indexIn(kScaleFields, key); }
-
-template <>
-NetworkTotal build<NetworkTotal>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
-    NetworkTotal record;
-    record.identityKey = readText(required(v, 0, "identityKey"), "identityKey", cache);
-    record.displayName = readText(required(v, 1, "displayName"), "displayName", cache);
-    record.providerName = readText(required(v, 2, "providerName"), "providerName", cache);
-    record.isPersonalHotspot = readBool(required(v, 3, "isPersonalHotspot"), "isPersonalHotspot");
-    record.receivedBytes = readUInt64(required(v, 4, "receivedBytes"), "receivedBytes");
-    record.sentBytes = readUInt64(required(v, 5, "sentBytes"), "sentBytes");
+template <typename Record>
+Record build(const FieldValues& values, TextCache* cache) {
+    Record record;
+    forEachField<Record>([&values, cache, &record](auto field, auto position) {
+        readField(values[position], field.name, cache, record.*field.member);
+    });
     return record;
 }
 
-template <>
-UsageDeltaSample build<UsageDeltaSample>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
-    UsageDeltaSample record;
-    record.date = readDate(required(v, 0, "date"), "date");
-    if (const FieldValue* key = optional(v, 1)) {
-        record.networkKey = readText(*key, "networkKey", cache);
-    }
-    record.receivedBytes = readUInt64(required(v, 2, "receivedBytes"), "receivedBytes");
-    record.sentBytes = readUInt64(required(v, 3, "sentBytes"), "sentBytes");
-    return record;
-}
+template int fieldIndex<NetworkTotal>(std::string_view);
+template int fieldIndex<UsageDeltaSample>(std::string_view);
+template int fieldIndex<UsageBucket>(std::string_view);
+template int fieldIndex<SpeedBucket>(std::string_view);
+template int fieldIndex<AdaptiveSpeedScale>(std::string_view);
 
-template <>
-UsageBucket build<UsageBucket>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
-    UsageBucket record;
-    record.label = readLabel(required(v, 0, "label"), "label", cache);
-    record.receivedBytes = readUInt64(required(v, 1, "receivedBytes"), "receivedBytes");
-    record.sentBytes = readUInt64(required(v, 2, "sentBytes"), "sentBytes");
-    record.markerDate = readDate(required(v, 3, "markerDate"), "markerDate");
-    if (const FieldValue* key = optional(v, 4)) {
-        record.windowKey = readText(*key, "windowKey", cache);
-    }
-    return record;
-}
-
-template <>
-SpeedBucket build<SpeedBucket>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
-    SpeedBucket record;
-    record.label = readLabel(required(v, 0, "label"), "label", cache);
-    record.downloadTotal = readDouble(required(v, 1, "downloadTotal"), "downloadTotal");
-    record.uploadTotal = readDouble(required(v, 2, "uploadTotal"), "uploadTotal");
-    record.count = readInt64(required(v, 3, "count"), "count");
-    record.peakDownload = readDouble(required(v, 4, "peakDownload"), "peakDownload");
-    if (const FieldValue* lowest = optional(v, 5)) {
-        record.lowestDownload = readDouble(*lowest, "lowestDownload");
-    }
-    record.peakMarkerDate = readDate(required(v, 6, "peakMarkerDate"), "peakMarkerDate");
-    record.lowestMarkerDate = readDate(required(v, 7, "lowestMarkerDate"), "lowestMarkerDate");
-    if (const FieldValue* marker = optional(v, 8)) {
-        record.markerDate = readDate(*marker, "markerDate");
-    }
-    if (const FieldValue* key = optional(v, 9)) {
-        record.windowKey = readText(*key, "windowKey", cache);
-    }
-    return record;
-}
-
-template <>
-AdaptiveSpeedScale build<AdaptiveSpeedScale>(const FieldValues& v, [[maybe_unused]] TextCache* cache) {
-    AdaptiveSpeedScale record;
-    record.observedPeakMbps = readDouble(required(v, 0, "observedPeakMbps"), "observedPeakMbps");
-    record.ceilingMbps = readDouble(required(v, 1, "ceilingMbps"), "ceilingMbps");
-    return record;
-}
+template NetworkTotal build<NetworkTotal>(const FieldValues&, TextCache*);
+template UsageDeltaSample build<UsageDeltaSample>(const FieldValues&, TextCache*);
+template UsageBucket build<UsageBucket>(const FieldValues&, TextCache*);
+template SpeedBucket build<SpeedBucket>(const FieldValues&, TextCache*);
+template AdaptiveSpeedScale build<AdaptiveSpeedScale>(const FieldValues&, TextCache*);
 
 void TextCache::setRecordKey(const std::string& utf8, const QString& text) {
     recordKeyUtf8_.assign(utf8);

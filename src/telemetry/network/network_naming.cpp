@@ -1,8 +1,10 @@
 #include "telemetry/network/network_naming.h"
 
 #include "platform/text.h"
+#include "telemetry/history/store_records.h"
 #include "telemetry/network/network_context.h"
 
+#include <QHash>
 #include <QTextBoundaryFinder>
 #include <vector>
 
@@ -251,6 +253,73 @@ QString networkIdentityKey(const NetworkContext& context) {
         return kind + QStringLiteral("|bssid:") + bssid->toLower();
     }
     return kind + QLatin1Char('|') + interfaceName.value_or(QStringLiteral("unknown"));
+}
+
+namespace {
+
+// What the naming rules say about one stored display name. They are pure
+// but costly (case and diacritic folding over many prefixes), and the
+// builders ask them for every network several times per tick, so the
+// answers are kept per name.
+struct NameFacts {
+    bool isGeneric = false;         // the name or its cleaned form is a placeholder
+    bool cleanedIsGeneric = false;  // the cleaned form alone is a placeholder
+    bool namesEthernet = false;     // the name itself says Ethernet
+    bool hotspotPrefixed = false;   // the name, in lower case, begins "hotspot • "
+};
+
+const QString& hotspotPrefix() {
+    static const QString kPrefix = QStringLiteral("hotspot \u2022 ");
+    return kPrefix;
+}
+
+NameFacts nameFacts(const QString& name) {
+    thread_local QHash<QString, NameFacts> cache;
+    if (auto it = cache.constFind(name); it != cache.constEnd()) {
+        return it.value();
+    }
+    if (cache.size() > 4096) {
+        cache.clear();
+    }
+    const QString cleaned = cleanNetworkName(name);
+    NameFacts facts;
+    facts.cleanedIsGeneric = isGenericNetworkName(cleaned);
+    facts.isGeneric = facts.cleanedIsGeneric || isGenericNetworkName(name);
+    const QString normalized = normalizedNetworkName(name);
+    facts.namesEthernet = normalizedNetworkName(cleaned) == QLatin1String("ethernet") ||
+                          normalized.startsWith(QLatin1String("ethernet ")) ||
+                          normalized.startsWith(QStringLiteral("ethernet \u2022"));
+    facts.hotspotPrefixed = name.toLower().startsWith(hotspotPrefix());
+    cache.insert(name, facts);
+    return facts;
+}
+
+QString displayNameOf(const NetworkTotal& total, const NameFacts& facts) {
+    const QString& name = total.displayName;
+    if (facts.isGeneric) {
+        return QStringLiteral("Detecting network");
+    }
+    if (total.isPersonalHotspot) {
+        return name;
+    }
+    if (facts.hotspotPrefixed) {
+        return QStringLiteral("Wifi \u2022 ") + name.mid(hotspotPrefix().size());
+    }
+    return name;
+}
+
+}  // namespace
+
+bool hasGenericCleanedName(const NetworkTotal& total) { return hasGenericCleanedName(total.displayName); }
+
+bool hasGenericCleanedName(const QString& name) { return nameFacts(name).cleanedIsGeneric; }
+
+QString networkDisplayName(const NetworkTotal& total) { return displayNameOf(total, nameFacts(total.displayName)); }
+
+NetworkNaming networkNaming(const NetworkTotal& total) {
+    const NameFacts facts = nameFacts(total.displayName);
+    return NetworkNaming{displayNameOf(total, facts),
+                         total.identityKey.startsWith(QLatin1String("ethernet|")) || facts.namesEthernet};
 }
 
 }  // namespace zembo

@@ -9,6 +9,7 @@
 namespace zembo {
 
 struct NetworkContext;
+struct NetworkTotal;
 
 // Kind prefixes a shown network name may start with ("Wifi • ", "Ethernet."),
 // longer forms first within each separator.
@@ -36,5 +37,19 @@ QString wifiDisplayName(const QString& name, bool isHotspot);
 // The key under which every record of the network is stored. Its form is
 // persistent: it must never change for an existing network.
 QString networkIdentityKey(const NetworkContext& context);
+
+// The name shown for a stored network.
+QString networkDisplayName(const NetworkTotal& total);
+// The shown name and whether the network is an Ethernet link, with one
+// look at the naming rules.
+struct NetworkNaming {
+    QString displayName;
+    bool isEthernet = false;
+};
+NetworkNaming networkNaming(const NetworkTotal& total);
+// Whether the stored name, once cleaned, is only a placeholder.
+bool hasGenericCleanedName(const NetworkTotal& total);
+// The same for a name as shown (kept per name: the rules ask at every tick).
+bool hasGenericCleanedName(const QString& name);
 
 }  // namespace zembo

@@ -73,21 +73,8 @@ void buildDisconnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput i
 // Networks by all-time usage, largest first (stable).
 std::vector<const NetworkTotal*> sortedNetworkTotals(const NetworkTotalMap& totals);
 
-// The name shown for a stored network.
-QString networkDisplayName(const NetworkTotal& total);
-// The shown name and whether the network is an Ethernet link, with one
-// look at the naming rules.
-struct NetworkNaming {
-    QString displayName;
-    bool isEthernet = false;
-};
-NetworkNaming networkNaming(const NetworkTotal& total);
 // A network's colour by list position.
 Color networkTint(int position);
-// Whether the stored name, once cleaned, is only a placeholder.
-bool hasGenericCleanedName(const NetworkTotal& total);
-// The same for a name as shown (kept per name: the rules ask at every tick).
-bool hasGenericCleanedName(const QString& name);
 
 // The per-period fields both builders fill (period_series_memo.h). With an
 // index, what the last build made serves again where nothing it was made

@@ -1,5 +1,6 @@
 #include "telemetry/network/network_naming.h"
 
+#include "telemetry/history/store_records.h"
 #include "telemetry/network/network_context.h"
 
 #include <gmock/gmock.h>
@@ -110,6 +111,37 @@ TEST(NetworkIdentityKeyTest, FormsOfTheKey) {
     };
     for (const auto& [c, expected] : cases) {
         EXPECT_EQ(networkIdentityKey(c), u(expected)) << c.displayName.toStdString();
+    }
+}
+
+TEST(StoredNetworkNamingTest, ShownNameEthernetAndPlaceholder) {
+    struct Case {
+        const char* name;
+        const char* identityKey;
+        bool isPersonalHotspot;
+        const char* shown;
+        bool isEthernet;
+        bool genericCleaned;
+    };
+    const std::vector<Case> cases{
+        {"Wifi • Home", "wifi|home", false, "Wifi • Home", false, false},
+        {"Wi-Fi", "wifi|en0", false, "Detecting network", false, true},
+        {"Wifi • Wi-Fi", "wifi|en0", false, "Detecting network", false, true},
+        // A stored hotspot name reads as Wi-Fi unless the network is a personal hotspot.
+        {"HOTSPOT • Kim", "wifi|kim", false, "Wifi • Kim", false, false},
+        {"HOTSPOT • Kim", "hotspot|kim", true, "HOTSPOT • Kim", false, false},
+        // Ethernet by its key or by its name.
+        {"Desk", "ethernet|gateway:10.0.0.1", false, "Desk", true, false},
+        {"Ethernet • Desk", "wifi|desk", false, "Ethernet • Desk", true, false},
+        {"Ethernet", "wifi|en0", false, "Ethernet", true, false},
+    };
+    for (const Case& c : cases) {
+        const NetworkTotal total{u(c.identityKey), u(c.name), {}, c.isPersonalHotspot, 0, 0};
+        const NetworkNaming naming = networkNaming(total);
+        EXPECT_EQ(naming.displayName, u(c.shown)) << c.name;
+        EXPECT_EQ(networkDisplayName(total), u(c.shown)) << c.name;
+        EXPECT_EQ(naming.isEthernet, c.isEthernet) << c.name;
+        EXPECT_EQ(hasGenericCleanedName(total), c.genericCleaned) << c.name;
     }
 }
 
