@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/panel/zembo_tutorial_step.h"
+#include "ui/overlays/zembo_tutorial_step.h"
 
 #include <QPointF>
 #include <QSizeF>

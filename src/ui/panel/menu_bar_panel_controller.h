@@ -9,7 +9,7 @@
 #include "ui/panel/support_prompt_schedule.h"
 #include "ui/panel/swipe_gate.h"
 #include "ui/panel/tutorial_flow.h"
-#include "ui/panel/zembo_tutorial_step.h"
+#include "ui/overlays/zembo_tutorial_step.h"
 
 #include <QObject>
 #include <functional>

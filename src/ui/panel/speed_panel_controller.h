@@ -6,7 +6,7 @@
 #include "ui/kit/speed_mode.h"
 #include "ui/panel/panel_content.h"
 #include "ui/panel/swipe_gate.h"
-#include "ui/panel/zembo_tutorial_step.h"
+#include "ui/overlays/zembo_tutorial_step.h"
 
 #include <QObject>
 #include <functional>

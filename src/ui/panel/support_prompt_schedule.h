@@ -2,7 +2,7 @@
 
 #include "speedtest/speed_test_result.h"
 #include "telemetry/model/zembo_panel_view.h"
-#include "ui/panel/zembo_tutorial_step.h"
+#include "ui/overlays/zembo_tutorial_step.h"
 
 #include <functional>
 #include <optional>

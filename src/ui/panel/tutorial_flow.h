@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analytics/zembo_posthog_event.h"
-#include "ui/panel/zembo_tutorial_step.h"
+#include "ui/overlays/zembo_tutorial_step.h"
 
 #include <QString>
 #include <map>

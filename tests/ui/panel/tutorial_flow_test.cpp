@@ -1,5 +1,5 @@
 #include "ui/panel/tutorial_flow.h"
-#include "ui/panel/zembo_tutorial_step.h"
+#include "ui/overlays/zembo_tutorial_step.h"
 
 #include "qt_printers.h"
 

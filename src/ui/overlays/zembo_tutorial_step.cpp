@@ -1,4 +1,4 @@
-#include "ui/panel/zembo_tutorial_step.h"
+#include "ui/overlays/zembo_tutorial_step.h"
 
 namespace zembo {
 
