@@ -11,24 +11,8 @@ set -uo pipefail
 zembo=$1
 probe=$2
 
-for tool in dbus-daemon dbus-send /usr/bin/python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill -CONT "${pids[i]}" 2>/dev/null
-    kill -KILL "${pids[i]}" 2>/dev/null
-  done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/system_test_common.sh"
+require_tools dbus-daemon dbus-send /usr/bin/python3
 
 fail() {
   echo "FAIL: $*"
@@ -39,29 +23,9 @@ fail() {
   exit 1
 }
 
-# Polls a command until it succeeds, for up to 60 seconds.
-await() {
-  for _ in $(seq 600); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-dbus-daemon --session --nofork --nopidfile --print-address=1 >"$work/bus" 2>/dev/null &
-pids+=($!)
-await test -s "$work/bus" || fail "the private bus did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
-
-mkdir -p "$work/config" "$work/data" "$work/cache" "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
+start_private_bus
+use_private_home
 export QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1
-# No web service is ever reached: the provider lookup goes to a closed port.
-export ZEMBO_IPAPI_BASE_URL=http://127.0.0.1:9
-unset ZEMBO_POSTHOG_PROJECT_TOKEN ZEMBO_POSTHOG_HOST ZEMBO_GA_MEASUREMENT_ID ZEMBO_GA_API_SECRET TESSIVO_API_KEY
 
 name_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
