@@ -60,7 +60,9 @@ void LaunchAtLogin::registerLoginItem(const QString& path) {
         return;
     }
     ProductAnalytics* analytics = &d_.analytics;
-    d_.mainThread.post([analytics] { analytics->capture(ZemboPostHogEvent::loginItemAddedSuccessfully); });
+    d_.mainThread.post([analytics, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.expired()) analytics->capture(ZemboPostHogEvent::loginItemAddedSuccessfully);
+    });
     d_.defaults.setString(keys::launchAtLogin::registeredBundlePath, path);
     qCInfo(zemboLog).noquote() << QStringLiteral("Zembo launch at login registered for %1").arg(path);
 }

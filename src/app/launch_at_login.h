@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace zembo {
 
@@ -42,6 +43,9 @@ private:
     void unregisterLoginItem();
 
     Dependencies d_;
+    // Queued work (the analytics report) is dropped with this object, which
+    // its dependencies outlive.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace zembo

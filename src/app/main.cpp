@@ -1,6 +1,7 @@
 // zembo: network usage and speed in the system tray.
 #include "analytics/application_info.h"
 #include "app/app_core.h"
+#include "app/history_owner.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/settings_scene.h"
 #include "app/shell/zembo_app_delegate.h"
@@ -12,6 +13,9 @@
 #include <cstdio>
 
 using namespace zembo;
+
+// How long a later start waits for the running program to show its panel.
+constexpr int kAskRunningCopyMs = 5000;
 
 int main(int argc, char** argv) {
     ProgramCommandLine commandLine(QStringLiteral("zembo"),
@@ -40,10 +44,23 @@ int main(int argc, char** argv) {
     // Closing the settings window leaves the program in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The history's lock decides which process runs, not the bus name: a
+    // process that holds the name cannot keep the program from starting,
+    // and a stopped copy cannot let a second one write the same files.
     DBusSingleInstance instance;
-    if (instance.claim() == DBusSingleInstance::Claim::forwarded) {
-        return 0;  // the running program shows its panel
+    HistoryOwner historyOwner(AppCore::standardHistoryFilePath());
+    if (!historyOwner.claim()) {
+        if (instance.askToShowPanel(kAskRunningCopyMs) == DBusSingleInstance::Ask::answered) {
+            return 0;  // the running program shows its panel
+        }
+        const QByteArray line = QStringLiteral("zembo: another copy is running (%1) and does not answer; not "
+                                               "starting a second one\n")
+                                    .arg(historyOwner.holderText())
+                                    .toLocal8Bit();
+        std::fputs(line.constData(), stderr);
+        return 1;
     }
+    instance.offerPanel();
 
     XdgAutostartService autostart;
     AppCore core(AppCore::Options{.loginItemService = &autostart});

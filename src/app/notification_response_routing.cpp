@@ -5,6 +5,8 @@
 #include "platform/user_defaults.h"
 #include "platform/settings_keys.h"
 
+#include <QPointer>
+
 namespace zembo {
 
 namespace {
@@ -22,10 +24,18 @@ std::optional<QString> userInfoText(const NotificationResponse& response, const 
 
 void handleNotificationResponse(const NotificationResponse& response, const std::function<void()>& completion,
                                 const NotificationResponseRouting& routing) {
+    const auto post = [&routing, owned = routing.owner != nullptr,
+                       owner = QPointer<const QObject>(routing.owner)](std::function<void()> effect) {
+        routing.mainThread.post([owned, owner, effect = std::move(effect)] {
+            if (!owned || owner) {
+                effect();
+            }
+        });
+    };
     if (response.actionIdentifier == kDefaultNotificationAction &&
         response.identifier.startsWith(QLatin1String("Zembo."))) {
         ProductAnalytics* analytics = &routing.analytics;
-        routing.mainThread.post([analytics] { analytics->capture(ZemboPostHogEvent::notificationOpened); });
+        post([analytics] { analytics->capture(ZemboPostHogEvent::notificationOpened); });
     }
 
     const auto panelText = userInfoText(response, kPanelViewKey);
@@ -39,10 +49,10 @@ void handleNotificationResponse(const NotificationResponse& response, const std:
         const bool storedFalse = opensMonitor && std::holds_alternative<bool>(*opensMonitor) &&
                                  !std::get<bool>(*opensMonitor);
         if (detail == ZemboNotificationRouteDetail::activityMonitorNetwork && !storedFalse) {
-            routing.mainThread.post(routing.openActivityMonitor);
+            post(routing.openActivityMonitor);
         } else {
             ZemboNotificationRouteCoordinator* coordinator = &routing.coordinator;
-            routing.mainThread.post(
+            post(
                 [coordinator, view = *panelView, detail, activate = routing.activateApplication] {
                     coordinator->setRequest(ZemboNotificationRouteRequest{QUuid::createUuid(), view, detail});
                     activate();

@@ -3,6 +3,7 @@
 #include "app/zembo_notification_route.h"
 #include "platform/notification_service.h"
 
+#include <QObject>
 #include <functional>
 
 namespace zembo {
@@ -21,6 +22,9 @@ struct NotificationResponseRouting {
     std::function<void()> openActivityMonitor;
     // Brings the program forward: on the desktop, opens the tray panel.
     std::function<void()> activateApplication;
+    // What the effects use belongs to this object: an effect still queued
+    // when it is gone is dropped. None: they always run.
+    const QObject* owner = nullptr;
 };
 
 // The action a plain click on the notification reports.

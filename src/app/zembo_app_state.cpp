@@ -6,12 +6,9 @@
 #include "platform/user_defaults.h"
 #include "platform/settings_keys.h"
 
+#include <QPointer>
+
 namespace zembo {
-
-namespace {
-
-
-}  // namespace
 
 ZemboAppState::ZemboAppState(Dependencies dependencies, QObject* parent)
     : QObject(parent), d_(dependencies) {
@@ -66,9 +63,12 @@ MenuBarStatus ZemboAppState::menuBarStatus(const ZemboTelemetry& telemetry) cons
 }
 
 void ZemboAppState::reportViewOpened(ZemboPanelView view) {
-    AnalyticsTracker* tracker = &d_.tracker;
-    d_.mainThread.post([tracker, view] {
-        tracker->track(QStringLiteral("view_opened"), {{QStringLiteral("view_name"), rawValue(view)}});
+    // The tracker is one of this object's dependencies, which outlive it,
+    // not necessarily the queued task: the report is dropped with this object.
+    d_.mainThread.post([self = QPointer(this), view] {
+        if (self) {
+            self->d_.tracker.track(QStringLiteral("view_opened"), {{QStringLiteral("view_name"), rawValue(view)}});
+        }
     });
 }
 

@@ -318,7 +318,12 @@ qint64 UserDefaults::integerOr(const QString& key, qint64 fallback) const {
     auto value = object(key);
     if (!value) return fallback;
     if (auto i = std::get_if<qint64>(&*value)) return *i;
-    if (auto d = std::get_if<double>(&*value)) return static_cast<qint64>(*d);
+    if (auto d = std::get_if<double>(&*value)) {
+        // A number no 64-bit integer holds (1e300, infinity, NaN) is not an
+        // integer at all: read it as a value of the wrong type.
+        constexpr double kLimit = 9223372036854775808.0;  // 2^63
+        return *d >= -kLimit && *d < kLimit ? static_cast<qint64>(*d) : fallback;
+    }
     if (auto b = std::get_if<bool>(&*value)) return *b ? 1 : 0;
     if (auto s = std::get_if<QString>(&*value)) {
         bool ok = false;

@@ -299,8 +299,12 @@ void SpeedTestSession::offerSpeedTestNotification(const SpeedTestResult& result,
 }
 
 void SpeedTestSession::trackLater(const QString& name, std::map<QString, QString> parameters) {
-    AnalyticsTracker* tracker = &deps_.analyticsTracker;
-    deps_.scheduler.post([tracker, name, parameters = std::move(parameters)] { tracker->track(name, parameters); });
+    // Dropped with the session, which its tracker outlives.
+    deps_.scheduler.post([self = QPointer(this), name, parameters = std::move(parameters)] {
+        if (self) {
+            self->deps_.analyticsTracker.track(name, parameters);
+        }
+    });
 }
 
 }  // namespace zembo

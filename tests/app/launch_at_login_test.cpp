@@ -98,6 +98,20 @@ TEST(LaunchAtLoginTest, EveryStatusAndOutcome) {
     }
 }
 
+TEST(LaunchAtLoginTest, TheEventStillQueuedWhenTheObjectIsGoneIsDropped) {
+    ScriptedLoginItemService service;
+    UserDefaults defaults;
+    RecordingProductAnalytics analytics;
+    ManualScheduler scheduler;
+    auto launchAtLogin =
+        std::make_unique<LaunchAtLogin>(LaunchAtLogin::Dependencies{service, defaults, analytics, scheduler, [] { return kPath; }});
+    launchAtLogin->setLaunchAtLogin(true);
+    ASSERT_EQ(service.calls, (std::vector<QString>{"status", "register " + kPath}));
+    launchAtLogin.reset();
+    scheduler.runPosted();
+    EXPECT_TRUE(analytics.captures.empty());
+}
+
 TEST(LaunchAtLoginTest, RefreshFollowsTheSettingAndCountsAnythingButFalseAsOn) {
     struct RefreshCase {
         const char* name;

@@ -110,6 +110,23 @@ TEST(NotificationResponseRoutingTest, CompletionRunsOnceBeforeAnyTask) {
     EXPECT_EQ(click.log.effects, (std::vector<std::string>{"opened event", "request speed none", "activate"}));
 }
 
+// The effects use what their owner (the application) holds: those still
+// queued when it is gone are dropped; the completion has run already.
+TEST(NotificationResponseRoutingTest, EffectsStillQueuedWhenTheOwnerIsGoneAreDropped) {
+    for (const char* detail : {"speedTestResult", "activityMonitorNetwork"}) {
+        SCOPED_TRACE(detail);
+        Click click;
+        auto owner = std::make_unique<QObject>();
+        click.routing.owner = owner.get();
+        handleNotificationResponse({kOurs, "default", {{"zembo.panelView", "speed"}, {"zembo.detail", detail}}},
+                                   [&] { click.log.effects.push_back("completion"); }, click.routing);
+        owner.reset();
+        click.scheduler.runPosted();
+        EXPECT_EQ(click.log.effects, std::vector<std::string>{"completion"});
+        EXPECT_FALSE(click.coordinator.request().has_value());
+    }
+}
+
 TEST(NotificationResponseRoutingTest, EveryClickIsANewRequestThatStaysForLaterSubscribers) {
     Click click;
     const NotificationResponse response{kOurs, "default", {{"zembo.panelView", "breakdown"}}};

@@ -81,6 +81,16 @@ TEST_F(AppStateTest, ViewOpenedForEveryAppearanceAndEveryChange) {
     EXPECT_EQ(changes.count(), 2);
 }
 
+// The report waits for a later turn of the main loop; one still waiting
+// when the state is gone is dropped, as what it reports to may be gone too.
+TEST_F(AppStateTest, AReportStillQueuedWhenTheStateIsGoneIsDropped) {
+    auto gone = std::make_unique<ZemboAppState>(ZemboAppState::Dependencies{defaults, tracker, scheduler, coordinator});
+    gone->setPanelView(ZemboPanelView::speed);
+    gone->panelContentAppeared();
+    gone.reset();
+    EXPECT_EQ(openedViews(), std::vector<QString>{});
+}
+
 TEST_F(AppStateTest, RouteRequestsSelectTheirView) {
     defaults.setString(keys::settings::defaultOpeningView, "speed");
     // A click before the panel was ever shown waits for it, and wins over the default.

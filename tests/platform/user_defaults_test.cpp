@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,30 @@ TEST(UserDefaultsTest, ReadTellsAbsentRegisteredStoredAndWrongTypeApart) {
     EXPECT_EQ(wrong.source, DefaultsSource::Stored);
     EXPECT_TRUE(wrong.wrongType);
     EXPECT_FALSE(wrong.value.has_value());
+}
+
+// Numbers read as whole numbers where one is expected; a number no 64-bit
+// integer holds is a value of the wrong type, so the caller's default applies.
+TEST(UserDefaultsTest, IntegerReadsOfNumbersOutOfRangeGiveTheFallback) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"key": 7.7e300, "low": -7.7e300, "twoTo63": 9223372036854775808.0,)"
+                R"( "fraction": -7.7, "largest": 9223372036854774784.0})");
+    }
+    UserDefaults defaults(path);
+    defaults.setDouble("infinity", std::numeric_limits<double>::infinity());
+    defaults.setDouble("nan", std::numeric_limits<double>::quiet_NaN());
+    const std::vector<std::pair<QString, qint64>> cases = {
+        {"key", 42},      {"low", 42},       {"twoTo63", 42},
+        {"infinity", 42}, {"nan", 42},       {"fraction", -7},
+        {"largest", 9223372036854774784LL},
+    };
+    for (const auto& [key, expected] : cases) {
+        EXPECT_EQ(defaults.integerOr(key, 42), expected) << key.toStdString();
+    }
 }
 
 TEST(UserDefaultsTest, RegisteredDefaultsAreNeverWritten) {

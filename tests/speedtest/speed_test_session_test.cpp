@@ -510,6 +510,16 @@ TEST(SpeedTestSessionTest, DestroyingTheSessionMidRunStopsTheRun) {
     EXPECT_TRUE(w.posts.empty());
 }
 
+// The report of a start waits for a later turn of the main loop: it is
+// dropped with the session, as its tracker may be gone too.
+TEST(SpeedTestSessionTest, AReportStillQueuedWhenTheSessionIsGoneIsDropped) {
+    SessionWorld w;
+    w->startSpeedTest(telemetryOn(QStringLiteral("Wi-Fi • Home")));
+    w.session.reset();
+    w.scheduler.runPosted();
+    EXPECT_TRUE(w.tracker.events.empty());
+}
+
 // ---------------------------------------------------------------------------
 // Restore
 

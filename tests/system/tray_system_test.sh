@@ -8,21 +8,8 @@
 set -uo pipefail
 zembo=$1
 
-for tool in Xvfb trayer xdotool dbus-daemon; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/system_test_common.sh"
+require_tools Xvfb trayer xdotool dbus-daemon
 
 fail() {
   echo "FAIL: $*"
@@ -31,34 +18,15 @@ fail() {
   exit 1
 }
 
-# Polls a command until it succeeds, for up to 30 seconds.
-await() {
-  for _ in $(seq 300); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # Xvfb picks a free display and names it on file descriptor 3.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 await test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-dbus-daemon --session --nofork --nopidfile --print-address=1 >"$work/bus" 2>/dev/null &
-pids+=($!)
-await test -s "$work/bus" || fail "the private bus did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-
-mkdir -p "$work/config" "$work/data" "$work/cache" "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
+start_private_bus
+use_private_home
 export QT_QPA_PLATFORM=xcb
-# No web service is ever reached: the provider lookup goes to a closed port.
-export ZEMBO_IPAPI_BASE_URL=http://127.0.0.1:9
-unset ZEMBO_POSTHOG_PROJECT_TOKEN ZEMBO_POSTHOG_HOST ZEMBO_GA_MEASUREMENT_ID ZEMBO_GA_API_SECRET TESSIVO_API_KEY
 
 # A history from an earlier run: the save at SIGTERM must keep it and stamp it anew.
 mkdir -p "$work/data/Zembo"

@@ -3,9 +3,11 @@
 //   --ticks N   stop after N published values
 //   --quiet     print nothing (measuring the program's own cost)
 //   --help, --version
-// SIGTERM, SIGINT and SIGHUP save the history and end the program.
+// SIGTERM, SIGINT and SIGHUP save the history and end the program. It does
+// not run while another program (zembo) holds the history.
 #include "analytics/application_info.h"
 #include "app/app_core.h"
+#include "app/history_owner.h"
 #include "platform/command_line.h"
 #include "platform/termination_watcher.h"
 #include "store/telemetry_store_interface.h"
@@ -42,6 +44,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zembo-probe: --ticks takes a whole number of at least 1\n");
             return 2;
         }
+    }
+
+    // The history has one writer: beside a running zembo (or another probe)
+    // the probe does not run at all.
+    HistoryOwner historyOwner(AppCore::standardHistoryFilePath());
+    if (!historyOwner.claim()) {
+        const QByteArray line =
+            QStringLiteral("zembo-probe: %1; stop that program first\n").arg(historyOwner.holderText()).toLocal8Bit();
+        std::fputs(line.constData(), stderr);
+        return 1;
     }
 
     // No login-item service: a developer tool never registers itself to start at login.

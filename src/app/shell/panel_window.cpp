@@ -4,6 +4,7 @@
 #include "ui/kit/window_shape.h"
 #include "ui/panel/panel_page.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -83,6 +84,15 @@ void PanelWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// Qt closes a popup on a click outside it, and a closed window loses its
+// native window: each opening then made a new one, and what Qt had tied to
+// the old one (a connection per activation) stayed behind. Hiding keeps it,
+// as Escape and the tray icon's toggle do.
+void PanelWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
 }
 
 void PanelWindow::place() {

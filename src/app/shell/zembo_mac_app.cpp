@@ -72,7 +72,7 @@ void ZemboMacApp::handleNotificationResponse(const NotificationResponse& respons
     zembo::handleNotificationResponse(response, [] {},
                                       NotificationResponseRouting{d_.analytics, d_.defaults, d_.mainThread,
                                                                   d_.coordinator, d_.openActivityMonitor,
-                                                                  [this] { openPanel(); }});
+                                                                  [this] { openPanel(); }, this});
 }
 
 void ZemboMacApp::refreshStatus() { statusItem_.setStatus(state_.menuBarStatus(d_.store.telemetry())); }

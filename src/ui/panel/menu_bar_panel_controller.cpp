@@ -280,9 +280,14 @@ void MenuBarPanelController::runTutorial(TutorialCommand command) {
     }
     if (effects.completesTutorial) {
         deps_.defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
-        // Sent for a skip as well; nothing waits for it.
-        if (AnalyticsTracker* tracker = analyticsTracker_) {
-            deps_.scheduler.post([tracker] { tracker->track(QStringLiteral("tutorial_completed")); });
+        // Sent for a skip as well; nothing waits for it. Dropped with the
+        // panel, which its tracker outlives.
+        if (analyticsTracker_) {
+            deps_.scheduler.post([self = QPointer(this)] {
+                if (self && self->analyticsTracker_) {
+                    self->analyticsTracker_->track(QStringLiteral("tutorial_completed"));
+                }
+            });
         }
     }
     if (effects.writesStep) {

@@ -59,7 +59,7 @@ QString groupTitle(ZemboSettingsSection section) { return QLatin1String(facts(se
 QString SettingsCatalogueEntry::name() const { return key->name.mid(kSettingsPrefix.size()); }
 
 DefaultsValue SettingsCatalogueEntry::windowDefault() const {
-    return key->registeredDefault ? *key->registeredDefault : *unregisteredDefault;
+    return key->registeredDefault ? *key->registeredDefault : DefaultsValue(*unregisteredDefault);
 }
 
 std::optional<ZemboPostHogSetting> SettingsCatalogueEntry::trackedName() const {
@@ -79,8 +79,8 @@ const std::vector<SettingsCatalogueEntry>& settingsCatalogue() {
         {&menuBarDisplayMode, general, popup},
         {&defaultOpeningView, general, popup},
         {&appearance, general, popup},
-        {&triggerMenuBarOnHover, general, toggle, DefaultsValue(false)},
-        {&usageSummariesOpenActivityMonitor, general, toggle, DefaultsValue(true)},
+        {&triggerMenuBarOnHover, general, toggle, false},
+        {&usageSummariesOpenActivityMonitor, general, toggle, true},
         {&treatUnknownWiredUsageAsEthernet, networkTracking, toggle},
         {&ignorePlaceholderNetworks, networkTracking, toggle},
         {&defaultUsagePeriod, usage, popup},

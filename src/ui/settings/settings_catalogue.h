@@ -39,8 +39,11 @@ struct SettingsCatalogueEntry {
     const SettingKey* key;
     std::optional<ZemboSettingsSection> section;
     SettingControlKind control;
-    // Only for the keys that are never registered at launch.
-    std::optional<DefaultsValue> unregisteredDefault = std::nullopt;
+    // Only for the keys that are never registered at launch, all of them
+    // switches. A plain bool: a DefaultsValue here, built in the catalogue's
+    // static initializer, made GCC 12 with ASan warn of a QString
+    // alternative that might be uninitialized.
+    std::optional<bool> unregisteredDefault = std::nullopt;
 
     // The name after "Zembo.settings." ("usageUnits").
     QString name() const;

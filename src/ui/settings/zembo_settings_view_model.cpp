@@ -80,8 +80,12 @@ void ZemboSettingsViewModel::appear() {
     if (selectedSection_ == ZemboSettingsSection::notifications) {
         d_.productAnalytics.capture(ZemboPostHogEvent::notificationConfigurations);
     }
+    // Dropped with the window's model, which its tracker outlives.
+    std::weak_ptr<bool> alive = alive_;
     AnalyticsTracker* tracker = &d_.analyticsTracker;
-    d_.mainThread.post([tracker] { tracker->track(kSettingsOpened); });
+    d_.mainThread.post([tracker, alive] {
+        if (!alive.expired()) tracker->track(kSettingsOpened);
+    });
     permissions_->refreshNotificationStatus();
 }
 
@@ -120,8 +124,13 @@ void ZemboSettingsViewModel::runChangeHandlers() {
         if (now.shareAnonymousAnalytics) {
             AnalyticsTracker* tracker = &d_.analyticsTracker;
             std::function<QFuture<void>()> trackLaunch = d_.trackLaunch;
-            // Not tied to the window: the sends finish when it closes meanwhile.
-            d_.mainThread.post([tracker, trackLaunch] {
+            std::weak_ptr<bool> alive = alive_;
+            // Begun only while the window's model (whose tracker outlives it)
+            // exists; once begun, the sends finish when the window closes.
+            d_.mainThread.post([tracker, trackLaunch, alive] {
+                if (alive.expired()) {
+                    return;
+                }
                 const QFuture<void> launch = trackLaunch ? trackLaunch() : QFuture<void>();
                 auto sendOpened = [tracker] { tracker->track(kSettingsOpened); };
                 if (trackLaunch) {

@@ -88,6 +88,27 @@ TEST(PanelWindowTest, ContentSeesEachOpeningAndClosingOnce) {
     EXPECT_EQ(opens, 2);
 }
 
+// A click outside the panel (on the tray icon too) closes it as Escape
+// does. Closing must not destroy its native window: every opening would then
+// build a new one and leave behind what Qt had tied to the old one.
+TEST(PanelWindowTest, AClickOutsideClosesThePanelAndKeepsItsNativeWindow) {
+    Contents contents;
+    PanelWindow window([&] { return contents.make(QSize(200, 100)); });
+    int closed = 0;
+    QObject::connect(&window, &PanelWindow::closed, [&] { ++closed; });
+    window.open(QRect(10, 0, 22, 22), QPoint());
+    ASSERT_TRUE(window.isVisible());
+    const WId native = window.winId();
+
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(closed, 1);
+    window.open(QRect(10, 0, 22, 22), QPoint());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.winId(), native);
+    EXPECT_EQ(contents.made, 1);
+}
+
 TEST(PanelWindowTest, WithoutIconGeometryOpensAtTheCursor) {
     Contents contents;
     PanelWindow window([&] { return contents.make(QSize(360, 358)); });

@@ -166,5 +166,18 @@ TEST(PanelTutorialFlow, StartNextBackSkipDriveTheStepThePageAndTheRecord) {
     EXPECT_EQ(tracker.events.size(), 1u);
 }
 
+// The report is sent from its own task: a panel gone by then sends nothing,
+// as its tracker may be gone too.
+TEST(PanelTutorialFlow, AReportStillQueuedWhenThePanelIsGoneIsDropped) {
+    PanelFixture f;
+    testing::RecordingAnalyticsTracker tracker;
+    f.panel->setAnalyticsTracker(&tracker);
+    f.panel->runTutorial(TutorialCommand::start);
+    f.panel->runTutorial(TutorialCommand::skip);
+    f.panel.reset();
+    f.scheduler.runPosted();
+    EXPECT_TRUE(tracker.events.empty());
+}
+
 }  // namespace
 }  // namespace zembo

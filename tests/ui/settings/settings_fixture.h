@@ -53,6 +53,7 @@ struct SettingsFixture {
         }
         return *model_;
     }
+    void destroyModel() { model_.reset(); }
 
     // The store may be replaced by one of the test's own.
     ZemboSettingsViewModel::Dependencies dependencies(TelemetryStoreInterface* otherStore = nullptr) {

@@ -88,6 +88,18 @@ TEST_F(SettingsWindowTest, AnalyticsOffSendsNothingAndOnSendsTheLaunchEventsBefo
     EXPECT_THAT(f.tracker.names(), ElementsAre("app_launched", "settings_opened"));
 }
 
+// The reports go out from tasks of their own: those still queued when the
+// window's model is gone are dropped, as its tracker may be gone too.
+TEST_F(SettingsWindowTest, ReportsStillQueuedWhenTheModelIsGoneAreDropped) {
+    f.model().appear();
+    f.model().boolSetting(ks::shareAnonymousAnalytics).set(false);
+    f.model().boolSetting(ks::shareAnonymousAnalytics).set(true);
+    f.destroyModel();
+    f.scheduler.runPosted();
+    EXPECT_THAT(f.tracker.names(), IsEmpty());
+    EXPECT_EQ(f.log.filter("track launch").size(), 0);
+}
+
 struct ConfirmationCase {
     const char* what;
     void (ZemboSettingsViewModel::*raise)();

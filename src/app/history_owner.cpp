@@ -1,0 +1,45 @@
+#include "app/history_owner.h"
+
+#include "platform/logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zembo {
+
+HistoryOwner::HistoryOwner(const std::optional<QString>& historyFilePath) {
+    if (historyFilePath) {
+        lock_ = std::make_unique<FileOwnerLock>(FileOwnerLock::lockFilePathFor(*historyFilePath));
+    }
+}
+
+bool HistoryOwner::claim() {
+    if (!lock_) {
+        return true;
+    }
+    switch (lock_->tryLock()) {
+    case FileOwnerLock::State::heldByOther:
+        return false;
+    case FileOwnerLock::State::unavailable:
+        qCWarning(zemboLog).noquote() << QStringLiteral("Zembo cannot lock its history at %1 (%2); it runs without "
+                                                        "checking for another copy")
+                                             .arg(QDir::toNativeSeparators(lock_->path()), lock_->errorText());
+        return true;
+    case FileOwnerLock::State::owned:
+    case FileOwnerLock::State::notTried:
+        return true;
+    }
+    return true;
+}
+
+QString HistoryOwner::holderText() const {
+    if (!lock_) {
+        return {};
+    }
+    const std::optional<qint64> pid = lock_->ownerProcessId();
+    const QString holder = pid ? QStringLiteral("process %1").arg(*pid) : QStringLiteral("another process");
+    return QStringLiteral("%1 holds the history in %2")
+        .arg(holder, QDir::toNativeSeparators(QFileInfo(lock_->path()).absolutePath()));
+}
+
+}  // namespace zembo

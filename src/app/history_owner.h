@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/linux/file_owner_lock.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace zembo {
+
+// The history (and the settings beside it) has one writer: the process that
+// holds the lock beside the history file. The tray program and zembo-probe
+// both take it before they start the core, and keep it for their whole run.
+class HistoryOwner {
+public:
+    explicit HistoryOwner(const std::optional<QString>& historyFilePath);
+
+    // Whether this process may run: it holds the lock, or there is no history
+    // file, or no lock can be made beside it (said in the log; nothing could
+    // write a history there either). False: another process holds it.
+    bool claim();
+    // The other holder and the folder, for a one-line message.
+    QString holderText() const;
+
+private:
+    std::unique_ptr<FileOwnerLock> lock_;
+};
+
+}  // namespace zembo

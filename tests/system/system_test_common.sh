@@ -1,0 +1,55 @@
+# Sourced by the system tests: a work folder whose processes (listed in
+# `pids`) end and which goes when the test ends, a poll with a generous
+# limit, a private session bus and private XDG folders.
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill -CONT "${pids[i]}" 2>/dev/null
+    kill "${pids[i]}" 2>/dev/null
+  done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Ends the test as skipped (77) when one of the tools is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
+      exit 77
+    fi
+  done
+}
+
+# Polls a command until it succeeds, for up to 60 seconds.
+await() {
+  for _ in $(seq 600); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# A session bus of the test's own, standing in for the system bus too.
+start_private_bus() {
+  dbus-daemon --session --nofork --nopidfile --print-address=1 >"$work/bus" 2>/dev/null &
+  pids+=($!)
+  await test -s "$work/bus" || fail "the private bus did not start"
+  export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+  export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
+}
+
+# XDG folders in the work folder; no web service is ever reached (the
+# provider lookup goes to a closed port) and no analytics key is set.
+use_private_home() {
+  mkdir -p "$work/config" "$work/data" "$work/cache" "$work/runtime"
+  chmod 700 "$work/runtime"
+  export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+  export XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
+  export ZEMBO_IPAPI_BASE_URL=http://127.0.0.1:9
+  unset ZEMBO_POSTHOG_PROJECT_TOKEN ZEMBO_POSTHOG_HOST ZEMBO_GA_MEASUREMENT_ID ZEMBO_GA_API_SECRET TESSIVO_API_KEY
+}
