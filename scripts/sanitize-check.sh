@@ -6,7 +6,9 @@
 # queued that runs in the next, after what it used was destroyed.
 #   scripts/sanitize-check.sh BUILD_DIR [JOBS]
 # JOBS programs run at once (default 1). Each program's output goes to
-# BUILD_DIR/sanitize-check/NAME.log; a failing program's end is printed.
+# BUILD_DIR/sanitize-check/NAME.log; a failing program's end is printed. A
+# program that runs longer than SANITIZE_CHECK_TIMEOUT seconds (default 1800;
+# a script test's own CTest time-out when it has one) is ended and fails.
 set -euo pipefail
 if [ $# -lt 1 ] || [ ! -f "$1/CTestTestfile.cmake" ]; then
   echo "usage: $0 BUILD_DIR [JOBS]   (a configured and built build directory)" >&2
@@ -22,7 +24,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build_dir"
 ctest --show-only=json-v1 >"$build_dir/sanitize-check.json"
 exec python3 - "$build_dir" "$jobs" <<'PY'
-import json, os, subprocess, sys, time
+import json, os, signal, subprocess, sys, time
 from concurrent.futures import ThreadPoolExecutor
 
 build_dir, jobs = sys.argv[1], max(1, int(sys.argv[2]))
@@ -45,6 +47,7 @@ for test in tests:
     env = tuple(prop(test, "ENVIRONMENT", []))
     cwd = prop(test, "WORKING_DIRECTORY", build_dir)
     skip = prop(test, "SKIP_RETURN_CODE")
+    limit = float(os.environ.get("SANITIZE_CHECK_TIMEOUT", "1800"))
     if any(arg.startswith("--gtest_filter=") for arg in command[1:]):
         key = (command[0], env, cwd)
         run = [command[0]]
@@ -53,13 +56,14 @@ for test in tests:
         key = (tuple(command), env, cwd)
         run = command
         name = test["name"]
-    programs.setdefault(key, (name, run, env, cwd, skip))
+        limit = float(prop(test, "TIMEOUT", limit))
+    programs.setdefault(key, (name, run, env, cwd, skip, limit))
 
 log_dir = os.path.join(build_dir, "sanitize-check")
 os.makedirs(log_dir, exist_ok=True)
 
 def run(entry):
-    name, command, env, cwd, skip = entry
+    name, command, env, cwd, skip, limit = entry
     environment = dict(os.environ)
     for item in env:
         k, _, v = item.partition("=")
@@ -67,8 +71,15 @@ def run(entry):
     log = os.path.join(log_dir, name + ".log")
     start = time.monotonic()
     with open(log, "w") as out:
-        status = subprocess.call(command, cwd=cwd, env=environment, stdout=out, stderr=subprocess.STDOUT,
-                                 stdin=subprocess.DEVNULL)
+        process = subprocess.Popen(command, cwd=cwd, env=environment, stdout=out, stderr=subprocess.STDOUT,
+                                   stdin=subprocess.DEVNULL, start_new_session=True)
+        try:
+            status = process.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            out.write(f"\n--- ended after {limit:.0f} s\n")
+            status = "time-out"
     seconds = time.monotonic() - start
     if skip is not None and status == int(skip):
         verdict = "SKIP"

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
@@ -157,8 +158,10 @@ int run(const Options& options) {
         }
         tick();
         drain(options.dwellMs);
-        // As a click outside the popup (on the tray icon) closes it.
-        app.panelWindow().close();
+        // A click outside the popup (on the tray icon) closes it.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(-10, -10), QPointF(-10, -10), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&app.panelWindow(), &press);
         drain(0);
         tick();
         drain(options.dwellMs);

@@ -4,10 +4,10 @@
 #include "ui/kit/window_shape.h"
 #include "ui/panel/panel_page.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -86,13 +86,18 @@ void PanelWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// Qt closes a popup on a click outside it, and a closed window loses its
-// native window: each opening then made a new one, and what Qt had tied to
-// the old one (a connection per activation) stayed behind. Hiding keeps it,
-// as Escape and the tray icon's toggle do.
-void PanelWindow::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    hide();
+// A click outside the popup (on the tray icon too) closes it. Qt would
+// close() the window, which destroys its native window: each opening then
+// made a new one, and what Qt had tied to the old one (a connection per
+// activation) stayed behind. Hiding keeps it, as Escape does; a real close
+// (the application quitting) still goes through.
+void PanelWindow::mousePressEvent(QMouseEvent* event) {
+    if (!rect().contains(event->position().toPoint())) {
+        event->accept();
+        hide();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void PanelWindow::place() {

@@ -89,8 +89,10 @@ TEST(PanelWindowTest, ContentSeesEachOpeningAndClosingOnce) {
 }
 
 // A click outside the panel (on the tray icon too) closes it as Escape
-// does. Closing must not destroy its native window: every opening would then
-// build a new one and leave behind what Qt had tied to the old one.
+// does. That must not destroy its native window: every opening would then
+// build a new one and leave behind what Qt had tied to the old one. A real
+// close still succeeds: quitting closes every window and stops at one that
+// refuses.
 TEST(PanelWindowTest, AClickOutsideClosesThePanelAndKeepsItsNativeWindow) {
     Contents contents;
     PanelWindow window([&] { return contents.make(QSize(200, 100)); });
@@ -107,6 +109,9 @@ TEST(PanelWindowTest, AClickOutsideClosesThePanelAndKeepsItsNativeWindow) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.winId(), native);
     EXPECT_EQ(contents.made, 1);
+
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(PanelWindowTest, WithoutIconGeometryOpensAtTheCursor) {
