@@ -5,7 +5,6 @@
 #include "ui/charts/breakdown_panel.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/panel_view_switcher_dots.h"
-#include "ui/kit/panel_window.h"
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/overlays/zembo_support_prompt_overlay.h"
 #include "ui/overlays/zembo_tutorial_overlay.h"
@@ -78,9 +77,6 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
 
     // The window shows only what the pages draw.
     setAttribute(Qt::WA_TranslucentBackground);
-    new PanelWindowConfigurator(this);
-    activityMonitor_ = new PanelWindowActivityMonitor([this] { controller_->handlePanelOpen(); },
-                                                      [this] { controller_->handlePanelClose(); }, this);
     dots_ = new PanelViewSwitcherDots(panelView, this);
     dots_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -315,6 +311,12 @@ void MenuBarPanel::placeOverlays() {
         supportPromptOverlay_->raise();
     }
 }
+
+void MenuBarPanel::panelWindowWillOpen() {}
+
+void MenuBarPanel::panelWindowDidOpen() { controller_->handlePanelOpen(); }
+
+void MenuBarPanel::panelWindowDidClose() { controller_->handlePanelClose(); }
 
 void MenuBarPanel::showEvent(QShowEvent*) { controller_->handlePanelAppear(); }
 

@@ -2,6 +2,7 @@
 
 #include "ui/charts/chart_environment.h"
 #include "ui/kit/gear_menu_model.h"
+#include "ui/kit/panel_window.h"
 #include "ui/panel/menu_bar_panel_controller.h"
 
 #include <QPixmap>
@@ -17,7 +18,6 @@ namespace zembo {
 class BreakdownPanel;
 class PanelHorizontalScrollMonitor;
 class PanelViewSwitcherDots;
-class PanelWindowActivityMonitor;
 class SpeedPanel;
 class SpeedTestSession;
 class UsagePage;
@@ -30,8 +30,9 @@ class ZemboNotificationRouteCoordinator;
 // speed, breakdown), a slide between them in page order, the page dots, a
 // horizontal swipe through the pages, and the window's opening and closing.
 // It takes the size of the page it shows. The decisions are the
-// controller's; this widget paints them and forwards the events.
-class MenuBarPanel final : public QWidget {
+// controller's; this widget paints them and forwards the events, the
+// window's opening and closing among them.
+class MenuBarPanel final : public QWidget, public PanelWindowContent {
     Q_OBJECT
 public:
     // The app's objects the panel reaches besides the controller's own.
@@ -72,6 +73,10 @@ public:
 
     QSize sizeHint() const override;
 
+    void panelWindowWillOpen() override;
+    void panelWindowDidOpen() override;
+    void panelWindowDidClose() override;
+
 signals:
     // The shown page changed, by the panel's own controls or otherwise.
     void panelViewChanged(zembo::ZemboPanelView view);
@@ -104,7 +109,6 @@ private:
     QWidget* page_ = nullptr;
     PanelViewSwitcherDots* dots_;
     PanelHorizontalScrollMonitor* swipeMonitor_ = nullptr;
-    PanelWindowActivityMonitor* activityMonitor_;
     // The page that is leaving, as it looked, while the slide runs.
     QPixmap outgoing_;
     double outgoingOffset_ = 0;
