@@ -16,6 +16,7 @@ namespace zembo {
 
 std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelSceneServices services) {
     ZemboAppState* app = &context.app;
+    ZemboNotificationRouteCoordinator* routes = &context.routes;
     UserDefaults* defaults = &services.defaults;
     // Every "Support Zembo" silences the prompt for good; without a support
     // page the entries are left out.
@@ -43,11 +44,11 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
             .clock = services.clock,
             .scheduler = services.scheduler,
             .store = context.store,
+            .heldRoute = [routes] { return routes->request(); },
             .ensureSupportPromptFirstSeen = [defaults](Date now) { ensureSupportPromptFirstSeen(now, *defaults); },
             .recordSupportPromptPanelOpen = [defaults](Date now) { recordSupportPromptPanelOpen(now, *defaults); },
             .openSupportPage = openSupport},
         MenuBarPanel::Services{.speedTestSession = context.speedTestSession,
-                               .routeCoordinator = &context.routes,
                                .gearMenu = std::move(gearMenu),
                                .shareUsage = context.shareUsage},
         app->panelView());
@@ -59,6 +60,9 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
                      [app](ZemboPanelView view) { app->setPanelView(view); });
     QObject::connect(app, &ZemboAppState::panelViewChanged, shown,
                      [shown](ZemboPanelView view) { shown->setPanelView(view); });
+    QObject::connect(app, &ZemboAppState::routeRequested, shown, [shown](const ZemboNotificationRouteRequest& route) {
+        shown->controller().handleRouteRequest(route);
+    });
     return panel;
 }
 

@@ -1,6 +1,5 @@
 #include "ui/panel/menu_bar_panel.h"
 
-#include "app/zembo_notification_route.h"
 #include "speedtest/speed_test_session.h"
 #include "ui/charts/breakdown_panel.h"
 #include "ui/kit/motion.h"
@@ -66,12 +65,6 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
             if (session) session->restoreLastResult();
         };
     }
-    if (services_.routeCoordinator && !dependencies.heldRoute) {
-        QPointer<ZemboNotificationRouteCoordinator> coordinator(services_.routeCoordinator);
-        dependencies.heldRoute = [coordinator]() -> std::optional<ZemboNotificationRouteRequest> {
-            return coordinator ? coordinator->request() : std::nullopt;
-        };
-    }
     controller_ = std::make_unique<MenuBarPanelController>(std::move(dependencies), panelView);
     shareAction_ = new UsageShareAction({environment_.analytics, environment_.scheduler, services_.shareUsage}, this);
 
@@ -101,11 +94,6 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
     if (SpeedTestSession* session = services_.speedTestSession) {
         connect(session, &SpeedTestSession::phaseChanged, this,
                 [this](SpeedTestPhase phase) { controller_->handleSpeedTestPhaseChange(phase); });
-    }
-    if (ZemboNotificationRouteCoordinator* coordinator = services_.routeCoordinator) {
-        coordinator->subscribe(this, [this](const ZemboNotificationRouteRequest& request) {
-            controller_->handleRouteRequest(request);
-        });
     }
     buildPage();
     updateTutorialOverlay();

@@ -24,7 +24,6 @@ class UsagePage;
 class UsageShareAction;
 class ZemboSupportPromptOverlay;
 class ZemboTutorialOverlay;
-class ZemboNotificationRouteCoordinator;
 
 // The panel that drops from the tray icon: one page at a time (usage,
 // speed, breakdown), a slide between them in page order, the page dots, a
@@ -38,7 +37,6 @@ public:
     // The app's objects the panel reaches besides the controller's own.
     struct Services {
         SpeedTestSession* speedTestSession = nullptr;
-        ZemboNotificationRouteCoordinator* routeCoordinator = nullptr;
         // The gear menus' entries that are the program's (settings, feedback,
         // login item, quit, support); the panel adds each page's own.
         GearMenuActions gearMenu;

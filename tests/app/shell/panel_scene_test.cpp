@@ -80,6 +80,23 @@ TEST_F(PanelSceneTest, PanelAndAppShareOneSelectedView) {
     EXPECT_EQ(panel->controller().panelView(), ZemboPanelView::breakdown);
 }
 
+// A click on a speed-test notification while the speed page shows: the
+// page itself takes the route to the speed-test card.
+TEST_F(PanelSceneTest, ARouteReachesTheShownSpeedPage) {
+    defaults.setString(keys::settings::defaultOpeningView, "speed");
+    auto app = makeApp();
+    MenuBarPanel* panel = openPanel(*app);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->controller().speedPage(), nullptr);
+    EXPECT_EQ(panel->controller().speedPage()->realtimeMode(), RealtimeSpeedMode::realtime);
+
+    coordinator.setRequest(ZemboNotificationRouteRequest{QUuid::createUuid(), ZemboPanelView::speed,
+                                                         ZemboNotificationRouteDetail::speedTestResult});
+    settle();
+    ASSERT_NE(panel->controller().speedPage(), nullptr);
+    EXPECT_EQ(panel->controller().speedPage()->realtimeMode(), RealtimeSpeedMode::speedTest);
+}
+
 TEST_F(PanelSceneTest, EachPublishedValueReachesTheOpenPanel) {
     ZemboTelemetry telemetry;
     telemetry.selectedPeriod = UsagePeriod::session;
