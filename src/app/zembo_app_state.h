@@ -15,10 +15,10 @@ class UserDefaults;
 struct ZemboTelemetry;
 
 // The application's shared navigation state, without widgets: which panel
-// view is selected, the default opening view applied once per run, the
-// "view_opened" reports, the route requests of clicked notifications (the
-// one subscriber: it hands each on to the panel) and the tray's status
-// figure. Main thread only.
+// view is selected (the panel reads it here and asks here to change it), the
+// default opening view applied once per run, the "view_opened" reports, the
+// route requests of clicked notifications (the one subscriber: it hands each
+// on to the panel) and the tray's status figure. Main thread only.
 class ZemboAppState final : public QObject {
     Q_OBJECT
 public:

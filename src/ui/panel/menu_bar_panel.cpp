@@ -70,7 +70,7 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
 
     // The window shows only what the pages draw.
     setAttribute(Qt::WA_TranslucentBackground);
-    dots_ = new PanelViewSwitcherDots(panelView, this);
+    dots_ = new PanelViewSwitcherDots(controller_->panelView(), this);
     dots_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     MenuBarPanelController& c = *controller_;

@@ -48,14 +48,12 @@ public:
     static constexpr int kSlideOffset = 18;
     static constexpr double kSwitchSeconds = 0.36;
 
+    // `panelView` is the first page when the dependencies bring no selection kept by the app.
     MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Services services,
                  ZemboPanelView panelView = ZemboPanelView::usage, QWidget* parent = nullptr);
     ~MenuBarPanel() override;
 
     MenuBarPanelController& controller() { return *controller_; }
-    // The app's own write of the shown page (a notification route, the
-    // default opening view).
-    void setPanelView(ZemboPanelView view) { controller_->setPanelView(view); }
 
     UsagePage* usagePage() const;
     SpeedPanel* speedPanel() const;
