@@ -180,7 +180,8 @@ void MenuBarPanel::pageLeaving() {
     if (animation_) animation_->stop();
     if (page_) {
         page_->setGraphicsEffect(nullptr);
-        outgoing_ = page_->grab();
+        // A page off screen has no look to slide away.
+        outgoing_ = isVisible() ? page_->grab() : QPixmap();
         // Later, not now: the switch may come from a control on the old page
         // that is still handling its click.
         disconnect(controller_.get(), nullptr, page_, nullptr);
@@ -300,11 +301,23 @@ void MenuBarPanel::placeOverlays() {
     }
 }
 
-void MenuBarPanel::panelWindowWillOpen() {}
+// What was published while the window was closed shows at once: the pages
+// catch up while their motion is still held, so no number rolls from a
+// value nobody saw, and only then may they move again.
+void MenuBarPanel::panelWindowWillOpen() {
+    controller_->resumeViews();
+    motion::release(this);
+}
 
 void MenuBarPanel::panelWindowDidOpen() { controller_->handlePanelOpen(); }
 
-void MenuBarPanel::panelWindowDidClose() { controller_->handlePanelClose(); }
+// A closed panel does no work: its pages take no values and every motion in
+// it ends or waits; the decisions go on.
+void MenuBarPanel::panelWindowDidClose() {
+    controller_->suspendViews();
+    motion::hold(this);
+    controller_->handlePanelClose();
+}
 
 void MenuBarPanel::showEvent(QShowEvent*) { controller_->handlePanelAppear(); }
 

@@ -63,7 +63,11 @@ bool MenuBarPanelController::hasCompletedNavigationTutorial() const {
 void MenuBarPanelController::telemetryPublished() {
     const UsagePeriod previousPeriod = telemetry_.selectedPeriod;
     telemetry_ = deps_.store.telemetry();
-    emit telemetryChanged();
+    if (viewsSuspended_) {
+        viewsMissedValue_ = true;
+    } else {
+        emit telemetryChanged();
+    }
     if (telemetry_.selectedPeriod != previousPeriod) {
         scheduleSupportPrompt();
         // The usage page's own observer, while that page is in the panel.
@@ -155,6 +159,16 @@ void MenuBarPanelController::handlePanelClose() {
     isPanelOpen_ = false;
     cancelSupportPromptTask();
     setSupportPromptPresented(false);
+}
+
+void MenuBarPanelController::suspendViews() { viewsSuspended_ = true; }
+
+void MenuBarPanelController::resumeViews() {
+    viewsSuspended_ = false;
+    if (viewsMissedValue_) {
+        viewsMissedValue_ = false;
+        emit telemetryChanged();
+    }
 }
 
 void MenuBarPanelController::handleSpeedTestPhaseChange(SpeedTestPhase phase) {

@@ -110,6 +110,14 @@ public:
     void handlePanelOpen();
     void handlePanelClose();
 
+    // While the panel's window is closed its views take no published value:
+    // telemetryChanged stays silent, while the decisions here follow every
+    // value. Resuming hands the views the latest one at once, when one came
+    // meanwhile.
+    void suspendViews();
+    void resumeViews();
+    bool areViewsSuspended() const { return viewsSuspended_; }
+
     void handleSpeedTestPhaseChange(SpeedTestPhase phase);
     // A route published by a notification click, for the speed page.
     void handleRouteRequest(const ZemboNotificationRouteRequest& route);
@@ -154,6 +162,7 @@ public:
     void setAnalyticsTracker(AnalyticsTracker* tracker) { analyticsTracker_ = tracker; }
 
 signals:
+    // For the views: silent while they are suspended.
     void telemetryChanged();
     // Before the shown page goes (its speed page state with it), then after the new one came.
     void panelViewAboutToChange();
@@ -191,6 +200,8 @@ private:
     std::optional<ZemboTutorialStep> tutorialStep_;
     bool isOnScreen_ = false;
     bool isPanelOpen_ = false;
+    bool viewsSuspended_ = false;
+    bool viewsMissedValue_ = false;
     bool isSupportPromptPresented_ = false;
     ScheduledTaskHandle supportPromptTask_;
     SpeedTestPhase speedTestPhase_ = SpeedTestPhase::idle;
