@@ -11,7 +11,9 @@
 // Every run is a child process of its own (--child never|closed VIEW S), so
 // no run inherits another's caches, timers or animations; the figures are
 // medians over the runs, the kinds taking turns.
-#include "analytics/analytics_tracker.h"
+#include "fake_telemetry_store.h"
+#include "recording_analytics_tracker.h"
+
 #include "analytics/product_analytics.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
@@ -20,13 +22,11 @@
 #include "platform/scheduler.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
-#include "store/telemetry_store_interface.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
-#include <QPromise>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,43 +37,22 @@
 namespace zembo {
 namespace {
 
-class SilentTracker final : public AnalyticsTracker {
+// A link with traffic: every two seconds a new rate and a little more
+// usage, as the store's tick publishes them.
+class Traffic final : public QObject {
 public:
-    QFuture<void> track(const QString&, const std::map<QString, QString>&) override {
-        QPromise<void> promise;
-        promise.start();
-        promise.finish();
-        return promise.future();
-    }
-};
-
-// A store on a link with traffic: every two seconds a new rate and a little
-// more usage, as the store's tick publishes them.
-class PublishingStore final : public TelemetryStoreInterface {
-public:
-    PublishingStore() {
+    explicit Traffic(testing::FakeTelemetryStore& store) : store_(store) {
         value_.currentNetwork.name = QStringLiteral("Home Wi-Fi");
         value_.currentNetwork.carrier = QStringLiteral("Example Fiber");
         value_.estimatedMaxDownloadMbps = 150;
         step();
+        store_.publish(value_);
         connect(&timer_, &QTimer::timeout, this, [this] {
             step();
-            emit telemetryChanged();
+            store_.publish(value_);
         });
         timer_.start(2000);
     }
-    const ZemboTelemetry& telemetry() const override { return value_; }
-    void setSelectedPeriod(UsagePeriod period) override {
-        value_.selectedPeriod = period;
-        emit telemetryChanged();
-    }
-    void setCustomRange(const ZemboCustomRange& range) override {
-        value_.customRange = range;
-        emit telemetryChanged();
-    }
-    QString exportCSV() const override { return {}; }
-    void resetAllUsageData() override {}
-    void refreshNetworkIdentity() override {}
 
 private:
     void step() {
@@ -96,6 +75,7 @@ private:
         }
     }
 
+    testing::FakeTelemetryStore& store_;
     ZemboTelemetry value_;
     QTimer timer_;
     int ticks_ = 0;
@@ -120,9 +100,10 @@ int child(const QString& mode, const QString& view, double seconds) {
     // A returning user: no first-run tutorial over the panel.
     defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
     defaults.setString(keys::settings::defaultOpeningView, view);
-    SilentTracker tracker;
+    testing::RecordingAnalyticsTracker tracker;
     NoProductAnalytics analytics;
-    PublishingStore store;
+    testing::FakeTelemetryStore store;
+    Traffic traffic(store);
     ZemboNotificationRouteCoordinator routes;
     ZemboMacApp app(
         ZemboMacApp::Dependencies{defaults, QtScheduler::shared(), tracker, analytics, store, nullptr, nullptr, nullptr,
@@ -138,7 +119,7 @@ int child(const QString& mode, const QString& view, double seconds) {
         // Long enough for the page's first values and its opening motion.
         runFor(3.0);
         app.panelWindow().hide();
-        runFor(1.0);
+        runFor(qEnvironmentVariableIntValue("SETTLE") > 0 ? qEnvironmentVariableIntValue("SETTLE") : 1.0);
     } else {
         runFor(4.0);
     }
