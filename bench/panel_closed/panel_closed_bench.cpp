@@ -10,7 +10,12 @@
 //
 // Every run is a child process of its own (--child never|closed VIEW S), so
 // no run inherits another's caches, timers or animations; the figures are
-// medians over the runs, the kinds taking turns.
+// medians over the runs, the kinds taking turns. CPU time on a busy host
+// varies from run to run by more than the difference sought; the work done
+// is steadier. Under callgrind a child run counts the instructions of its
+// measured window alone, on the main thread, where all of the program's
+// own work runs, so the two kinds compare directly:
+//   valgrind --tool=callgrind --collect-atstart=no bench_panel_closed --child closed usage 40
 #include "fake_telemetry_store.h"
 #include "recording_analytics_tracker.h"
 
@@ -33,6 +38,12 @@
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 namespace zembo {
 namespace {
@@ -126,7 +137,9 @@ int child(const QString& mode, const QString& view, double seconds) {
     QElapsedTimer wall;
     wall.start();
     const double before = cpuSeconds();
+    CALLGRIND_TOGGLE_COLLECT;
     runFor(seconds);
+    CALLGRIND_TOGGLE_COLLECT;
     const double cpu = cpuSeconds() - before;
     std::printf("%.4f\n", cpu * 1000.0 / (static_cast<double>(wall.nsecsElapsed()) / 1e9));
     return 0;
