@@ -38,10 +38,12 @@ void ZemboAppState::applyDefaultOpeningViewIfNeeded() {
 void ZemboAppState::panelContentAppeared() {
     applyDefaultOpeningViewIfNeeded();
     if (!followsRoutes_) {
-        followsRoutes_ = true;
         d_.coordinator.subscribe(this, [this](const ZemboNotificationRouteRequest& request) {
+            // A shown speed page takes its detail before the view changes.
+            if (followsRoutes_) emit routeRequested(request);
             setPanelView(request.panelView);
         });
+        followsRoutes_ = true;
     }
     reportViewOpened(panelView_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/menu_bar_status.h"
+#include "app/zembo_notification_route.h"
 #include "telemetry/model/zembo_panel_view.h"
 
 #include <QObject>
@@ -11,13 +12,13 @@ namespace zembo {
 class AnalyticsTracker;
 class Scheduler;
 class UserDefaults;
-class ZemboNotificationRouteCoordinator;
 struct ZemboTelemetry;
 
 // The application's shared navigation state, without widgets: which panel
-// view is selected, the default opening view applied once per run, the
-// "view_opened" reports, the route requests of clicked notifications and
-// the tray's status figure. Main thread only.
+// view is selected (the panel reads it here and asks here to change it), the
+// default opening view applied once per run, the "view_opened" reports, the
+// route requests of clicked notifications (the one subscriber: it hands each
+// on to the panel) and the tray's status figure. Main thread only.
 class ZemboAppState final : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +43,9 @@ public:
     // The panel's content came on screen: the default opening view (the
     // first time), then the clicked notifications' requests (the waiting one
     // at once, the first time, so a click that opened the panel wins over
-    // the default), then "view_opened" for the view shown.
+    // the default), then "view_opened" for the view shown. Each later
+    // request is handed on (routeRequested) before its view is selected; the
+    // waiting one reaches the panel as its held route.
     void panelContentAppeared();
     bool followsRouteRequests() const { return followsRoutes_; }
 
@@ -55,6 +58,7 @@ public:
 
 signals:
     void panelViewChanged(zembo::ZemboPanelView view);
+    void routeRequested(const zembo::ZemboNotificationRouteRequest& request);
     // The display mode or the usage units changed: the status figure may read differently.
     void statusSettingsChanged();
 

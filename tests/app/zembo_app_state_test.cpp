@@ -112,6 +112,23 @@ TEST_F(AppStateTest, RouteRequestsSelectTheirView) {
     EXPECT_EQ(state.panelView(), ZemboPanelView::speed);
 }
 
+// The one subscriber hands each request on to the panel, before the view
+// changes, so a shown speed page takes its detail; the request that waited
+// for the first appearance is the panel's held route and is not handed on.
+TEST_F(AppStateTest, HandsOnEachLaterRequestBeforeSelectingItsView) {
+    std::vector<std::pair<ZemboPanelView, ZemboPanelView>> handed;  // request, view selected then
+    QObject::connect(&state, &ZemboAppState::routeRequested, [&](const ZemboNotificationRouteRequest& request) {
+        handed.emplace_back(request.panelView, state.panelView());
+    });
+    click(ZemboPanelView::breakdown);
+    state.panelContentAppeared();
+    EXPECT_TRUE(handed.empty());
+    click(ZemboPanelView::speed);
+    click(ZemboPanelView::speed);
+    using V = ZemboPanelView;
+    EXPECT_EQ(handed, (std::vector<std::pair<V, V>>{{V::speed, V::breakdown}, {V::speed, V::speed}}));
+}
+
 TEST_F(AppStateTest, StatusFollowsTheSelectionAndTheSettings) {
     ZemboTelemetry telemetry;
     telemetry.todayUsedGB = 0.25;

@@ -16,6 +16,7 @@ namespace zembo {
 
 std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelSceneServices services) {
     ZemboAppState* app = &context.app;
+    ZemboNotificationRouteCoordinator* routes = &context.routes;
     UserDefaults* defaults = &services.defaults;
     // Every "Support Zembo" silences the prompt for good; without a support
     // page the entries are left out.
@@ -41,22 +42,22 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
             .clock = services.clock,
             .scheduler = services.scheduler,
             .store = context.store,
+            .heldRoute = [routes] { return routes->request(); },
             .ensureSupportPromptFirstSeen = [defaults](Date now) { ensureSupportPromptFirstSeen(now, *defaults); },
             .recordSupportPromptPanelOpen = [defaults](Date now) { recordSupportPromptPanelOpen(now, *defaults); },
-            .openSupportPage = openSupport},
+            .openSupportPage = openSupport,
+            .panelView = {[app] { return app->panelView(); },
+                          [app](const ZemboPanelView& view) { app->setPanelView(view); }}},
         MenuBarPanel::Services{.speedTestSession = context.speedTestSession,
-                               .routeCoordinator = &context.routes,
                                .gearMenu = std::move(gearMenu),
-                               .shareUsage = context.shareUsage},
-        app->panelView());
-    MenuBarPanel* shown = panel.get();
-    shown->controller().setSettingsWindowVisibility(context.isSettingsWindowVisible);
-    shown->controller().setAnalyticsTracker(services.analyticsTracker);
-    // Each side ignores a write of the view it already shows, so the two never echo.
-    QObject::connect(shown, &MenuBarPanel::panelViewChanged, app,
-                     [app](ZemboPanelView view) { app->setPanelView(view); });
-    QObject::connect(app, &ZemboAppState::panelViewChanged, shown,
-                     [shown](ZemboPanelView view) { shown->setPanelView(view); });
+                               .shareUsage = context.shareUsage});
+    MenuBarPanelController* controller = &panel->controller();
+    controller->setSettingsWindowVisibility(context.isSettingsWindowVisible);
+    controller->setAnalyticsTracker(services.analyticsTracker);
+    QObject::connect(app, &ZemboAppState::panelViewChanged, controller,
+                     [controller] { controller->followSelectedView(); });
+    QObject::connect(app, &ZemboAppState::routeRequested, controller,
+                     [controller](const ZemboNotificationRouteRequest& route) { controller->handleRouteRequest(route); });
     return panel;
 }
 

@@ -22,10 +22,10 @@ struct PanelSceneServices {
 };
 
 // The panel's content: the store, the speed-test session, the clicked
-// notifications' routes, product analytics and the settings. The panel and
-// the application share one selected view: a page the user swipes to
-// becomes the app's view, and the app's own writes (the default opening
-// view, a route) move the panel.
+// notifications' routes, product analytics and the settings. The selected
+// view is the application's: the panel asks it for each switch of its own
+// and shows every change, the app's own writes (the default opening view, a
+// route) included; the app hands each clicked notification's route on to it.
 std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelSceneServices services);
 // The same on the program's core, its clock and the main loop.
 std::unique_ptr<QWidget> makeMenuBarPanel(AppCore& core, const SceneContext& context);

@@ -1,10 +1,10 @@
 #include "app/shell/panel_window.h"
 
 #include "app/panel_placement.h"
+#include "ui/kit/panel_window.h"
 #include "ui/kit/window_shape.h"
 #include "ui/panel/panel_page.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,7 +15,8 @@ namespace zembo {
 
 PanelWindow::PanelWindow(ContentFactory makeContent)
     : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
-      makeContent_(std::move(makeContent)) {
+      makeContent_(std::move(makeContent)),
+      activity_([this] { listener_->panelWindowDidOpen(); }, [this] { listener_->panelWindowDidClose(); }) {
     setAttribute(Qt::WA_TranslucentBackground);
     // A click on the tray icon closes the open panel and stops there.
     setAttribute(Qt::WA_NoMouseReplay);
@@ -27,7 +28,8 @@ PanelWindow::PanelWindow(ContentFactory makeContent)
     keepRoundedCorners(this, PanelPage::kCornerRadius);
 }
 
-PanelWindow::~PanelWindow() = default;
+// Going while open closes the content first; it is still there.
+PanelWindow::~PanelWindow() { activity_.detach(); }
 
 void PanelWindow::toggle(const QRect& iconGeometry, const QPoint& cursor) {
     if (isVisible()) {
@@ -44,7 +46,11 @@ void PanelWindow::open(const QRect& iconGeometry, const QPoint& cursor) {
         std::unique_ptr<QWidget> made = makeContent_();
         content_ = made.release();
         layout()->addWidget(content_);
+        listener_ = dynamic_cast<PanelWindowContent*>(content_);
+        if (listener_) activity_.attach(this, false);
     }
+    // Before the size is read: the content may change it as it catches up.
+    if (listener_ && !isVisible()) listener_->panelWindowWillOpen();
     layout()->activate();
     place();
     show();
@@ -61,21 +67,19 @@ bool PanelWindow::event(QEvent* event) {
     return handled;
 }
 
-// The desktop never activates a popup: it only grabs the pointer and the
-// keyboard. The content learns of its opening and closing from activation,
-// so the window announces both itself; a repeated one changes nothing.
+// The desktop never activates a popup (it only grabs the pointer and the
+// keyboard), so the window's own showing and hiding are its opening and
+// closing; a repeated one changes nothing.
 void PanelWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    QEvent activate(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(this, &activate);
     emit opened();
+    activity_.becameKey();
 }
 
 void PanelWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    QEvent deactivate(QEvent::WindowDeactivate);
-    QCoreApplication::sendEvent(this, &deactivate);
     emit closed();
+    activity_.resignedKey();
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/panel_window_activity.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -8,11 +10,15 @@
 
 namespace zembo {
 
+class PanelWindowContent;
+
 // The frameless, translucent popup that holds the panel, placed under the
 // tray icon (at the cursor when the tray gives no geometry). It takes the
 // size its content asks for and stays anchored when that size changes. A
 // click outside closes it, a click on the tray icon included, which then
-// does not reopen it; so does Escape. The content is made on the first opening.
+// does not reopen it; so does Escape. The content is made on the first
+// opening; when it is a PanelWindowContent, the window tells it of every
+// opening and closing.
 class PanelWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +49,8 @@ private:
 
     ContentFactory makeContent_;
     QWidget* content_ = nullptr;
+    PanelWindowContent* listener_ = nullptr;
+    PanelWindowActivity activity_;
     QRect iconGeometry_;
     QPoint cursor_;
 };

@@ -1,6 +1,7 @@
 #include "ui/kit/motion.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QVariantAnimation>
 
 #include <atomic>
@@ -47,6 +48,25 @@ QEasingCurve bezier(double x1, double y1, double x2, double y2) {
 }
 
 std::atomic<bool> motionEnabled{true};
+
+// Dynamic properties: a held root; an animation made here; one that waits for its root's release.
+constexpr char kHeldProperty[] = "zembo.motion.held";
+constexpr char kMotionProperty[] = "zembo.motion";
+constexpr char kWaitingProperty[] = "zembo.motion.waiting";
+
+void wait(QVariantAnimation* animation) {
+    animation->pause();
+    animation->setProperty(kWaitingProperty, true);
+}
+
+// The animations made here under `root`, guarded: ending one may delete another.
+QList<QPointer<QVariantAnimation>> motionAnimations(QObject* root) {
+    QList<QPointer<QVariantAnimation>> found;
+    for (QVariantAnimation* animation : root->findChildren<QVariantAnimation*>()) {
+        if (animation->property(kMotionProperty).toBool()) found.append(animation);
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -109,9 +129,41 @@ namespace motion {
 bool enabled() { return motionEnabled.load(); }
 void setEnabled(bool on) { motionEnabled.store(on); }
 
+bool isHeld(const QObject* owner) {
+    for (const QObject* object = owner; object; object = object->parent()) {
+        if (object->property(kHeldProperty).toBool()) return true;
+    }
+    return false;
+}
+
+void hold(QObject* root) {
+    if (!root || root->property(kHeldProperty).toBool()) return;
+    root->setProperty(kHeldProperty, true);
+    for (const QPointer<QVariantAnimation>& animation : motionAnimations(root)) {
+        if (!animation || animation->state() != QAbstractAnimation::Running) continue;
+        if (animation->loopCount() < 0) {
+            wait(animation);
+        } else {
+            // Its last step and its end, at once.
+            animation->setCurrentTime(animation->totalDuration());
+        }
+    }
+}
+
+void release(QObject* root) {
+    if (!root || !root->property(kHeldProperty).toBool()) return;
+    root->setProperty(kHeldProperty, QVariant());
+    for (const QPointer<QVariantAnimation>& animation : motionAnimations(root)) {
+        if (!animation || !animation->property(kWaitingProperty).toBool() || isHeld(animation)) continue;
+        animation->setProperty(kWaitingProperty, QVariant());
+        animation->resume();
+    }
+}
+
 QVariantAnimation* animate(QObject* owner, const Timing& timing, std::function<void(double)> step,
                            std::function<void()> finished) {
-    if (!enabled() || timing.duration() <= 0.0) {
+    const bool held = isHeld(owner);
+    if (!enabled() || timing.duration() <= 0.0 || (held && !timing.repeats())) {
         if (timing.repeats()) {
             step(0.0);
             return nullptr;
@@ -133,7 +185,12 @@ QVariantAnimation* animate(QObject* owner, const Timing& timing, std::function<v
         step(1.0);
         if (finished) finished();
     });
+    animation->setProperty(kMotionProperty, true);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+    if (held) {
+        wait(animation);
+        step(0.0);
+    }
     return animation;
 }
 

@@ -65,6 +65,16 @@ void setEnabled(bool enabled);
 QVariantAnimation* animate(QObject* owner, const Timing& timing, std::function<void(double progress)> step,
                            std::function<void()> finished = {});
 
+// A view off screen (the closed panel) holds its motion: while `root` is
+// held, an animation owned by it or by anything under it ends at once, as
+// with motion off, except a repeating one, which waits paused (one started
+// meanwhile waits at its start). Holding ends or pauses the animations
+// running under `root` at that moment; releasing lets the waiting ones run
+// on. Both are idempotent.
+void hold(QObject* root);
+void release(QObject* root);
+bool isHeld(const QObject* owner);
+
 // from + (to - from) * progress.
 inline double interpolate(double from, double to, double progress) { return from + (to - from) * progress; }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Open and close of the panel from its window's key (active) state. The
+// Open and close of the panel from its window's key (shown) state. The
 // state machine works on an opaque window identity, so it is tested with
-// fake windows; PanelWindowActivityMonitor feeds it from a real window.
+// fake windows; the panel's window feeds it from its own showing and hiding.
 
 #include <functional>
 

@@ -1,11 +1,9 @@
 #include "ui/panel/menu_bar_panel.h"
 
-#include "app/zembo_notification_route.h"
 #include "speedtest/speed_test_session.h"
 #include "ui/charts/breakdown_panel.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/panel_view_switcher_dots.h"
-#include "ui/kit/panel_window.h"
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/overlays/zembo_support_prompt_overlay.h"
 #include "ui/overlays/zembo_tutorial_overlay.h"
@@ -67,21 +65,12 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
             if (session) session->restoreLastResult();
         };
     }
-    if (services_.routeCoordinator && !dependencies.heldRoute) {
-        QPointer<ZemboNotificationRouteCoordinator> coordinator(services_.routeCoordinator);
-        dependencies.heldRoute = [coordinator]() -> std::optional<ZemboNotificationRouteRequest> {
-            return coordinator ? coordinator->request() : std::nullopt;
-        };
-    }
     controller_ = std::make_unique<MenuBarPanelController>(std::move(dependencies), panelView);
     shareAction_ = new UsageShareAction({environment_.analytics, environment_.scheduler, services_.shareUsage}, this);
 
     // The window shows only what the pages draw.
     setAttribute(Qt::WA_TranslucentBackground);
-    new PanelWindowConfigurator(this);
-    activityMonitor_ = new PanelWindowActivityMonitor([this] { controller_->handlePanelOpen(); },
-                                                      [this] { controller_->handlePanelClose(); }, this);
-    dots_ = new PanelViewSwitcherDots(panelView, this);
+    dots_ = new PanelViewSwitcherDots(controller_->panelView(), this);
     dots_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     MenuBarPanelController& c = *controller_;
@@ -105,11 +94,6 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
     if (SpeedTestSession* session = services_.speedTestSession) {
         connect(session, &SpeedTestSession::phaseChanged, this,
                 [this](SpeedTestPhase phase) { controller_->handleSpeedTestPhaseChange(phase); });
-    }
-    if (ZemboNotificationRouteCoordinator* coordinator = services_.routeCoordinator) {
-        coordinator->subscribe(this, [this](const ZemboNotificationRouteRequest& request) {
-            controller_->handleRouteRequest(request);
-        });
     }
     buildPage();
     updateTutorialOverlay();
@@ -196,7 +180,8 @@ void MenuBarPanel::pageLeaving() {
     if (animation_) animation_->stop();
     if (page_) {
         page_->setGraphicsEffect(nullptr);
-        outgoing_ = page_->grab();
+        // A page off screen has no look to slide away.
+        outgoing_ = isVisible() ? page_->grab() : QPixmap();
         // Later, not now: the switch may come from a control on the old page
         // that is still handling its click.
         disconnect(controller_.get(), nullptr, page_, nullptr);
@@ -314,6 +299,24 @@ void MenuBarPanel::placeOverlays() {
         supportPromptOverlay_->setGeometry(rect());
         supportPromptOverlay_->raise();
     }
+}
+
+// What was published while the window was closed shows at once: the pages
+// catch up while their motion is still held, so no number rolls from a
+// value nobody saw, and only then may they move again.
+void MenuBarPanel::panelWindowWillOpen() {
+    controller_->resumeViews();
+    motion::release(this);
+}
+
+void MenuBarPanel::panelWindowDidOpen() { controller_->handlePanelOpen(); }
+
+// A closed panel does no work: its pages take no values and every motion in
+// it ends or waits; the decisions go on.
+void MenuBarPanel::panelWindowDidClose() {
+    controller_->suspendViews();
+    motion::hold(this);
+    controller_->handlePanelClose();
 }
 
 void MenuBarPanel::showEvent(QShowEvent*) { controller_->handlePanelAppear(); }

@@ -2,6 +2,7 @@
 
 #include "ui/charts/chart_environment.h"
 #include "ui/kit/gear_menu_model.h"
+#include "ui/kit/panel_window.h"
 #include "ui/panel/menu_bar_panel_controller.h"
 
 #include <QPixmap>
@@ -17,27 +18,25 @@ namespace zembo {
 class BreakdownPanel;
 class PanelHorizontalScrollMonitor;
 class PanelViewSwitcherDots;
-class PanelWindowActivityMonitor;
 class SpeedPanel;
 class SpeedTestSession;
 class UsagePage;
 class UsageShareAction;
 class ZemboSupportPromptOverlay;
 class ZemboTutorialOverlay;
-class ZemboNotificationRouteCoordinator;
 
 // The panel that drops from the tray icon: one page at a time (usage,
 // speed, breakdown), a slide between them in page order, the page dots, a
 // horizontal swipe through the pages, and the window's opening and closing.
 // It takes the size of the page it shows. The decisions are the
-// controller's; this widget paints them and forwards the events.
-class MenuBarPanel final : public QWidget {
+// controller's; this widget paints them and forwards the events, the
+// window's opening and closing among them.
+class MenuBarPanel final : public QWidget, public PanelWindowContent {
     Q_OBJECT
 public:
     // The app's objects the panel reaches besides the controller's own.
     struct Services {
         SpeedTestSession* speedTestSession = nullptr;
-        ZemboNotificationRouteCoordinator* routeCoordinator = nullptr;
         // The gear menus' entries that are the program's (settings, feedback,
         // login item, quit, support); the panel adds each page's own.
         GearMenuActions gearMenu;
@@ -49,14 +48,12 @@ public:
     static constexpr int kSlideOffset = 18;
     static constexpr double kSwitchSeconds = 0.36;
 
+    // `panelView` is the first page when the dependencies bring no selection kept by the app.
     MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Services services,
                  ZemboPanelView panelView = ZemboPanelView::usage, QWidget* parent = nullptr);
     ~MenuBarPanel() override;
 
     MenuBarPanelController& controller() { return *controller_; }
-    // The app's own write of the shown page (a notification route, the
-    // default opening view).
-    void setPanelView(ZemboPanelView view) { controller_->setPanelView(view); }
 
     UsagePage* usagePage() const;
     SpeedPanel* speedPanel() const;
@@ -71,6 +68,10 @@ public:
     ZemboSupportPromptOverlay* supportPromptOverlay() const;
 
     QSize sizeHint() const override;
+
+    void panelWindowWillOpen() override;
+    void panelWindowDidOpen() override;
+    void panelWindowDidClose() override;
 
 signals:
     // The shown page changed, by the panel's own controls or otherwise.
@@ -104,7 +105,6 @@ private:
     QWidget* page_ = nullptr;
     PanelViewSwitcherDots* dots_;
     PanelHorizontalScrollMonitor* swipeMonitor_ = nullptr;
-    PanelWindowActivityMonitor* activityMonitor_;
     // The page that is leaving, as it looked, while the slide runs.
     QPixmap outgoing_;
     double outgoingOffset_ = 0;

@@ -24,10 +24,19 @@ std::optional<PanelTransitionDirection> switchDirection(ZemboPanelView from, Zem
 
 ZemboPanelView swipeTarget(ZemboPanelView shown, double dx) { return dx >= 0 ? previous(shown) : next(shown); }
 
-MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboPanelView panelView, QObject* parent)
-    : QObject(parent), deps_(std::move(dependencies)), telemetry_(deps_.store.telemetry()), panelView_(panelView) {
+MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboPanelView initialView, QObject* parent)
+    : QObject(parent), deps_(std::move(dependencies)), telemetry_(deps_.store.telemetry()) {
+    if (!deps_.panelView.get) {
+        // Nobody else keeps the selection: the panel does, and follows its own writes.
+        auto selected = std::make_shared<ZemboPanelView>(initialView);
+        deps_.panelView = {[selected] { return *selected; },
+                           [this, selected](const ZemboPanelView& view) {
+                               *selected = view;
+                               followSelectedView();
+                           }};
+    }
     connect(&deps_.store, &TelemetryStoreInterface::telemetryChanged, this, [this] { telemetryPublished(); });
-    if (panelView_ == ZemboPanelView::speed) {
+    if (panelView() == ZemboPanelView::speed) {
         speedPage_ = makeSpeedPage();
     }
 }
@@ -42,7 +51,7 @@ MenuBarPanelController::~MenuBarPanelController() {
 std::unique_ptr<SpeedPanelController> MenuBarPanelController::makeSpeedPage() {
     return std::make_unique<SpeedPanelController>(
         SpeedPanelController::Dependencies{deps_.productAnalytics, deps_.clock, deps_.scheduler,
-                                           [this] { return panelView_; }, deps_.heldRoute,
+                                           [this] { return panelView(); }, deps_.heldRoute,
                                            deps_.restoreLastSpeedTestResult},
         tutorialStep_);
 }
@@ -54,39 +63,44 @@ bool MenuBarPanelController::hasCompletedNavigationTutorial() const {
 void MenuBarPanelController::telemetryPublished() {
     const UsagePeriod previousPeriod = telemetry_.selectedPeriod;
     telemetry_ = deps_.store.telemetry();
-    emit telemetryChanged();
+    if (viewsSuspended_) {
+        viewsMissedValue_ = true;
+    } else {
+        emit telemetryChanged();
+    }
     if (telemetry_.selectedPeriod != previousPeriod) {
         scheduleSupportPrompt();
         // The usage page's own observer, while that page is in the panel.
-        if (panelView_ == ZemboPanelView::usage) {
+        if (panelView() == ZemboPanelView::usage) {
             handleUsagePeriodChange(telemetry_.selectedPeriod);
         }
     }
 }
 
 void MenuBarPanelController::switchPanel(ZemboPanelView view) {
-    const std::optional<PanelTransitionDirection> direction = switchDirection(panelView_, view);
+    const std::optional<PanelTransitionDirection> direction = switchDirection(panelView(), view);
     if (!direction) {
         return;
     }
     transitionDirection_ = *direction;
-    applyPanelView(view);
+    deps_.panelView.set(view);
 }
 
-void MenuBarPanelController::setPanelView(ZemboPanelView view) { applyPanelView(view); }
-
-void MenuBarPanelController::applyPanelView(ZemboPanelView view) {
-    if (view == panelView_) {
-        return;
+void MenuBarPanelController::setPanelView(ZemboPanelView view) {
+    if (view != panelView()) {
+        deps_.panelView.set(view);
     }
+}
+
+void MenuBarPanelController::followSelectedView() {
+    const ZemboPanelView view = panelView();
     emit panelViewAboutToChange();
     if (isOnScreen_) {
         shownPageDisappear();
     }
-    const bool speedPageChanges = panelView_ == ZemboPanelView::speed || view == ZemboPanelView::speed;
+    const bool speedPageChanges = speedPage_ || view == ZemboPanelView::speed;
     // The speed page keeps no state across a page change: it is made anew.
     speedPage_.reset();
-    panelView_ = view;
     if (view == ZemboPanelView::speed) {
         speedPage_ = makeSpeedPage();
     }
@@ -104,7 +118,7 @@ void MenuBarPanelController::handlePanelSwipe(double dx) {
     if (!acceptsHorizontalSwipes() || !horizontalSwipeGate_.accept(deps_.clock.uptime())) {
         return;
     }
-    switchPanel(swipeTarget(panelView_, dx));
+    switchPanel(swipeTarget(panelView(), dx));
 }
 
 void MenuBarPanelController::handlePanelAppear() {
@@ -145,6 +159,16 @@ void MenuBarPanelController::handlePanelClose() {
     isPanelOpen_ = false;
     cancelSupportPromptTask();
     setSupportPromptPresented(false);
+}
+
+void MenuBarPanelController::suspendViews() { viewsSuspended_ = true; }
+
+void MenuBarPanelController::resumeViews() {
+    viewsSuspended_ = false;
+    if (viewsMissedValue_) {
+        viewsMissedValue_ = false;
+        emit telemetryChanged();
+    }
 }
 
 void MenuBarPanelController::handleSpeedTestPhaseChange(SpeedTestPhase phase) {
@@ -236,7 +260,7 @@ SupportPromptConditions MenuBarPanelController::supportPromptConditions() const 
     conditions.isSupportPromptPresented = isSupportPromptPresented_;
     conditions.hasCompletedNavigationTutorial = hasCompletedNavigationTutorial();
     conditions.tutorialStep = tutorialStep_;
-    conditions.panelView = panelView_;
+    conditions.panelView = panelView();
     conditions.isSettingsWindowVisible = isSettingsWindowVisible_ && isSettingsWindowVisible_();
     conditions.speedTestPhase = speedTestPhase_;
     return conditions;
@@ -308,18 +332,20 @@ void MenuBarPanelController::cancelSupportPromptTask() {
 
 // The breakdown page reports its own appearance.
 void MenuBarPanelController::shownPageAppear() {
-    if (panelView_ == ZemboPanelView::usage) {
+    if (panelView() == ZemboPanelView::usage) {
         usagePageAppear();
     } else if (speedPage_) {
         speedPage_->appear();
     }
 }
 
+// Leaving the breakdown page clears the usage page's tracking, which is
+// already clear there.
 void MenuBarPanelController::shownPageDisappear() {
-    if (panelView_ == ZemboPanelView::usage) {
-        usagePageDisappear();
-    } else if (speedPage_) {
+    if (speedPage_) {
         speedPage_->disappear();
+    } else {
+        usagePageDisappear();
     }
 }
 
@@ -347,7 +373,7 @@ void MenuBarPanelController::usagePageDisappear() {
 
 void MenuBarPanelController::trackUsageViewed() {
     usageViewedTaskCancelled_.reset();
-    if (panelView_ != ZemboPanelView::usage || isUsageVisibleForPostHog_) {
+    if (panelView() != ZemboPanelView::usage || isUsageVisibleForPostHog_) {
         return;
     }
     isUsageVisibleForPostHog_ = true;
@@ -356,7 +382,7 @@ void MenuBarPanelController::trackUsageViewed() {
 }
 
 void MenuBarPanelController::trackUsageHistoryViewed() {
-    if (!isUsageVisibleForPostHog_ || panelView_ != ZemboPanelView::usage ||
+    if (!isUsageVisibleForPostHog_ || panelView() != ZemboPanelView::usage ||
         telemetry_.selectedPeriod == UsagePeriod::session) {
         return;
     }
@@ -365,7 +391,7 @@ void MenuBarPanelController::trackUsageHistoryViewed() {
 }
 
 void MenuBarPanelController::handleUsagePeriodChange(UsagePeriod period) {
-    if (isUsageVisibleForPostHog_ && panelView_ == ZemboPanelView::usage) {
+    if (isUsageVisibleForPostHog_ && panelView() == ZemboPanelView::usage) {
         trackUsageHistoryViewed();
     }
     // A calendar period replays the chart's entry animation.

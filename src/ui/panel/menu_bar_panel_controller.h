@@ -5,6 +5,7 @@
 #include "platform/scheduler.h"
 #include "speedtest/speed_test_result.h"
 #include "telemetry/model/zembo_telemetry.h"
+#include "ui/kit/binding.h"
 #include "ui/panel/speed_panel_controller.h"
 #include "ui/panel/support_prompt_schedule.h"
 #include "ui/panel/swipe_gate.h"
@@ -59,6 +60,12 @@ public:
         // Marks the prompt as never to show again and opens the support
         // page; none: there is no support page and the prompt never shows.
         std::function<void()> openSupportPage = {};
+
+        // The selected view, kept by the app: the panel reads it there and
+        // asks there for every change, and the app answers each change with
+        // followSelectedView(). None: the panel keeps the selection itself,
+        // starting at the view it is made with.
+        Binding<ZemboPanelView> panelView = {};
     };
 
     // Horizontal swipes that start in this strip at the bottom (the period
@@ -70,7 +77,7 @@ public:
     ~MenuBarPanelController() override;
 
     const ZemboTelemetry& telemetry() const { return telemetry_; }
-    ZemboPanelView panelView() const { return panelView_; }
+    ZemboPanelView panelView() const { return deps_.panelView.get(); }
     PanelTransitionDirection transitionDirection() const { return transitionDirection_; }
     std::optional<ZemboTutorialStep> tutorialStep() const { return tutorialStep_; }
     bool isPanelOpen() const { return isPanelOpen_; }
@@ -88,9 +95,12 @@ public:
 
     // The one way the panel's own controls change the page.
     void switchPanel(ZemboPanelView view);
-    // The app's own write of the page (route, default opening view): it
-    // slides in the direction set last.
+    // A write of the page without a direction of its own (a route, the
+    // default opening view): it slides in the direction set last.
     void setPanelView(ZemboPanelView view);
+    // The selected view changed where it is kept (once per change): the
+    // shown page leaves and the selected one comes.
+    void followSelectedView();
     void handlePanelSwipe(double dx);
 
     // The root came on screen / left it.
@@ -99,6 +109,14 @@ public:
     // The panel window became key / resigned key.
     void handlePanelOpen();
     void handlePanelClose();
+
+    // While the panel's window is closed its views take no published value:
+    // telemetryChanged stays silent, while the decisions here follow every
+    // value. Resuming hands the views the latest one at once, when one came
+    // meanwhile.
+    void suspendViews();
+    void resumeViews();
+    bool areViewsSuspended() const { return viewsSuspended_; }
 
     void handleSpeedTestPhaseChange(SpeedTestPhase phase);
     // A route published by a notification click, for the speed page.
@@ -144,6 +162,7 @@ public:
     void setAnalyticsTracker(AnalyticsTracker* tracker) { analyticsTracker_ = tracker; }
 
 signals:
+    // For the views: silent while they are suspended.
     void telemetryChanged();
     // Before the shown page goes (its speed page state with it), then after the new one came.
     void panelViewAboutToChange();
@@ -158,11 +177,11 @@ private:
     // A new published value: a change of its usage period runs the period's observers.
     void telemetryPublished();
     std::unique_ptr<SpeedPanelController> makeSpeedPage();
-    void applyPanelView(ZemboPanelView view);
     void handleTutorialStepChange(std::optional<ZemboTutorialStep> step);
     void cancelSupportPromptTask();
 
-    // The shown page came on screen / left it.
+    // The shown page came on screen / left it; the page that leaves is the
+    // one built (the selection may have moved on already).
     void shownPageAppear();
     void shownPageDisappear();
     void usagePageAppear();
@@ -173,7 +192,6 @@ private:
 
     Dependencies deps_;
     ZemboTelemetry telemetry_;
-    ZemboPanelView panelView_;
     PanelTransitionDirection transitionDirection_ = PanelTransitionDirection::forward;
     SwipeGate horizontalSwipeGate_;
     SpeedChartStyle usageChartStyle_ = SpeedChartStyle::bar;
@@ -182,6 +200,8 @@ private:
     std::optional<ZemboTutorialStep> tutorialStep_;
     bool isOnScreen_ = false;
     bool isPanelOpen_ = false;
+    bool viewsSuspended_ = false;
+    bool viewsMissedValue_ = false;
     bool isSupportPromptPresented_ = false;
     ScheduledTaskHandle supportPromptTask_;
     SpeedTestPhase speedTestPhase_ = SpeedTestPhase::idle;

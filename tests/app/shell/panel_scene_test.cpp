@@ -11,6 +11,7 @@
 #include "recording_product_analytics.h"
 #include "telemetry/model/palette.h"
 #include "ui/charts/breakdown_panel.h"
+#include "ui/kit/motion.h"
 #include "ui/kit/period_selector.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/panel/menu_bar_panel.h"
@@ -18,6 +19,8 @@
 #include "ui/panel/usage_page.h"
 
 #include <QCoreApplication>
+#include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -80,6 +83,23 @@ TEST_F(PanelSceneTest, PanelAndAppShareOneSelectedView) {
     EXPECT_EQ(panel->controller().panelView(), ZemboPanelView::breakdown);
 }
 
+// A click on a speed-test notification while the speed page shows: the
+// page itself takes the route to the speed-test card.
+TEST_F(PanelSceneTest, ARouteReachesTheShownSpeedPage) {
+    defaults.setString(keys::settings::defaultOpeningView, "speed");
+    auto app = makeApp();
+    MenuBarPanel* panel = openPanel(*app);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->controller().speedPage(), nullptr);
+    EXPECT_EQ(panel->controller().speedPage()->realtimeMode(), RealtimeSpeedMode::realtime);
+
+    coordinator.setRequest(ZemboNotificationRouteRequest{QUuid::createUuid(), ZemboPanelView::speed,
+                                                         ZemboNotificationRouteDetail::speedTestResult});
+    settle();
+    ASSERT_NE(panel->controller().speedPage(), nullptr);
+    EXPECT_EQ(panel->controller().speedPage()->realtimeMode(), RealtimeSpeedMode::speedTest);
+}
+
 TEST_F(PanelSceneTest, EachPublishedValueReachesTheOpenPanel) {
     ZemboTelemetry telemetry;
     telemetry.selectedPeriod = UsagePeriod::session;
@@ -99,6 +119,110 @@ TEST_F(PanelSceneTest, EachPublishedValueReachesTheOpenPanel) {
     telemetry.usageTransferBytesByPeriod[UsagePeriod::session] = {360'000'000, 60'000'000};
     store.publish(telemetry);
     EXPECT_EQ(panel->usagePage()->total()->text(), "420");
+}
+
+// A session with `usedGB` used, as the usage page's totals show it.
+ZemboTelemetry sessionUsing(double usedGB) {
+    ZemboTelemetry telemetry;
+    telemetry.selectedPeriod = UsagePeriod::session;
+    telemetry.sessionUsedGB = usedGB;
+    telemetry.todayUsedGB = usedGB;
+    telemetry.downloadMbps = usedGB * 100;
+    telemetry.sessionUsageTrendValues = {0.1, usedGB};
+    const auto bytes = static_cast<std::uint64_t>(usedGB * 1e9);
+    telemetry.usageTransferBytesByPeriod[UsagePeriod::session] = {bytes * 6 / 7, bytes / 7};
+    return telemetry;
+}
+
+// Paint events of the widgets in one window.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &window_) {
+            ++paints;
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// Whether an animation runs anywhere in the panel.
+bool animates(const QWidget& panel) {
+    const auto animations = panel.findChildren<QVariantAnimation*>();
+    return std::any_of(animations.begin(), animations.end(),
+                       [](const QVariantAnimation* a) { return a->state() == QAbstractAnimation::Running; });
+}
+
+// A closed panel does no work: values published while it is closed neither
+// repaint a page nor start an animation, while the tray's figure and the
+// panel's decisions follow them, and a route still selects its view. The
+// next opening shows the last value at once, without rolling to it.
+TEST_F(PanelSceneTest, AClosedPanelDoesNoWorkAndReopensOnTheLastValue) {
+    motion::setEnabled(true);
+    struct MotionOff {
+        ~MotionOff() { motion::setEnabled(false); }
+    } off;
+    defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
+    store.publish(sessionUsing(0.35));
+    auto app = makeApp();
+    MenuBarPanel* panel = openPanel(*app);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->usagePage(), nullptr);
+    RollingNumberText* total = panel->usagePage()->total();
+    ASSERT_NE(total, nullptr);
+    PaintCounter counter(app->panelWindow());
+    const auto flush = [&] {
+        settle();
+        QCoreApplication::sendPostedEvents();
+    };
+    // A shown window paints in a later turn of the event loop; a hidden one
+    // never does, so only a paint it is made to do at once could count.
+    const auto painted = [&] { return QTest::qWaitFor([&] { return counter.paints > 0; }, 5000); };
+
+    // Open, a value rolls in and is painted: what the checks below look for.
+    store.publish(sessionUsing(0.42));
+    flush();
+    EXPECT_TRUE(animates(*panel));
+    EXPECT_TRUE(painted());
+
+    app->togglePanel();
+    ASSERT_FALSE(app->panelWindow().isVisible());
+    EXPECT_FALSE(animates(*panel));
+    flush();
+    counter.paints = 0;
+    for (const double usedGB : {0.5, 0.61, 0.73}) {
+        store.publish(sessionUsing(usedGB));
+        flush();
+    }
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_FALSE(animates(*panel));
+    EXPECT_EQ(total->text(), "420");
+    EXPECT_EQ(app->statusItem().status().label, "730 MB");
+    EXPECT_DOUBLE_EQ(panel->controller().telemetry().sessionUsedGB, 0.73);
+
+    app->openPanel();
+    EXPECT_EQ(total->text(), "730");
+    EXPECT_FALSE(animates(*panel));
+    flush();
+    EXPECT_TRUE(painted());
+
+    // Closed again, a clicked notification still moves the panel to its view, quietly.
+    app->togglePanel();
+    flush();
+    counter.paints = 0;
+    coordinator.setRequest(ZemboNotificationRouteRequest{QUuid::createUuid(), ZemboPanelView::speed, {}});
+    flush();
+    EXPECT_EQ(app->state().panelView(), ZemboPanelView::speed);
+    EXPECT_NE(panel->speedPanel(), nullptr);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_FALSE(animates(*panel));
 }
 
 // The breakdown's legend gains rows when the shown period has more networks:

@@ -27,6 +27,24 @@ struct Contents {
     QWidget* last = nullptr;
 };
 
+// Content that hears what its window tells it.
+class ListeningContent final : public QWidget, public PanelWindowContent {
+public:
+    std::function<void()> onWillOpen;
+    std::function<void()> onOpen;
+    std::function<void()> onClose;
+
+    void panelWindowWillOpen() override {
+        if (onWillOpen) onWillOpen();
+    }
+    void panelWindowDidOpen() override {
+        if (onOpen) onOpen();
+    }
+    void panelWindowDidClose() override {
+        if (onClose) onClose();
+    }
+};
+
 QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
 // Whether the window, with its frame, sits in the middle of the screen.
@@ -68,15 +86,15 @@ TEST(PanelWindowTest, OpensUnderTheIconAndMakesItsContentOnce) {
     EXPECT_EQ(window.pos(), QPoint(icon.center().x() + 1 - 191, icon.bottom() + 1 + 4));
 }
 
-// The panel's content learns its openings and closings from the window's
-// activation, as the kit's monitor reads it.
+// The panel's content learns its openings and closings from the window itself.
 TEST(PanelWindowTest, ContentSeesEachOpeningAndClosingOnce) {
     int opens = 0;
     int closes = 0;
     PanelWindow window([&] {
-        auto content = std::make_unique<QWidget>();
+        auto content = std::make_unique<ListeningContent>();
         content->setFixedSize(200, 100);
-        new PanelWindowActivityMonitor([&] { ++opens; }, [&] { ++closes; }, content.get());
+        content->onOpen = [&] { ++opens; };
+        content->onClose = [&] { ++closes; };
         return content;
     });
     for (int round = 1; round <= 2; ++round) {
@@ -112,6 +130,51 @@ TEST(PanelWindowTest, AClickOutsideClosesThePanelAndKeepsItsNativeWindow) {
 
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
+}
+
+// One opening and one closing per change of the window's own state, other
+// windows aside; the content hears of an opening while still hidden, in time
+// to take its size, and a window that goes while open closes it at once.
+TEST(PanelWindowTest, ContentHearsEachChangeOfItsOwnWindowOnce) {
+    std::string calls;
+    auto window = std::make_unique<PanelWindow>([&] {
+        auto content = std::make_unique<ListeningContent>();
+        content->setFixedSize(200, 100);
+        ListeningContent* shown = content.get();
+        content->onWillOpen = [&calls, shown] {
+            calls += shown->isVisible() ? '!' : 'w';
+            shown->setFixedSize(382, 369);
+        };
+        content->onOpen = [&calls] { calls += 'o'; };
+        content->onClose = [&calls] { calls += 'c'; };
+        return content;
+    });
+    const QRect area = screenArea();
+    const QRect icon(area.center().x() - 11, area.top(), 22, 22);
+    QWidget other;
+    other.show();
+
+    window->open(icon, QPoint());
+    EXPECT_EQ(window->size(), QSize(382, 369));
+    EXPECT_EQ(window->pos(), QPoint(icon.center().x() + 1 - 191, icon.bottom() + 1 + 4));
+    window->open(icon, QPoint());  // already open
+    other.hide();
+    EXPECT_EQ(calls, "wo");
+    window->hide();
+    EXPECT_EQ(calls, "woc");
+
+    window->open(icon, QPoint());
+    window.reset();
+    EXPECT_EQ(calls, "wocwoc");
+}
+
+// Only what the content draws shows: no frame and no background of its own.
+TEST(PanelWindowTest, ShowsOnlyWhatItsContentDraws) {
+    PanelWindow window([] { return std::make_unique<QWidget>(); });
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_NoSystemBackground));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(window.autoFillBackground());
 }
 
 TEST(PanelWindowTest, WithoutIconGeometryOpensAtTheCursor) {

@@ -1,6 +1,7 @@
 #include "ui/kit/motion.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -79,6 +80,56 @@ TEST(Motion, SwitchedOnAnAnimationRunsToItsEndAndFinishes) {
     motion::setEnabled(false);
     EXPECT_DOUBLE_EQ(last, 1.0);
     EXPECT_EQ(finished, 1);
+}
+
+// A closed panel holds the motion under it: what runs there ends at once
+// (a repeating animation waits where it stands), what starts there ends at
+// once or waits at its start, and the release lets the waiting ones run on.
+// Motion elsewhere goes on.
+TEST(Motion, AHeldRootEndsItsAnimationsAndKeepsTheRepeatingOnesWaiting) {
+    motion::setEnabled(true);
+    struct MotionOff {
+        ~MotionOff() { motion::setEnabled(false); }
+    } off;
+    struct Seen {
+        double last = -1.0;
+        int finished = 0;
+    };
+    const auto run = [](QObject* owner, const Timing& timing, Seen& seen) {
+        return QPointer<QVariantAnimation>(motion::animate(
+            owner, timing, [&seen](double p) { seen.last = p; }, [&seen] { ++seen.finished; }));
+    };
+    QObject root;
+    auto* inner = new QObject(&root);
+    QObject elsewhere;
+    Seen spring, loop, away, late, lateLoop;
+    run(inner, Timing::spring(0.5, 0.8), spring);
+    const QPointer<QVariantAnimation> looping = run(inner, Timing::linear(5).repeatingForever(), loop);
+    const QPointer<QVariantAnimation> other = run(&elsewhere, Timing::linear(5), away);
+
+    motion::hold(&root);
+    EXPECT_TRUE(motion::isHeld(inner));
+    EXPECT_FALSE(motion::isHeld(&elsewhere));
+    EXPECT_DOUBLE_EQ(spring.last, 1.0);
+    EXPECT_EQ(spring.finished, 1);
+    ASSERT_TRUE(looping);
+    EXPECT_EQ(looping->state(), QAbstractAnimation::Paused);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->state(), QAbstractAnimation::Running);
+
+    EXPECT_EQ(run(inner, Timing::easeOut(5), late), nullptr);
+    EXPECT_DOUBLE_EQ(late.last, 1.0);
+    EXPECT_EQ(late.finished, 1);
+    const QPointer<QVariantAnimation> waiting = run(inner, Timing::linear(5).repeatingForever(), lateLoop);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->state(), QAbstractAnimation::Paused);
+    EXPECT_DOUBLE_EQ(lateLoop.last, 0.0);
+
+    motion::release(&root);
+    EXPECT_FALSE(motion::isHeld(inner));
+    EXPECT_EQ(looping->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(waiting->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(loop.finished + lateLoop.finished, 0);
 }
 
 }  // namespace

@@ -173,6 +173,36 @@ TEST(PanelWindow, ClosingHidesThePromptAndCloseWhileClosedIsHarmless) {
     EXPECT_FALSE(f.panel->isPanelOpen());
 }
 
+// While the window is closed its views hear of no published value, yet the
+// panel's own decisions follow each one; the next opening hands the views
+// the latest value, once.
+TEST(PanelWindow, ClosedViewsHearNoValueWhileTheDecisionsFollowEach) {
+    PanelFixture f;
+    f.open();
+    int heard = 0;
+    QObject::connect(f.panel.get(), &MenuBarPanelController::telemetryChanged, [&] { ++heard; });
+    f.close();
+    f.panel->suspendViews();
+    ZemboTelemetry value;
+    value.sessionUsedGB = 0.5;
+    f.store.publish(value);
+    value.selectedPeriod = UsagePeriod::today;
+    value.sessionUsedGB = 0.6;
+    f.store.publish(value);
+    EXPECT_EQ(heard, 0);
+    EXPECT_DOUBLE_EQ(f.panel->telemetry().sessionUsedGB, 0.6);
+    EXPECT_EQ(f.panel->usageChartAnimationTrigger(), 1);  // the calendar period's observer ran
+
+    f.panel->resumeViews();
+    f.panel->resumeViews();
+    EXPECT_EQ(heard, 1);
+    f.store.publish(value);
+    EXPECT_EQ(heard, 2);
+    f.panel->suspendViews();
+    f.panel->resumeViews();  // nothing came meanwhile
+    EXPECT_EQ(heard, 2);
+}
+
 TEST(SupportPromptActions, EachSendsItsEventThenActsAndHidesThePrompt) {
     struct Row {
         void (MenuBarPanelController::*action)();

@@ -1,16 +1,13 @@
-#include "ui/kit/panel_window.h"
+#include "ui/kit/panel_window_activity.h"
 
-#include "manual_scheduler.h"
-
-#include <QApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace zembo {
 namespace {
 
-using testing::ManualScheduler;
 using State = PanelWindowActivity::State;
 
 // Fake windows are just identities.
@@ -69,53 +66,6 @@ TEST(PanelWindowActivity, TheFlagChangesBeforeTheCallbackAndNewCallbacksAreUsed)
     monitor.setCallbacks([] {}, [&] { ++newCloses; });
     monitor.resignedKey();
     EXPECT_EQ(newCloses, 1);
-}
-
-TEST(PanelWindowActivityMonitorWidget, OpensAndClosesOncePerChangeOfItsOwnWindow) {
-    ManualScheduler scheduler;
-    QWidget window;
-    QWidget other;
-    std::string calls;
-    auto* monitor = new PanelWindowActivityMonitor([&] { calls += 'o'; }, [&] { calls += 'c'; }, &window, scheduler);
-    scheduler.runPosted();  // attaches one turn later
-    EXPECT_EQ(monitor->activity().state(), State::closed);
-
-    QEvent activate(QEvent::WindowActivate);
-    QEvent deactivate(QEvent::WindowDeactivate);
-    QApplication::sendEvent(&window, &activate);
-    EXPECT_EQ(calls, "");  // reported as a later task
-    scheduler.runPosted();
-    QApplication::sendEvent(&window, &activate);
-    scheduler.runPosted();
-    QApplication::sendEvent(&other, &deactivate);  // another window: nothing
-    scheduler.runPosted();
-    EXPECT_EQ(calls, "o");
-    QApplication::sendEvent(&window, &deactivate);
-    scheduler.runPosted();
-    EXPECT_EQ(calls, "oc");
-
-    QApplication::sendEvent(&window, &activate);
-    scheduler.runPosted();
-    delete monitor;  // removed while open: closes at once
-    EXPECT_EQ(calls, "ococ");
-}
-
-TEST(PanelWindowConfiguratorWidget, MakesItsWindowFramelessAndTranslucentOneTurnLater) {
-    ManualScheduler scheduler;
-    QWidget window;
-    new PanelWindowConfigurator(&window, scheduler);
-    EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
-    scheduler.runPosted();
-    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
-    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_FALSE(window.autoFillBackground());
-
-    // Without a window when the turn comes, nothing happens.
-    auto* loose = new PanelWindowConfigurator(nullptr, scheduler);
-    scheduler.runPosted();
-    EXPECT_FALSE(loose->testAttribute(Qt::WA_TranslucentBackground));
-    delete loose;
-    configurePanelWindow(nullptr);  // harmless
 }
 
 }  // namespace
