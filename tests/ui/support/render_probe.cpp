@@ -1,6 +1,14 @@
 #include "render_probe.h"
 
+#include "ui/kit/motion.h"
 #include "ui/kit/theme.h"
+
+#include <QCoreApplication>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QVariantAnimation>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +20,62 @@ SchemeScope::SchemeScope(ColorScheme scheme) : previous_(Appearance::shared().sc
 }
 
 SchemeScope::~SchemeScope() { Appearance::shared().setScheme(previous_); }
+
+MotionScope::MotionScope(bool enabled) : previous_(motion::enabled()) { motion::setEnabled(enabled); }
+
+MotionScope::~MotionScope() { motion::setEnabled(previous_); }
+
+void holdAnimationsAt(QObject& root, int msecs) {
+    for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Stopped) continue;
+        animation->pause();
+        animation->setCurrentTime(std::min(msecs, animation->totalDuration()));
+    }
+}
+
+CardWindow::CardWindow(const QColor& card) {
+    setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, card);
+    setPalette(palette);
+}
+
+void CardWindow::showAround(QWidget& content) {
+    content.move(0, 0);
+    resize(content.size());
+    show();
+    shownOnScreen(*this);
+}
+
+QImage shownOnScreen(QWidget& window) {
+    // The window system's events (the window's exposure), then the repaints.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+::testing::AssertionResult showsAsPaintedAfresh(QWidget& window) {
+    const QImage shown = shownOnScreen(window).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (shown.size() != fresh.size()) {
+        return ::testing::AssertionFailure() << "the window shows " << shown.width() << "x" << shown.height()
+                                             << ", a fresh paint is " << fresh.width() << "x" << fresh.height();
+    }
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) == fresh.pixel(x, y)) continue;
+            if (differing++ == 0) first = QPoint(x, y);
+        }
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ from a fresh paint, the first at ("
+                                         << first.x() << ", " << first.y() << "): shown "
+                                         << qPrintable(QColor::fromRgba(shown.pixel(first)).name(QColor::HexArgb))
+                                         << ", fresh "
+                                         << qPrintable(QColor::fromRgba(fresh.pixel(first)).name(QColor::HexArgb));
+}
 
 QColor pixelAt(const QImage& image, QPointF logicalPoint) {
     const double ratio = image.devicePixelRatio();
