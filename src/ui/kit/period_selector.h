@@ -6,6 +6,8 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 
+#include <optional>
+
 namespace zembo {
 
 // The period chips in a capsule track, scrolling sideways when they do not
@@ -26,6 +28,9 @@ public:
     const std::vector<QRectF>& chipRects() const { return chipRects_; }
     // Taps chip i (as a click would).
     void tapChip(int index);
+    // The bound selection may have changed from outside (a published
+    // value): the chips are drawn again only when it did.
+    void refreshSelection();
     // The open picker, while it is shown.
     ZemboCustomRangePicker* picker() const { return picker_; }
     QWidget* popover() const { return popover_; }
@@ -49,6 +54,8 @@ private:
     RangePickerEnvironment environment_;
     std::vector<QRectF> chipRects_;
     int pressedChip_ = -1;
+    // The selected chip as last drawn; none before the first drawing.
+    std::optional<int> paintedSelection_;
     QPointer<QWidget> popover_;
     QPointer<ZemboCustomRangePicker> picker_;
 };

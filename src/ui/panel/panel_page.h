@@ -4,6 +4,7 @@
 #include "ui/panel/network_header_model.h"
 
 #include <QMenu>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +53,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The card's outline and the size it was made for.
+    QPainterPath card_;
+    QSize cardSize_;
     NetworkHeader* header_;
     QWidget* selector_ = nullptr;
     GearMenuButton* gear_;

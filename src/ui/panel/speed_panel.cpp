@@ -73,7 +73,7 @@ QRect SpeedPanel::contentArea() const {
 void SpeedPanel::refresh() {
     if (!page_) return;
     header()->setNetwork(telemetry_.currentNetwork, telemetry_.providerDetails);
-    selector_->viewport()->update();
+    selector_->refreshSelection();
     switcher_->setSelection(page_->realtimeMode());
 
     const SpeedContent content = page_->content(telemetry_);
@@ -105,8 +105,8 @@ void SpeedPanel::refresh() {
         delete swipeMonitor_;
         swipeMonitor_ = nullptr;
     }
+    // The page itself draws only its card: what changed draws itself.
     layoutChildren();
-    update();
 }
 
 void SpeedPanel::rebuildContent() {

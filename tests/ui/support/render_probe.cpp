@@ -29,7 +29,8 @@ void holdAnimationsAt(QObject& root, int msecs) {
     for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>()) {
         if (animation->state() == QAbstractAnimation::Stopped) continue;
         animation->pause();
-        animation->setCurrentTime(std::min(msecs, animation->totalDuration()));
+        const int total = animation->totalDuration();  // -1: repeats without end
+        animation->setCurrentTime(total < 0 ? msecs : std::min(msecs, total));
     }
 }
 
@@ -44,6 +45,13 @@ void CardWindow::showAround(QWidget& content) {
     content.move(0, 0);
     resize(content.size());
     show();
+    shownOnScreen(*this);
+    // A panel makes its window translucent; the offscreen platform's windows
+    // keep no alpha, so this one stays a plain card under it.
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    setAutoFillBackground(true);
+    update();
     shownOnScreen(*this);
 }
 
@@ -61,11 +69,16 @@ QImage shownOnScreen(QWidget& window) {
         return ::testing::AssertionFailure() << "the window shows " << shown.width() << "x" << shown.height()
                                              << ", a fresh paint is " << fresh.width() << "x" << fresh.height();
     }
+    // A translucent window's backing store may keep no alpha: the pixels
+    // are compared as they show over black (premultiplied, without alpha).
     int differing = 0;
     QPoint first;
     for (int y = 0; y < shown.height(); ++y) {
         for (int x = 0; x < shown.width(); ++x) {
-            if (shown.pixel(x, y) == fresh.pixel(x, y)) continue;
+            if (qRgb(qRed(shown.pixel(x, y)), qGreen(shown.pixel(x, y)), qBlue(shown.pixel(x, y))) ==
+                qRgb(qRed(fresh.pixel(x, y)), qGreen(fresh.pixel(x, y)), qBlue(fresh.pixel(x, y)))) {
+                continue;
+            }
             if (differing++ == 0) first = QPoint(x, y);
         }
     }
