@@ -113,6 +113,11 @@ ZemboTelemetry traffic(int tick, UsagePeriod period) {
     t.breakdownNetworksByPeriod[BreakdownPeriod::today] = {
         BreakdownNetwork{"Home", "wifi", 1.2 + 0.3 * tick, paletteBlue()},
         BreakdownNetwork{"Office", "wifi", 0.6, palettePurple()}};
+    if (tick >= 2) {
+        // A third network joins the day.
+        t.breakdownNetworksByPeriod[BreakdownPeriod::today].push_back(
+            BreakdownNetwork{"Kim", "personalhotspot", 0.2, paletteOrange()});
+    }
     return t;
 }
 
