@@ -1,8 +1,10 @@
 #include "app/shell/tray_status_icon.h"
 
 #include "app/shell/status_icon_image.h"
+#include "app/status_icon_layout.h"
 #include "ui/kit/rolling_number_text.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -15,6 +17,10 @@ namespace {
 // Sizes offered when the tray does not say how large it draws the icon.
 constexpr int kSquareSizes[] = {16, 22, 24, 32, 48, 64};
 
+// The window Qt docks into an X11 tray (XEmbed); the tray resizes it to the
+// room it gives the icon.
+const QLatin1String kEmbeddedTrayWindow("QSystemTrayIconSys");
+
 }  // namespace
 
 TrayStatusIcon::TrayStatusIcon(QObject* parent) : QObject(parent) {
@@ -26,41 +32,76 @@ TrayStatusIcon::TrayStatusIcon(QObject* parent) : QObject(parent) {
         render();
         if (!figure_ || figure_->progress() >= 1.0) rollFrames_.stop();
     });
+    // The tray makes its window for the icon when the icon is shown, and
+    // again when the tray itself starts anew; its resizes reach the
+    // application's filter whichever window it is.
+    if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
     render();
 }
 
 TrayStatusIcon::~TrayStatusIcon() = default;
 
 void TrayStatusIcon::setStatus(const MenuBarStatus& status) {
-    const QSize slot = icon_.geometry().size();
-    if (status == status_ && slot == renderedSlot_) return;
+    // Every published value comes here; most leave the figure as it was.
+    if (status == status_) return;
+    // A new symbol, or a figure beside it, is drawn for the room the tray
+    // gives now; a figure that lives in the tooltip alone needs no asking.
+    const bool redraws = status.symbol != status_.symbol || statusIconLayout(QSizeF(slot_)).labelRect;
     status_ = status;
-    if (slot != renderedSlot_) {
-        figure_ = makeStatusFigure(status_, slot, trayTint());
-    } else if (figure_) {
+    const QSize before = slot_;
+    if (redraws) askSlot();
+    if (figure_ && slot_ == before) {
         figure_->setText(status_.label, status_.transitionValue);
         if (figure_->progress() < 1.0) rollFrames_.start();
     }
     render();
 }
 
-void TrayStatusIcon::show() { icon_.show(); }
+void TrayStatusIcon::show() {
+    icon_.show();
+    askSlot();
+    render();
+}
+
+bool TrayStatusIcon::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched->isWidgetType() && watched->objectName() == kEmbeddedTrayWindow) {
+        const QSize before = slot_;
+        askSlot();
+        if (slot_ != before) render();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TrayStatusIcon::askSlot() {
+    const QSize slot = icon_.geometry().size();
+    if (slot == slot_) return;
+    slot_ = slot;
+    rollFrames_.stop();
+    figure_ = makeStatusFigure(status_, slot_, trayTint());
+}
 
 void TrayStatusIcon::render() {
     const QColor tint = trayTint();
     const double ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
-    renderedSlot_ = icon_.geometry().size();
+    if (icon_.toolTip() != status_.label) icon_.setToolTip(status_.label);
+    // The figure shows beside the symbol only where the icon has room; a
+    // rolling figure draws a new picture every frame, up to its last.
+    Picture picture{status_.symbol, std::nullopt, slot_, ratio, tint};
+    if (statusIconLayout(QSizeF(slot_)).labelRect) picture.figure = status_.label;
+    const bool rolling = figure_ && figure_->progress() < 1.0;
+    if (!rolling && !shownRolling_ && shown_ == picture) return;
+    shown_ = picture;
+    shownRolling_ = rolling;
     QIcon icon;
-    if (!renderedSlot_.isEmpty()) {
+    if (!slot_.isEmpty()) {
         // The tray told us its room: one picture of exactly that size.
-        icon.addPixmap(QPixmap::fromImage(statusIconImage(status_, renderedSlot_, ratio, tint, figure_.get())));
+        icon.addPixmap(QPixmap::fromImage(statusIconImage(status_, slot_, ratio, tint, figure_.get())));
     } else {
         for (const int size : kSquareSizes) {
             icon.addPixmap(QPixmap::fromImage(statusIconImage(status_, QSize(size, size), ratio, tint)));
         }
     }
     icon_.setIcon(icon);
-    icon_.setToolTip(status_.label);
 }
 
 }  // namespace zembo

@@ -2,11 +2,13 @@
 
 #include "app/menu_bar_status.h"
 
+#include <QColor>
 #include <QObject>
 #include <QRect>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace zembo {
 
@@ -15,6 +17,11 @@ class RollingNumberText;
 // The tray icon: the status symbol, the figure in its tooltip and, where the
 // tray gives the icon room, beside the symbol, where a changed figure rolls.
 // Any click on it asks for the panel.
+//
+// Asking the tray where the icon is costs a round trip to the X server, so
+// the icon asks only when what it shows changed or when the tray resized
+// the icon's window, and draws its picture again only when it would look
+// different.
 class TrayStatusIcon final : public QObject {
     Q_OBJECT
 public:
@@ -25,19 +32,38 @@ public:
     const MenuBarStatus& status() const { return status_; }
     void show();
 
-    // Where the tray shows the icon; empty when the tray does not say.
+    // Where the tray shows the icon (asked now); empty when the tray does not say.
     QRect geometry() const { return icon_.geometry(); }
     QSystemTrayIcon& systemTrayIcon() { return icon_; }
 
 signals:
     void clicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // What a picture of the icon is drawn from: two alike look alike.
+    struct Picture {
+        QString symbol;
+        std::optional<QString> figure;  // the figure beside the symbol, when it has room
+        QSize slot;
+        double ratio = 1;
+        QColor tint;
+        bool operator==(const Picture&) const = default;
+    };
+
+    // Asks the tray for the icon's room; a new room makes the figure anew.
+    void askSlot();
     void render();
 
     QSystemTrayIcon icon_;
     MenuBarStatus status_{QStringLiteral("arrow.down.circle.fill"), QString(), 0.0};
-    QSize renderedSlot_;
+    // The icon's room as the tray last said; empty when it does not say.
+    QSize slot_;
+    // The picture the icon shows, and whether it caught the figure mid-roll.
+    std::optional<Picture> shown_;
+    bool shownRolling_ = false;
     // The figure beside the symbol, while the icon has room for it.
     std::unique_ptr<RollingNumberText> figure_;
     // Redraws the icon while the figure rolls.

@@ -9,7 +9,11 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+
+#include <cmath>
+#include <tuple>
 
 namespace zembo {
 namespace {
@@ -39,8 +43,18 @@ void BreakdownDonut::setNetworks(std::vector<BreakdownNetwork> networks) {
     if (networks == networks_) {
         return;
     }
+    // The ring shows each network's share, tint and emphasis: a value that
+    // leaves every arc where it was changes nothing drawn.
+    const auto drawn = [this](const std::vector<BreakdownNetwork>& shown) {
+        std::vector<std::tuple<QString, Color, double, double>> arcs;
+        for (const BreakdownArc& arc : breakdownArcs(shown, geometry_)) {
+            arcs.emplace_back(arc.network.name, arc.network.color, arc.startAngle, arc.endAngle);
+        }
+        return arcs;
+    };
+    const bool arcsMove = drawn(networks) != drawn(networks_);
     networks_ = std::move(networks);
-    update();
+    if (arcsMove) update();
 }
 
 void BreakdownDonut::setSelectedId(const std::optional<QString>& selectedId) {
@@ -53,10 +67,35 @@ void BreakdownDonut::setSelectedId(const std::optional<QString>& selectedId) {
 
 void BreakdownDonut::setDisplayedUsage(double gigabytes) {
     const FormattedQuantity q = formatByteQuantity(gigabytes, defaults_);
+    // The figure draws its own roll; the donut draws the unit under it.
+    if (q.unit != unit_) update(unitRect().toAlignedRect().adjusted(-2, -2, 2, 2));
     unit_ = q.unit;
     amount_->setText(q.amount, gigabytes);
     placeAmount();
-    update();
+}
+
+QRectF BreakdownDonut::unitRect() const {
+    const QRectF ring = donutRect();
+    const double amountHeight = QFontMetricsF(amountFont()).height();
+    const double unitHeight = QFontMetricsF(unitFont()).height();
+    const double amountBottom = ring.center().y() - (amountHeight + 2.0 + unitHeight) / 2.0 + amountHeight + 2.0;
+    return QRectF(ring.left(), amountBottom, ring.width(), unitHeight);
+}
+
+bool BreakdownDonut::insideHole(const QRect& area) const {
+    // The ring's inner edge; a pixel more than one inside it holds no arc.
+    const double inner = geometry_.donutSize / 2.0 - geometry_.lineWidth - 1.0;
+    const QPointF centre = donutRect().center();
+    const double left = area.left() - centre.x();
+    const double right = area.right() + 1 - centre.x();
+    const double top = area.top() - centre.y();
+    const double bottom = area.bottom() + 1 - centre.y();
+    for (const double x : {left, right}) {
+        for (const double y : {top, bottom}) {
+            if (std::hypot(x, y) > inner) return false;
+        }
+    }
+    return true;
 }
 
 // The figure over its unit, 2 px apart, centred in the hole; the figure in
@@ -97,14 +136,17 @@ void BreakdownDonut::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
-void BreakdownDonut::paintEvent(QPaintEvent*) {
+void BreakdownDonut::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = currentColorScheme();
     const QRectF ring = donutRect();
     const double inset = geometry_.lineWidth / 2.0;
     const QRectF arcRect = ring.adjusted(inset, inset, -inset, -inset);
-    for (const BreakdownArc& arc : breakdownArcs(networks_, geometry_)) {
+    // The figure rolls in the hole: its frames leave the ring alone.
+    const std::vector<BreakdownArc> arcs =
+        insideHole(event->rect()) ? std::vector<BreakdownArc>{} : breakdownArcs(networks_, geometry_);
+    for (const BreakdownArc& arc : arcs) {
         // The layout's angles run clockwise on screen; Qt's run the other way.
         QPainterPath path;
         path.arcMoveTo(arcRect, -arc.startAngle);
@@ -116,12 +158,11 @@ void BreakdownDonut::paintEvent(QPaintEvent*) {
         pen.setMiterLimit(10);
         painter.strokePath(path, pen);
     }
-    const double amountBottom =
-        ring.center().y() - (QFontMetricsF(amountFont()).height() + 2.0 + QFontMetricsF(unitFont()).height()) / 2.0 +
-        QFontMetricsF(amountFont()).height() + 2.0;
-    fonts::drawFittedText(painter, QRectF(ring.left(), amountBottom, ring.width(), QFontMetricsF(unitFont()).height()),
-                          Qt::AlignHCenter | Qt::AlignVCenter, unit_, unitFont(),
-                          theme::color(ThemeColor::secondaryLabel, scheme));
+    const QRectF unit = unitRect();
+    if (event->region().intersects(unit.toAlignedRect().adjusted(-2, -2, 2, 2))) {
+        fonts::drawFittedText(painter, unit, Qt::AlignHCenter | Qt::AlignVCenter, unit_, unitFont(),
+                              theme::color(ThemeColor::secondaryLabel, scheme));
+    }
 }
 
 }  // namespace zembo

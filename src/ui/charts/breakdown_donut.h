@@ -44,6 +44,10 @@ protected:
 private:
     void report(const std::optional<QString>& name);
     void placeAmount();
+    // Where the unit under the figure is drawn.
+    QRectF unitRect() const;
+    // Whether the area lies in the ring's hole, where no arc reaches.
+    bool insideHole(const QRect& area) const;
 
     const UserDefaults& defaults_;
     BreakdownDonutGeometry geometry_;

@@ -9,7 +9,9 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace zembo {
 namespace {
@@ -67,7 +69,14 @@ void BreakdownLegend::setNetworks(std::vector<BreakdownNetwork> networks) {
     if (networks == networks_) {
         return;
     }
+    // A chip shows a network's name, symbol and tint, not its usage: new
+    // figures for the same networks change nothing drawn.
+    const auto shown = [](const BreakdownNetwork& n) { return std::tie(n.name, n.symbol, n.color); };
+    const bool same =
+        std::equal(networks.begin(), networks.end(), networks_.begin(), networks_.end(),
+                   [&shown](const BreakdownNetwork& a, const BreakdownNetwork& b) { return shown(a) == shown(b); });
     networks_ = std::move(networks);
+    if (same) return;
     pointerChip_.reset();
     updateGeometry();
     update();

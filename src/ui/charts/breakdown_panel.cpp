@@ -120,8 +120,8 @@ void BreakdownPanel::refresh() {
         legend_->setNetworks(networks_);
         legend_->setSelectedId(state_.hoveredNetworkId);
     }
+    // The panel itself draws its card and title: what changed draws itself.
     layoutContent();
-    update();
 }
 
 double BreakdownPanel::contentHeight() const {

@@ -85,6 +85,13 @@ void HistoryHeader::paint(QPainter& painter) const {
                           Qt::AlignLeft | Qt::AlignVCenter, caption_, captionFont(), secondary, 0.62);
 }
 
+QRect HistoryHeader::textArea() const {
+    const double amountWidth = amount_->widget() ? amount_->widget()->width() : 0.0;
+    const double left = area_.left() + amountWidth + 8.0;
+    const QRectF column(left, area_.top(), std::max(0.0, area_.right() - left), height());
+    return column.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
 RollingNumberText* HistoryHeader::amountText() const { return amount_->widget(); }
 
 }  // namespace zembo

@@ -26,6 +26,9 @@ public:
     // Places the figure in the header's area (owner coordinates).
     void place(const QRectF& area);
     void paint(QPainter& painter) const;
+    // Where paint draws (the unit and caption beside the figure), in whole
+    // pixels with two to spare.
+    QRect textArea() const;
 
     RollingNumberText* amountText() const;
 

@@ -36,8 +36,11 @@ void LaneAnimator::animate(const std::vector<double>& targets, const std::vector
     });
 }
 
-BarLanes::BarLanes(QObject* owner, std::function<void()> repaint, Timings timings)
-    : timings_(std::move(timings)), heights_(owner, repaint), opacities_(owner, repaint) {}
+BarLanes::BarLanes(QObject* owner, std::function<void()> heightsMoved, std::function<void()> opacitiesMoved,
+                   Timings timings)
+    : timings_(std::move(timings)),
+      heights_(owner, std::move(heightsMoved)),
+      opacities_(owner, std::move(opacitiesMoved)) {}
 
 void BarLanes::sync(const std::vector<double>& heights, const std::vector<bool>& dimmed, bool animate) {
     std::vector<double> opacities;

@@ -14,7 +14,7 @@ namespace zembo {
 
 SpeedBarChart::SpeedBarChart(QWidget* parent)
     : QWidget(parent),
-      bars_(this, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeInOut(0.34), false}),
+      bars_(this, [this] { update(); }, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeInOut(0.34), false}),
       exclusion_(new PanelHorizontalScrollExclusionView(this)) {
     setMouseTracking(true);
     setFixedHeight(static_cast<int>(kSpeedChartHeight));

@@ -7,6 +7,7 @@
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QPainter>
 
@@ -16,13 +17,57 @@ UsageBarChart::UsageBarChart(const ChartEnvironment& environment, QWidget* paren
     : QWidget(parent),
       environment_(environment),
       scroll_(environment.scheduler),
-      bars_(this, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeOut(0.24), true}),
+      bars_(this, [this] { barsMoved(); }, [this] { repaintAll(); },
+            {Timing::easeOut(0.12), Timing::easeOut(0.24), true}),
       exclusion_(new PanelHorizontalScrollExclusionView(this)) {
     setMouseTracking(true);
     setFixedHeight(static_cast<int>(kUsageChartHeight));
     drawn_ = drawnUsageSamples({});
-    scroll_.onOffsetChanged = [this] { update(); };
+    scroll_.onOffsetChanged = [this] { repaintAll(); };
     syncBars(false);
+}
+
+QRect UsageBarChart::plotArea() const {
+    // The bars and their tracks; the lane labels below and the value
+    // column beside them stand still while the bars grow.
+    return QRectF(0, 0, currentLayout().plotWidth, UsageBarChartLayout::kPlotHeight).toAlignedRect();
+}
+
+std::vector<double> UsageBarChart::drawnHeights() const {
+    std::vector<double> heights;
+    for (std::size_t i = 0; i < drawn_.size(); ++i) heights.push_back(fillProgress_ * bars_.height(i));
+    return heights;
+}
+
+void UsageBarChart::repaintAll() {
+    shownHeights_ = drawnHeights();
+    update();
+}
+
+void UsageBarChart::barsMoved() {
+    const std::vector<double> heights = drawnHeights();
+    if (heights.size() != shownHeights_.size()) {
+        repaintAll();
+        return;
+    }
+    // A bar is its frame's bottom part, rounded at the top by at most the
+    // corner radius (by half its height when shorter): between two heights
+    // only the rows from the higher top down to the lower top's rounding
+    // change.
+    const UsageBarChartLayout layout = currentLayout();
+    const double bottom = UsageBarChartLayout::kPlotHeight;
+    QRegion changed;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        if (heights[i] == shownHeights_[i]) continue;
+        const double high = std::max(heights[i], shownHeights_[i]);
+        const double low = std::min(heights[i], shownHeights_[i]);
+        const double x = layout.lanes.center(static_cast<int>(i)) - layout.window.visibleOffset;
+        const QRectF rows(x - layout.barWidth / 2.0, bottom - high, layout.barWidth,
+                          high - low + 2.0 * layout.cornerRadius);
+        changed += rows.toAlignedRect().adjusted(-1, -1, 1, 1);
+        shownHeights_[i] = heights[i];
+    }
+    update(changed & plotArea());
 }
 
 UsageBarChartLayout UsageBarChart::currentLayout() const {
@@ -48,7 +93,7 @@ void UsageBarChart::setData(UsagePeriod period, std::vector<UsageSample> samples
     // A new series appears at once; new figures for the same one animate.
     syncBars(!first && !newSeries);
     checkMaximumOffset();
-    update();
+    repaintAll();
 }
 
 void UsageBarChart::setAnimationTrigger(int trigger) {
@@ -58,14 +103,14 @@ void UsageBarChart::setAnimationTrigger(int trigger) {
         return;
     }
     fillProgress_ = 0.0;
-    update();
+    repaintAll();
     environment_.scheduler.post([guard = QPointer<UsageBarChart>(this)] {
         if (!guard) {
             return;
         }
         motion::animate(guard, Timing::easeOut(0.34), [chart = guard.data()](double progress) {
             chart->fillProgress_ = progress;
-            chart->update();
+            chart->repaintAll();
         });
     });
 }
@@ -150,8 +195,9 @@ void UsageBarChart::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void UsageBarChart::paintEvent(QPaintEvent*) {
+void UsageBarChart::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    const QRect exposed = event->rect();
     painter.setRenderHint(QPainter::Antialiasing);
     const UsageBarChartLayout layout = currentLayout();
     const ColorScheme scheme = currentColorScheme();
@@ -159,6 +205,10 @@ void UsageBarChart::paintEvent(QPaintEvent*) {
     const QColor purple = theme::color(palettePurple(), scheme);
     const double plotHeight = UsageBarChartLayout::kPlotHeight;
     const ChartHorizontalFadeMask mask{layout.window.leadingFade, layout.window.trailingFade};
+    // The labels' line starts in the plot's last row, their ink rows below it.
+    const bool labelsExposed = exposed.bottom() > plotArea().bottom();
+    // A paint of the whole plot (a resize, an exposure) draws every bar as it stands.
+    if ((QRegion(plotArea()) - event->region()).isEmpty()) shownHeights_ = drawnHeights();
     chart_painting::drawViewport(
         painter, QRectF(0, 0, layout.plotWidth, kUsageChartHeight), mask, [&](QPainter& p) {
             p.translate(-layout.window.visibleOffset, 0);
@@ -167,19 +217,27 @@ void UsageBarChart::paintEvent(QPaintEvent*) {
             for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
                 const double x = layout.lanes.center(static_cast<int>(i));
                 const QRectF frame(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
-                p.fillPath(drawing::roundedRect(frame, layout.cornerRadius), track);
+                // A lane away from the painted part would only be clipped away.
+                const QRectF lane(x - layout.window.visibleOffset - layout.lanes.laneWidth / 2.0, 0,
+                                  layout.lanes.laneWidth, kUsageChartHeight);
+                if (!exposed.intersects(lane.toAlignedRect().adjusted(-1, -1, 1, 1))) continue;
+                drawing::fillPathInBands(p, drawing::roundedRect(frame, layout.cornerRadius), track);
                 if (usageSampleTotal(drawn_[i]) > 0) {
                     if (const auto bar = bottomUpBar(frame, fillProgress_ * bars_.height(i), layout.cornerRadius)) {
-                        p.fillPath(drawing::roundedRect(bar->rect, bar->cornerRadius),
-                                   theme::withOpacity(purple, bars_.opacity(i)));
+                        drawing::fillPathInBands(p, drawing::roundedRect(bar->rect, bar->cornerRadius),
+                                                 theme::withOpacity(purple, bars_.opacity(i)));
                     }
                 }
-                chart_painting::drawLaneLabel(p, drawn_[i].label, x, UsageBarChartLayout::kLabelCenterY,
-                                              layout.lanes.laneWidth, bars_.isDimmed(i) ? 0.45 : 1.0);
+                if (labelsExposed) {
+                    chart_painting::drawLaneLabel(p, drawn_[i].label, x, UsageBarChartLayout::kLabelCenterY,
+                                                  layout.lanes.laneWidth, bars_.isDimmed(i) ? 0.45 : 1.0);
+                }
             }
         });
-    chart_painting::drawValueColumn(painter, layout.plotWidth, UsageBarChartLayout::kAxisWidth, plotHeight,
-                                    kUsageChartHeight, usageAxisLabels(maxValue_, environment_.defaults), 9);
+    if (exposed.right() >= layout.plotWidth) {
+        chart_painting::drawValueColumn(painter, layout.plotWidth, UsageBarChartLayout::kAxisWidth, plotHeight,
+                                        kUsageChartHeight, usageAxisLabels(maxValue_, environment_.defaults), 9);
+    }
 }
 
 }  // namespace zembo

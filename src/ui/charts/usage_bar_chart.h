@@ -48,6 +48,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Where the bars are drawn (all a height's move changes).
+    QRect plotArea() const;
+    // The bars' heights as drawn now (with the fill's progress).
+    std::vector<double> drawnHeights() const;
+    // A bar's height moved: the rows its top passed are drawn again.
+    void barsMoved();
+    // Everything is drawn again, the bars as they stand now.
+    void repaintAll();
     void pointerMoved(QPointF position);
     void pointerLeft();
     void report(const std::optional<ChartHover>& hover);
@@ -66,6 +74,8 @@ private:
     double lastMaximumOffset_ = 0;
     double fillProgress_ = 1.0;
     BarLanes bars_;
+    // Each bar's height as last drawn or marked to be drawn.
+    std::vector<double> shownHeights_;
     // Marks the plot while its content scrolls sideways, so the panel does
     // not take a sideways scroll over it for a page swipe.
     PanelHorizontalScrollExclusionView* exclusion_;

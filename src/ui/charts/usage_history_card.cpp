@@ -9,6 +9,7 @@
 #include "ui/charts/usage_line_chart.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace zembo {
@@ -53,9 +54,16 @@ void UsageHistoryCard::setData(UsagePeriod period, double totalUsageGB, std::vec
         setHover({});
     }
     const FormattedQuantity total = formatByteQuantity(totalUsageGB_, environment_.defaults);
-    header_.setTexts(total.amount, totalUsageGB_, total.unit, usageHistoryHeader(period_));
+    // The card draws only the header's unit and caption: the rolling figure
+    // and the chart draw their own changes.
+    const QRect texts = header_.textArea();
+    const QString caption = usageHistoryHeader(period_);
+    const bool textsChange = total.unit != shownUnit_ || caption != shownCaption_;
+    shownUnit_ = total.unit;
+    shownCaption_ = caption;
+    header_.setTexts(total.amount, totalUsageGB_, total.unit, caption);
     pushData();
-    update();
+    if (textsChange || header_.textArea() != texts) update(QRegion(texts) | header_.textArea());
 }
 
 void UsageHistoryCard::setStyle(SpeedChartStyle style) {
@@ -160,7 +168,10 @@ void UsageHistoryCard::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void UsageHistoryCard::paintEvent(QPaintEvent*) {
+void UsageHistoryCard::paintEvent(QPaintEvent* event) {
+    // The card shows through every frame of the figure's roll and the
+    // chart's bars; the header's texts are drawn only where it is painted.
+    if (!event->region().intersects(header_.textArea())) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     header_.paint(painter);

@@ -78,6 +78,9 @@ private:
     int animationTrigger_ = 0;
     ChartHoverState hover_;
     HistoryHeader header_;
+    // The header's unit and caption as last drawn.
+    QString shownUnit_;
+    QString shownCaption_;
     QWidget* area_;
     ChartTooltipBridge* bridge_;
     QWidget* chart_ = nullptr;

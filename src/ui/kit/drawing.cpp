@@ -26,6 +26,26 @@ void strokePath(QPainter& painter, const QPainterPath& path, const QColor& color
     painter.strokePath(path, QPen(color, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
 }
 
+int fillBandRows(const QPainter& painter) {
+    const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    return std::max(1, static_cast<int>(kFillBandDeviceRows / std::max(1.0, ratio)));
+}
+
+void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush) {
+    const QTransform world = painter.worldTransform();
+    const QRect extent = world.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const int rows = fillBandRows(painter);
+    for (int top = extent.top(); top <= extent.bottom(); top += rows) {
+        painter.save();
+        // The band in whole rows of the device, whatever the world transform.
+        painter.resetTransform();
+        painter.setClipRect(QRect(extent.left(), top, extent.width(), rows), Qt::IntersectClip);
+        painter.setWorldTransform(world);
+        painter.fillPath(path, brush);
+        painter.restore();
+    }
+}
+
 QImage layerImage(const QSizeF& size, double ratio) {
     QImage image(std::max(1, static_cast<int>(std::ceil(size.width() * ratio))),
                  std::max(1, static_cast<int>(std::ceil(size.height() * ratio))), QImage::Format_ARGB32_Premultiplied);

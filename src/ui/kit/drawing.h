@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -19,6 +20,18 @@ QPainterPath capsule(const QRectF& rect);
 // Fills and strokes with a centred line, the way shapes are outlined.
 void fillPath(QPainter& painter, const QPainterPath& path, const QColor& fill);
 void strokePath(QPainter& painter, const QPainterPath& path, const QColor& color, double lineWidth);
+
+// Qt's raster engine hands a fill of about a hundred spans or more to its
+// thread pool and waits for it. An antialiased shape makes several spans a
+// row, and for the small shapes and large glyphs an animation frame draws
+// again the hand-off costs more than the fill. Filling a band of a few
+// device rows at a time (clipped to it) keeps each fill under that and
+// leaves every pixel as one fill would.
+inline constexpr int kFillBandDeviceRows = 8;
+// The rows of such a band in the painter's units before any world transform.
+int fillBandRows(const QPainter& painter);
+// QPainter::fillPath, a band at a time.
+void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush);
 
 // A drop shadow of whatever the layer image draws (its alpha), in the colour,
 // blurred by the radius and shifted by the offset, drawn at the layer's

@@ -158,17 +158,32 @@ double equalDigitsWidth(const QString& text, const QFont& font) {
     return width;
 }
 
-void drawEqualDigits(QPainter& painter, const QPointF& baselineOrigin, const QString& text, const QFont& font) {
+std::vector<PlacedPiece> equalDigitsPieces(const QString& text, const QFont& font, double originX) {
     const QFontMetricsF metrics(font);
     const double cell = digitCellWidth(font);
-    painter.setFont(font);
-    double x = baselineOrigin.x();
+    std::vector<PlacedPiece> pieces;
+    double x = originX;
     forEachPiece(text, [&](const QString& piece, bool digit) {
         const double advance = metrics.horizontalAdvance(piece);
         const double width = digit ? cell : advance;
-        painter.drawText(QPointF(x + (width - advance) / 2.0, baselineOrigin.y()), piece);
+        pieces.push_back(PlacedPiece{piece, x + (width - advance) / 2.0});
         x += width;
     });
+    return pieces;
+}
+
+void drawEqualDigits(QPainter& painter, const QPointF& baselineOrigin, const QString& text, const QFont& font) {
+    painter.setFont(font);
+    for (const PlacedPiece& piece : equalDigitsPieces(text, font, baselineOrigin.x())) {
+        painter.drawText(QPointF(piece.x, baselineOrigin.y()), piece.text);
+    }
+}
+
+bool drawnAsOutlines(const QFont& font, const QPainter& painter) {
+    constexpr double kCachedGlyphLimit = 64.0;
+    constexpr double kMargin = 8.0;
+    const double scale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    return font.pixelSize() * scale >= kCachedGlyphLimit + kMargin;
 }
 
 }  // namespace zembo::fonts

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QColor;
 class QPainter;
 
@@ -55,6 +57,20 @@ double digitCellWidth(const QFont& font);
 double equalDigitsWidth(const QString& text, const QFont& font);
 // Draws the text from the baseline origin with equal-width digits.
 void drawEqualDigits(QPainter& painter, const QPointF& baselineOrigin, const QString& text, const QFont& font);
+// The pieces drawEqualDigits draws (each digit, each run of other
+// characters) and where it draws each, for a text starting at originX.
+struct PlacedPiece {
+    QString text;
+    double x;
+};
+std::vector<PlacedPiece> equalDigitsPieces(const QString& text, const QFont& font, double originX = 0.0);
+
+// Qt's raster engine draws glyphs larger than 64 device pixels as filled
+// outlines (those of QPainterPath::addText) instead of from its glyph cache.
+// Whether this font in this painter is well inside that (a margin keeps
+// clear of the engine's own rounding), so that filling the outlines oneself
+// draws the same pixels.
+bool drawnAsOutlines(const QFont& font, const QPainter& painter);
 
 }  // namespace fonts
 }  // namespace zembo

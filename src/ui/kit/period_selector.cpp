@@ -152,6 +152,7 @@ void PeriodSelectorStrip::paintEvent(QPaintEvent*) {
     painter.setClipPath(track);  // chips scrolling past the ends are cut by the round ends
     painter.translate(-scroll_.offset(), 0);
     const int selected = model_.selectedIndex();
+    paintedSelection_ = selected;
     const QFont font = chipFont();
     for (int i = 0; i < static_cast<int>(chipRects_.size()); ++i) {
         const QRectF chip = chipRects_[static_cast<std::size_t>(i)];
@@ -186,6 +187,10 @@ void PeriodSelectorStrip::tapChip(int index) {
     model_.selectPeriod(index);
     if (model_.showsCustomPicker() && !popover_) openPicker();
     refreshSelection();
+}
+
+void PeriodSelectorStrip::refreshSelection() {
+    if (paintedSelection_ != model_.selectedIndex()) viewport()->update();
 }
 
 void PeriodSelectorStrip::openPicker() {

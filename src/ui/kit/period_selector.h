@@ -35,6 +35,9 @@ public:
     void refreshSelection();
     // Taps chip i (as a click would).
     void tapChip(int index);
+    // The bound selection may have changed from outside (a published
+    // value): the chips are drawn again only when it did.
+    void refreshSelection();
     // The open picker, while it is shown.
     ZemboCustomRangePicker* picker() const { return picker_; }
     QWidget* popover() const { return popover_; }
@@ -62,6 +65,8 @@ private:
     SideScroll scroll_;
     std::optional<int> revealedSelection_;  // the selected chip last scrolled into view
     int pressedChip_ = -1;
+    // The selected chip as last drawn; none before the first drawing.
+    std::optional<int> paintedSelection_;
     QPointer<QWidget> popover_;
     QPointer<ZemboCustomRangePicker> picker_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/fonts.h"
 #include "ui/kit/rolling_number_model.h"
 
 #include <QColor>
@@ -39,12 +40,42 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // One glyph of the roll: its advance, and the box its ink stays in
+    // about its pen position (null for none).
+    struct RollingGlyph {
+        double advance = 0;
+        QRectF ink;
+    };
+    // One character of the roll: its slot's width before and after, and its
+    // old and new glyph.
+    struct RollingPiece {
+        double fromWidth;
+        double toWidth;
+        RollingGlyph from;
+        RollingGlyph to;
+    };
+    // Pixels to spare around ink, for antialiasing and hinting.
+    static constexpr int kInkMargin = 2;
+
+    // The text's scale in the widget: 1, or less while it is too wide.
+    double fitScale() const;
+    // Too wide even at the smallest scale: cut, without rolling.
+    bool truncates(double scale) const;
+    // The part of the widget a frame of the roll can change.
+    QRect rollingArea() const;
+
     QString text_;
     double value_;
     QFont font_;
     QColor foreground_;
     double minimumScaleFactor_;
+    // The widest digit, every digit's cell; the text's width in cells and
+    // its pieces at rest.
+    double cell_;
+    double natural_;
+    std::vector<fonts::PlacedPiece> restPieces_;
     std::optional<RollingTransition> transition_;
+    std::vector<RollingPiece> pieces_;
     double progress_ = 1.0;
     QPointer<QVariantAnimation> animation_;
 };

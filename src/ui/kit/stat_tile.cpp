@@ -7,6 +7,7 @@
 #include "ui/kit/theme.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -40,6 +41,10 @@ StatTile::StatTile(QString title, QString value, QString symbol, Color tint, std
 }
 
 void StatTile::setValue(const QString& value, std::optional<double> transitionValue) {
+    // The tile draws the figure itself only while no rolling one does; a
+    // rolling figure draws its own changes.
+    const bool drewFigure = !rolling_;
+    const bool changed = value != value_;
     value_ = value;
     if (transitionValue) {
         if (!rolling_) {
@@ -54,7 +59,7 @@ void StatTile::setValue(const QString& value, std::optional<double> transitionVa
         delete rolling_;
         rolling_ = nullptr;
     }
-    update();
+    if (drewFigure != !rolling_ || (!rolling_ && changed)) update();
 }
 
 void StatTile::setTitle(const QString& title) {
@@ -85,7 +90,7 @@ void StatTile::placeFigure() {
 
 void StatTile::resizeEvent(QResizeEvent*) { placeFigure(); }
 
-void StatTile::paintEvent(QPaintEvent*) {
+void StatTile::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -101,14 +106,21 @@ void StatTile::paintEvent(QPaintEvent*) {
         fonts::drawFittedText(painter, figure, Qt::AlignLeft | Qt::AlignVCenter, value_, figureFont(),
                               theme::color(ThemeColor::label, scheme), stat_tile::kMinimumScale);
     }
-    // The caption is not limited by the tile: it runs on, cut only by the corners.
+    // The caption is not limited by the tile: it runs on, cut only by the
+    // corners. It and the symbol stand still while the figure rolls above
+    // them: they are drawn only where the tile is painted.
     const QFontMetricsF caption(captionFont());
-    painter.setFont(captionFont());
-    painter.setPen(theme::color(ThemeColor::secondaryLabel, scheme));
-    painter.drawText(QPointF(stat_tile::kPadding, figure.bottom() + stat_tile::kTextSpacing + caption.ascent()),
-                     title_);
-    symbols::draw(painter, symbolRect(), symbol_, stat_tile::kSymbolSize, FontWeight::semibold,
-                  theme::color(tint_, scheme));
+    const double captionTop = figure.bottom() + stat_tile::kTextSpacing;
+    const QRect captionArea = QRectF(0, captionTop, width(), caption.height()).toAlignedRect().adjusted(0, -2, 0, 2);
+    if (event->region().intersects(captionArea)) {
+        painter.setFont(captionFont());
+        painter.setPen(theme::color(ThemeColor::secondaryLabel, scheme));
+        painter.drawText(QPointF(stat_tile::kPadding, captionTop + caption.ascent()), title_);
+    }
+    if (event->region().intersects(symbolRect().toAlignedRect().adjusted(-1, -1, 1, 1))) {
+        symbols::draw(painter, symbolRect(), symbol_, stat_tile::kSymbolSize, FontWeight::semibold,
+                      theme::color(tint_, scheme));
+    }
 }
 
 }  // namespace zembo

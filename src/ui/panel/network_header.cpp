@@ -34,7 +34,11 @@ NetworkHeader::NetworkHeader(NetworkHeaderPage page, QWidget* parent)
 }
 
 void NetworkHeader::setNetwork(const NetworkUsage& network, const ProviderDetails& providerDetails) {
-    content_ = networkHeaderContent(network, page_);
+    NetworkHeaderContent content = networkHeaderContent(network, page_);
+    // Every published value passes here; most change nothing the row shows.
+    if (shownDetails_ && content == content_ && providerDetails == *shownDetails_) return;
+    content_ = std::move(content);
+    shownDetails_ = providerDetails;
     name_->setText(content_.name);
     // A network name is outside data: shown literally, never read as markup.
     name_->setToolTip(outside_text::toolTip(content_.name));

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace zembo {
 
 class CarrierPill;
@@ -46,6 +48,8 @@ private:
 
     NetworkHeaderPage page_;
     NetworkHeaderContent content_;
+    // The provider the pill was last given; none before the first network.
+    std::optional<ProviderDetails> shownDetails_;
     MarqueeText* name_;
     CarrierPill* pill_;
 };

@@ -76,8 +76,13 @@ void PanelPage::placeControlRow() {
 void PanelPage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    drawing::fillPath(painter, drawing::roundedRect(QRectF(rect()), kCornerRadius),
-                      theme::color(ThemeColor::panelCardBackground));
+    // Every frame of every child's animation paints the card under it: the
+    // outline is made once per size.
+    if (cardSize_ != size()) {
+        card_ = drawing::roundedRect(QRectF(rect()), kCornerRadius);
+        cardSize_ = size();
+    }
+    drawing::fillPath(painter, card_, theme::color(ThemeColor::panelCardBackground));
 }
 
 }  // namespace zembo

@@ -5,6 +5,7 @@
 #include "ui/panel/network_header_model.h"
 
 #include <QMenu>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -58,6 +59,9 @@ protected:
 private:
     void placeControlRow();
 
+    // The card's outline and the size it was made for.
+    QPainterPath card_;
+    QSize cardSize_;
     NetworkHeader* header_;
     QWidget* selector_ = nullptr;
     GearMenuButton* gear_;

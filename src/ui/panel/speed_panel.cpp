@@ -123,8 +123,8 @@ void SpeedPanel::refresh() {
         delete swipeMonitor_;
         swipeMonitor_ = nullptr;
     }
+    // The page itself draws only its card: what changed draws itself.
     layoutChildren();
-    update();
 }
 
 void SpeedPanel::rebuildContent(bool swapsMode) {

@@ -14,6 +14,7 @@
 #include "ui/share/usage_share_button.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -82,6 +83,10 @@ void UsagePage::refresh() {
     header()->setNetwork(telemetry.currentNetwork, telemetry.providerDetails);
     selector_->refreshSelection();
     shareButton_->setTelemetry(telemetry);
+    // The page draws its card and the unit line beside the big figure; the
+    // rest draws its own changes.
+    const QString unitLine = total_ ? totals_.unitLine : QString();
+    const QRectF unitRect = unitLineRect();
 
     const UsageFigures figures = usageFigures(telemetry);
     // The empty state names its period, so a new period builds it anew.
@@ -114,7 +119,14 @@ void UsagePage::refresh() {
         break;
     }
     layoutFigures();
-    update();
+    if ((total_ ? totals_.unitLine : QString()) != unitLine || unitLineRect() != unitRect) {
+        update(unitLineArea(unitRect) | unitLineArea(unitLineRect()));
+    }
+}
+
+QRect UsagePage::unitLineArea(const QRectF& line) {
+    // The line is fitted inside its rectangle; two pixels spare for the glyphs' edges.
+    return line.isEmpty() ? QRect() : line.toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
 void UsagePage::rebuildFigures(UsageFigures figures, UsagePeriod period) {
@@ -204,7 +216,9 @@ void UsagePage::applyScheme() {
 
 void UsagePage::paintEvent(QPaintEvent* event) {
     PanelPage::paintEvent(event);
-    if (total_) {
+    // The card shows through every frame of the rolling figures; the unit
+    // line beside them only where it is painted.
+    if (total_ && event->region().intersects(unitLineArea(unitLineRect()))) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         fonts::drawFittedText(painter, unitLineRect(), Qt::AlignLeft | Qt::AlignTop, totals_.unitLine, unitFont(),

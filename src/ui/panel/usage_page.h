@@ -58,6 +58,8 @@ private:
     void rebuildFigures(UsageFigures figures, UsagePeriod period);
     void layoutFigures();
     void applyScheme();
+    // Where the unit line in that rectangle draws.
+    static QRect unitLineArea(const QRectF& line);
 
     MenuBarPanelController& panel_;
     const ChartEnvironment& environment_;

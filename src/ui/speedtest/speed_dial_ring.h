@@ -5,6 +5,9 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
+#include <vector>
+
 namespace zembo {
 
 // The ring of capsule ticks shared by the live gauge and the speed-test dial:
@@ -32,6 +35,18 @@ struct SpeedDialRing {
     QRectF unrotatedTickRect() const;
     // The centre of tick i, relative to the ring's centre (y down).
     QPointF tickCenter(int index) const;
+    // The corners of the rectangle that holds tick i's capsule once turned
+    // to its angle, relative to the ring's centre (y down).
+    std::array<QPointF, 4> tickCorners(int index) const;
+    // The box around them.
+    QRectF tickBounds(int index) const;
+    // How far tick i reaches left and right between two heights (relative
+    // to the centre): the box of its part in that strip, empty when it has none.
+    QRectF tickBoundsBetween(int index, double top, double bottom) const;
+    // The ticks whose lit opacity, in the painter's steps of 1/256, differs
+    // between two fractions: the only ones a move of the fraction needs to
+    // draw again.
+    std::vector<int> ticksChanging(double fromFraction, double toFraction) const;
 };
 
 // The unlit track under every tick: white at 0.22 in the dark scheme,

@@ -1,11 +1,13 @@
 #include "ui/speedtest/speed_gauge.h"
 
+#include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/theme.h"
 #include "ui/speedtest/speed_dial_painter.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -21,13 +23,19 @@ SpeedGauge::SpeedGauge(double speed, double scaleMaxSpeed, double displayedSpeed
       scaleMaxSpeed_(scaleMaxSpeed),
       ticks_(ticks),
       activeTickColor_(activeTickColor),
-      displayedSpeed_(this, displayedSpeed, [this] { update(); }),
-      displayedScale_(this, displayedScaleMaxSpeed, [this] { update(); }),
+      amountFont_(fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded)),
+      unitFont_(fonts::font(kUnitSize, FontWeight::bold)),
+      captionFont_(fonts::font(kCaptionSize, FontWeight::medium)),
+      amountLine_(QFontMetricsF(amountFont_).height()),
+      unitLine_(QFontMetricsF(unitFont_).height()),
+      captionLine_(QFontMetricsF(captionFont_).height()),
+      shownFraction_(gaugeFraction(displayedSpeed, displayedScaleMaxSpeed)),
+      displayedSpeed_(this, displayedSpeed, [this] { ringMoved(); }),
+      displayedScale_(this, displayedScaleMaxSpeed, [this] { ringMoved(); }),
       unit_(formatRateQuantity(displayedSpeed).unit),
-      unitFade_(this, 1.0, [this] { update(); }) {
+      unitFade_(this, 1.0, [this] { update(unitRect()); }) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    amount_ = new RollingNumberText(formatRateQuantity(displayedSpeed).amount, displayedSpeed,
-                                    fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded),
+    amount_ = new RollingNumberText(formatRateQuantity(displayedSpeed).amount, displayedSpeed, amountFont_,
                                     theme::color(ThemeColor::label), kAmountMinimumScale, this);
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
         amount_->setForegroundColor(theme::color(ThemeColor::label));
@@ -68,10 +76,25 @@ void SpeedGauge::followTarget() {
 }
 
 ColumnLayout SpeedGauge::column() const {
-    return columnLayout(ringCentre(width()), width(),
-                        QFontMetricsF(fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded)).height(),
-                        QFontMetricsF(fonts::font(kUnitSize, FontWeight::bold)).height(),
-                        QFontMetricsF(fonts::font(kCaptionSize, FontWeight::medium)).height());
+    return columnLayout(ringCentre(width()), width(), amountLine_, unitLine_, captionLine_);
+}
+
+QRect SpeedGauge::unitRect() const {
+    // The unit is fitted inside its line; two pixels spare for the glyphs' edges.
+    return column().unit.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void SpeedGauge::ringMoved() {
+    const double fraction = gaugeFraction(displayedSpeed(), displayedScaleMaxSpeed());
+    const SpeedDialRing dial = ring(ticks_);
+    const QPointF centre = ringCentre(width());
+    const std::vector<std::vector<QRect>>& bands = speedDialTickBands(dial, centre, bandRows_);
+    QRegion changed;
+    for (const int i : dial.ticksChanging(shownFraction_, fraction)) {
+        for (const QRect& band : bands[static_cast<std::size_t>(i)]) changed += band;
+    }
+    shownFraction_ = fraction;
+    if (!changed.isEmpty()) update(changed);
 }
 
 void SpeedGauge::placeAmount() {
@@ -107,30 +130,37 @@ void SpeedGauge::setScaleMaxSpeed(double mbps) {
     }
 }
 
-void SpeedGauge::paintEvent(QPaintEvent*) {
+void SpeedGauge::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const ColorScheme scheme = currentColorScheme();
     const QPointF centre = ringCentre(width());
+    const QRegion& exposed = event->region();
+    // The painted bands then mark the changed ticks, on this screen's pixels.
+    bandRows_ = drawing::fillBandRows(painter);
 
     paintSpeedDialRing(painter, centre, ring(ticks_), gaugeFraction(displayedSpeed(), displayedScaleMaxSpeed()),
-                       theme::color(speedDialTrackColor(scheme), scheme), theme::color(activeTickColor_, scheme));
+                       theme::color(speedDialTrackColor(scheme), scheme), theme::color(activeTickColor_, scheme),
+                       exposed);
 
-    const QFont unitFont = fonts::font(kUnitSize, FontWeight::bold);
-    const QFont captionFont = fonts::font(kCaptionSize, FontWeight::medium);
     const ColumnLayout column = this->column();
-    const QColor secondary = theme::color(ThemeColor::secondaryLabel, scheme);
-    const double fade = std::clamp(unitFade_.value(), 0.0, 1.0);
-    if (fade < 1.0) {
-        painter.setOpacity(1.0 - fade);
-        fonts::drawFittedText(painter, column.unit, Qt::AlignHCenter | Qt::AlignVCenter, previousUnit_, unitFont,
+    if (exposed.intersects(unitRect())) {
+        const QColor secondary = theme::color(ThemeColor::secondaryLabel, scheme);
+        const double fade = std::clamp(unitFade_.value(), 0.0, 1.0);
+        if (fade < 1.0) {
+            painter.setOpacity(1.0 - fade);
+            fonts::drawFittedText(painter, column.unit, Qt::AlignHCenter | Qt::AlignVCenter, previousUnit_,
+                                  unitFont_, secondary);
+        }
+        painter.setOpacity(fade);
+        fonts::drawFittedText(painter, column.unit, Qt::AlignHCenter | Qt::AlignVCenter, unit_, unitFont_,
                               secondary);
+        painter.setOpacity(1.0);
     }
-    painter.setOpacity(fade);
-    fonts::drawFittedText(painter, column.unit, Qt::AlignHCenter | Qt::AlignVCenter, unit_, unitFont, secondary);
-    painter.setOpacity(1.0);
-    fonts::drawFittedText(painter, column.caption, Qt::AlignHCenter | Qt::AlignVCenter, kCaption, captionFont,
-                          theme::color(ThemeColor::tertiaryLabel, scheme));
+    if (exposed.intersects(column.caption.toAlignedRect().adjusted(-2, -2, 2, 2))) {
+        fonts::drawFittedText(painter, column.caption, Qt::AlignHCenter | Qt::AlignVCenter, kCaption, captionFont_,
+                              theme::color(ThemeColor::tertiaryLabel, scheme));
+    }
 }
 
 }  // namespace zembo

@@ -2,6 +2,7 @@
 
 #include "ui/kit/animated_value.h"
 #include "ui/kit/view_color.h"
+#include "ui/kit/drawing.h"
 #include "ui/speedtest/speed_gauge_model.h"
 
 #include <QWidget>
@@ -52,13 +53,27 @@ private:
     // The figures show the value the gauge moves to; the ticks follow the spring.
     void followTarget();
     void placeAmount();
+    // A displayed value moved: the ticks whose light changed are drawn again.
+    void ringMoved();
     speed_gauge::ColumnLayout column() const;
+    QRect unitRect() const;
 
     double speed_;
     double scaleMaxSpeed_;
     int ticks_;
     ViewColor activeTickColor_;
     bool appeared_ = false;
+    // The fonts of the three lines and their heights, made once.
+    QFont amountFont_;
+    QFont unitFont_;
+    QFont captionFont_;
+    double amountLine_;
+    double unitLine_;
+    double captionLine_;
+    // The fraction the ring was last asked to show, and the rows of the
+    // bands it is painted in.
+    double shownFraction_ = 0;
+    int bandRows_ = drawing::kFillBandDeviceRows;
     AnimatedValue displayedSpeed_;
     AnimatedValue displayedScale_;
     RollingNumberText* amount_;

@@ -7,6 +7,7 @@
 #include "ui/speedtest/speed_dial_painter.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -76,7 +77,7 @@ void SpeedTestRunningDial::setShowsCheck(bool shows) {
     }
 }
 
-void SpeedTestRunningDial::paintEvent(QPaintEvent*) {
+void SpeedTestRunningDial::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const ColorScheme scheme = currentColorScheme();
@@ -84,7 +85,7 @@ void SpeedTestRunningDial::paintEvent(QPaintEvent*) {
     const DialLayout l = dialGeometry();
 
     paintSpeedDialRing(painter, l.ringCentre, dialRing(ticks_), speedTestDialFraction(ceiling_, displayedSpeed()),
-                       theme::color(speedDialTrackColor(scheme), scheme), accentColor);
+                       theme::color(speedDialTrackColor(scheme), scheme), accentColor, event->region());
     if (l.check) {
         symbols::draw(painter, *l.check, kCheckSymbol, kCheckSize, FontWeight::bold, accentColor);
     }

@@ -51,5 +51,32 @@ TEST(StatusIconTest, TrayIconCarriesTheFigureInItsTooltip) {
     EXPECT_EQ(tray.status(), kSpeed);
 }
 
+// The figure lives in the tooltip wherever the icon has no room beside the
+// symbol: a new figure changes the tooltip and keeps the picture, a new
+// symbol draws a new picture.
+TEST(StatusIconTest, TrayIconDrawsAgainOnlyWhatItsPictureShows) {
+    TrayStatusIcon tray;
+    tray.setStatus(kSpeed);
+    const qint64 speedPicture = tray.systemTrayIcon().icon().cacheKey();
+    struct Step {
+        MenuBarStatus status;
+        bool newPicture;
+    };
+    const Step steps[] = {
+        {{"bolt.horizontal.fill", "52.1 Mbps", 52.1}, false},
+        {{"bolt.horizontal.fill", "52.1 Mbps", 52.1}, false},
+        {{"arrow.down.circle.fill", "1.2 GB", 1.2}, true},
+        {{"arrow.down.circle.fill", "1.3 GB", 1.3}, false},
+    };
+    qint64 picture = speedPicture;
+    for (const Step& step : steps) {
+        tray.setStatus(step.status);
+        EXPECT_EQ(tray.systemTrayIcon().toolTip(), step.status.label);
+        const qint64 now = tray.systemTrayIcon().icon().cacheKey();
+        EXPECT_EQ(now != picture, step.newPicture) << qPrintable(step.status.label);
+        picture = now;
+    }
+}
+
 }  // namespace
 }  // namespace zembo

@@ -99,6 +99,76 @@ struct PanelWindow {
     }
 };
 
+// The values a store publishes tick after tick while traffic flows.
+ZemboTelemetry traffic(int tick, UsagePeriod period) {
+    ZemboTelemetry t = sessionWithTraffic(period);
+    const auto mb = [](double megabytes) { return static_cast<std::uint64_t>(megabytes * 1e6); };
+    t.downloadMbps = 40 + 37.5 * tick;
+    t.uploadMbps = 5 + tick;
+    t.estimatedMaxDownloadMbps = 150;
+    t.sessionUsedGB = 0.35 + 0.4 * tick;  // MB, then GB
+    t.lastHourUsedGB = 0.5 + 0.1 * tick;
+    t.usageTransferBytesByPeriod[UsagePeriod::hour] = {mb(400), mb(100 * tick)};
+    t.todayUsedGB = 1.84 + 0.125 * tick;
+    t.usageTransferBytesByPeriod[UsagePeriod::session] = {mb(300 + 110 * tick), mb(50 + 15 * tick)};
+    t.usageSamplesByPeriod[UsagePeriod::today] = {UsageSample{"8", mb(900 + 100 * tick), mb(100), {}, {}},
+                                                  UsageSample{"10", mb(200 * tick), mb(20 * tick), {}, {}}};
+    if (tick >= 2) {
+        // The provider lookup has answered.
+        t.providerDetails.displayName = QStringLiteral("Fiber Co");
+        t.providerDetails.publicIP = QStringLiteral("203.0.113.7");
+    }
+    t.breakdownNetworksByPeriod[BreakdownPeriod::today] = {
+        BreakdownNetwork{"Home", "wifi", 1.2 + 0.3 * tick, paletteBlue()},
+        BreakdownNetwork{"Office", "wifi", 0.6, palettePurple()}};
+    if (tick >= 2) {
+        // A third network joins the day.
+        t.breakdownNetworksByPeriod[BreakdownPeriod::today].push_back(
+            BreakdownNetwork{"Kim", "personalhotspot", 0.2, paletteOrange()});
+    }
+    return t;
+}
+
+// Each page repaints only what a published value changed, frame by frame as
+// its figures roll and its charts move; the window must show, every
+// frame, what painting the whole page shows.
+TEST(PanelPages, EveryFrameAfterANewValueIsOnScreenAsAFreshPaint) {
+    struct Page {
+        const char* name;
+        ZemboPanelView view;
+        UsagePeriod period;
+        UsagePeriod laterPeriod;  // selected elsewhere by the second value
+    };
+    const Page pages[] = {
+        {"usage totals", ZemboPanelView::usage, UsagePeriod::session, UsagePeriod::hour},
+        {"usage chart", ZemboPanelView::usage, UsagePeriod::today, UsagePeriod::today},
+        {"live dial", ZemboPanelView::speed, UsagePeriod::session, UsagePeriod::session},
+        {"breakdown", ZemboPanelView::breakdown, UsagePeriod::session, UsagePeriod::session},
+    };
+    const testing::MotionScope motion(true);
+    for (const Page& page : pages) {
+        testing::FakeClock clock{Date(0), 1000.0};
+        testing::ManualScheduler scheduler{&clock};
+        testing::RecordingProductAnalytics analytics;
+        UserDefaults defaults;
+        defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
+        testing::FakeTelemetryStore store(traffic(0, page.period));
+        testing::CardWindow card(theme::color(ThemeColor::panelCardBackground));
+        auto* root = new MenuBarPanel(
+            MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}},
+            MenuBarPanel::Services{}, page.view, &card);
+        card.showAround(*root);
+        for (int tick = 1; tick <= 2; ++tick) {
+            store.publish(traffic(tick, tick == 1 ? page.period : page.laterPeriod));
+            for (int msecs = 0; msecs <= 1000; msecs += 25) {
+                testing::holdAnimationsAt(card, msecs);
+                EXPECT_TRUE(testing::showsAsPaintedAfresh(card))
+                    << page.name << ", value " << tick << ", " << msecs << " ms after it";
+            }
+        }
+    }
+}
+
 TEST(PanelPages, EachPageIsItsOwnRoundedCardInBothSchemes) {
     struct Row {
         const char* state;
@@ -533,6 +603,11 @@ TEST(NetworkHeaderWidget, NameIsPlainTextAndThePillOnlyShowsWhileConnected) {
     EXPECT_TRUE(header.nameText()->toolTip().contains("&lt;img src=x&gt;Caf\u00e9 &amp; Co"));
     EXPECT_FALSE(header.providerPill()->isHidden());
     EXPECT_EQ(header.nameText()->geometry().right(), 316 - 122 - 12 - 1);  // the title column leaves the pill its room
+    // The same network again, once the provider lookup has answered: the pill names the provider.
+    ProviderDetails found;
+    found.displayName = QStringLiteral("Fiber Co");
+    header.setNetwork(network, found);
+    EXPECT_EQ(header.providerPill()->accessibleName(), "Show provider details for Fiber Co");
 
     network.isConnected = false;
     header.setNetwork(network, {});

@@ -87,6 +87,61 @@ TEST(SpeedDialRingTest, GaugeLightsTheRateOverItsScale) {
     }
 }
 
+// A move of the fraction needs to draw again exactly the ticks whose light
+// changed by a step the painter can show (1/256 of full light).
+TEST(SpeedDialRingTest, OnlyTicksWhoseLightChangedAreDrawnAgain) {
+    struct Case {
+        const char* name;
+        double from;
+        double to;
+        std::vector<int> ticks;
+    };
+    const double tick = 1.0 / 34;
+    const Case cases[] = {
+        {"a tick lights up", 0.5, 0.5 + tick, {17}},
+        {"the edge moves within a tick", 0.5 + 0.25 * tick, 0.5 + 0.75 * tick, {17}},
+        {"less than a step", 0.5 + 0.25 * tick, 0.5 + 0.25 * tick + 0.1 * tick / 256, {}},
+        {"falling over four ticks", 0.8, 0.7, {23, 24, 25, 26, 27}},
+        {"unchanged", 0.3, 0.3, {}},
+        {"from nothing lit", kNaN, 0.05, {0, 1}},
+        {"not a number lights nothing", kNaN, 0.0, {}},
+    };
+    const SpeedDialRing ring{34};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ring.ticksChanging(c.from, c.to), c.ticks) << c.name;
+        EXPECT_EQ(ring.ticksChanging(c.to, c.from), c.ticks) << c.name << ", backwards";
+    }
+}
+
+// A tick's box holds the capsule as the painter turns it; its part between
+// two heights is as wide as the capsule reaches there.
+TEST(SpeedDialRingTest, TickBoundsHoldTheTurnedCapsule) {
+    // Straight up, the box is the capsule's own rectangle.
+    const SpeedDialRing single{1, 5.0, 34.0, 102.0};
+    EXPECT_EQ(single.tickBounds(0), QRectF(-2.5, -119.0, 5.0, 34.0));
+    EXPECT_EQ(single.tickBoundsBetween(0, -110, -100), QRectF(-2.5, -110, 5.0, 10.0));
+    EXPECT_TRUE(single.tickBoundsBetween(0, -200, -150).isNull());
+
+    // Tick 0 of the gauge lies 10 degrees below the left horizontal: its
+    // box is about as wide as the tick is long, and about 11 high.
+    const SpeedDialRing gauge{34, 5.0, 34.0, 102.0};
+    const QRectF box = gauge.tickBounds(0);
+    EXPECT_NEAR(box.width(), 5.0 * std::sin(10 * M_PI / 180) + 34.0 * std::cos(10 * M_PI / 180), 1e-9);
+    EXPECT_NEAR(box.height(), 5.0 * std::cos(10 * M_PI / 180) + 34.0 * std::sin(10 * M_PI / 180), 1e-9);
+    EXPECT_TRUE(box.contains(gauge.tickCenter(0)));
+    for (const QPointF& corner : gauge.tickCorners(0)) {
+        EXPECT_TRUE(box.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(corner));
+    }
+    // The top pixel row of its box holds only its inner end, at the right;
+    // the whole box's height holds all of it.
+    const QRectF top = gauge.tickBoundsBetween(0, box.top(), box.top() + 1);
+    EXPECT_LT(top.width(), box.width() / 2);
+    EXPECT_GT(top.left(), box.center().x());
+    const QRectF all = gauge.tickBoundsBetween(0, box.top(), box.bottom());
+    EXPECT_NEAR(all.width(), box.width(), 1e-9);
+    EXPECT_NEAR(all.height(), box.height(), 1e-9);
+}
+
 TEST(SpeedDialRingTest, SpeedTestDialScaleIsTheCeilingTheRateOrOneAndAHalf) {
     struct Case {
         const char* name;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace zembo {
 namespace {
 
@@ -58,6 +60,34 @@ TEST(SpeedGaugeTest, DisplayedValuesReachTheirTargetsOnceShown) {
     gauge.setScaleMaxSpeed(500);
     EXPECT_EQ(gauge.displayedSpeed(), 120.0);
     EXPECT_EQ(gauge.displayedScaleMaxSpeed(), 500.0);
+}
+
+// A moving ring repaints only the ticks whose light changed, and the
+// rolling figure only what moves; frame after frame the window must show
+// what painting the whole gauge shows.
+TEST(SpeedGaugeTest, EveryFrameOfTheDialIsOnScreenAsAFreshPaint) {
+    const testing::MotionScope motion(true);
+    testing::CardWindow card(theme::color(ThemeColor::panelCardBackground));
+    auto* gauge = new SpeedGauge(48.5, 150, 0, 1.5, 34, speed_gauge::kActiveTickColor, &card);
+    gauge->resize(338, 214);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"appearing", [&] { card.showAround(*gauge); }},
+        {"a faster rate", [&] { gauge->setSpeed(131.2); }},
+        {"a slower rate", [&] { gauge->setSpeed(12.75); }},
+        {"a wider scale", [&] { gauge->setScaleMaxSpeed(900); }},
+        {"a rate in another unit", [&] { gauge->setSpeed(1250); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (int msecs = 0; msecs <= 1000; msecs += 16) {
+            testing::holdAnimationsAt(card, msecs);
+            EXPECT_TRUE(testing::showsAsPaintedAfresh(card)) << step.name << " at " << msecs << " ms";
+        }
+    }
 }
 
 TEST(SpeedGaugeTest, NoTicksLeavesOnlyTheFigures) {

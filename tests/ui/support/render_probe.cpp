@@ -1,6 +1,14 @@
 #include "render_probe.h"
 
+#include "ui/kit/motion.h"
 #include "ui/kit/theme.h"
+
+#include <QCoreApplication>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QVariantAnimation>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +20,75 @@ SchemeScope::SchemeScope(ColorScheme scheme) : previous_(Appearance::shared().sc
 }
 
 SchemeScope::~SchemeScope() { Appearance::shared().setScheme(previous_); }
+
+MotionScope::MotionScope(bool enabled) : previous_(motion::enabled()) { motion::setEnabled(enabled); }
+
+MotionScope::~MotionScope() { motion::setEnabled(previous_); }
+
+void holdAnimationsAt(QObject& root, int msecs) {
+    for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Stopped) continue;
+        animation->pause();
+        const int total = animation->totalDuration();  // -1: repeats without end
+        animation->setCurrentTime(total < 0 ? msecs : std::min(msecs, total));
+    }
+}
+
+CardWindow::CardWindow(const QColor& card) {
+    setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, card);
+    setPalette(palette);
+}
+
+void CardWindow::showAround(QWidget& content) {
+    content.move(0, 0);
+    resize(content.size());
+    show();
+    shownOnScreen(*this);
+    // A panel makes its window translucent; the offscreen platform's windows
+    // keep no alpha, so this one stays a plain card under it.
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    setAutoFillBackground(true);
+    update();
+    shownOnScreen(*this);
+}
+
+QImage shownOnScreen(QWidget& window) {
+    // The window system's events (the window's exposure), then the repaints.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+::testing::AssertionResult showsAsPaintedAfresh(QWidget& window) {
+    const QImage shown = shownOnScreen(window).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (shown.size() != fresh.size()) {
+        return ::testing::AssertionFailure() << "the window shows " << shown.width() << "x" << shown.height()
+                                             << ", a fresh paint is " << fresh.width() << "x" << fresh.height();
+    }
+    // A translucent window's backing store may keep no alpha: the pixels
+    // are compared as they show over black (premultiplied, without alpha).
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qRgb(qRed(shown.pixel(x, y)), qGreen(shown.pixel(x, y)), qBlue(shown.pixel(x, y))) ==
+                qRgb(qRed(fresh.pixel(x, y)), qGreen(fresh.pixel(x, y)), qBlue(fresh.pixel(x, y)))) {
+                continue;
+            }
+            if (differing++ == 0) first = QPoint(x, y);
+        }
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ from a fresh paint, the first at ("
+                                         << first.x() << ", " << first.y() << "): shown "
+                                         << qPrintable(QColor::fromRgba(shown.pixel(first)).name(QColor::HexArgb))
+                                         << ", fresh "
+                                         << qPrintable(QColor::fromRgba(fresh.pixel(first)).name(QColor::HexArgb));
+}
 
 QColor pixelAt(const QImage& image, QPointF logicalPoint) {
     const double ratio = image.devicePixelRatio();
