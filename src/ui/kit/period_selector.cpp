@@ -114,8 +114,9 @@ void PeriodSelectorStrip::revealSelection() {
 }
 
 void PeriodSelectorStrip::refreshSelection() {
+    const double offset = scroll_.offset();
     if (model_.selectedIndex() != revealedSelection_) revealSelection();
-    viewport()->update();
+    if (paintedSelection_ != model_.selectedIndex() || scroll_.offset() != offset) viewport()->update();
 }
 
 QSize PeriodSelectorStrip::sizeHint() const {
@@ -187,10 +188,6 @@ void PeriodSelectorStrip::tapChip(int index) {
     model_.selectPeriod(index);
     if (model_.showsCustomPicker() && !popover_) openPicker();
     refreshSelection();
-}
-
-void PeriodSelectorStrip::refreshSelection() {
-    if (paintedSelection_ != model_.selectedIndex()) viewport()->update();
 }
 
 void PeriodSelectorStrip::openPicker() {
