@@ -123,8 +123,7 @@ int child(const QString& mode, const QString& view, double seconds) {
                                 [&](const SceneContext& context) {
                                     return makeMenuBarPanel(context, {analytics, defaults, SystemClock::shared(),
                                                                       QtScheduler::shared()});
-                                },
-                            .settings = makePlaceholderSettings});
+                                }});
     if (mode == QLatin1String("closed")) {
         app.openPanel();
         // Long enough for the page's first values and its opening motion.

@@ -64,8 +64,7 @@ int main(int argc, char** argv) {
 
     XdgAutostartService autostart;
     AppCore core(AppCore::Options{.loginItemService = &autostart});
-    // The panel's and the settings window's contents: replace a placeholder
-    // factory with the real view's to put it in place.
+    // The panel's and the settings window's contents.
     ZemboAppDelegate delegate(
         core, autostart,
         ZemboMacApp::Scenes{.panel = [&core](const SceneContext& context) { return makeMenuBarPanel(core, context); },

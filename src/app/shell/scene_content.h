@@ -43,9 +43,4 @@ struct SceneContext {
 // Makes the content of a window; called once, when the window is first shown.
 using SceneFactory = std::function<std::unique_ptr<QWidget>(const SceneContext&)>;
 
-// Stand-ins until the panel and the settings view land: the selected view,
-// a switch between the views, and the ways to the settings window and out.
-std::unique_ptr<QWidget> makePlaceholderPanel(const SceneContext& context);
-std::unique_ptr<QWidget> makePlaceholderSettings(const SceneContext& context);
-
 }  // namespace zembo

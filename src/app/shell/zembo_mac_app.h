@@ -17,10 +17,12 @@ class ProductAnalytics;
 class Scheduler;
 class UserDefaults;
 
-// The desktop application: the tray icon with its live status figure, the
-// panel that drops from it, the "Zembo Settings" window, the selected panel
-// view they share, and what a clicked notification opens. It stands on the
-// program's core, which owns the store and everything behind it.
+// The tray program's shell (the program's other parts know it by this name,
+// though it is no Mac application here): the tray icon with its live status
+// figure, the panel that drops from it, the "Zembo Settings" window, the
+// selected panel view they share, and what a clicked notification opens. It
+// stands on the program's core, which owns the store and everything behind
+// it.
 class ZemboMacApp final : public QObject {
     Q_OBJECT
 public:
@@ -39,11 +41,11 @@ public:
         // Shares a usage summary; handed to the panel through its context.
         std::function<void(const ZemboTelemetry&)> shareUsage;
     };
-    // The contents of the two windows. Replacing a placeholder is one line:
-    // the factory of the real view goes here.
+    // The contents of the two windows. A window whose factory is empty must
+    // never be opened (benchmarks that only show the panel).
     struct Scenes {
-        SceneFactory panel = makePlaceholderPanel;
-        SceneFactory settings = makePlaceholderSettings;
+        SceneFactory panel;
+        SceneFactory settings;
     };
 
     ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* parent = nullptr);

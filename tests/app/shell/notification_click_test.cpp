@@ -11,6 +11,7 @@
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
+#include "stand_in_scenes.h"
 
 #include <QLabel>
 #include <QTest>
@@ -35,7 +36,7 @@ protected:
         app = std::make_unique<ZemboMacApp>(
             ZemboMacApp::Dependencies{defaults, QtScheduler::shared(), tracker, analytics, store, nullptr, nullptr,
                                       nullptr, coordinator, [this] { ++activityMonitorOpenings; }, {}},
-            ZemboMacApp::Scenes{});
+            ZemboMacApp::Scenes{testing::makeStandInPanel, testing::makeStandInSettings});
         QObject::connect(service.get(), &LinuxNotificationService::notificationResponse, app.get(),
                          &ZemboMacApp::handleNotificationResponse);
     }

@@ -9,6 +9,7 @@
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
+#include "stand_in_scenes.h"
 #include "telemetry/model/palette.h"
 #include "ui/charts/breakdown_panel.h"
 #include "ui/kit/motion.h"
@@ -37,7 +38,7 @@ protected:
                                     [this](const SceneContext& context) {
                                         return makeMenuBarPanel(context, {analytics, defaults, clock, scheduler});
                                     },
-                                .settings = makePlaceholderSettings});
+                                .settings = testing::makeStandInSettings});
     }
     // The main loop's turn: queued tasks, then the window's layout requests.
     void settle() {

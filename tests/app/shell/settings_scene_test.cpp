@@ -13,6 +13,7 @@
 #include "platform/user_defaults.h"
 #include "qt_printers.h"
 #include "scripted_login_item_service.h"
+#include "stand_in_scenes.h"
 #include "ui/panel/support_links.h"
 #include "ui/settings/settings_controls.h"
 #include "ui/settings/zembo_settings_view.h"
@@ -35,7 +36,7 @@ struct SettingsSceneTest : ::testing::Test {
             ZemboMacApp::Dependencies{defaults, scheduler, core.analyticsTracker(), core.productAnalytics(),
                                       core.store(), &core.speedTestSession(), launchAtLogin.get(), &loginItems,
                                       coordinator, [] {}, {}},
-            ZemboMacApp::Scenes{.panel = makePlaceholderPanel,
+            ZemboMacApp::Scenes{.panel = testing::makeStandInPanel,
                                 .settings = [this](const SceneContext& c) { return makeSettingsView(core, c); }});
     }
 

@@ -7,6 +7,7 @@
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
+#include "stand_in_scenes.h"
 #include "telemetry/model/zembo_telemetry.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ protected:
         return std::make_unique<ZemboMacApp>(
             ZemboMacApp::Dependencies{defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr,
                                       coordinator, [] {}, {}},
-            ZemboMacApp::Scenes{});
+            ZemboMacApp::Scenes{testing::makeStandInPanel, testing::makeStandInSettings});
     }
     std::vector<QString> openedViews() {
         scheduler.runPosted();
