@@ -261,7 +261,7 @@ json ZemboAnalyticsService::commonParametersNow() const {
                           ? "apple_silicon"
                           : "intel"},
         {"notification_frequency",
-         defaults.stringValue(keys::settings::notificationFrequency).value_or(QStringLiteral("normal")).toStdString()},
+         textSetting(defaults, keys::settings::notificationFrequency).toStdString()},
         {"engagement_time_msec", 1},
         {"session_id", sessionID_},
     };

@@ -49,15 +49,15 @@ void ZemboAppState::panelContentAppeared() {
 }
 
 QString ZemboAppState::menuBarDisplayMode() const {
-    return d_.defaults.stringValue(keys::settings::menuBarDisplayMode).value_or(QStringLiteral("adaptive"));
+    return textSetting(d_.defaults, keys::settings::menuBarDisplayMode);
 }
 
 QString ZemboAppState::defaultOpeningView() const {
-    return d_.defaults.stringValue(keys::settings::defaultOpeningView).value_or(QStringLiteral("usage"));
+    return textSetting(d_.defaults, keys::settings::defaultOpeningView);
 }
 
 QString ZemboAppState::appearance() const {
-    return d_.defaults.stringValue(keys::settings::appearance).value_or(QStringLiteral("system"));
+    return textSetting(d_.defaults, keys::settings::appearance);
 }
 
 MenuBarStatus ZemboAppState::menuBarStatus(const ZemboTelemetry& telemetry) const {

@@ -43,7 +43,7 @@ std::optional<NotificationStyle> notificationStyleFromRawValue(const QString& te
 
 NotificationStyle currentNotificationStyle(const UserDefaults& defaults) {
     const QString text =
-        defaults.stringValue(keys::settings::notificationFrequency).value_or(QStringLiteral("normal"));
+        textSetting(defaults, keys::settings::notificationFrequency);
     return notificationStyleFromRawValue(text).value_or(NotificationStyle::normal);
 }
 

@@ -72,3 +72,13 @@ const std::vector<const SettingKeyFamily*>& allKeyFamilies() {
 }
 
 }  // namespace zembo::keys
+
+namespace zembo {
+
+QString textSetting(const UserDefaults& defaults, const SettingKey& key) {
+    if (auto text = defaults.stringValue(key)) return *std::move(text);
+    const QString* registered = key.registeredDefault ? std::get_if<QString>(&*key.registeredDefault) : nullptr;
+    return registered ? *registered : QString();
+}
+
+}  // namespace zembo

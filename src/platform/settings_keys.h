@@ -44,6 +44,7 @@ inline DefaultsValue hour(qint64 value) { return DefaultsValue(value); }
 namespace settings {
 using enum DefaultsValueType;
 inline const SettingKey launchAtLogin{QStringLiteral("Zembo.settings.launchAtLogin"), Bool, detail::flag(true)};
+// "Dock" is the task bar here.
 inline const SettingKey showInDock{QStringLiteral("Zembo.settings.showInDock"), Bool, detail::flag(false)};
 inline const SettingKey menuBarDisplayMode{QStringLiteral("Zembo.settings.menuBarDisplayMode"), String,
                                            detail::text("adaptive")};
@@ -187,4 +188,9 @@ const std::vector<const SettingKey*>& allKeys();
 const std::vector<const SettingKeyFamily*>& allKeyFamilies();
 
 }  // namespace keys
+
+// A string preference as read: the stored text, else the registered one, else
+// (before the launch registration ran, as in tools and tests) the text the key
+// registers.
+QString textSetting(const UserDefaults& defaults, const SettingKey& key);
 }  // namespace zembo
