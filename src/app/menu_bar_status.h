@@ -9,7 +9,8 @@ namespace zembo {
 class UserDefaults;
 struct ZemboTelemetry;
 
-// What the tray shows: a symbol and one live figure.
+// What the tray shows ("menu bar" in these names is the desktop's system
+// tray here): a symbol and one live figure.
 struct MenuBarStatus {
     QString symbol;
     QString label;           // amount, one space, unit

@@ -5,6 +5,8 @@
 
 namespace zembo {
 
+// Login items are the desktop's autostart entries here.
+
 // Whether the program starts when the user logs in. The numbers are the
 // ones the settings window shows texts for; a service may report others,
 // which callers treat as unknown.

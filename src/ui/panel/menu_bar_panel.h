@@ -25,7 +25,8 @@ class UsageShareAction;
 class ZemboSupportPromptOverlay;
 class ZemboTutorialOverlay;
 
-// The panel that drops from the tray icon: one page at a time (usage,
+// The panel that drops from the tray icon ("menu bar" in these names is the
+// desktop's system tray here): one page at a time (usage,
 // speed, breakdown), a slide between them in page order, the page dots, a
 // horizontal swipe through the pages, and the window's opening and closing.
 // It takes the size of the page it shows. The decisions are the

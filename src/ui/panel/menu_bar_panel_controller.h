@@ -25,6 +25,9 @@ class ProductAnalytics;
 class TelemetryStoreInterface;
 class UserDefaults;
 
+// The tray panel's decisions ("menu bar" in these names is the desktop's
+// system tray here).
+
 // The direction of a change between two pages by their order; none when
 // the page does not change.
 std::optional<PanelTransitionDirection> switchDirection(ZemboPanelView from, ZemboPanelView to);
