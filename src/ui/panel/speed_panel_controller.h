@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/zembo_notification_route.h"
+#include "notifications/zembo_notification_route.h"
 #include "telemetry/model/zembo_telemetry.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/speed_mode.h"

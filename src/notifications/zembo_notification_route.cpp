@@ -1,4 +1,4 @@
-#include "app/zembo_notification_route.h"
+#include "notifications/zembo_notification_route.h"
 
 namespace zembo {
 
