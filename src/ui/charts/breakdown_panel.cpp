@@ -2,13 +2,13 @@
 
 #include "ui/charts/breakdown_donut.h"
 #include "ui/charts/breakdown_legend.h"
+#include "ui/controls/gear_menu.h"
+#include "ui/controls/period_selector.h"
+#include "ui/controls/zembo_empty_state.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
-#include "ui/kit/gear_menu.h"
-#include "ui/kit/period_selector.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
-#include "ui/kit/zembo_empty_state.h"
 
 #include <QFontMetricsF>
 #include <QMenu>

@@ -4,7 +4,7 @@
 #include "telemetry/model/zembo_telemetry.h"
 #include "ui/charts/breakdown_panel_model.h"
 #include "ui/charts/chart_environment.h"
-#include "ui/kit/gear_menu_model.h"
+#include "ui/controls/gear_menu_model.h"
 
 #include <QWidget>
 #include <memory>

@@ -6,11 +6,11 @@
 #include "render_probe.h"
 #include "ui/charts/breakdown_donut.h"
 #include "ui/charts/breakdown_legend.h"
-#include "ui/kit/gear_menu.h"
-#include "ui/kit/period_selector.h"
-#include "ui/kit/range_preset.h"
+#include "ui/controls/gear_menu.h"
+#include "ui/controls/period_selector.h"
+#include "ui/controls/range_preset.h"
+#include "ui/controls/zembo_empty_state.h"
 #include "ui/kit/theme.h"
-#include "ui/kit/zembo_empty_state.h"
 
 #include <QMenu>
 #include <cmath>
