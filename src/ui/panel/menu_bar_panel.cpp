@@ -1,7 +1,7 @@
 #include "ui/panel/menu_bar_panel.h"
 
 #include "speedtest/speed_test_session.h"
-#include "ui/charts/breakdown_panel.h"
+#include "ui/breakdown/breakdown_panel.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/overlays/zembo_support_prompt_overlay.h"

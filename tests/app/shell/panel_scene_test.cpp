@@ -10,7 +10,7 @@
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
 #include "telemetry/model/palette.h"
-#include "ui/charts/breakdown_panel.h"
+#include "ui/breakdown/breakdown_panel.h"
 #include "ui/controls/period_selector.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/rolling_number_text.h"

@@ -7,6 +7,7 @@
 #include "render_probe.h"
 
 #include "gallery_registry.h"
+#include "ui/breakdown/breakdown_panel.h"
 #include "ui/controls/gear_menu.h"
 #include "ui/controls/period_selector.h"
 #include "ui/controls/stat_tile.h"
@@ -24,7 +25,6 @@
 #include "ui/panel/panel_view_switcher_dots.h"
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
-#include "ui/charts/breakdown_panel.h"
 #include "ui/provider/carrier_pill.h"
 #include "ui/provider/provider_logo_badge.h"
 #include "ui/charts/usage_history_card.h"

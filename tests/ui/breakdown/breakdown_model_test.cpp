@@ -1,6 +1,6 @@
-#include "ui/charts/breakdown_donut_model.h"
-#include "ui/charts/breakdown_panel_model.h"
-#include "ui/charts/flow_layout.h"
+#include "ui/breakdown/breakdown_donut_model.h"
+#include "ui/breakdown/breakdown_panel_model.h"
+#include "ui/breakdown/flow_layout.h"
 
 #include "manual_scheduler.h"
 #include "qt_printers.h"

@@ -1,4 +1,4 @@
-#include "ui/charts/breakdown_panel_model.h"
+#include "ui/breakdown/breakdown_panel_model.h"
 
 #include "analytics/product_analytics.h"
 #include "telemetry/model/zembo_telemetry.h"

@@ -1,4 +1,4 @@
-#include "ui/charts/breakdown_donut.h"
+#include "ui/breakdown/breakdown_donut.h"
 
 #include "telemetry/model/formatting.h"
 #include "ui/charts/chart_painting.h"

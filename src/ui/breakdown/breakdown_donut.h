@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/charts/breakdown_donut_model.h"
+#include "ui/breakdown/breakdown_donut_model.h"
 
 #include <QWidget>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "telemetry/model/zembo_panel_view.h"
 #include "telemetry/model/zembo_telemetry.h"
-#include "ui/charts/breakdown_panel_model.h"
+#include "ui/breakdown/breakdown_panel_model.h"
 #include "ui/charts/chart_environment.h"
 #include "ui/controls/gear_menu_model.h"
 

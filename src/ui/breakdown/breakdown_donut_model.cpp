@@ -1,4 +1,4 @@
-#include "ui/charts/breakdown_donut_model.h"
+#include "ui/breakdown/breakdown_donut_model.h"
 
 #include <algorithm>
 #include <cmath>

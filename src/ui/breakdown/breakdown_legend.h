@@ -1,7 +1,7 @@
 #pragma once
 
 #include "telemetry/model/telemetry_samples.h"
-#include "ui/charts/flow_layout.h"
+#include "ui/breakdown/flow_layout.h"
 
 #include <QWidget>
 #include <optional>

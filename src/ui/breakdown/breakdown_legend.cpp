@@ -1,6 +1,6 @@
-#include "ui/charts/breakdown_legend.h"
+#include "ui/breakdown/breakdown_legend.h"
 
-#include "ui/charts/breakdown_panel_model.h"
+#include "ui/breakdown/breakdown_panel_model.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/symbols.h"

@@ -1,7 +1,7 @@
-#include "ui/charts/breakdown_panel.h"
+#include "ui/breakdown/breakdown_panel.h"
 
-#include "ui/charts/breakdown_donut.h"
-#include "ui/charts/breakdown_legend.h"
+#include "ui/breakdown/breakdown_donut.h"
+#include "ui/breakdown/breakdown_legend.h"
 #include "ui/controls/gear_menu.h"
 #include "ui/controls/period_selector.h"
 #include "ui/controls/zembo_empty_state.h"
