@@ -114,8 +114,13 @@ void PeriodSelectorStrip::revealSelection() {
 }
 
 void PeriodSelectorStrip::refreshSelection() {
-    if (model_.selectedIndex() != revealedSelection_) revealSelection();
-    viewport()->update();
+    const int selected = model_.selectedIndex();
+    if (selected != revealedSelection_) {
+        revealSelection();
+        viewport()->update();
+    } else if (paintedSelection_ != selected) {
+        viewport()->update();
+    }
 }
 
 QSize PeriodSelectorStrip::sizeHint() const {
@@ -187,10 +192,6 @@ void PeriodSelectorStrip::tapChip(int index) {
     model_.selectPeriod(index);
     if (model_.showsCustomPicker() && !popover_) openPicker();
     refreshSelection();
-}
-
-void PeriodSelectorStrip::refreshSelection() {
-    if (paintedSelection_ != model_.selectedIndex()) viewport()->update();
 }
 
 void PeriodSelectorStrip::openPicker() {

@@ -29,15 +29,13 @@ public:
     const std::vector<QRectF>& chipRects() const { return chipRects_; }
     // How far the chips are scrolled left.
     double scrollOffset() const { return scroll_.offset(); }
-    // Repaints the highlight after the selection changed from outside; a
-    // newly selected chip is scrolled into view, while an unchanged one
-    // stays where the user scrolled the strip.
+    // The bound selection may have changed from outside (a published
+    // value): a newly selected chip is scrolled into view, while an
+    // unchanged one stays where the user scrolled the strip, and the chips
+    // are drawn again only when the selection or the scroll changed.
     void refreshSelection();
     // Taps chip i (as a click would).
     void tapChip(int index);
-    // The bound selection may have changed from outside (a published
-    // value): the chips are drawn again only when it did.
-    void refreshSelection();
     // The open picker, while it is shown.
     ZemboCustomRangePicker* picker() const { return picker_; }
     QWidget* popover() const { return popover_; }
