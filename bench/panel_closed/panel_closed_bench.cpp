@@ -22,7 +22,7 @@
 #include "analytics/product_analytics.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
-#include "app/zembo_notification_route.h"
+#include "notifications/zembo_notification_route.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/settings_keys.h"

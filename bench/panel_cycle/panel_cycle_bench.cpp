@@ -20,7 +20,7 @@
 #include "app/default_settings.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
-#include "app/zembo_notification_route.h"
+#include "notifications/zembo_notification_route.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "store/network_telemetry_store.h"

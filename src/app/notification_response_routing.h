@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/zembo_notification_route.h"
+#include "notifications/zembo_notification_route.h"
 #include "platform/notification_service.h"
 
 #include <QObject>

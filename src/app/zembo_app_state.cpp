@@ -1,7 +1,7 @@
 #include "app/zembo_app_state.h"
 
 #include "analytics/analytics_tracker.h"
-#include "app/zembo_notification_route.h"
+#include "notifications/zembo_notification_route.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
 #include "platform/settings_keys.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/menu_bar_status.h"
-#include "app/zembo_notification_route.h"
+#include "notifications/zembo_notification_route.h"
 #include "telemetry/model/zembo_panel_view.h"
 
 #include <QObject>

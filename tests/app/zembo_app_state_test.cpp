@@ -1,7 +1,7 @@
 #include "app/zembo_app_state.h"
 
-#include "app/zembo_notification_route.h"
 #include "manual_scheduler.h"
+#include "notifications/zembo_notification_route.h"
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
 #include "telemetry/model/zembo_telemetry.h"

@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
-#include "ui/charts/breakdown_panel.h"
+#include "ui/breakdown/breakdown_panel.h"
 #include "ui/charts/chart_tooltip_window.h"
 #include "ui/charts/extreme_speed_card.h"
 #include "ui/charts/speed_history_card.h"

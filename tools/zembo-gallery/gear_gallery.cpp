@@ -1,7 +1,7 @@
 // The gear menu, the support prompt and the navigation tutorial.
 #include "gallery_registry.h"
 
-#include "ui/kit/gear_menu.h"
+#include "ui/controls/gear_menu.h"
 #include "ui/overlays/zembo_support_prompt_overlay.h"
 #include "ui/overlays/zembo_tutorial_overlay.h"
 

@@ -1,16 +1,16 @@
 // The kit's own states: the theme table, the type ramp and every symbol.
 #include "gallery_registry.h"
 
+#include "ui/controls/range_action_button.h"
+#include "ui/controls/stat_tile.h"
+#include "ui/controls/zembo_empty_state.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/marquee_text.h"
-#include "ui/kit/panel_view_switcher_dots.h"
-#include "ui/kit/range_action_button.h"
-#include "ui/kit/realtime_speed_mode_switcher.h"
 #include "ui/kit/rolling_number_text.h"
-#include "ui/kit/stat_tile.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
-#include "ui/kit/zembo_empty_state.h"
+#include "ui/panel/panel_view_switcher_dots.h"
+#include "ui/speedtest/realtime_speed_mode_switcher.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,8 +2,8 @@
 // Berlin, weeks from Monday, English names.
 #include "gallery_registry.h"
 
-#include "ui/kit/period_selector.h"
-#include "ui/kit/zembo_custom_range_picker.h"
+#include "ui/controls/period_selector.h"
+#include "ui/controls/zembo_custom_range_picker.h"
 
 #include <QHBoxLayout>
 

@@ -1,9 +1,9 @@
 #include "app/shell/panel_window.h"
 
 #include "app/panel_placement.h"
-#include "ui/kit/panel_window.h"
 #include "ui/kit/window_shape.h"
 #include "ui/panel/panel_page.h"
+#include "ui/panel/panel_window.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

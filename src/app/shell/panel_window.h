@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/panel_window_activity.h"
+#include "ui/panel/panel_window_activity.h"
 
 #include <QPoint>
 #include <QRect>

@@ -3,7 +3,7 @@
 #include "analytics/zembo_analytics_service.h"
 #include "analytics/zembo_posthog_service.h"
 #include "app/app_core.h"
-#include "app/zembo_notification_route.h"
+#include "notifications/zembo_notification_route.h"
 #include "platform/clock.h"
 #include "platform/linux/linux_desktop_programs.h"
 #include "platform/logging.h"

@@ -4,9 +4,9 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/motion.h"
-#include "ui/kit/support_heart.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
+#include "ui/overlays/support_heart.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ui/charts/chart_environment.h"
-#include "ui/kit/gear_menu_model.h"
-#include "ui/kit/panel_window.h"
+#include "ui/controls/gear_menu_model.h"
 #include "ui/panel/menu_bar_panel_controller.h"
+#include "ui/panel/panel_window.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "analytics/product_analytics.h"
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
-#include "ui/kit/gear_menu_model.h"
+#include "ui/controls/gear_menu_model.h"
 #include "ui/panel/support_prompt_record.h"
 #include "platform/settings_keys.h"
 #include "store/telemetry_store_interface.h"

@@ -1,7 +1,7 @@
 #include "ui/panel/panel_page.h"
 
+#include "ui/controls/gear_menu.h"
 #include "ui/kit/drawing.h"
-#include "ui/kit/gear_menu.h"
 #include "ui/kit/theme.h"
 #include "ui/panel/network_header.h"
 

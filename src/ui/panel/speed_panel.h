@@ -1,9 +1,9 @@
 #pragma once
 
 #include "telemetry/model/zembo_custom_range.h"
+#include "ui/controls/gear_menu_model.h"
 #include "ui/kit/animated_value.h"
 #include "ui/kit/binding.h"
-#include "ui/kit/gear_menu_model.h"
 #include "ui/panel/panel_page.h"
 #include "ui/panel/speed_panel_controller.h"
 

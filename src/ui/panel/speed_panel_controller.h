@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/zembo_notification_route.h"
+#include "notifications/zembo_notification_route.h"
 #include "telemetry/model/zembo_telemetry.h"
 #include "ui/kit/motion.h"
-#include "ui/kit/speed_mode.h"
 #include "ui/panel/panel_content.h"
 #include "ui/panel/swipe_gate.h"
 #include "ui/overlays/zembo_tutorial_step.h"
+#include "ui/speedtest/speed_mode.h"
 
 #include <QObject>
 #include <functional>

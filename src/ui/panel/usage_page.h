@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/gear_menu_model.h"
+#include "ui/controls/gear_menu_model.h"
 #include "ui/panel/panel_page.h"
 #include "ui/panel/usage_page_model.h"
 

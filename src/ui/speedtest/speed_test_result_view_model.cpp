@@ -1,6 +1,6 @@
 #include "ui/speedtest/speed_test_result_view_model.h"
 
-#include "ui/kit/speed_mode.h"
+#include "ui/speedtest/speed_mode.h"
 #include "ui/speedtest/speed_test_result_metric_card_model.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ui/speedtest/speed_test_start_view_model.h"
 
-#include "ui/kit/speed_mode.h"
+#include "ui/speedtest/speed_mode.h"
 
 #include <QLineF>
 

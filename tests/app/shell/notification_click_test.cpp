@@ -2,9 +2,9 @@
 // dbusmock's, on a private bus) opens the panel on the view it names.
 #include "app/shell/zembo_mac_app.h"
 
-#include "app/zembo_notification_route.h"
 #include "fake_telemetry_store.h"
 #include "mock_notification_server.h"
+#include "notifications/zembo_notification_route.h"
 #include "platform/linux/linux_notification_service.h"
 #include "platform/scheduler.h"
 #include "platform/settings_keys.h"

@@ -1,7 +1,7 @@
 #include "app/shell/panel_window.h"
 #include "app/shell/settings_window.h"
-#include "ui/kit/panel_window.h"
 #include "ui/kit/window_shape.h"
+#include "ui/panel/panel_window.h"
 #include "ui/provider/provider_tooltip_window.h"
 
 #include "qt_printers.h"

@@ -1,8 +1,8 @@
 #include "app/shell/zembo_mac_app.h"
 
-#include "app/zembo_notification_route.h"
 #include "fake_telemetry_store.h"
 #include "manual_scheduler.h"
+#include "notifications/zembo_notification_route.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"

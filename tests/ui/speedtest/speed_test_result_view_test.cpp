@@ -2,8 +2,8 @@
 
 #include "render_probe.h"
 #include "ui/kit/round_icon_button.h"
-#include "ui/kit/speed_mode.h"
 #include "ui/kit/theme.h"
+#include "ui/speedtest/speed_mode.h"
 #include "ui/speedtest/speed_test_result_metric_card.h"
 #include "ui/speedtest/speed_test_result_metric_card_model.h"
 #include "ui/speedtest/speed_test_result_view_model.h"
