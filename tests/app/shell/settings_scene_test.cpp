@@ -14,7 +14,8 @@
 #include "qt_printers.h"
 #include "scripted_login_item_service.h"
 #include "ui/panel/support_links.h"
-#include "ui/settings/settings_controls.h"
+#include "ui/settings/settings_inputs.h"
+#include "ui/settings/settings_layout.h"
 #include "ui/settings/zembo_settings_view.h"
 
 #include <QTemporaryDir>
