@@ -4,11 +4,8 @@
 #include "analytics/product_analytics.h"
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
-#include "ui/controls/gear_menu_model.h"
-#include "ui/panel/support_prompt_record.h"
 #include "platform/settings_keys.h"
 #include "store/telemetry_store_interface.h"
-#include "ui/panel/usage_page_model.h"
 
 #include <QPointer>
 
@@ -25,7 +22,15 @@ std::optional<PanelTransitionDirection> switchDirection(ZemboPanelView from, Zem
 ZemboPanelView swipeTarget(ZemboPanelView shown, double dx) { return dx >= 0 ? previous(shown) : next(shown); }
 
 MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboPanelView initialView, QObject* parent)
-    : QObject(parent), deps_(std::move(dependencies)), telemetry_(deps_.store.telemetry()) {
+    : QObject(parent),
+      deps_(std::move(dependencies)),
+      telemetry_(deps_.store.telemetry()),
+      supportPrompt_(SupportPromptController::Dependencies{
+          deps_.productAnalytics, deps_.defaults, deps_.clock, deps_.scheduler, [this] { return panelConditions(); },
+          deps_.ensureSupportPromptFirstSeen, deps_.recordSupportPromptPanelOpen, deps_.openSupportPage}),
+      usagePage_(UsagePanelController::Dependencies{deps_.productAnalytics, deps_.scheduler, deps_.store,
+                                                    [this] { return panelView(); },
+                                                    [this] { return telemetry_.selectedPeriod; }}) {
     if (!deps_.panelView.get) {
         // Nobody else keeps the selection: the panel does, and follows its own writes.
         auto selected = std::make_shared<ZemboPanelView>(initialView);
@@ -36,17 +41,18 @@ MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboP
                            }};
     }
     connect(&deps_.store, &TelemetryStoreInterface::telemetryChanged, this, [this] { telemetryPublished(); });
+    connect(&supportPrompt_, &SupportPromptController::presentedChanged, this,
+            &MenuBarPanelController::supportPromptPresentedChanged);
+    connect(&usagePage_, &UsagePanelController::chartStyleChanged, this,
+            &MenuBarPanelController::usageChartStyleChanged);
+    connect(&usagePage_, &UsagePanelController::chartAnimationTriggerChanged, this,
+            &MenuBarPanelController::usageChartAnimationTriggerChanged);
     if (panelView() == ZemboPanelView::speed) {
         speedPage_ = makeSpeedPage();
     }
 }
 
-MenuBarPanelController::~MenuBarPanelController() {
-    cancelSupportPromptTask();
-    if (usageViewedTaskCancelled_) {
-        *usageViewedTaskCancelled_ = true;
-    }
-}
+MenuBarPanelController::~MenuBarPanelController() = default;
 
 std::unique_ptr<SpeedPanelController> MenuBarPanelController::makeSpeedPage() {
     return std::make_unique<SpeedPanelController>(
@@ -72,7 +78,7 @@ void MenuBarPanelController::telemetryPublished() {
         scheduleSupportPrompt();
         // The usage page's own observer, while that page is in the panel.
         if (panelView() == ZemboPanelView::usage) {
-            handleUsagePeriodChange(telemetry_.selectedPeriod);
+            usagePage_.handlePeriodChange(telemetry_.selectedPeriod);
         }
     }
 }
@@ -125,9 +131,7 @@ void MenuBarPanelController::handlePanelAppear() {
     if (isOnScreen_) {
         return;
     }
-    if (deps_.ensureSupportPromptFirstSeen) {
-        deps_.ensureSupportPromptFirstSeen(deps_.clock.now());
-    }
+    supportPrompt_.handlePanelAppear();
     if (!hasCompletedNavigationTutorial() && !tutorialStep_) {
         startTutorial();
     }
@@ -148,17 +152,12 @@ void MenuBarPanelController::handlePanelOpen() {
         return;
     }
     isPanelOpen_ = true;
-    // Openings during the first-run tutorial do not count towards the prompt.
-    if (hasCompletedNavigationTutorial() && deps_.recordSupportPromptPanelOpen) {
-        deps_.recordSupportPromptPanelOpen(deps_.clock.now());
-    }
-    scheduleSupportPrompt();
+    supportPrompt_.handlePanelOpen();
 }
 
 void MenuBarPanelController::handlePanelClose() {
     isPanelOpen_ = false;
-    cancelSupportPromptTask();
-    setSupportPromptPresented(false);
+    supportPrompt_.handlePanelClose();
 }
 
 void MenuBarPanelController::suspendViews() { viewsSuspended_ = true; }
@@ -171,68 +170,13 @@ void MenuBarPanelController::resumeViews() {
     }
 }
 
-void MenuBarPanelController::handleSpeedTestPhaseChange(SpeedTestPhase phase) {
-    speedTestPhase_ = phase;
-    // A test in progress never shows the prompt; its end re-arms nothing by itself.
-    if (phase == SpeedTestPhase::running) {
-        cancelSupportPromptTask();
-    }
-}
-
 void MenuBarPanelController::handleRouteRequest(const ZemboNotificationRouteRequest& route) {
     if (speedPage_) {
         speedPage_->handleRouteRequest(route);
     }
 }
 
-void MenuBarPanelController::selectUsagePeriod(UsagePeriod period) { deps_.store.setSelectedPeriod(period); }
-
-void MenuBarPanelController::setCustomRange(const ZemboCustomRange& range) { deps_.store.setCustomRange(range); }
-
-void MenuBarPanelController::setUsageChartStyle(SpeedChartStyle style) {
-    if (style == usageChartStyle_) {
-        return;
-    }
-    usageChartStyle_ = style;
-    emit usageChartStyleChanged(style);
-}
-
-void MenuBarPanelController::toggleUsageChartStyle() {
-    setUsageChartStyle(toggledChartStyle(usageChartStyle_));
-}
-
-void MenuBarPanelController::handleSupportPromptSupport() {
-    deps_.productAnalytics.capture(ZemboPostHogEvent::supportZemboOverlayClicked);
-    openSupportPage();
-    setSupportPromptPresented(false);
-}
-
-void MenuBarPanelController::handleSupportPromptRemindLater() {
-    deps_.productAnalytics.capture(ZemboPostHogEvent::supportOverlayRemindLaterClicked);
-    setSupportPromptPresented(false);
-}
-
-void MenuBarPanelController::handleSupportPromptDismissPermanently() {
-    deps_.productAnalytics.capture(ZemboPostHogEvent::supportOverlayCloseClicked);
-    deps_.defaults.setBool(keys::supportPrompt::suppressed, true);
-    setSupportPromptPresented(false);
-}
-
-void MenuBarPanelController::setSupportPromptPresented(bool presented) {
-    if (presented == isSupportPromptPresented_) {
-        return;
-    }
-    isSupportPromptPresented_ = presented;
-    emit supportPromptPresentedChanged(presented);
-}
-
 void MenuBarPanelController::startTutorial() { runTutorial(TutorialCommand::start); }
-
-void MenuBarPanelController::openSupportPage() {
-    if (deps_.openSupportPage) {
-        deps_.openSupportPage();
-    }
-}
 
 void MenuBarPanelController::setTutorialStep(std::optional<ZemboTutorialStep> step) {
     if (step == tutorialStep_) {
@@ -250,54 +194,26 @@ void MenuBarPanelController::handleTutorialStepChange(std::optional<ZemboTutoria
     if (!step) {
         return;
     }
-    cancelSupportPromptTask();
+    supportPrompt_.cancelTask();
     switchPanel(zembo::panelView(*step));
 }
 
-SupportPromptConditions MenuBarPanelController::supportPromptConditions() const {
+SupportPromptConditions MenuBarPanelController::panelConditions() const {
     SupportPromptConditions conditions;
     conditions.isPanelOpen = isPanelOpen_;
-    conditions.isSupportPromptPresented = isSupportPromptPresented_;
     conditions.hasCompletedNavigationTutorial = hasCompletedNavigationTutorial();
     conditions.tutorialStep = tutorialStep_;
     conditions.panelView = panelView();
-    conditions.isSettingsWindowVisible = isSettingsWindowVisible_ && isSettingsWindowVisible_();
-    conditions.speedTestPhase = speedTestPhase_;
     return conditions;
-}
-
-void MenuBarPanelController::scheduleSupportPrompt() {
-    cancelSupportPromptTask();
-    // The prompt asks for support: with no support page to open it has
-    // nothing to offer and never shows.
-    if (!deps_.openSupportPage) {
-        return;
-    }
-    const auto eligible = [this] { return shouldPresentSupportPrompt(deps_.clock.now(), deps_.defaults); };
-    if (!maySupportPromptArm(supportPromptConditions(), eligible)) {
-        return;
-    }
-    QPointer<MenuBarPanelController> self(this);
-    supportPromptTask_ = deps_.scheduler.after(kSupportPromptDelaySeconds, [self, eligible] {
-        // A check that fails leaves the spent timer in place; the next
-        // schedule, a close or the tutorial clears it.
-        if (!self || !maySupportPromptShow(self->supportPromptConditions(), eligible)) {
-            return;
-        }
-        markSupportPromptShown(self->deps_.clock.now(), self->deps_.defaults);
-        self->setSupportPromptPresented(true);
-        self->deps_.productAnalytics.capture(ZemboPostHogEvent::supportOverlayViewed);
-        self->supportPromptTask_.reset();
-    });
 }
 
 void MenuBarPanelController::runTutorial(TutorialCommand command) {
     const TutorialEffects effects = reduceTutorial(tutorialStep_, command);
     if (effects.cancelsSupportPromptTask) {
-        cancelSupportPromptTask();
+        supportPrompt_.cancelTask();
     }
     if (effects.hidesSupportPrompt) {
-        setSupportPromptPresented(false);
+        supportPrompt_.setPresented(false);
     }
     for (const TutorialEffects::Capture& capture : effects.captures) {
         deps_.productAnalytics.capture(capture.event, capture.properties);
@@ -323,17 +239,10 @@ void MenuBarPanelController::runTutorial(TutorialCommand command) {
     }
 }
 
-void MenuBarPanelController::cancelSupportPromptTask() {
-    if (supportPromptTask_) {
-        supportPromptTask_->cancel();
-        supportPromptTask_.reset();
-    }
-}
-
 // The breakdown page reports its own appearance.
 void MenuBarPanelController::shownPageAppear() {
     if (panelView() == ZemboPanelView::usage) {
-        usagePageAppear();
+        usagePage_.appear();
     } else if (speedPage_) {
         speedPage_->appear();
     }
@@ -345,59 +254,7 @@ void MenuBarPanelController::shownPageDisappear() {
     if (speedPage_) {
         speedPage_->disappear();
     } else {
-        usagePageDisappear();
-    }
-}
-
-void MenuBarPanelController::usagePageAppear() {
-    if (usageViewedTaskCancelled_) {
-        *usageViewedTaskCancelled_ = true;
-    }
-    auto cancelled = std::make_shared<bool>(false);
-    usageViewedTaskCancelled_ = cancelled;
-    QPointer<MenuBarPanelController> self(this);
-    deps_.scheduler.post([self, cancelled] {
-        if (self && !*cancelled) {
-            self->trackUsageViewed();
-        }
-    });
-}
-
-void MenuBarPanelController::usagePageDisappear() {
-    if (usageViewedTaskCancelled_) {
-        *usageViewedTaskCancelled_ = true;
-        usageViewedTaskCancelled_.reset();
-    }
-    isUsageVisibleForPostHog_ = false;
-}
-
-void MenuBarPanelController::trackUsageViewed() {
-    usageViewedTaskCancelled_.reset();
-    if (panelView() != ZemboPanelView::usage || isUsageVisibleForPostHog_) {
-        return;
-    }
-    isUsageVisibleForPostHog_ = true;
-    deps_.productAnalytics.capture(ZemboPostHogEvent::usageViewed);
-    trackUsageHistoryViewed();
-}
-
-void MenuBarPanelController::trackUsageHistoryViewed() {
-    if (!isUsageVisibleForPostHog_ || panelView() != ZemboPanelView::usage ||
-        telemetry_.selectedPeriod == UsagePeriod::session) {
-        return;
-    }
-    deps_.productAnalytics.capture(ZemboPostHogEvent::usageHistoryViewed,
-                                   {{QStringLiteral("period"), rawValue(telemetry_.selectedPeriod)}});
-}
-
-void MenuBarPanelController::handleUsagePeriodChange(UsagePeriod period) {
-    if (isUsageVisibleForPostHog_ && panelView() == ZemboPanelView::usage) {
-        trackUsageHistoryViewed();
-    }
-    // A calendar period replays the chart's entry animation.
-    if (!isShortUsagePeriod(period)) {
-        ++usageChartAnimationTrigger_;
-        emit usageChartAnimationTriggerChanged(usageChartAnimationTrigger_);
+        usagePage_.disappear();
     }
 }
 

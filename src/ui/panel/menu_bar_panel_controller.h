@@ -7,9 +7,11 @@
 #include "telemetry/model/zembo_telemetry.h"
 #include "ui/kit/binding.h"
 #include "ui/panel/speed_panel_controller.h"
+#include "ui/panel/support_prompt_controller.h"
 #include "ui/panel/support_prompt_schedule.h"
 #include "ui/panel/swipe_gate.h"
 #include "ui/panel/tutorial_flow.h"
+#include "ui/panel/usage_panel_controller.h"
 #include "ui/overlays/zembo_tutorial_step.h"
 
 #include <QObject>
@@ -38,9 +40,10 @@ ZemboPanelView swipeTarget(ZemboPanelView shown, double dx);
 
 // The panel root's state and the decisions of its handlers: which page
 // shows and how it slides in, the horizontal swipe, the window opening and
-// closing, the support prompt's actions, the usage page's hooks, and the
-// speed page while it shows. The widget paints this state and forwards its
-// events here.
+// closing, and the tutorial. The support prompt, the usage page and, while
+// it shows, the speed page have controllers of their own, which this one
+// holds and tells of the panel's changes. The widget paints this state and
+// forwards its events here.
 class MenuBarPanelController : public QObject {
     Q_OBJECT
 public:
@@ -84,15 +87,15 @@ public:
     PanelTransitionDirection transitionDirection() const { return transitionDirection_; }
     std::optional<ZemboTutorialStep> tutorialStep() const { return tutorialStep_; }
     bool isPanelOpen() const { return isPanelOpen_; }
-    bool isSupportPromptPresented() const { return isSupportPromptPresented_; }
-    bool hasSupportPromptTask() const { return supportPromptTask_ != nullptr; }
+    bool isSupportPromptPresented() const { return supportPrompt_.isPresented(); }
+    bool hasSupportPromptTask() const { return supportPrompt_.hasTask(); }
     bool hasCompletedNavigationTutorial() const;
     // The horizontal swipe is off while either overlay shows.
-    bool acceptsHorizontalSwipes() const { return !tutorialStep_ && !isSupportPromptPresented_; }
+    bool acceptsHorizontalSwipes() const { return !tutorialStep_ && !supportPrompt_.isPresented(); }
 
-    SpeedChartStyle usageChartStyle() const { return usageChartStyle_; }
-    int usageChartAnimationTrigger() const { return usageChartAnimationTrigger_; }
-    bool isUsageVisibleForPostHog() const { return isUsageVisibleForPostHog_; }
+    SpeedChartStyle usageChartStyle() const { return usagePage_.chartStyle(); }
+    int usageChartAnimationTrigger() const { return usagePage_.chartAnimationTrigger(); }
+    bool isUsageVisibleForPostHog() const { return usagePage_.isVisibleForPostHog(); }
     // Present exactly while the speed page is the page shown.
     SpeedPanelController* speedPage() const { return speedPage_.get(); }
 
@@ -121,28 +124,28 @@ public:
     void resumeViews();
     bool areViewsSuspended() const { return viewsSuspended_; }
 
-    void handleSpeedTestPhaseChange(SpeedTestPhase phase);
+    void handleSpeedTestPhaseChange(SpeedTestPhase phase) { supportPrompt_.handleSpeedTestPhaseChange(phase); }
     // A route published by a notification click, for the speed page.
     void handleRouteRequest(const ZemboNotificationRouteRequest& route);
 
     // The usage page's period selector and its empty state's button.
-    void selectUsagePeriod(UsagePeriod period);
-    void showTodayUsage() { selectUsagePeriod(UsagePeriod::today); }
+    void selectUsagePeriod(UsagePeriod period) { usagePage_.selectPeriod(period); }
+    void showTodayUsage() { usagePage_.showToday(); }
     // The period selectors' range picker.
-    void setCustomRange(const ZemboCustomRange& range);
-    void setUsageChartStyle(SpeedChartStyle style);
-    void toggleUsageChartStyle();
+    void setCustomRange(const ZemboCustomRange& range) { usagePage_.setCustomRange(range); }
+    void setUsageChartStyle(SpeedChartStyle style) { usagePage_.setChartStyle(style); }
+    void toggleUsageChartStyle() { usagePage_.toggleChartStyle(); }
 
     // The support prompt's three buttons.
-    void handleSupportPromptSupport();
-    void handleSupportPromptRemindLater();
-    void handleSupportPromptDismissPermanently();
-    void setSupportPromptPresented(bool presented);
+    void handleSupportPromptSupport() { supportPrompt_.handleSupport(); }
+    void handleSupportPromptRemindLater() { supportPrompt_.handleRemindLater(); }
+    void handleSupportPromptDismissPermanently() { supportPrompt_.handleDismissPermanently(); }
+    void setSupportPromptPresented(bool presented) { supportPrompt_.setPresented(presented); }
 
     // The first-run tutorial from its first step, as the gear menus' "Show Tutorial" asks.
     void startTutorial();
     // Suppresses the support prompt for good and opens the support page.
-    void openSupportPage();
+    void openSupportPage() { supportPrompt_.openSupportPage(); }
 
     // The tutorial's step on screen, none when it is not running.
     void setTutorialStep(std::optional<ZemboTutorialStep> step);
@@ -150,11 +153,13 @@ public:
     // Restarts the prompt's five seconds when every gate holds; the timer
     // checks again before it shows the prompt, marks the showing and
     // reports it.
-    void scheduleSupportPrompt();
+    void scheduleSupportPrompt() { supportPrompt_.schedule(); }
     // Whether the settings window is on screen now (none: never); the
     // prompt is neither armed nor shown over it.
-    void setSettingsWindowVisibility(std::function<bool()> isVisible) { isSettingsWindowVisible_ = std::move(isVisible); }
-    SupportPromptConditions supportPromptConditions() const;
+    void setSettingsWindowVisibility(std::function<bool()> isVisible) {
+        supportPrompt_.setSettingsWindowVisibility(std::move(isVisible));
+    }
+    SupportPromptConditions supportPromptConditions() const { return supportPrompt_.conditions(); }
 
     // The tutorial's start, Next, Back and Skip: the reports, the stored
     // completion flag, the step and its page.
@@ -181,37 +186,27 @@ private:
     void telemetryPublished();
     std::unique_ptr<SpeedPanelController> makeSpeedPage();
     void handleTutorialStepChange(std::optional<ZemboTutorialStep> step);
-    void cancelSupportPromptTask();
+    // The gates of the support prompt that the panel keeps.
+    SupportPromptConditions panelConditions() const;
 
     // The shown page came on screen / left it; the page that leaves is the
     // one built (the selection may have moved on already).
     void shownPageAppear();
     void shownPageDisappear();
-    void usagePageAppear();
-    void usagePageDisappear();
-    void trackUsageViewed();
-    void trackUsageHistoryViewed();
-    void handleUsagePeriodChange(UsagePeriod period);
 
     Dependencies deps_;
     ZemboTelemetry telemetry_;
     PanelTransitionDirection transitionDirection_ = PanelTransitionDirection::forward;
     SwipeGate horizontalSwipeGate_;
-    SpeedChartStyle usageChartStyle_ = SpeedChartStyle::bar;
-    int usageChartAnimationTrigger_ = 0;
-    bool isUsageVisibleForPostHog_ = false;
     std::optional<ZemboTutorialStep> tutorialStep_;
     bool isOnScreen_ = false;
     bool isPanelOpen_ = false;
     bool viewsSuspended_ = false;
     bool viewsMissedValue_ = false;
-    bool isSupportPromptPresented_ = false;
-    ScheduledTaskHandle supportPromptTask_;
-    SpeedTestPhase speedTestPhase_ = SpeedTestPhase::idle;
-    std::function<bool()> isSettingsWindowVisible_;
     AnalyticsTracker* analyticsTracker_ = nullptr;
     double tutorialAnimationSeconds_ = 0.22;
-    std::shared_ptr<bool> usageViewedTaskCancelled_;
+    SupportPromptController supportPrompt_;
+    UsagePanelController usagePage_;
     std::unique_ptr<SpeedPanelController> speedPage_;
 };
 

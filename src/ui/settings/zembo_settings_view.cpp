@@ -4,7 +4,8 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
-#include "ui/settings/settings_controls.h"
+#include "ui/settings/settings_inputs.h"
+#include "ui/settings/settings_layout.h"
 #include "ui/settings/settings_sidebar_model.h"
 
 #include <QDir>

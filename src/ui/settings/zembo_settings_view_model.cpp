@@ -2,13 +2,10 @@
 
 #include "analytics/analytics_tracker.h"
 #include "analytics/product_analytics.h"
-#include "notifications/notification_style.h"
 #include "platform/desktop_programs.h"
 #include "platform/desktop_wording.h"
-#include "platform/login_item_service.h"
 #include "platform/pasteboard.h"
 #include "platform/scheduler.h"
-#include "platform/settings_values.h"
 #include "platform/user_defaults.h"
 #include "platform/when_finished.h"
 #include "speedtest/speed_test_session.h"
@@ -27,27 +24,25 @@ namespace ks = keys::settings;
 
 const QString kSettingsOpened = QStringLiteral("settings_opened");
 
-ZemboSettingsPopupOption option(const QString& id, const QString& title) { return {id, title, std::nullopt}; }
-
-// "usage" -> "Usage".
-QString capitalised(const QString& id) { return id.left(1).toUpper() + id.mid(1); }
-
-SettingsPageItem switchRow(const QString& title, std::optional<QString> detail, SettingBinding<bool> binding) {
-    return SettingsPageItem::row(title, std::move(detail), SettingsSwitchSpec{std::move(binding)});
-}
-
-SettingsPageItem popupRow(const QString& title, SettingBinding<QString> binding,
-                          std::vector<ZemboSettingsPopupOption> options) {
-    return SettingsPageItem::row(title, std::nullopt, SettingsPopupSpec{std::move(binding), std::move(options)});
-}
-
-SettingsButtonsSpec buttons(std::vector<SettingsButtonSpec> list) { return SettingsButtonsSpec{std::move(list)}; }
-
 }  // namespace
 
 ZemboSettingsViewModel::ZemboSettingsViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent), d_(std::move(dependencies)) {
     permissions_ = std::make_unique<ZemboSettingsPermissionModel>(std::move(d_.permissions));
+    actions_ = {
+        .requestLocationPermission = [this] { requestLocationPermission(); },
+        .requestNotificationPermission = [this] { requestNotificationPermission(); },
+        .openURLString = [this](const QString& address) { openURLString(address); },
+        .confirmResetNaming = [this] { confirmResetNaming(); },
+        .confirmResetUsage = [this] { confirmResetUsage(); },
+        .confirmClearStoredData = [this] { confirmClearStoredData(); },
+        .exportUsageCSV = [this] { exportUsageCSV(); },
+        .clearLastSpeedTestResult = [this] { clearLastSpeedTestResult(); },
+        .openDataFolder = [this] { openDataFolder(); },
+        .copyDiagnostics = [this] { copyDiagnostics(); },
+        .clearAllStoredData = [this] { clearAllStoredData(); },
+        .dismissAlert = [this](SettingsAlertKind kind) { dismissAlert(kind); },
+    };
     watched_ = readWatched();
     connect(&d_.defaults, &UserDefaults::changed, this, &ZemboSettingsViewModel::defaultsChanged);
     connect(&d_.store, &TelemetryStoreInterface::telemetryChanged, this, [this] {
@@ -143,317 +138,89 @@ void ZemboSettingsViewModel::runChangeHandlers() {
     }
 }
 
-// --- bindings ---
+// --- pages ---
+// The page builders make the pages and their bindings from this window's
+// state as it stands.
 
-TrackedSetterContext ZemboSettingsViewModel::trackedContext() const {
-    return {d_.productAnalytics, d_.refreshProductAnalytics};
+SettingsPageContext ZemboSettingsViewModel::pageContext() const {
+    return {d_.defaults, {d_.productAnalytics, d_.refreshProductAnalytics}, d_.store, d_.speedTestSession,
+            *permissions_, d_.loginItems, d_.identity, diagnosticsCopied_, actions_};
 }
 
 SettingBinding<bool> ZemboSettingsViewModel::boolSetting(const SettingKey& key) const {
-    return trackedBinding(storedBoolSetting(d_.defaults, key), *catalogueEntry(key).trackedName(), trackedContext());
+    return pageContext().boolSetting(key);
 }
 
 SettingBinding<qint64> ZemboSettingsViewModel::integerSetting(const SettingKey& key) const {
-    return trackedBinding(storedIntegerSetting(d_.defaults, key), *catalogueEntry(key).trackedName(),
-                          trackedContext());
+    return pageContext().integerSetting(key);
 }
 
 SettingBinding<QString> ZemboSettingsViewModel::stringSetting(const SettingKey& key) const {
-    return trackedBinding(storedStringSetting(d_.defaults, key), *catalogueEntry(key).trackedName(),
-                          trackedContext());
+    return pageContext().stringSetting(key);
 }
 
 SettingBinding<QString> ZemboSettingsViewModel::defaultUsagePeriodSetting() const {
-    return defaultUsagePeriodBinding(storedStringSetting(d_.defaults, ks::defaultUsagePeriod), d_.productAnalytics,
-                                     d_.store);
+    return pageContext().defaultUsagePeriodSetting();
 }
-
-// --- option lists ---
 
 std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::menuBarDisplayOptions() {
-    std::vector<ZemboSettingsPopupOption> options;
-    for (const MenuBarDisplayMode mode : {MenuBarDisplayMode::usage, MenuBarDisplayMode::speed,
-                                          MenuBarDisplayMode::adaptive}) {
-        const QString id = rawValue(mode);
-        options.push_back(option(id, mode == MenuBarDisplayMode::adaptive ? QStringLiteral("Breakdown-aware")
-                                                                          : capitalised(id)));
-    }
-    return options;
+    return zembo::menuBarDisplayOptions();
 }
-
 std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::defaultOpeningViewOptions() {
-    std::vector<ZemboSettingsPopupOption> options;
-    for (const ZemboPanelView view : kAllPanelViews) {
-        options.push_back(option(rawValue(view), capitalised(rawValue(view))));
-    }
-    return options;
+    return zembo::defaultOpeningViewOptions();
 }
-
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::appearanceOptions() {
-    std::vector<ZemboSettingsPopupOption> options;
-    for (const AppearancePreference appearance :
-         {AppearancePreference::system, AppearancePreference::light, AppearancePreference::dark}) {
-        options.push_back(option(rawValue(appearance), capitalised(rawValue(appearance))));
-    }
-    return options;
-}
-
+std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::appearanceOptions() { return zembo::appearanceOptions(); }
 std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::defaultUsagePeriodOptions() {
-    std::vector<ZemboSettingsPopupOption> options;
-    for (const UsagePeriod period : kAllUsagePeriods) {
-        if (period != UsagePeriod::custom) {
-            options.push_back(option(rawValue(period), title(period)));
-        }
-    }
-    return options;
+    return zembo::defaultUsagePeriodOptions();
 }
-
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::usageUnitsOptions() {
-    return {option(rawValue(UsageUnitPreference::automatic), QStringLiteral("Automatic")),
-            option(rawValue(UsageUnitPreference::megabytes), QStringLiteral("MB")),
-            option(rawValue(UsageUnitPreference::gigabytes), QStringLiteral("GB"))};
-}
-
+std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::usageUnitsOptions() { return zembo::usageUnitsOptions(); }
 std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::startOfWeekOptions() {
-    return {option(QStringLiteral("monday"), QStringLiteral("Monday")),
-            option(QStringLiteral("sunday"), QStringLiteral("Sunday"))};
+    return zembo::startOfWeekOptions();
 }
-
 std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::notificationFrequencyOptions() {
-    std::vector<ZemboSettingsPopupOption> options;
-    for (const NotificationStyle style :
-         {NotificationStyle::tobrin, NotificationStyle::calm, NotificationStyle::normal, NotificationStyle::spicy}) {
-        options.push_back(option(rawValue(style), capitalised(rawValue(style))));
-    }
-    return options;
+    return zembo::notificationFrequencyOptions();
 }
-
 std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::speedTestModeOptions() {
-    return {option(QStringLiteral("quick"), QStringLiteral("Quick")),
-            option(QStringLiteral("full"), QStringLiteral("Full"))};
+    return zembo::speedTestModeOptions();
 }
-
 std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::shareCardStyleOptions() {
-    return {option(QStringLiteral("automatic"), QStringLiteral("Automatic")),
-            option(QStringLiteral("light"), QStringLiteral("Light")),
-            option(QStringLiteral("dark"), QStringLiteral("Dark"))};
+    return zembo::shareCardStyleOptions();
 }
-
-// --- pages ---
 
 SettingsPage ZemboSettingsViewModel::page() const { return page(selectedSection_); }
 
 SettingsPage ZemboSettingsViewModel::page(ZemboSettingsSection section) const {
-    SettingsPage page{section, groupTitle(section), {}};
-    switch (section) {
-    case ZemboSettingsSection::general:
-        page.items = generalSection();
-        break;
-    case ZemboSettingsSection::networkTracking:
-        page.items = networkTrackingSection();
-        break;
-    case ZemboSettingsSection::usage:
-        page.items = usageSection();
-        break;
-    case ZemboSettingsSection::notifications:
-        page.items = notificationsSection();
-        break;
-    case ZemboSettingsSection::speedTest:
-        page.items = speedTestSection();
-        break;
-    case ZemboSettingsSection::privacy:
-        page.items = privacySection();
-        break;
-    case ZemboSettingsSection::about:
-        page.items = aboutSection();
-        break;
-    }
-    return page;
-}
-
-LoginItemStatus ZemboSettingsViewModel::loginItemStatus() const {
-    // Without a login-item service the status is one no text knows.
-    return d_.loginItems ? d_.loginItems->status() : static_cast<LoginItemStatus>(-1);
+    return settingsPage(section, pageContext());
 }
 
 std::vector<SettingsPageItem> ZemboSettingsViewModel::generalSection() const {
-    return separatedByDividers({
-        switchRow(QStringLiteral("Launch Zembo at login"), loginItemStatusText(loginItemStatus()),
-                  boolSetting(ks::launchAtLogin)),
-        switchRow(desktopWording(QStringLiteral("Show Zembo in Dock")),
-                  QStringLiteral("Off keeps Zembo as a quiet menu bar utility."), boolSetting(ks::showInDock)),
-        popupRow(QStringLiteral("Menu bar display"), stringSetting(ks::menuBarDisplayMode), menuBarDisplayOptions()),
-        popupRow(QStringLiteral("Default opening view"), stringSetting(ks::defaultOpeningView),
-                 defaultOpeningViewOptions()),
-        popupRow(QStringLiteral("Appearance"), stringSetting(ks::appearance), appearanceOptions()),
-        switchRow(QStringLiteral("Trigger menu bar window on hover"),
-                  QStringLiteral("Stored preference for the status item behavior."),
-                  boolSetting(ks::triggerMenuBarOnHover)),
-        switchRow(desktopWording(QStringLiteral("Usage notifications open Activity Monitor")),
-                  QStringLiteral("Useful until app-level usage arrives."),
-                  boolSetting(ks::usageSummariesOpenActivityMonitor)),
-    });
+    return zembo::generalSection(pageContext());
+}
+std::vector<SettingsPageItem> ZemboSettingsViewModel::networkTrackingSection() const {
+    return zembo::networkTrackingSection(pageContext());
+}
+std::vector<SettingsPageItem> ZemboSettingsViewModel::usageSection() const {
+    return zembo::usageSection(pageContext());
+}
+std::vector<SettingsPageItem> ZemboSettingsViewModel::notificationsSection() const {
+    return zembo::notificationsSection(pageContext());
+}
+std::vector<SettingsPageItem> ZemboSettingsViewModel::speedTestSection() const {
+    return zembo::speedTestSection(pageContext());
+}
+std::vector<SettingsPageItem> ZemboSettingsViewModel::privacySection() const {
+    return zembo::privacySection(pageContext());
+}
+std::vector<SettingsPageItem> ZemboSettingsViewModel::aboutSection() const {
+    return zembo::aboutSection(pageContext());
 }
 
 QString ZemboSettingsViewModel::currentNetworkStatusText() const {
     return zembo::currentNetworkStatusText(d_.store.telemetry().currentNetwork);
 }
 
-std::vector<SettingsPageItem> ZemboSettingsViewModel::networkTrackingSection() const {
-    auto* self = const_cast<ZemboSettingsViewModel*>(this);
-    const LocationAuthorizationStatus location = permissions_->locationAuthorizationStatus();
-    return separatedByDividers({
-        SettingsPageItem::statusLine(QStringLiteral("Current network detection status"), currentNetworkStatusText(),
-                                     locationStatusText(location)),
-        SettingsPageItem::row(
-            QStringLiteral("Ask for location permission again"),
-            desktopWording(QStringLiteral("macOS gates Wi-Fi and hotspot names behind Location Services. Zembo uses "
-                                          "it only to read the local network name.")),
-            buttons({{QStringLiteral("Request"), none, locationRequestEnabled(location),
-                      [self] { self->requestLocationPermission(); }},
-                     {QStringLiteral("Open Privacy"), none, true,
-                      [self] { self->openURLString(kLocationServicesSettingsAddress); }}})),
-        switchRow(QStringLiteral("Treat unknown wired usage as Ethernet"), std::nullopt,
-                  boolSetting(ks::treatUnknownWiredUsageAsEthernet)),
-        SettingsPageItem::row(QStringLiteral("Reset local network naming cache"), std::nullopt,
-                              buttons({{QStringLiteral("Reset"), none, true, [self] { self->confirmResetNaming(); }}})),
-        switchRow(QStringLiteral("Ignore disconnected and placeholder networks from breakdowns"), std::nullopt,
-                  boolSetting(ks::ignorePlaceholderNetworks)),
-    });
-}
-
-std::vector<SettingsPageItem> ZemboSettingsViewModel::usageSection() const {
-    auto* self = const_cast<ZemboSettingsViewModel*>(this);
-    return separatedByDividers({
-        popupRow(QStringLiteral("Default usage period"), defaultUsagePeriodSetting(), defaultUsagePeriodOptions()),
-        popupRow(QStringLiteral("Units"), stringSetting(ks::usageUnits), usageUnitsOptions()),
-        popupRow(QStringLiteral("Start of week"), stringSetting(ks::startOfWeek), startOfWeekOptions()),
-        SettingsPageItem::row(QStringLiteral("Export usage data as CSV"), std::nullopt,
-                              buttons({{QStringLiteral("Export"), none, true, [self] { self->exportUsageCSV(); }}})),
-        SettingsPageItem::row(
-            QStringLiteral("Reset all usage history"),
-            desktopWording(QStringLiteral("Clears usage totals, charts, and breakdowns saved on this Mac.")),
-            buttons({{QStringLiteral("Reset"), destructive, true, [self] { self->confirmResetUsage(); }}}),
-            destructive),
-    });
-}
-
-std::vector<SettingsPageItem> ZemboSettingsViewModel::notificationsSection() const {
-    auto* self = const_cast<ZemboSettingsViewModel*>(this);
-    const NotificationAuthorization status = permissions_->notificationAuthorizationStatus();
-    std::vector<SettingsPageItem> rows = {
-        switchRow(QStringLiteral("Enable notifications"),
-                  notificationPermissionDetail(status, permissions_->notificationSoundEnabled()),
-                  boolSetting(ks::notificationsEnabled)),
-        switchRow(QStringLiteral("Notification sound"), std::nullopt, boolSetting(ks::notificationSoundEnabled)),
-        switchRow(QStringLiteral("Network changes"), std::nullopt, boolSetting(ks::notificationNetworkChanges)),
-        switchRow(QStringLiteral("Summaries"), std::nullopt, boolSetting(ks::notificationSummaries)),
-        switchRow(QStringLiteral("High usage"), std::nullopt, boolSetting(ks::notificationHighUsage)),
-        switchRow(QStringLiteral("Speed alerts"), std::nullopt, boolSetting(ks::notificationSpeedAlerts)),
-        switchRow(QStringLiteral("Quiet hours"), std::nullopt, boolSetting(ks::quietHoursEnabled)),
-    };
-    if (settingBool(d_.defaults, ks::quietHoursEnabled)) {
-        rows.push_back(SettingsPageItem::row(QStringLiteral("Quiet hours start"), std::nullopt,
-                                             SettingsHourPopupSpec{integerSetting(ks::quietHoursStartHour)}));
-        rows.push_back(SettingsPageItem::row(QStringLiteral("Quiet hours end"), std::nullopt,
-                                             SettingsHourPopupSpec{integerSetting(ks::quietHoursEndHour)}));
-    }
-    rows.push_back(popupRow(QStringLiteral("Notification frequency"), stringSetting(ks::notificationFrequency),
-                            notificationFrequencyOptions()));
-    rows.push_back(SettingsPageItem::row(
-        desktopWording(QStringLiteral("macOS permission")), std::nullopt,
-        buttons({{QStringLiteral("Request"), none, notificationRequestEnabled(status),
-                  [self] { self->requestNotificationPermission(); }},
-                 {QStringLiteral("Open Settings"), none, true,
-                  [self] { self->openURLString(kNotificationsSettingsAddress); }}})));
-    return separatedByDividers(std::move(rows));
-}
-
 QString ZemboSettingsViewModel::lastSpeedTestResultText() const {
     return zembo::lastSpeedTestResultText(d_.speedTestSession.result());
-}
-
-std::vector<SettingsPageItem> ZemboSettingsViewModel::speedTestSection() const {
-    auto* self = const_cast<ZemboSettingsViewModel*>(this);
-    return separatedByDividers({
-        popupRow(QStringLiteral("Preferred speed test mode"), stringSetting(ks::speedTestMode),
-                 speedTestModeOptions()),
-        switchRow(QStringLiteral("Show upload in results"), std::nullopt,
-                  boolSetting(ks::showUploadInSpeedTestResults)),
-        popupRow(QStringLiteral("Share card style"), stringSetting(ks::shareCardStyle), shareCardStyleOptions()),
-        SettingsPageItem::statusLine(QStringLiteral("Last speed test result"), lastSpeedTestResultText(),
-                                     QStringLiteral("Zembo keeps only one speed test result.")),
-        SettingsPageItem::row(QStringLiteral("Clear last speed test result"), std::nullopt,
-                              buttons({{QStringLiteral("Clear"), destructive,
-                                        d_.speedTestSession.result().has_value(),
-                                        [self] { self->clearLastSpeedTestResult(); }}}),
-                              destructive),
-    });
-}
-
-std::vector<SettingsPageItem> ZemboSettingsViewModel::privacySection() const {
-    auto* self = const_cast<ZemboSettingsViewModel*>(this);
-    const ViewColor grey = ViewColor::theme(ThemeColor::secondaryLabel);
-    return separatedByDividers({
-        SettingsPageItem::textBlock(
-            QStringLiteral("Local by default"),
-            {desktopWording(QStringLiteral("Usage history, speed samples, network names, settings, and speed test "
-                                           "results stay on this Mac.")),
-             QStringLiteral("Zembo does not upload your usage history to a Zembo server."),
-             QStringLiteral("Provider lookups never include your usage totals or speed history.")},
-            QStringLiteral("lock.fill"), settingsAccentBlue),
-        SettingsPageItem::textBlock(QStringLiteral("What Zembo tracks"),
-                                    {QStringLiteral("Network upload and download totals"),
-                                     QStringLiteral("Live and historical network speed"),
-                                     desktopWording(QStringLiteral("Network names, when macOS permission allows it"))},
-                                    QStringLiteral("checkmark.circle.fill"), settingsAccentBlue),
-        SettingsPageItem::textBlock(QStringLiteral("What Zembo does not track"),
-                                    {QStringLiteral("Websites you visit"), QStringLiteral("App-level usage"),
-                                     QStringLiteral("Message, browsing, or file content")},
-                                    QStringLiteral("xmark.circle.fill"), grey),
-        SettingsPageItem::textBlock(
-            QStringLiteral("Permissions Zembo uses"),
-            {QStringLiteral("Location Services reads the current Wi-Fi or hotspot name so local usage can be grouped "
-                            "correctly."),
-             QStringLiteral("Notifications show connection, usage, summary, and speed alerts when enabled."),
-             QStringLiteral("Network access measures speed and can request public ISP details or logos for display."),
-             desktopWording(QStringLiteral(
-                 "Login Items lets Zembo start counting after you log in, before you remember to open it."))},
-            QStringLiteral("info.circle.fill"), settingsAccentBlue),
-        switchRow(QStringLiteral("Share anonymous product analytics"),
-                  desktopWording(
-                      QStringLiteral("Sends basic app events to Google Analytics and, when configured, PostHog, "
-                                     "including launch, opened views, tutorial steps, settings changes, and speed test "
-                                     "status. Google Analytics also receives app version, macOS version, and chip "
-                                     "type. Zembo never sends network names, IP addresses, websites, apps, content, "
-                                     "usage totals, or speed values."))
-                      .arg(d_.identity.system.name),
-                  boolSetting(ks::shareAnonymousAnalytics)),
-        SettingsPageItem::row(QStringLiteral("Open data folder"), std::nullopt,
-                              buttons({{QStringLiteral("Open"), none, true, [self] { self->openDataFolder(); }}})),
-        SettingsPageItem::row(
-            QStringLiteral("Clear all stored data"), QStringLiteral("Clears Zembo's local data and settings."),
-            buttons({{QStringLiteral("Clear"), destructive, true, [self] { self->confirmClearStoredData(); }}}),
-            destructive),
-    });
-}
-
-std::vector<SettingsPageItem> ZemboSettingsViewModel::aboutSection() const {
-    auto* self = const_cast<ZemboSettingsViewModel*>(this);
-    SettingsPageItem header;
-    header.kind = SettingsItemKind::aboutHeader;
-    header.title = QStringLiteral("Zembo");
-    header.detail = QStringLiteral("Data usage insights with byte marks");
-    header.value = QStringLiteral("Version ") + d_.identity.appVersionString() + QStringLiteral(" \u2022 Build ") +
-                   d_.identity.appBuildString();
-    return separatedByDividers({
-        std::move(header),
-        SettingsPageItem::statusLine(QStringLiteral("Bundle ID"), d_.identity.bundleIdentifierText(),
-                                     d_.identity.systemVersionString()),
-        SettingsPageItem::row(QStringLiteral("Copy diagnostics"), std::nullopt,
-                              buttons({{diagnosticsCopied_ ? QStringLiteral("Copied") : QStringLiteral("Copy"), none,
-                                        true, [self] { self->copyDiagnostics(); }}})),
-    });
 }
 
 QString ZemboSettingsViewModel::diagnosticsText() const {
@@ -496,10 +263,9 @@ void ZemboSettingsViewModel::dismissAlert(SettingsAlertKind kind) {
 }
 
 std::optional<SettingsAlert> ZemboSettingsViewModel::presentedAlert() const {
-    auto* self = const_cast<ZemboSettingsViewModel*>(this);
-    auto closing = [self](SettingsAlertKind kind, std::function<void()> act) {
-        return [self, kind, act = std::move(act)] {
-            self->dismissAlert(kind);
+    auto closing = [dismiss = actions_.dismissAlert](SettingsAlertKind kind, std::function<void()> act) {
+        return [dismiss, kind, act = std::move(act)] {
+            dismiss(kind);
             if (act) act();
         };
     };
@@ -515,19 +281,19 @@ std::optional<SettingsAlert> ZemboSettingsViewModel::presentedAlert() const {
         return confirmation(SettingsAlertKind::resetUsage, QStringLiteral("Reset all usage history?"),
                             desktopWording(QStringLiteral("This clears saved usage totals, charts, speed samples, "
                                                           "and network breakdown history on this Mac.")),
-                            QStringLiteral("Reset"), [self] { self->d_.store.resetAllUsageData(); });
+                            QStringLiteral("Reset"), [&store = d_.store] { store.resetAllUsageData(); });
     }
     if (resetNamingConfirmation_) {
         return confirmation(SettingsAlertKind::resetNaming, QStringLiteral("Reset local network naming cache?"),
                             QStringLiteral("Zembo will forget the last remembered Wi-Fi, hotspot, and wired labels and "
                                            "detect them again."),
-                            QStringLiteral("Reset"), [self] { self->d_.store.refreshNetworkIdentity(); });
+                            QStringLiteral("Reset"), [&store = d_.store] { store.refreshNetworkIdentity(); });
     }
     if (clearStoredDataConfirmation_) {
         return confirmation(SettingsAlertKind::clearStoredData, QStringLiteral("Clear all stored data?"),
                             desktopWording(QStringLiteral(
                                 "This clears local Zembo data and preferences on this Mac. It cannot be undone.")),
-                            QStringLiteral("Clear"), [self] { self->clearAllStoredData(); });
+                            QStringLiteral("Clear"), actions_.clearAllStoredData);
     }
     if (exportErrorMessage_) {
         return SettingsAlert{SettingsAlertKind::exportFailed,

@@ -2,6 +2,7 @@
 
 #include "telemetry/model/zembo_panel_view.h"
 #include "ui/settings/settings_page.h"
+#include "ui/settings/settings_page_builders.h"
 #include "ui/settings/settings_texts.h"
 #include "ui/settings/zembo_settings_permission_model.h"
 
@@ -182,11 +183,12 @@ private:
     void defaultsChanged(const QString& key);
     void runChangeHandlers();
     void setFlag(bool& flag, bool value);
-    TrackedSetterContext trackedContext() const;
-    LoginItemStatus loginItemStatus() const;
+    // What the page builders read, as things stand now.
+    SettingsPageContext pageContext() const;
 
     Dependencies d_;
     std::unique_ptr<ZemboSettingsPermissionModel> permissions_;
+    SettingsActions actions_;
     ZemboSettingsSection selectedSection_ = ZemboSettingsSection::general;
     bool diagnosticsCopied_ = false;
     bool resetUsageConfirmation_ = false;

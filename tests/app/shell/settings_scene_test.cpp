@@ -15,7 +15,8 @@
 #include "scripted_login_item_service.h"
 #include "stand_in_scenes.h"
 #include "ui/panel/support_links.h"
-#include "ui/settings/settings_controls.h"
+#include "ui/settings/settings_inputs.h"
+#include "ui/settings/settings_layout.h"
 #include "ui/settings/zembo_settings_view.h"
 
 #include <QTemporaryDir>

@@ -5,7 +5,8 @@
 #include "settings_fixture.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/widget_snapshot.h"
-#include "ui/settings/settings_controls.h"
+#include "ui/settings/settings_inputs.h"
+#include "ui/settings/settings_layout.h"
 
 #include <QApplication>
 #include <QMenu>
