@@ -2,19 +2,15 @@
 
 #include "ui/charts/chart_painting.h"
 #include "ui/kit/motion.h"
-#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 namespace zembo {
 
 SpeedLineChart::SpeedLineChart(QWidget* parent)
-    : QWidget(parent), exclusion_(new PanelHorizontalScrollExclusionView(this)) {
-    setMouseTracking(true);
-    setFixedHeight(static_cast<int>(kSpeedChartHeight));
+    : HistoryChart(kSpeedChartHeight, parent) {
     drawn_ = drawnSpeedSamples({});
     series_.reset(ChartValueVector{{0.0}}, kSpeedChartFullScale);
 }
@@ -53,25 +49,19 @@ void SpeedLineChart::setData(std::vector<SpeedSample> samples, bool isScrollable
     } else if (first || series_.targetValues() != values) {
         series_.reset(values, kSpeedChartFullScale);
     }
-    const SpeedLineChartLayout layout = currentLayout();
-    scroll_.setOverhang(layout.lanes.contentWidth - layout.viewportWidth);
-    exclusion_->setGeometry(layout.lanes.contentWidth - layout.viewportWidth > 1
-                                ? QRect(0, 0, static_cast<int>(layout.viewportWidth), height())
-                                : QRect());
-    placeMarker();
+    relayout();
     update();
 }
 
-void SpeedLineChart::setHover(const ChartHoverState& hover) {
-    if (hover == hover_) {
-        return;
-    }
-    hover_ = hover;
+void SpeedLineChart::relayout() {
+    const SpeedLineChartLayout layout = currentLayout();
+    const double overhang = layout.lanes.contentWidth - layout.viewportWidth;
+    setOverhang(overhang, overhang > 1, layout.viewportWidth);
     placeMarker();
 }
 
 void SpeedLineChart::placeMarker() {
-    const auto index = speedLineMarkerIndex(drawn_, hover_.sampleId);
+    const auto index = speedLineMarkerIndex(drawn_, hover().sampleId);
     std::optional<QPointF> target;
     if (index) {
         const SpeedLineChartLayout layout = currentLayout();
@@ -81,44 +71,9 @@ void SpeedLineChart::placeMarker() {
     marker_.moveTo(target);
 }
 
-void SpeedLineChart::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const SpeedLineChartLayout layout = currentLayout();
-    scroll_.setOverhang(layout.lanes.contentWidth - layout.viewportWidth);
-    exclusion_->setGeometry(layout.lanes.contentWidth - layout.viewportWidth > 1
-                                ? QRect(0, 0, static_cast<int>(layout.viewportWidth), height())
-                                : QRect());
-    placeMarker();
-}
-
-void SpeedLineChart::report(const std::optional<ChartHover>& hover) {
-    ChartHoverState next;
-    next.set(hover);
-    if (next == hover_) {
-        return;
-    }
-    hover_ = next;
-    placeMarker();
-    emit hoverChanged(hover);
-}
-
 void SpeedLineChart::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF content(event->position().x() + scroll_.offset(), event->position().y());
-    report(speedLineHover(currentLayout(), drawn_, content, scroll_.contentLeft(), height()));
-}
-
-void SpeedLineChart::leaveEvent(QEvent* event) {
-    report(std::nullopt);
-    QWidget::leaveEvent(event);
-}
-
-void SpeedLineChart::wheelEvent(QWheelEvent* event) {
-    if (scroll_.wheel(*event)) {
-        event->accept();
-        update();
-        return;
-    }
-    event->ignore();
+    const QPointF content(event->position().x() + scrollOffset(), event->position().y());
+    report(speedLineHover(currentLayout(), drawn_, content, -scrollOffset(), height()));
 }
 
 void SpeedLineChart::paintEvent(QPaintEvent*) {
@@ -130,11 +85,11 @@ void SpeedLineChart::paintEvent(QPaintEvent*) {
     const QRectF plot(0, 0, layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight);
     const double labelCenter = top + SpeedLineChartLayout::kPlotHeight + SpeedLineChartLayout::kLabelSpacing +
                                chart_painting::laneLabelHeight() / 2.0;
-    const bool hovered = hover_.sampleId.has_value();
+    const bool hovered = hover().sampleId.has_value();
     chart_painting::drawViewport(
         painter, QRectF(0, 0, layout.viewportWidth, kSpeedChartHeight), {}, [&](QPainter& p) {
-            p.translate(-scroll_.offset(), 0);
-            const double from = scroll_.offset();
+            p.translate(-scrollOffset(), 0);
+            const double from = scrollOffset();
             const double to = from + layout.viewportWidth;
             p.save();
             p.translate(0, top);
@@ -168,7 +123,7 @@ void SpeedLineChart::paintEvent(QPaintEvent*) {
             for (auto i = static_cast<std::size_t>(lanes.first); i < static_cast<std::size_t>(lanes.end); ++i) {
                 chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)),
                                               labelCenter, layout.lanes.laneWidth,
-                                              speedLineLabelOpacity(drawn_[i], hover_.sampleId));
+                                              speedLineLabelOpacity(drawn_[i], hover().sampleId));
             }
         });
 }

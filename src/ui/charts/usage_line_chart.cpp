@@ -2,7 +2,6 @@
 
 #include "ui/charts/chart_painting.h"
 #include "ui/kit/motion.h"
-#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
@@ -12,19 +11,13 @@
 namespace zembo {
 
 UsageLineChart::UsageLineChart(const ChartEnvironment& environment, QWidget* parent)
-    : QWidget(parent),
-      environment_(environment),
-      scroll_(environment.scheduler),
-      exclusion_(new PanelHorizontalScrollExclusionView(this)) {
-    setMouseTracking(true);
-    setFixedHeight(static_cast<int>(kUsageChartHeight));
+    : HistoryChart(kUsageChartHeight, environment.scheduler, [this] { update(); }, parent) {
     drawn_ = drawnUsageSamples({});
     series_.reset(ChartValueVector{std::vector<double>(1, 0.0)}, maxValue_);
-    scroll_.onOffsetChanged = [this] { update(); };
 }
 
 UsageLineChartLayout UsageLineChart::currentLayout() const {
-    return UsageLineChartLayout::make(width(), static_cast<int>(drawn_.size()), isScrollable_, scroll_.offset());
+    return UsageLineChartLayout::make(width(), static_cast<int>(drawn_.size()), isScrollable_, scrollOffset());
 }
 
 double UsageLineChart::plotTop() const {
@@ -51,8 +44,7 @@ void UsageLineChart::setData(UsagePeriod period, std::vector<UsageSample> sample
     const bool figuresChanged = plotSignature != plotSignature_;
     plotSignature_ = plotSignature;
     if (replaced) {
-        scroll_.reset();
-        report(std::nullopt);
+        restart();
     }
     if (newContent) {
         // A new content layer: its plot starts from zeros and rises once on screen.
@@ -65,8 +57,7 @@ void UsageLineChart::setData(UsagePeriod period, std::vector<UsageSample> sample
     } else if (figuresChanged) {
         moveSeries();
     }
-    hoverChangedHere();
-    checkMaximumOffset();
+    relayout();
     update();
 }
 
@@ -79,16 +70,8 @@ void UsageLineChart::moveSeries() {
     });
 }
 
-void UsageLineChart::setHover(const ChartHoverState& hover) {
-    if (hover == hover_) {
-        return;
-    }
-    hover_ = hover;
-    hoverChangedHere();
-}
-
-void UsageLineChart::hoverChangedHere() {
-    const double targetOpacity = hover_.sampleId ? 0.26 : 1.0;
+void UsageLineChart::showHover() {
+    const double targetOpacity = hover().sampleId ? 0.26 : 1.0;
     if (targetOpacity != plotOpacity_) {
         const double from = plotOpacity_;
         motion::animate(this, Timing::easeOut(0.12), [this, from, targetOpacity](double progress) {
@@ -96,7 +79,7 @@ void UsageLineChart::hoverChangedHere() {
             update();
         });
     }
-    const auto index = usageLineMarkerIndex(drawn_, hover_.sampleId);
+    const auto index = usageLineMarkerIndex(drawn_, hover().sampleId);
     std::optional<QPointF> target;
     if (index) {
         target = usageLinePoints(drawn_, currentLayout(), maxValue_)[static_cast<std::size_t>(*index)];
@@ -104,57 +87,26 @@ void UsageLineChart::hoverChangedHere() {
     marker_.moveTo(target);
 }
 
-void UsageLineChart::checkMaximumOffset() {
-    const double maximumOffset = currentLayout().window.maximumOffset;
-    if (maximumOffset != lastMaximumOffset_) {
-        lastMaximumOffset_ = maximumOffset;
-        scroll_.maximumOffsetChanged(maximumOffset);
-    }
-    exclusion_->setGeometry(isScrollable_ ? rect() : QRect());
-}
-
-void UsageLineChart::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    checkMaximumOffset();
-    hoverChangedHere();
-}
-
-void UsageLineChart::report(const std::optional<ChartHover>& hover) {
-    ChartHoverState next;
-    next.set(hover);
-    if (next == hover_) {
-        return;
-    }
-    hover_ = next;
-    hoverChangedHere();
-    emit hoverChanged(hover);
+void UsageLineChart::relayout() {
+    // The whole chart is the plot: there is no value column.
+    setOverhang(currentLayout().window.maximumOffset, isScrollable_, width());
+    showHover();
 }
 
 void UsageLineChart::mouseMoveEvent(QMouseEvent* event) {
     const UsageLineChartLayout layout = currentLayout();
     const QPointF position = event->position();
     report(usageLineHover(layout, drawn_, maxValue_, position));
-    scroll_.follow(position.x(), layout.width, layout.window.maximumOffset, isScrollable_);
-    QWidget::mouseMoveEvent(event);
-}
-
-void UsageLineChart::leaveEvent(QEvent* event) {
-    scroll_.stop();
-    report(std::nullopt);
-    QWidget::leaveEvent(event);
+    followPointer(position.x(), layout.width, layout.window.maximumOffset, isScrollable_);
+    HistoryChart::mouseMoveEvent(event);
 }
 
 void UsageLineChart::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    HistoryChart::showEvent(event);
     if (risePending_) {
         risePending_ = false;
         moveSeries();
     }
-}
-
-void UsageLineChart::hideEvent(QHideEvent* event) {
-    scroll_.stop();
-    QWidget::hideEvent(event);
 }
 
 void UsageLineChart::paintEvent(QPaintEvent*) {
@@ -201,7 +153,7 @@ void UsageLineChart::paintEvent(QPaintEvent*) {
         p.restore();
         for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
             chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)), labelCenter,
-                                          layout.lanes.laneWidth, usageLineLabelOpacity(drawn_[i], hover_.sampleId));
+                                          layout.lanes.laneWidth, usageLineLabelOpacity(drawn_[i], hover().sampleId));
         }
     });
 }
