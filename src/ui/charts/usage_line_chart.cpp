@@ -21,9 +21,7 @@ UsageLineChartLayout UsageLineChart::currentLayout() const {
 }
 
 double UsageLineChart::plotTop() const {
-    const double stack = UsageLineChartLayout::kPlotHeight + UsageLineChartLayout::kLabelSpacing +
-                         chart_painting::laneLabelHeight();
-    return (kUsageChartHeight - stack) / 2.0;
+    return chart_painting::lineChartRows(kUsageChartHeight).plotTop;
 }
 
 void UsageLineChart::setData(UsagePeriod period, std::vector<UsageSample> samples, double maxValue,
@@ -113,11 +111,9 @@ void UsageLineChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const UsageLineChartLayout layout = currentLayout();
-    const QColor purple = theme::color(palettePurple());
-    const double top = plotTop();
+    const chart_painting::LineChartRows rows = chart_painting::lineChartRows(kUsageChartHeight);
     const QRectF plot(0, 0, layout.lanes.contentWidth, UsageLineChartLayout::kPlotHeight);
-    const double labelCenter = top + UsageLineChartLayout::kPlotHeight + UsageLineChartLayout::kLabelSpacing +
-                               chart_painting::laneLabelHeight() / 2.0;
+    const chart_painting::ChartLineLook look{theme::color(palettePurple()), true, plotOpacity_, plotOpacity_};
     const ChartHorizontalFadeMask mask{layout.window.leadingFade, layout.window.trailingFade};
     chart_painting::drawViewport(painter, QRectF(0, 0, layout.width, kUsageChartHeight), mask, [&](QPainter& p) {
         p.translate(-layout.window.visibleOffset, 0);
@@ -125,35 +121,14 @@ void UsageLineChart::paintEvent(QPaintEvent*) {
         const double to = from + layout.width;
         const IndexRange shown = layout.lanes.visible(from, layout.width, 0);
         p.save();
-        p.translate(0, top);
-        p.setOpacity(plotOpacity_);
-        const ChartValueVector values = series_.displayedValues();
-        const int n = static_cast<int>(values.values.size());
-        const double inset = layout.horizontalInset;
-        const IndexRange points = indicesWithin(
-            inset, n > 1 ? std::max(0.0, layout.lanes.contentWidth - 2.0 * inset) / (n - 1) : 0, n, from, to);
-        const double maxValue = series_.displayedMaxValue();
-        QPen pen(purple, UsageLineChartLayout::kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        pen.setMiterLimit(10);
-        p.strokePath(
-            chart_painting::curvePath(smoothChartPath(values, plot, maxValue, layout.horizontalInset), points), pen);
-        p.setPen(Qt::NoPen);
-        p.setBrush(purple);
-        for (const QRectF& dot : chartDotRects(values, plot, maxValue, UsageLineChartLayout::kDotDiameter,
-                                               layout.horizontalInset, true)) {
-            if (dot.right() >= from && dot.left() <= to) {
-                p.drawEllipse(dot);
-            }
-        }
-        p.setOpacity(1.0);
-        if (const auto& marker = marker_.point()) {
-            const double d = UsageLineChartLayout::kMarkerDiameter;
-            p.drawEllipse(QRectF(marker->x() - d / 2.0, marker->y() - d / 2.0, d, d));
-        }
+        p.translate(0, rows.plotTop);
+        chart_painting::drawLineSeries(p, series_.displayedValues(), series_.displayedMaxValue(), plot,
+                                       layout.horizontalInset, look, marker_.point(), from, to);
         p.restore();
         for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
-            chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)), labelCenter,
-                                          layout.lanes.laneWidth, usageLineLabelOpacity(drawn_[i], hover().sampleId));
+            chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)),
+                                          rows.labelCenter, layout.lanes.laneWidth,
+                                          usageLineLabelOpacity(drawn_[i], hover().sampleId));
         }
     });
 }
