@@ -40,6 +40,16 @@ struct ChartLanes {
 // minimumLaneWidth 0 shares the viewport evenly.
 ChartLanes chartLanes(double viewportWidth, int count, double minimumLaneWidth);
 
+// The line charts' rows and strokes: a plot 68 px high, 8 px above the lane
+// labels; a 4 px line with 6 px dots, and a 10 px hover marker.
+struct LineChartMetrics {
+    static constexpr double kPlotHeight = 68.0;
+    static constexpr double kLabelSpacing = 8.0;
+    static constexpr double kLineWidth = 4.0;
+    static constexpr double kDotDiameter = 6.0;
+    static constexpr double kMarkerDiameter = 10.0;
+};
+
 // The usage charts' minimum lane width when they may scroll: narrower lanes
 // for longer series.
 double usageMinimumLaneWidth(int count);

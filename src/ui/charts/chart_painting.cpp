@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 #include <cmath>
 
@@ -74,6 +75,43 @@ void drawValueColumn(QPainter& painter, double left, double width, double plotHe
         fonts::drawFittedText(painter, QRectF(left, y, width, h), Qt::AlignRight | Qt::AlignVCenter, text, font,
                               color);
         y += h + 18.0;
+    }
+}
+
+LineChartRows lineChartRows(double chartHeight) {
+    const double plotHeight = LineChartMetrics::kPlotHeight;
+    const double labelSpacing = LineChartMetrics::kLabelSpacing;
+    const double stack = plotHeight + labelSpacing + laneLabelHeight();
+    const double top = (chartHeight - stack) / 2.0;
+    return {top, top + plotHeight + labelSpacing + laneLabelHeight() / 2.0};
+}
+
+void drawLineSeries(QPainter& painter, const ChartValueVector& values, double maxValue, const QRectF& plot,
+                    double horizontalInset, const ChartLineLook& look, const std::optional<QPointF>& marker,
+                    double from, double to) {
+    // The points run between the insets; while the series changes length
+    // they are spread over the longer one.
+    const int n = static_cast<int>(values.values.size());
+    const double inset = horizontalInset;
+    const IndexRange points =
+        indicesWithin(inset, n > 1 ? std::max(0.0, plot.width() - 2.0 * inset) / (n - 1) : 0, n, from, to);
+    QPen pen(look.color, LineChartMetrics::kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    painter.setOpacity(look.lineOpacity);
+    painter.strokePath(curvePath(smoothChartPath(values, plot, maxValue, inset), points), pen);
+    painter.setOpacity(look.dotOpacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.color);
+    for (const QRectF& dot :
+         chartDotRects(values, plot, maxValue, LineChartMetrics::kDotDiameter, inset, look.showsZeroValues)) {
+        if (dot.right() >= from && dot.left() <= to) {
+            painter.drawEllipse(dot);
+        }
+    }
+    painter.setOpacity(1.0);
+    if (marker) {
+        const double d = LineChartMetrics::kMarkerDiameter;
+        painter.drawEllipse(QRectF(marker->x() - d / 2.0, marker->y() - d / 2.0, d, d));
     }
 }
 

@@ -6,10 +6,12 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -37,6 +39,31 @@ double laneLabelHeight();
 // column centred in the chart's height.
 void drawValueColumn(QPainter& painter, double left, double width, double plotHeight, double chartHeight,
                      const std::array<QString, 3>& labels, double pixelSize);
+
+// A line chart stacks its plot, a gap and the lane labels, centred in the
+// chart's height: where the plot's top and the labels' centre line lie.
+struct LineChartRows {
+    double plotTop;
+    double labelCenter;
+};
+LineChartRows lineChartRows(double chartHeight);
+
+// How a line chart draws its series (its sizes are LineChartMetrics).
+struct ChartLineLook {
+    QColor color;
+    // A dot on a value of 0 too.
+    bool showsZeroValues;
+    double lineOpacity;
+    double dotOpacity;
+};
+
+// A line chart's series in the plot's frame: the smooth line through the
+// values, then their dots, each at its opacity and only where it meets
+// [from, to] in x, then the hover marker at full opacity. The painter is
+// left with no pen and the series' colour as its brush.
+void drawLineSeries(QPainter& painter, const ChartValueVector& values, double maxValue, const QRectF& plot,
+                    double horizontalInset, const ChartLineLook& look, const std::optional<QPointF>& marker,
+                    double from, double to);
 
 // Paints the content clipped to the viewport; while a fade flag is set the
 // content fades out over the outer 14 px of that side.

@@ -3,21 +3,16 @@
 #include "ui/charts/chart_painting.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/motion.h"
-#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 namespace zembo {
 
 SpeedBarChart::SpeedBarChart(QWidget* parent)
-    : QWidget(parent),
-      bars_(this, [this] { update(); }, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeInOut(0.34), false}),
-      exclusion_(new PanelHorizontalScrollExclusionView(this)) {
-    setMouseTracking(true);
-    setFixedHeight(static_cast<int>(kSpeedChartHeight));
+    : HistoryChart(kSpeedChartHeight, parent),
+      bars_(this, [this] { update(); }, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeInOut(0.34), false}) {
     drawn_ = drawnSpeedSamples({});
     syncBars(false);
 }
@@ -35,20 +30,14 @@ void SpeedBarChart::setData(SpeedPeriod period, std::vector<SpeedSample> samples
     period_ = period;
     drawn_ = std::move(drawn);
     syncBars(sameLanes);
-    const SpeedBarChartLayout layout = currentLayout();
-    scroll_.setOverhang(layout.lanes.contentWidth - layout.plotWidth);
-    exclusion_->setGeometry(layout.lanes.contentWidth - layout.plotWidth > 1
-                                ? QRect(0, 0, static_cast<int>(layout.plotWidth), height())
-                                : QRect());
+    relayout();
     update();
 }
 
-void SpeedBarChart::setHover(const ChartHoverState& hover) {
-    if (hover == hover_) {
-        return;
-    }
-    hover_ = hover;
-    syncBars(true);
+void SpeedBarChart::relayout() {
+    const SpeedBarChartLayout layout = currentLayout();
+    const double overhang = layout.lanes.contentWidth - layout.plotWidth;
+    setOverhang(overhang, overhang > 1, layout.plotWidth);
 }
 
 void SpeedBarChart::syncBars(bool animate) {
@@ -56,59 +45,19 @@ void SpeedBarChart::syncBars(bool animate) {
     std::vector<bool> dimmed;
     for (const SpeedSample& s : drawn_) {
         heights.push_back(speedBarHeight(s));
-        dimmed.push_back(isSpeedSampleDimmed(s, hover_.sampleId));
+        dimmed.push_back(isSpeedSampleDimmed(s, hover().sampleId));
     }
     bars_.sync(heights, dimmed, animate);
-}
-
-void SpeedBarChart::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const SpeedBarChartLayout layout = currentLayout();
-    scroll_.setOverhang(layout.lanes.contentWidth - layout.plotWidth);
-    exclusion_->setGeometry(layout.lanes.contentWidth - layout.plotWidth > 1
-                                ? QRect(0, 0, static_cast<int>(layout.plotWidth), height())
-                                : QRect());
-}
-
-void SpeedBarChart::report(const std::optional<ChartHover>& hover) {
-    ChartHoverState next;
-    next.set(hover);
-    if (next == hover_) {
-        return;
-    }
-    hover_ = next;
-    syncBars(true);
-    emit hoverChanged(hover);
 }
 
 void SpeedBarChart::mouseMoveEvent(QMouseEvent* event) {
     const SpeedBarChartLayout layout = currentLayout();
     const QPointF position = event->position();
-    if (position.x() < 0 || position.x() >= layout.plotWidth) {
-        if (pointerInside_) {
-            pointerInside_ = false;
-            report(std::nullopt);
-        }
+    if (!pointerOverPlot(position.x() >= 0 && position.x() < layout.plotWidth)) {
         return;
     }
-    pointerInside_ = true;
-    const QPointF content(position.x() + scroll_.offset(), position.y());
-    report(speedBarHover(layout, drawn_, content, scroll_.contentLeft()));
-}
-
-void SpeedBarChart::leaveEvent(QEvent* event) {
-    pointerInside_ = false;
-    report(std::nullopt);
-    QWidget::leaveEvent(event);
-}
-
-void SpeedBarChart::wheelEvent(QWheelEvent* event) {
-    if (scroll_.wheel(*event)) {
-        event->accept();
-        update();
-        return;
-    }
-    event->ignore();
+    const QPointF content(position.x() + scrollOffset(), position.y());
+    report(speedBarHover(layout, drawn_, content, -scrollOffset()));
 }
 
 void SpeedBarChart::paintEvent(QPaintEvent*) {
@@ -120,8 +69,8 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
     const QColor orange = theme::color(ThemeColor::systemOrange, scheme);
     const double plotHeight = SpeedBarChartLayout::kPlotHeight;
     chart_painting::drawViewport(painter, QRectF(0, 0, layout.plotWidth, kSpeedChartHeight), {}, [&](QPainter& p) {
-        p.translate(-scroll_.offset(), 0);
-        const IndexRange shown = layout.lanes.visible(scroll_.offset(), layout.plotWidth, layout.barWidth / 2.0);
+        p.translate(-scrollOffset(), 0);
+        const IndexRange shown = layout.lanes.visible(scrollOffset(), layout.plotWidth, layout.barWidth / 2.0);
         for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
             const double x = layout.lanes.center(static_cast<int>(i));
             const QRectF box(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);

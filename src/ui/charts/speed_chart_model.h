@@ -54,13 +54,7 @@ bool isSpeedSampleDimmed(const SpeedSample& sample, const std::optional<QString>
 std::optional<ChartHover> speedBarHover(const SpeedBarChartLayout& layout, const std::vector<SpeedSample>& drawn,
                                         QPointF contentPoint, double scrollOffsetX);
 
-struct SpeedLineChartLayout {
-    static constexpr double kPlotHeight = 68.0;
-    static constexpr double kLabelSpacing = 8.0;
-    static constexpr double kLineWidth = 4.0;
-    static constexpr double kDotDiameter = 6.0;
-    static constexpr double kMarkerDiameter = 10.0;
-
+struct SpeedLineChartLayout : LineChartMetrics {
     double viewportWidth = 1;
     ChartLanes lanes;
 

@@ -3,16 +3,14 @@
 #include "telemetry/model/periods.h"
 #include "telemetry/model/telemetry_samples.h"
 #include "ui/charts/chart_environment.h"
-#include "ui/charts/history_header.h"
+#include "ui/charts/history_card.h"
 #include "ui/charts/speed_history_card_model.h"
 
-#include <QWidget>
 #include <optional>
 #include <vector>
 
 namespace zembo {
 
-class ChartTooltipBridge;
 class ExtremeSpeedCard;
 class SpeedBarChart;
 class SpeedLineChart;
@@ -23,7 +21,7 @@ class SpeedLineChart;
 // a click shows that sample's tooltip) and a 92 px chart of the download
 // speeds as bars or a line. A double-click on the chart switches the form
 // and emits styleChanged, so the panel (whose menu also switches it) keeps it.
-class SpeedHistoryCard final : public QWidget {
+class SpeedHistoryCard final : public HistoryCard {
     Q_OBJECT
 public:
     explicit SpeedHistoryCard(const ChartEnvironment& environment = ChartEnvironment::standard(),
@@ -34,47 +32,32 @@ public:
     void setData(SpeedPeriod period, std::vector<SpeedSample> samples);
     void setStyle(SpeedChartStyle style);
 
-    SpeedChartStyle style() const { return state_.style; }
+    SpeedChartStyle style() const override { return state_.style; }
     const SpeedHistoryCardState& state() const { return state_; }
     ExtremeSpeedCard* extremeCard() const { return extreme_; }
-    QWidget* chartArea() const { return area_; }
     SpeedBarChart* barChart() const;
     SpeedLineChart* lineChart() const;
-    ChartTooltipBridge* tooltipBridge() const { return bridge_; }
-    RollingNumberText* averageText() const { return header_.amountText(); }
-    void setHover(const ChartHoverState& hover);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {240, sizeHint().height()}; }
-
-signals:
-    void styleChanged(zembo::SpeedChartStyle style);
+    RollingNumberText* averageText() const { return header().amountText(); }
+    void setHover(const ChartHoverState& hover) override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    HistoryChart* createChart() override;
+    void pushData() override;
+    void switchStyle() override;
+    double headerHeight() const override;
+    QRectF headerArea() const override;
 
 private:
-    void makeChart();
-    void pushData();
     void showExtreme();
-    void hoverReported(const std::optional<ChartHover>& hover);
-    double headerHeight() const;
 
-    const ChartEnvironment& environment_;
     SpeedPeriod period_ = SpeedPeriod::today;
     std::optional<SpeedPeriod> shownPeriod_;
     std::vector<SpeedSample> samples_;
     SpeedHistoryCardState state_;
-    HistoryHeader header_;
     ExtremeSpeedCard* extreme_;
-    QWidget* area_;
-    ChartTooltipBridge* bridge_;
-    QWidget* chart_ = nullptr;
-    LineGraphViewTracker lineViews_;
 };
 
 }  // namespace zembo

@@ -2,19 +2,15 @@
 
 #include "ui/charts/chart_painting.h"
 #include "ui/kit/motion.h"
-#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 namespace zembo {
 
 SpeedLineChart::SpeedLineChart(QWidget* parent)
-    : QWidget(parent), exclusion_(new PanelHorizontalScrollExclusionView(this)) {
-    setMouseTracking(true);
-    setFixedHeight(static_cast<int>(kSpeedChartHeight));
+    : HistoryChart(kSpeedChartHeight, parent) {
     drawn_ = drawnSpeedSamples({});
     series_.reset(ChartValueVector{{0.0}}, kSpeedChartFullScale);
 }
@@ -24,9 +20,7 @@ SpeedLineChartLayout SpeedLineChart::currentLayout() const {
 }
 
 double SpeedLineChart::plotTop() const {
-    const double stack = SpeedLineChartLayout::kPlotHeight + SpeedLineChartLayout::kLabelSpacing +
-                         chart_painting::laneLabelHeight();
-    return (kSpeedChartHeight - stack) / 2.0;
+    return chart_painting::lineChartRows(kSpeedChartHeight).plotTop;
 }
 
 void SpeedLineChart::setData(std::vector<SpeedSample> samples, bool isScrollable) {
@@ -53,25 +47,19 @@ void SpeedLineChart::setData(std::vector<SpeedSample> samples, bool isScrollable
     } else if (first || series_.targetValues() != values) {
         series_.reset(values, kSpeedChartFullScale);
     }
-    const SpeedLineChartLayout layout = currentLayout();
-    scroll_.setOverhang(layout.lanes.contentWidth - layout.viewportWidth);
-    exclusion_->setGeometry(layout.lanes.contentWidth - layout.viewportWidth > 1
-                                ? QRect(0, 0, static_cast<int>(layout.viewportWidth), height())
-                                : QRect());
-    placeMarker();
+    relayout();
     update();
 }
 
-void SpeedLineChart::setHover(const ChartHoverState& hover) {
-    if (hover == hover_) {
-        return;
-    }
-    hover_ = hover;
+void SpeedLineChart::relayout() {
+    const SpeedLineChartLayout layout = currentLayout();
+    const double overhang = layout.lanes.contentWidth - layout.viewportWidth;
+    setOverhang(overhang, overhang > 1, layout.viewportWidth);
     placeMarker();
 }
 
 void SpeedLineChart::placeMarker() {
-    const auto index = speedLineMarkerIndex(drawn_, hover_.sampleId);
+    const auto index = speedLineMarkerIndex(drawn_, hover().sampleId);
     std::optional<QPointF> target;
     if (index) {
         const SpeedLineChartLayout layout = currentLayout();
@@ -81,94 +69,36 @@ void SpeedLineChart::placeMarker() {
     marker_.moveTo(target);
 }
 
-void SpeedLineChart::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const SpeedLineChartLayout layout = currentLayout();
-    scroll_.setOverhang(layout.lanes.contentWidth - layout.viewportWidth);
-    exclusion_->setGeometry(layout.lanes.contentWidth - layout.viewportWidth > 1
-                                ? QRect(0, 0, static_cast<int>(layout.viewportWidth), height())
-                                : QRect());
-    placeMarker();
-}
-
-void SpeedLineChart::report(const std::optional<ChartHover>& hover) {
-    ChartHoverState next;
-    next.set(hover);
-    if (next == hover_) {
-        return;
-    }
-    hover_ = next;
-    placeMarker();
-    emit hoverChanged(hover);
-}
-
 void SpeedLineChart::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF content(event->position().x() + scroll_.offset(), event->position().y());
-    report(speedLineHover(currentLayout(), drawn_, content, scroll_.contentLeft(), height()));
-}
-
-void SpeedLineChart::leaveEvent(QEvent* event) {
-    report(std::nullopt);
-    QWidget::leaveEvent(event);
-}
-
-void SpeedLineChart::wheelEvent(QWheelEvent* event) {
-    if (scroll_.wheel(*event)) {
-        event->accept();
-        update();
-        return;
-    }
-    event->ignore();
+    const QPointF content(event->position().x() + scrollOffset(), event->position().y());
+    report(speedLineHover(currentLayout(), drawn_, content, -scrollOffset(), height()));
 }
 
 void SpeedLineChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const SpeedLineChartLayout layout = currentLayout();
-    const QColor orange = theme::color(ThemeColor::systemOrange);
-    const double top = plotTop();
+    const chart_painting::LineChartRows rows = chart_painting::lineChartRows(kSpeedChartHeight);
     const QRectF plot(0, 0, layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight);
-    const double labelCenter = top + SpeedLineChartLayout::kPlotHeight + SpeedLineChartLayout::kLabelSpacing +
-                               chart_painting::laneLabelHeight() / 2.0;
-    const bool hovered = hover_.sampleId.has_value();
+    const bool hovered = hover().sampleId.has_value();
+    const chart_painting::ChartLineLook look{theme::color(ThemeColor::systemOrange), false, hovered ? 0.28 : 1.0,
+                                             hovered ? 0.24 : 1.0};
     chart_painting::drawViewport(
         painter, QRectF(0, 0, layout.viewportWidth, kSpeedChartHeight), {}, [&](QPainter& p) {
-            p.translate(-scroll_.offset(), 0);
-            const double from = scroll_.offset();
+            p.translate(-scrollOffset(), 0);
+            const double from = scrollOffset();
             const double to = from + layout.viewportWidth;
             p.save();
-            p.translate(0, top);
-            const ChartValueVector values = series_.displayedValues();
-            // The points run from the left edge to the right edge; while the
-            // series changes length they are spread over the longer one.
-            const int n = static_cast<int>(values.values.size());
-            const IndexRange points =
-                indicesWithin(0, n > 1 ? layout.lanes.contentWidth / (n - 1) : 0, n, from, to);
-            const double maxValue = series_.displayedMaxValue();
-            QPen pen(orange, SpeedLineChartLayout::kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            pen.setMiterLimit(10);
-            p.setOpacity(hovered ? 0.28 : 1.0);
-            p.strokePath(chart_painting::curvePath(smoothChartPath(values, plot, maxValue, 0), points), pen);
-            p.setOpacity(hovered ? 0.24 : 1.0);
-            p.setPen(Qt::NoPen);
-            p.setBrush(orange);
-            for (const QRectF& dot :
-                 chartDotRects(values, plot, maxValue, SpeedLineChartLayout::kDotDiameter, 0, false)) {
-                if (dot.right() >= from && dot.left() <= to) {
-                    p.drawEllipse(dot);
-                }
-            }
-            p.setOpacity(1.0);
-            if (const auto& marker = marker_.point()) {
-                const double d = SpeedLineChartLayout::kMarkerDiameter;
-                p.drawEllipse(QRectF(marker->x() - d / 2.0, marker->y() - d / 2.0, d, d));
-            }
+            p.translate(0, rows.plotTop);
+            // The line runs from the left edge to the right edge.
+            chart_painting::drawLineSeries(p, series_.displayedValues(), series_.displayedMaxValue(), plot, 0, look,
+                                           marker_.point(), from, to);
             p.restore();
             const IndexRange lanes = layout.lanes.visible(from, layout.viewportWidth, 0);
             for (auto i = static_cast<std::size_t>(lanes.first); i < static_cast<std::size_t>(lanes.end); ++i) {
                 chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)),
-                                              labelCenter, layout.lanes.laneWidth,
-                                              speedLineLabelOpacity(drawn_[i], hover_.sampleId));
+                                              rows.labelCenter, layout.lanes.laneWidth,
+                                              speedLineLabelOpacity(drawn_[i], hover().sampleId));
             }
         });
 }

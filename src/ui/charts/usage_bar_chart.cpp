@@ -3,7 +3,6 @@
 #include "platform/scheduler.h"
 #include "ui/charts/chart_painting.h"
 #include "ui/kit/drawing.h"
-#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
@@ -14,16 +13,11 @@
 namespace zembo {
 
 UsageBarChart::UsageBarChart(const ChartEnvironment& environment, QWidget* parent)
-    : QWidget(parent),
+    : HistoryChart(kUsageChartHeight, environment.scheduler, [this] { repaintAll(); }, parent),
       environment_(environment),
-      scroll_(environment.scheduler),
       bars_(this, [this] { barsMoved(); }, [this] { repaintAll(); },
-            {Timing::easeOut(0.12), Timing::easeOut(0.24), true}),
-      exclusion_(new PanelHorizontalScrollExclusionView(this)) {
-    setMouseTracking(true);
-    setFixedHeight(static_cast<int>(kUsageChartHeight));
+            {Timing::easeOut(0.12), Timing::easeOut(0.24), true}) {
     drawn_ = drawnUsageSamples({});
-    scroll_.onOffsetChanged = [this] { repaintAll(); };
     syncBars(false);
 }
 
@@ -71,7 +65,7 @@ void UsageBarChart::barsMoved() {
 }
 
 UsageBarChartLayout UsageBarChart::currentLayout() const {
-    return UsageBarChartLayout::make(period_, width(), static_cast<int>(drawn_.size()), scroll_.offset());
+    return UsageBarChartLayout::make(period_, width(), static_cast<int>(drawn_.size()), scrollOffset());
 }
 
 void UsageBarChart::setData(UsagePeriod period, std::vector<UsageSample> samples, double maxValue) {
@@ -87,12 +81,11 @@ void UsageBarChart::setData(UsagePeriod period, std::vector<UsageSample> samples
     maxValue_ = maxValue;
     signature_ = signature;
     if (newSeries) {
-        scroll_.reset();
-        report(std::nullopt);
+        restart();
     }
     // A new series appears at once; new figures for the same one animate.
     syncBars(!first && !newSeries);
-    checkMaximumOffset();
+    relayout();
     repaintAll();
 }
 
@@ -115,84 +108,29 @@ void UsageBarChart::setAnimationTrigger(int trigger) {
     });
 }
 
-void UsageBarChart::setHover(const ChartHoverState& hover) {
-    if (hover == hover_) {
-        return;
-    }
-    hover_ = hover;
-    syncBars(true);
-}
-
 void UsageBarChart::syncBars(bool animate) {
     std::vector<double> heights;
     std::vector<bool> dimmed;
     for (const UsageSample& s : drawn_) {
         heights.push_back(usageBarHeight(s, maxValue_));
-        dimmed.push_back(isUsageBarDimmed(s, hover_.sampleId));
+        dimmed.push_back(isUsageBarDimmed(s, hover().sampleId));
     }
     bars_.sync(heights, dimmed, animate);
 }
 
-void UsageBarChart::checkMaximumOffset() {
-    const double maximumOffset = currentLayout().window.maximumOffset;
-    if (maximumOffset != lastMaximumOffset_) {
-        lastMaximumOffset_ = maximumOffset;
-        scroll_.maximumOffsetChanged(maximumOffset);
-    }
-    exclusion_->setGeometry(period_ == UsagePeriod::custom
-                                ? QRect(0, 0, static_cast<int>(currentLayout().plotWidth), height())
-                                : QRect());
-}
-
-void UsageBarChart::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    checkMaximumOffset();
-}
-
-void UsageBarChart::report(const std::optional<ChartHover>& hover) {
-    ChartHoverState next;
-    next.set(hover);
-    if (next == hover_) {
-        return;
-    }
-    hover_ = next;
-    syncBars(true);
-    emit hoverChanged(hover);
+void UsageBarChart::relayout() {
+    const UsageBarChartLayout layout = currentLayout();
+    setOverhang(layout.window.maximumOffset, period_ == UsagePeriod::custom, layout.plotWidth);
 }
 
 void UsageBarChart::mouseMoveEvent(QMouseEvent* event) {
-    pointerMoved(event->position());
-    QWidget::mouseMoveEvent(event);
-}
-
-void UsageBarChart::pointerMoved(QPointF position) {
     const UsageBarChartLayout layout = currentLayout();
-    const QRectF viewport(0, 0, layout.plotWidth, kUsageChartHeight);
-    if (!viewport.contains(position)) {
-        if (pointerInside_) {
-            pointerLeft();
-        }
-        return;
+    const QPointF position = event->position();
+    if (pointerOverPlot(QRectF(0, 0, layout.plotWidth, kUsageChartHeight).contains(position))) {
+        report(usageBarHover(layout, drawn_, maxValue_, position));
+        followPointer(position.x(), layout.plotWidth, layout.window.maximumOffset, period_ == UsagePeriod::custom);
     }
-    pointerInside_ = true;
-    report(usageBarHover(layout, drawn_, maxValue_, position));
-    scroll_.follow(position.x(), layout.plotWidth, layout.window.maximumOffset, period_ == UsagePeriod::custom);
-}
-
-void UsageBarChart::pointerLeft() {
-    pointerInside_ = false;
-    scroll_.stop();
-    report(std::nullopt);
-}
-
-void UsageBarChart::leaveEvent(QEvent* event) {
-    pointerLeft();
-    QWidget::leaveEvent(event);
-}
-
-void UsageBarChart::hideEvent(QHideEvent* event) {
-    scroll_.stop();
-    QWidget::hideEvent(event);
+    HistoryChart::mouseMoveEvent(event);
 }
 
 void UsageBarChart::paintEvent(QPaintEvent* event) {

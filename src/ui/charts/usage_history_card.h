@@ -3,16 +3,14 @@
 #include "telemetry/model/periods.h"
 #include "telemetry/model/telemetry_samples.h"
 #include "ui/charts/chart_environment.h"
-#include "ui/charts/history_card_model.h"
-#include "ui/charts/history_header.h"
+#include "ui/charts/history_card.h"
 
-#include <QWidget>
+#include <QString>
 #include <optional>
 #include <vector>
 
 namespace zembo {
 
-class ChartTooltipBridge;
 class RollingNumberText;
 class UsageBarChart;
 class UsageLineChart;
@@ -22,7 +20,7 @@ class UsageLineChart;
 // bars or a line. A double-click on the chart switches the form (and emits
 // styleChanged, so the panel keeps it); pointing at a bar or point floats
 // the sample's tooltip. The panel shows it for Today and the longer periods.
-class UsageHistoryCard final : public QWidget {
+class UsageHistoryCard final : public HistoryCard {
     Q_OBJECT
 public:
     explicit UsageHistoryCard(const ChartEnvironment& environment = ChartEnvironment::standard(),
@@ -36,39 +34,22 @@ public:
     // Each change of the number regrows the bars from zero.
     void setAnimationTrigger(int trigger);
 
-    SpeedChartStyle style() const { return style_; }
+    SpeedChartStyle style() const override { return style_; }
     const ChartHoverState& hover() const { return hover_; }
     double chartMaxValue() const { return maxValue_; }
-    // The chart area and the chart in it (tests, gallery).
-    QWidget* chartArea() const { return area_; }
+    // The chart in the chart area (tests, gallery).
     UsageBarChart* barChart() const;
     UsageLineChart* lineChart() const;
-    ChartTooltipBridge* tooltipBridge() const { return bridge_; }
     RollingNumberText* amountText() const;
     // Sets the hover as a pointer would (gallery states).
-    void setHover(const ChartHoverState& hover);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {200, sizeHint().height()}; }
-
-signals:
-    void styleChanged(zembo::SpeedChartStyle style);
+    void setHover(const ChartHoverState& hover) override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    HistoryChart* createChart() override;
+    void pushData() override;
+    void switchStyle() override;
 
 private:
-    void makeChart();
-    void pushData();
-    void hoverReported(const std::optional<ChartHover>& hover);
-    void toggleStyle();
-    double headerHeight() const;
-
-    const ChartEnvironment& environment_;
     UsagePeriod period_ = UsagePeriod::today;
     std::optional<UsagePeriod> shownPeriod_;
     double totalUsageGB_ = 0;
@@ -77,14 +58,9 @@ private:
     SpeedChartStyle style_ = SpeedChartStyle::bar;
     int animationTrigger_ = 0;
     ChartHoverState hover_;
-    HistoryHeader header_;
     // The header's unit and caption as last drawn.
     QString shownUnit_;
     QString shownCaption_;
-    QWidget* area_;
-    ChartTooltipBridge* bridge_;
-    QWidget* chart_ = nullptr;
-    LineGraphViewTracker lineViews_;
 };
 
 }  // namespace zembo

@@ -2,7 +2,6 @@
 
 #include "ui/charts/chart_painting.h"
 #include "ui/kit/motion.h"
-#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QMouseEvent>
@@ -12,25 +11,17 @@
 namespace zembo {
 
 UsageLineChart::UsageLineChart(const ChartEnvironment& environment, QWidget* parent)
-    : QWidget(parent),
-      environment_(environment),
-      scroll_(environment.scheduler),
-      exclusion_(new PanelHorizontalScrollExclusionView(this)) {
-    setMouseTracking(true);
-    setFixedHeight(static_cast<int>(kUsageChartHeight));
+    : HistoryChart(kUsageChartHeight, environment.scheduler, [this] { update(); }, parent) {
     drawn_ = drawnUsageSamples({});
     series_.reset(ChartValueVector{std::vector<double>(1, 0.0)}, maxValue_);
-    scroll_.onOffsetChanged = [this] { update(); };
 }
 
 UsageLineChartLayout UsageLineChart::currentLayout() const {
-    return UsageLineChartLayout::make(width(), static_cast<int>(drawn_.size()), isScrollable_, scroll_.offset());
+    return UsageLineChartLayout::make(width(), static_cast<int>(drawn_.size()), isScrollable_, scrollOffset());
 }
 
 double UsageLineChart::plotTop() const {
-    const double stack = UsageLineChartLayout::kPlotHeight + UsageLineChartLayout::kLabelSpacing +
-                         chart_painting::laneLabelHeight();
-    return (kUsageChartHeight - stack) / 2.0;
+    return chart_painting::lineChartRows(kUsageChartHeight).plotTop;
 }
 
 void UsageLineChart::setData(UsagePeriod period, std::vector<UsageSample> samples, double maxValue,
@@ -51,8 +42,7 @@ void UsageLineChart::setData(UsagePeriod period, std::vector<UsageSample> sample
     const bool figuresChanged = plotSignature != plotSignature_;
     plotSignature_ = plotSignature;
     if (replaced) {
-        scroll_.reset();
-        report(std::nullopt);
+        restart();
     }
     if (newContent) {
         // A new content layer: its plot starts from zeros and rises once on screen.
@@ -65,8 +55,7 @@ void UsageLineChart::setData(UsagePeriod period, std::vector<UsageSample> sample
     } else if (figuresChanged) {
         moveSeries();
     }
-    hoverChangedHere();
-    checkMaximumOffset();
+    relayout();
     update();
 }
 
@@ -79,16 +68,8 @@ void UsageLineChart::moveSeries() {
     });
 }
 
-void UsageLineChart::setHover(const ChartHoverState& hover) {
-    if (hover == hover_) {
-        return;
-    }
-    hover_ = hover;
-    hoverChangedHere();
-}
-
-void UsageLineChart::hoverChangedHere() {
-    const double targetOpacity = hover_.sampleId ? 0.26 : 1.0;
+void UsageLineChart::showHover() {
+    const double targetOpacity = hover().sampleId ? 0.26 : 1.0;
     if (targetOpacity != plotOpacity_) {
         const double from = plotOpacity_;
         motion::animate(this, Timing::easeOut(0.12), [this, from, targetOpacity](double progress) {
@@ -96,7 +77,7 @@ void UsageLineChart::hoverChangedHere() {
             update();
         });
     }
-    const auto index = usageLineMarkerIndex(drawn_, hover_.sampleId);
+    const auto index = usageLineMarkerIndex(drawn_, hover().sampleId);
     std::optional<QPointF> target;
     if (index) {
         target = usageLinePoints(drawn_, currentLayout(), maxValue_)[static_cast<std::size_t>(*index)];
@@ -104,68 +85,35 @@ void UsageLineChart::hoverChangedHere() {
     marker_.moveTo(target);
 }
 
-void UsageLineChart::checkMaximumOffset() {
-    const double maximumOffset = currentLayout().window.maximumOffset;
-    if (maximumOffset != lastMaximumOffset_) {
-        lastMaximumOffset_ = maximumOffset;
-        scroll_.maximumOffsetChanged(maximumOffset);
-    }
-    exclusion_->setGeometry(isScrollable_ ? rect() : QRect());
-}
-
-void UsageLineChart::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    checkMaximumOffset();
-    hoverChangedHere();
-}
-
-void UsageLineChart::report(const std::optional<ChartHover>& hover) {
-    ChartHoverState next;
-    next.set(hover);
-    if (next == hover_) {
-        return;
-    }
-    hover_ = next;
-    hoverChangedHere();
-    emit hoverChanged(hover);
+void UsageLineChart::relayout() {
+    // The whole chart is the plot: there is no value column.
+    setOverhang(currentLayout().window.maximumOffset, isScrollable_, width());
+    showHover();
 }
 
 void UsageLineChart::mouseMoveEvent(QMouseEvent* event) {
     const UsageLineChartLayout layout = currentLayout();
     const QPointF position = event->position();
     report(usageLineHover(layout, drawn_, maxValue_, position));
-    scroll_.follow(position.x(), layout.width, layout.window.maximumOffset, isScrollable_);
-    QWidget::mouseMoveEvent(event);
-}
-
-void UsageLineChart::leaveEvent(QEvent* event) {
-    scroll_.stop();
-    report(std::nullopt);
-    QWidget::leaveEvent(event);
+    followPointer(position.x(), layout.width, layout.window.maximumOffset, isScrollable_);
+    HistoryChart::mouseMoveEvent(event);
 }
 
 void UsageLineChart::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    HistoryChart::showEvent(event);
     if (risePending_) {
         risePending_ = false;
         moveSeries();
     }
 }
 
-void UsageLineChart::hideEvent(QHideEvent* event) {
-    scroll_.stop();
-    QWidget::hideEvent(event);
-}
-
 void UsageLineChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const UsageLineChartLayout layout = currentLayout();
-    const QColor purple = theme::color(palettePurple());
-    const double top = plotTop();
+    const chart_painting::LineChartRows rows = chart_painting::lineChartRows(kUsageChartHeight);
     const QRectF plot(0, 0, layout.lanes.contentWidth, UsageLineChartLayout::kPlotHeight);
-    const double labelCenter = top + UsageLineChartLayout::kPlotHeight + UsageLineChartLayout::kLabelSpacing +
-                               chart_painting::laneLabelHeight() / 2.0;
+    const chart_painting::ChartLineLook look{theme::color(palettePurple()), true, plotOpacity_, plotOpacity_};
     const ChartHorizontalFadeMask mask{layout.window.leadingFade, layout.window.trailingFade};
     chart_painting::drawViewport(painter, QRectF(0, 0, layout.width, kUsageChartHeight), mask, [&](QPainter& p) {
         p.translate(-layout.window.visibleOffset, 0);
@@ -173,35 +121,14 @@ void UsageLineChart::paintEvent(QPaintEvent*) {
         const double to = from + layout.width;
         const IndexRange shown = layout.lanes.visible(from, layout.width, 0);
         p.save();
-        p.translate(0, top);
-        p.setOpacity(plotOpacity_);
-        const ChartValueVector values = series_.displayedValues();
-        const int n = static_cast<int>(values.values.size());
-        const double inset = layout.horizontalInset;
-        const IndexRange points = indicesWithin(
-            inset, n > 1 ? std::max(0.0, layout.lanes.contentWidth - 2.0 * inset) / (n - 1) : 0, n, from, to);
-        const double maxValue = series_.displayedMaxValue();
-        QPen pen(purple, UsageLineChartLayout::kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        pen.setMiterLimit(10);
-        p.strokePath(
-            chart_painting::curvePath(smoothChartPath(values, plot, maxValue, layout.horizontalInset), points), pen);
-        p.setPen(Qt::NoPen);
-        p.setBrush(purple);
-        for (const QRectF& dot : chartDotRects(values, plot, maxValue, UsageLineChartLayout::kDotDiameter,
-                                               layout.horizontalInset, true)) {
-            if (dot.right() >= from && dot.left() <= to) {
-                p.drawEllipse(dot);
-            }
-        }
-        p.setOpacity(1.0);
-        if (const auto& marker = marker_.point()) {
-            const double d = UsageLineChartLayout::kMarkerDiameter;
-            p.drawEllipse(QRectF(marker->x() - d / 2.0, marker->y() - d / 2.0, d, d));
-        }
+        p.translate(0, rows.plotTop);
+        chart_painting::drawLineSeries(p, series_.displayedValues(), series_.displayedMaxValue(), plot,
+                                       layout.horizontalInset, look, marker_.point(), from, to);
         p.restore();
         for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
-            chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)), labelCenter,
-                                          layout.lanes.laneWidth, usageLineLabelOpacity(drawn_[i], hover_.sampleId));
+            chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)),
+                                          rows.labelCenter, layout.lanes.laneWidth,
+                                          usageLineLabelOpacity(drawn_[i], hover().sampleId));
         }
     });
 }

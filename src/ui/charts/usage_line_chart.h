@@ -2,23 +2,21 @@
 
 #include "ui/charts/chart_environment.h"
 #include "ui/charts/edge_auto_scroll.h"
-#include "ui/charts/history_card_model.h"
+#include "ui/charts/history_chart.h"
 #include "ui/charts/lane_animator.h"
 #include "ui/charts/usage_line_chart_model.h"
 
-#include <QWidget>
+#include <QString>
 #include <optional>
 #include <vector>
 
 namespace zembo {
 
-class PanelHorizontalScrollExclusionView;
-
 // The usage history's line form, 92 px high: a smooth purple line with a
 // dot per sample over the labels. A new series rises from the bottom; new
 // figures for the same series glide there (0.44 s). Hovering a lane with
 // traffic fades the line and marks the lane's point.
-class UsageLineChart final : public QWidget {
+class UsageLineChart final : public HistoryChart {
     Q_OBJECT
 public:
     explicit UsageLineChart(const ChartEnvironment& environment, QWidget* parent = nullptr);
@@ -26,35 +24,26 @@ public:
     // isScrollable: lanes get a minimum width and the content may scroll
     // (the custom period). The same data again changes nothing.
     void setData(UsagePeriod period, std::vector<UsageSample> samples, double maxValue, bool isScrollable);
-    void setHover(const ChartHoverState& hover);
 
     UsageLineChartLayout currentLayout() const;
-    const EdgeAutoScroll& edgeScroll() const { return scroll_; }
+    const EdgeAutoScroll& edgeScroll() const { return edgeAutoScroll(); }
     // The values and scale the line is drawn with at this moment.
     ChartValueVector displayedValues() const { return series_.displayedValues(); }
     double displayedMaxValue() const { return series_.displayedMaxValue(); }
     // Where the plot layer lies in the chart (the stack is centred).
     double plotTop() const;
-    QSize sizeHint() const override { return {300, 92}; }
-
-signals:
-    void hoverChanged(const std::optional<zembo::ChartHover>& hover);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // The hover fades the line and marks the hovered lane's point.
+    void showHover() override;
+    void relayout() override;
 
 private:
-    void report(const std::optional<ChartHover>& hover);
     void moveSeries();
-    void checkMaximumOffset();
-    void hoverChangedHere();
 
-    const ChartEnvironment& environment_;
     UsagePeriod period_ = UsagePeriod::today;
     std::vector<UsageSample> drawn_;
     double maxValue_ = 0.0001;
@@ -63,14 +52,8 @@ private:
     QString plotSignature_;
     bool risePending_ = false;
     ChartSeriesTransition series_;
-    ChartHoverState hover_;
-    EdgeAutoScroll scroll_;
-    double lastMaximumOffset_ = 0;
     double plotOpacity_ = 1.0;
     HoverMarker marker_{this, [this] { update(); }};
-    // Marks the plot while its content scrolls sideways, so the panel does
-    // not take a sideways scroll over it for a page swipe.
-    PanelHorizontalScrollExclusionView* exclusion_;
 };
 
 }  // namespace zembo

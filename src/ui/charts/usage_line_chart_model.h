@@ -12,13 +12,7 @@ namespace zembo {
 // The usage chart's line form: a point in the middle of each lane, a smooth
 // purple line with dots through them, the labels under the lanes; hovering
 // a lane fades the line and marks the lane's point.
-struct UsageLineChartLayout {
-    static constexpr double kPlotHeight = 68.0;
-    static constexpr double kLabelSpacing = 8.0;
-    static constexpr double kLineWidth = 4.0;
-    static constexpr double kDotDiameter = 6.0;
-    static constexpr double kMarkerDiameter = 10.0;
-
+struct UsageLineChartLayout : LineChartMetrics {
     double width = 1;  // the viewport: the whole chart, there is no value column
     ChartLanes lanes;
     double horizontalInset = 0.5;  // half a lane, so each point sits over its label

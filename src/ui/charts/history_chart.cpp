@@ -1,0 +1,113 @@
+#include "ui/charts/history_chart.h"
+
+#include "ui/charts/edge_auto_scroll.h"
+#include "ui/kit/scroll_gesture_monitor.h"
+
+#include <QWheelEvent>
+
+namespace zembo {
+
+HistoryChart::HistoryChart(double height, QWidget* parent)
+    : QWidget(parent), exclusion_(new PanelHorizontalScrollExclusionView(this)) {
+    setMouseTracking(true);
+    setFixedHeight(static_cast<int>(height));
+}
+
+HistoryChart::HistoryChart(double height, Scheduler& scheduler, std::function<void()> scrolled, QWidget* parent)
+    : HistoryChart(height, parent) {
+    edgeScroll_ = std::make_unique<EdgeAutoScroll>(scheduler);
+    edgeScroll_->onOffsetChanged = std::move(scrolled);
+}
+
+HistoryChart::~HistoryChart() = default;
+
+void HistoryChart::setHover(const ChartHoverState& hover) {
+    if (hover == hover_) {
+        return;
+    }
+    hover_ = hover;
+    showHover();
+}
+
+void HistoryChart::report(const std::optional<ChartHover>& hover) {
+    ChartHoverState next;
+    next.set(hover);
+    if (next == hover_) {
+        return;
+    }
+    hover_ = next;
+    showHover();
+    emit hoverChanged(hover);
+}
+
+bool HistoryChart::pointerOverPlot(bool over) {
+    if (!over) {
+        if (pointerInside_) {
+            pointerLeft();
+        }
+        return false;
+    }
+    pointerInside_ = true;
+    return true;
+}
+
+void HistoryChart::pointerLeft() {
+    pointerInside_ = false;
+    if (edgeScroll_) {
+        edgeScroll_->stop();
+    }
+    report(std::nullopt);
+}
+
+double HistoryChart::scrollOffset() const { return edgeScroll_ ? edgeScroll_->offset() : wheelScroll_.offset(); }
+
+void HistoryChart::setOverhang(double overhang, bool scrolls, double plotWidth) {
+    if (!edgeScroll_) {
+        wheelScroll_.setOverhang(overhang);
+    } else if (overhang != lastOverhang_) {
+        lastOverhang_ = overhang;
+        edgeScroll_->maximumOffsetChanged(overhang);
+    }
+    exclusion_->setGeometry(scrolls ? QRect(0, 0, static_cast<int>(plotWidth), height()) : QRect());
+}
+
+void HistoryChart::followPointer(double x, double viewportWidth, double maximumOffset, bool canScroll) {
+    if (edgeScroll_) {
+        edgeScroll_->follow(x, viewportWidth, maximumOffset, canScroll);
+    }
+}
+
+void HistoryChart::restart() {
+    if (edgeScroll_) {
+        edgeScroll_->reset();
+    }
+    report(std::nullopt);
+}
+
+void HistoryChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void HistoryChart::leaveEvent(QEvent* event) {
+    pointerLeft();
+    QWidget::leaveEvent(event);
+}
+
+void HistoryChart::hideEvent(QHideEvent* event) {
+    if (edgeScroll_) {
+        edgeScroll_->stop();
+    }
+    QWidget::hideEvent(event);
+}
+
+void HistoryChart::wheelEvent(QWheelEvent* event) {
+    if (!edgeScroll_ && wheelScroll_.wheel(*event)) {
+        event->accept();
+        update();
+        return;
+    }
+    event->ignore();
+}
+
+}  // namespace zembo
