@@ -1,4 +1,4 @@
-#include "ui/kit/period_selector.h"
+#include "ui/controls/period_selector.h"
 
 #include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
@@ -114,9 +114,13 @@ void PeriodSelectorStrip::revealSelection() {
 }
 
 void PeriodSelectorStrip::refreshSelection() {
-    const double offset = scroll_.offset();
-    if (model_.selectedIndex() != revealedSelection_) revealSelection();
-    if (paintedSelection_ != model_.selectedIndex() || scroll_.offset() != offset) viewport()->update();
+    const int selected = model_.selectedIndex();
+    if (selected != revealedSelection_) {
+        revealSelection();
+        viewport()->update();
+    } else if (paintedSelection_ != selected) {
+        viewport()->update();
+    }
 }
 
 QSize PeriodSelectorStrip::sizeHint() const {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/kit/period_selector_model.h"
+#include "ui/controls/period_selector_model.h"
+#include "ui/controls/zembo_custom_range_picker.h"
 #include "ui/kit/side_scroll.h"
-#include "ui/kit/zembo_custom_range_picker.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -29,10 +29,10 @@ public:
     const std::vector<QRectF>& chipRects() const { return chipRects_; }
     // How far the chips are scrolled left.
     double scrollOffset() const { return scroll_.offset(); }
-    // The selection may have changed from outside (a published value): a
-    // newly selected chip is scrolled into view, while an unchanged one
-    // stays where the user scrolled the strip; the chips are drawn again
-    // only when the highlight or the scrolling changed.
+    // The bound selection may have changed from outside (a published
+    // value): a newly selected chip is scrolled into view, while an
+    // unchanged one stays where the user scrolled the strip, and the chips
+    // are drawn again only when the selection or the scroll changed.
     void refreshSelection();
     // Taps chip i (as a click would).
     void tapChip(int index);

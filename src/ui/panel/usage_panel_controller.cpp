@@ -3,7 +3,7 @@
 #include "analytics/product_analytics.h"
 #include "platform/scheduler.h"
 #include "store/telemetry_store_interface.h"
-#include "ui/kit/gear_menu_model.h"
+#include "ui/controls/gear_menu_model.h"
 #include "ui/panel/usage_page_model.h"
 
 #include <QPointer>
