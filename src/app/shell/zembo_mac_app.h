@@ -44,8 +44,8 @@ public:
     // The contents of the two windows. A window whose factory is empty must
     // never be opened (benchmarks that only show the panel).
     struct Scenes {
-        SceneFactory panel;
-        SceneFactory settings;
+        SceneFactory panel{};
+        SceneFactory settings{};
     };
 
     ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* parent = nullptr);
