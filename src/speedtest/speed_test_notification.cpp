@@ -8,15 +8,6 @@
 #include "telemetry/model/zembo_telemetry.h"
 
 namespace zembo {
-namespace {
-
-QString rateText(double mbps) {
-    const FormattedQuantity quantity = formatRateQuantity(mbps);
-    return quantity.amount + QLatin1Char(' ') + quantity.unit;
-}
-
-}  // namespace
-
 QString speedTestNetworkLabel(const ZemboTelemetry& telemetry) {
     if (!telemetry.currentNetwork.isConnected) {
         return QStringLiteral("Disconnected");
@@ -29,8 +20,8 @@ ZemboNotificationContext speedNotificationContext(const SpeedTestResult& result,
     const QString label = speedTestNetworkLabel(telemetry);
     ZemboNotificationContext context;
     context.total = QString();
-    context.download = rateText(result.downloadMbps);
-    context.upload = rateText(result.uploadMbps);
+    context.download = formatRateQuantity(result.downloadMbps).text();
+    context.upload = formatRateQuantity(result.uploadMbps).text();
     context.speed = context.download;
     context.networkName = label;
     context.previousNetworkName = QString();

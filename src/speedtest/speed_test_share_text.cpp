@@ -3,20 +3,11 @@
 #include "telemetry/model/formatting.h"
 
 namespace zembo {
-namespace {
-
-QString rateText(double mbps) {
-    const FormattedQuantity rate = formatRateQuantity(mbps);
-    return rate.amount + QLatin1Char(' ') + rate.unit;
-}
-
-}  // namespace
-
 QString speedTestShareText(const SpeedTestResult& result) {
     // QString::number never groups digits: 1234 ms stays "1234".
-    return QStringLiteral("Zembo speed test: ") + rateText(result.downloadMbps) + QStringLiteral(" down, ") +
-           rateText(result.uploadMbps) + QStringLiteral(" up, ") + QString::number(result.pingMS) +
-           QStringLiteral(" ms ping.");
+    return QStringLiteral("Zembo speed test: ") + formatRateQuantity(result.downloadMbps).text() +
+           QStringLiteral(" down, ") + formatRateQuantity(result.uploadMbps).text() + QStringLiteral(" up, ") +
+           QString::number(result.pingMS) + QStringLiteral(" ms ping.");
 }
 
 }  // namespace zembo

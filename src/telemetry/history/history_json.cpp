@@ -15,10 +15,6 @@ namespace {
 
 using Kind = FieldValue::Kind;
 
-[[noreturn]] void fail(const char* field, const char* problem) {
-    throw RecordCodingError(std::string(field) + ": " + problem);
-}
-
 // 2^64 and 2^63 as doubles (both exact).
 constexpr double kTwoPow64 = 18446744073709551616.0;
 constexpr double kTwoPow63 = 9223372036854775808.0;
@@ -28,14 +24,14 @@ bool isPresent(const FieldValue& value) { return value.kind != Kind::absent && v
 // Missing or null fails a required field.
 const FieldValue& required(const FieldValue& value, const char* field) {
     if (!isPresent(value)) {
-        fail(field, "missing");
+        failField(field, "missing");
     }
     return value;
 }
 
 QString readText(const FieldValue& value, const char* field, TextCache* cache) {
     if (value.kind != Kind::string) {
-        fail(field, "not a string");
+        failField(field, "not a string");
     }
     if (cache) {
         return cache->text(value.string);
@@ -52,7 +48,7 @@ BucketLabel readLabel(const FieldValue& value, const char* field, TextCache* cac
 
 bool readBool(const FieldValue& value, const char* field) {
     if (value.kind != Kind::boolean) {
-        fail(field, "not a Boolean");
+        failField(field, "not a Boolean");
     }
     return value.boolean;
 }
@@ -62,7 +58,7 @@ double readDouble(const FieldValue& value, const char* field) {
         case Kind::unsignedInteger: return static_cast<double>(value.unsignedInteger);
         case Kind::signedInteger: return static_cast<double>(value.signedInteger);
         case Kind::floating: return value.floating;
-        default: fail(field, "not a number");
+        default: failField(field, "not a number");
     }
 }
 
@@ -71,7 +67,7 @@ std::uint64_t readUInt64(const FieldValue& value, const char* field) {
         case Kind::unsignedInteger: return value.unsignedInteger;
         case Kind::signedInteger:
             if (value.signedInteger < 0) {
-                fail(field, "negative");
+                failField(field, "negative");
             }
             return static_cast<std::uint64_t>(value.signedInteger);
         case Kind::floating: {
@@ -80,11 +76,11 @@ std::uint64_t readUInt64(const FieldValue& value, const char* field) {
             // range (integers past 2^64 - 1 are read as floating) is not.
             const double v = value.floating;
             if (!(v >= 0.0 && v < kTwoPow64) || std::floor(v) != v) {
-                fail(field, "not an unsigned 64-bit integer");
+                failField(field, "not an unsigned 64-bit integer");
             }
             return static_cast<std::uint64_t>(v);
         }
-        default: fail(field, "not a number");
+        default: failField(field, "not a number");
     }
 }
 
@@ -92,25 +88,25 @@ std::int64_t readInt64(const FieldValue& value, const char* field) {
     switch (value.kind) {
         case Kind::unsignedInteger:
             if (value.unsignedInteger > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                fail(field, "too large");
+                failField(field, "too large");
             }
             return static_cast<std::int64_t>(value.unsignedInteger);
         case Kind::signedInteger: return value.signedInteger;
         case Kind::floating: {
             const double v = value.floating;
             if (!(v >= -kTwoPow63 && v < kTwoPow63) || std::floor(v) != v) {
-                fail(field, "not a signed 64-bit integer");
+                failField(field, "not a signed 64-bit integer");
             }
             return static_cast<std::int64_t>(v);
         }
-        default: fail(field, "not a number");
+        default: failField(field, "not a number");
     }
 }
 
 Date readDate(const FieldValue& value, const char* field) {
     const Date date(readDouble(value, field));
     if (!date.isWithinCalendarRange()) {
-        fail(field, "outside the calendar's range");
+        failField(field, "outside the calendar's range");
     }
     return date;
 }

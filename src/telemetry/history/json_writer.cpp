@@ -16,10 +16,6 @@
 namespace zembo::history_json {
 namespace {
 
-[[noreturn]] void fail(const char* field, const char* problem) {
-    throw RecordCodingError(std::string(field) + ": " + problem);
-}
-
 constexpr char kHex[] = "0123456789abcdef";
 
 // The longest text of one escaped byte ("\u001f").
@@ -257,7 +253,7 @@ void JsonWriter::value(std::int64_t number) {
 
 void JsonWriter::value(double number, const char* field) {
     if (!std::isfinite(number)) {
-        fail(field, "not a finite number");
+        failField(field, "not a finite number");
     }
     // The shortest text that reads back as the same double; a whole number
     // keeps a ".0" so the text says it is a floating-point value.

@@ -5,6 +5,10 @@
 #include <nlohmann/json.hpp>
 
 namespace zembo {
+
+void failField(const char* field, const char* problem) {
+    throw RecordCodingError(std::string(field) + ": " + problem);
+}
 namespace {
 
 using nlohmann::json;

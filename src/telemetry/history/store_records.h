@@ -96,6 +96,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Throws the RecordCodingError of one field: "<field>: <problem>".
+[[noreturn]] void failField(const char* field, const char* problem);
+
 // JSON form: one object per record whose keys are the field names; an
 // absent optional is left out; dates are seconds since 2001-01-01 UTC;
 // unsigned 64-bit counts are written exactly.

@@ -13,6 +13,9 @@ class UserDefaults;
 struct FormattedQuantity {
     QString amount;
     QString unit;
+
+    // "<amount> <unit>".
+    QString text() const { return amount + QLatin1Char(' ') + unit; }
 };
 
 // The number text shared by every amount and rate: 0 decimals from 100 up,

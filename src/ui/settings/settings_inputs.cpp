@@ -18,7 +18,6 @@ namespace m = settings_metrics;
 
 namespace {
 
-QColor themed(ThemeColor role) { return theme::color(role); }
 
 // '&' would mark a mnemonic in a menu entry.
 QString menuText(const QString& text) {
@@ -28,7 +27,7 @@ QString menuText(const QString& text) {
 }
 
 void paintPopupFace(QPainter& painter, const QRectF& rect) {
-    drawing::fillPath(painter, drawing::roundedRect(rect, m::kPopupRadius), themed(ThemeColor::control));
+    drawing::fillPath(painter, drawing::roundedRect(rect, m::kPopupRadius), theme::color(ThemeColor::control));
 }
 
 // The chevron at the trailing edge; returns the space left for the rest.
@@ -36,7 +35,7 @@ QRectF paintChevron(QPainter& painter, const QRectF& content) {
     const double size = 11;
     const QRectF box(content.right() - size, content.center().y() - size / 2, size, size);
     symbols::draw(painter, box, QStringLiteral("chevron.up.chevron.down"), size, FontWeight::bold,
-                  themed(ThemeColor::secondaryLabel));
+                  theme::color(ThemeColor::secondaryLabel));
     return QRectF(content.left(), content.top(), std::max(0.0, box.left() - 8 - content.left()), content.height());
 }
 
@@ -71,7 +70,7 @@ void ZemboSettingsSwitch::paintEvent(QPaintEvent*) {
     const QColor offTrack = byScheme(scheme, theme::white(0.16), theme::black(0.09));
     drawing::fillPath(painter, drawing::capsule(track), on ? theme::controlAccent() : offTrack);
     if (!on) {
-        drawing::strokePath(painter, drawing::capsule(track), themed(ThemeColor::separator), 1);
+        drawing::strokePath(painter, drawing::capsule(track), theme::color(ThemeColor::separator), 1);
     }
     const double knob = track.height() - 3;
     const double x = on ? track.right() - 1.5 - knob : track.left() + 1.5;
@@ -113,11 +112,11 @@ void ZemboSettingsPopup::paintButton(QPainter& painter) {
         const double size = 12;
         const QRectF box(content.left(), content.center().y() - size / 2, size, size);
         symbols::draw(painter, box, *selected->symbolName, size, FontWeight::semibold,
-                      themed(ThemeColor::secondaryLabel));
+                      theme::color(ThemeColor::secondaryLabel));
         content.setLeft(box.right() + 8);
     }
     fonts::drawFittedText(painter, content, Qt::AlignLeft | Qt::AlignVCenter, buttonTitle(), popupFont(),
-                          themed(ThemeColor::label), m::kPopupTitleMinimumScale);
+                          theme::color(ThemeColor::label), m::kPopupTitleMinimumScale);
 }
 
 QMenu* ZemboSettingsPopup::makeMenu(QWidget* parent) {
@@ -125,8 +124,9 @@ QMenu* ZemboSettingsPopup::makeMenu(QWidget* parent) {
     for (const ZemboSettingsPopupOption& option : options_) {
         QAction* action = menu->addAction(menuText(option.title));
         if (option.symbolName) {
-            action->setIcon(QIcon(QPixmap::fromImage(symbols::image(*option.symbolName, 14, FontWeight::regular,
-                                                                    themed(ThemeColor::label), devicePixelRatioF()))));
+            const QImage symbol = symbols::image(*option.symbolName, 14, FontWeight::regular,
+                                                 theme::color(ThemeColor::label), devicePixelRatioF());
+            action->setIcon(QIcon(QPixmap::fromImage(symbol)));
         }
         SettingBinding<QString> selection = selection_;
         const QString id = option.id;
@@ -168,7 +168,7 @@ void ZemboSettingsHourPopup::paintButton(QPainter& painter) {
     content = paintChevron(painter, content);
     // No shrinking: the hour always fits.
     fonts::drawFittedText(painter, content, Qt::AlignLeft | Qt::AlignVCenter, buttonTitle(), popupFont(),
-                          themed(ThemeColor::label), 1.0);
+                          theme::color(ThemeColor::label), 1.0);
 }
 
 QMenu* ZemboSettingsHourPopup::makeMenu(QWidget* parent) {
@@ -221,10 +221,10 @@ void SettingsPushButton::paintButton(QPainter& painter) {
     drawing::fillPath(painter, path, byScheme(scheme, theme::white(isDown() ? 0.32 : 0.22),
                                               isDown() ? QColor(236, 236, 236) : QColor(Qt::white)));
     drawing::strokePath(painter, path, theme::color(ThemeColor::separator), 1);
-    QColor text = spec_.role == SettingsButtonRole::destructive ? themed(ThemeColor::systemRed)
-                                                                 : themed(ThemeColor::label);
+    QColor text = spec_.role == SettingsButtonRole::destructive ? theme::color(ThemeColor::systemRed)
+                                                                 : theme::color(ThemeColor::label);
     if (!spec_.enabled) {
-        text = themed(ThemeColor::tertiaryLabel);
+        text = theme::color(ThemeColor::tertiaryLabel);
     }
     fonts::drawFittedText(painter, face, Qt::AlignHCenter | Qt::AlignVCenter, spec_.title,
                           fonts::font(13, FontWeight::medium), text, 0.8);

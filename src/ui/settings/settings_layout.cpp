@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kManyLines = 1000;
 
-QColor themed(ThemeColor role) { return theme::color(role); }
 
 }  // namespace
 
@@ -95,7 +94,7 @@ void SettingsStatusValue::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     fonts::drawFittedText(painter, QRectF(rect()), Qt::AlignRight | Qt::AlignVCenter, value_,
-                          fonts::font(13, FontWeight::semibold), themed(ThemeColor::secondaryLabel),
+                          fonts::font(13, FontWeight::semibold), theme::color(ThemeColor::secondaryLabel),
                           m::kStatusValueMinimumScale);
 }
 
@@ -225,7 +224,7 @@ ZemboSettingsDivider::ZemboSettingsDivider(QWidget* parent) : SettingsItemWidget
 
 void ZemboSettingsDivider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(QRectF(0, m::kDividerPadding, width(), 1), themed(ThemeColor::separator));
+    painter.fillRect(QRectF(0, m::kDividerPadding, width(), 1), theme::color(ThemeColor::separator));
 }
 
 // --- ZemboSettingsTextBlock ---
@@ -277,7 +276,7 @@ void ZemboSettingsTextBlock::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFontMetricsF titleMetrics(blockTitleFont());
     painter.setFont(blockTitleFont());
-    painter.setPen(themed(ThemeColor::label));
+    painter.setPen(theme::color(ThemeColor::label));
     painter.drawText(QPointF(0, titleMetrics.ascent()), item_.title);
     double y = titleMetrics.lineSpacing();
     const QFontMetricsF itemMetrics(blockItemFont());
@@ -289,7 +288,7 @@ void ZemboSettingsTextBlock::paintEvent(QPaintEvent*) {
         const QRectF box(0, baseline - kBulletSize + 1, kBulletSize, kBulletSize);
         symbols::draw(painter, box, item_.symbolName, kBulletSize, FontWeight::medium, bullet);
         painter.setFont(blockItemFont());
-        painter.setPen(themed(ThemeColor::secondaryLabel));
+        painter.setPen(theme::color(ThemeColor::secondaryLabel));
         double lineY = baseline;
         for (const QString& line : lines) {
             painter.drawText(QPointF(kBulletSize + 8, lineY), line);
@@ -329,13 +328,13 @@ void SettingsAboutHeader::paintEvent(QPaintEvent*) {
     const double x = 84 + 18;
     const double width = std::max(0.0, this->width() - x);
     fonts::drawFittedText(painter, QRectF(x, y, width, n.height()), Qt::AlignLeft | Qt::AlignTop, item_.title, name,
-                          themed(ThemeColor::label));
+                          theme::color(ThemeColor::label));
     y += n.height() + 6;
     fonts::drawFittedText(painter, QRectF(x, y, width, t.height()), Qt::AlignLeft | Qt::AlignTop,
-                          item_.detail.value_or(QString()), tagline, themed(ThemeColor::secondaryLabel));
+                          item_.detail.value_or(QString()), tagline, theme::color(ThemeColor::secondaryLabel));
     y += t.height() + 6;
     fonts::drawFittedText(painter, QRectF(x, y, width, v.height()), Qt::AlignLeft | Qt::AlignTop, item_.value, version,
-                          themed(ThemeColor::tertiaryLabel));
+                          theme::color(ThemeColor::tertiaryLabel));
 }
 
 // --- ZemboSettingsGroup ---
@@ -353,8 +352,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const QPainterPath path = drawing::roundedRect(box, m::kBoxRadius);
-        drawing::fillPath(painter, path, themed(ThemeColor::controlBackground));
-        drawing::strokePath(painter, path, themed(ThemeColor::separator), 1);
+        drawing::fillPath(painter, path, theme::color(ThemeColor::controlBackground));
+        drawing::strokePath(painter, path, theme::color(ThemeColor::separator), 1);
     }
 };
 
