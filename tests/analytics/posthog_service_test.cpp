@@ -18,7 +18,7 @@ using zembo::testing::LoopbackCollector;
 using zembo::testing::spinFor;
 using zembo::testing::waitUntil;
 
-const QString kShare = keys::settings::shareAnonymousAnalytics;
+const QString kShareSetting = keys::settings::shareAnonymousAnalytics;
 
 // What the service did with its sinks, kept beyond the life of each sink.
 struct SinkLog {
@@ -135,10 +135,10 @@ TEST_F(PostHogService, LifecycleActsOncePerRunAndEndOnlyFlushes) {
 
     // A run whose sink was never made flushes nothing and makes no sink.
     log = {};
-    defaults.setBool(kShare, false);
+    defaults.setBool(kShareSetting, false);
     auto quiet = makeService();
     quiet->startLifecycle();
-    defaults.setBool(kShare, true);
+    defaults.setBool(kShareSetting, true);
     quiet->endLifecycle();
     EXPECT_EQ(log.created, 0);
     EXPECT_EQ(log.flushes, 0);
@@ -180,7 +180,7 @@ TEST_F(PostHogService, SharingTestReadsOnlyAStoredBoolean) {
     for (const auto& c : cases) {
         UserDefaults store;
         if (c.stored) {
-            store.set(kShare, *c.stored);
+            store.set(kShareSetting, *c.stored);
         }
         EXPECT_EQ(ZemboPostHogService::isAnalyticsEnabled(store), c.enabled) << c.name;
     }
@@ -190,7 +190,7 @@ TEST_F(PostHogService, SettingChangesRefreshInATaskOfTheirOwn) {
     auto service = makeService();
     service->capture(ZemboPostHogEvent::settingsOpened);
     ASSERT_NE(service->sink(), nullptr);
-    defaults.setBool(kShare, false);
+    defaults.setBool(kShareSetting, false);
     EXPECT_NE(service->sink(), nullptr);  // not within the change notification
     scheduler.runPosted();
     EXPECT_EQ(service->sink(), nullptr);
@@ -198,14 +198,14 @@ TEST_F(PostHogService, SettingChangesRefreshInATaskOfTheirOwn) {
 
     service->capture(ZemboPostHogEvent::settingsOpened);
     EXPECT_EQ(log.events.size(), 1u);
-    defaults.setBool(kShare, true);
+    defaults.setBool(kShareSetting, true);
     scheduler.runPosted();
     EXPECT_EQ(log.created, 1);  // a new sink waits for the next event
     service->capture(ZemboPostHogEvent::settingsOpened);
     EXPECT_EQ(log.created, 2);
 
     // A refresh still queued when the service goes away does nothing.
-    defaults.setBool(kShare, false);
+    defaults.setBool(kShareSetting, false);
     service.reset();
     scheduler.runPosted();
     EXPECT_EQ(log.shutdowns, 1);
@@ -320,7 +320,7 @@ TEST_F(PostHogServiceEndToEnd, OptOutStopsEverythingAlsoAcrossARestart) {
     service->capture(ZemboPostHogEvent::settingsOpened);
     ASSERT_EQ(queued(), 3u);
 
-    defaults.setBool(kShare, false);
+    defaults.setBool(kShareSetting, false);
     scheduler.runPosted();
     EXPECT_EQ(service->sink(), nullptr);
     EXPECT_EQ(defaults.boolValue(keys::posthog::requiresQueuePurge), true);
@@ -346,7 +346,7 @@ TEST_F(PostHogServiceEndToEnd, OptOutStopsEverythingAlsoAcrossARestart) {
     EXPECT_EQ(collector.count(), 0u);
 
     // Sharing on again: a fresh client that sends only what came after.
-    defaults.setBool(kShare, true);
+    defaults.setBool(kShareSetting, true);
     scheduler.runPosted();
     nextRun->capture(ZemboPostHogEvent::settingChanged, {{"setting", "shareAnonymousAnalytics"}});
     EXPECT_EQ(defaults.boolValue(keys::posthog::requiresQueuePurge), false);
@@ -364,7 +364,7 @@ TEST_F(PostHogServiceEndToEnd, OptOutDuringASendCancelsIt) {
     collector.hold();
     service->sink()->flush();
     ASSERT_TRUE(waitUntil([&] { return collector.count() == 1; }));
-    defaults.setBool(kShare, false);
+    defaults.setBool(kShareSetting, false);
     scheduler.runPosted();
     EXPECT_EQ(queued(), 0u);
     EXPECT_FALSE(QFileInfo::exists(storage.directory("tok") + "/queue-sending"));

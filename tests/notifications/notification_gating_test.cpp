@@ -3,6 +3,7 @@
 #include "platform/calendar.h"
 #include "platform/user_defaults.h"
 #include "platform/settings_keys.h"
+#include "time_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 using Category = ZemboNotificationCategory;
 namespace K = keys::settings;
 
-const QTimeZone kBerlin("Europe/Berlin");
+using zembo::testing::kBerlin;
 
 // A summer and a winter day, so both offsets of the zone are exercised.
 Date berlin(int month, int hour, int minute) { return Calendar(kBerlin).date(2026, month, 10, hour, minute); }

@@ -1,6 +1,7 @@
 #include "platform/calendar.h"
 
 #include "platform/user_defaults.h"
+#include "time_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace zembo {
 namespace {
 
-const QTimeZone kBerlin("Europe/Berlin");
+using zembo::testing::kBerlin;
 const QTimeZone kTokyo("Asia/Tokyo");
 
 struct WeekCase {

@@ -7,6 +7,7 @@
 #include "qt_printers.h"
 #include "telemetry/model/zembo_telemetry.h"
 #include "platform/settings_keys.h"
+#include "time_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace zembo {
 namespace {
 
-const QTimeZone kBerlin("Europe/Berlin");
+using zembo::testing::kBerlin;
 
 ZemboTelemetry telemetryOn(const QString& name, bool connected = true) {
     ZemboTelemetry telemetry;

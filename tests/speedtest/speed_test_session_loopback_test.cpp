@@ -18,7 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class SilentNotificationService final : public NotificationService {
+class QuietNotificationService final : public NotificationService {
 public:
     void notificationSettings(std::function<void(NotificationSettings)>) override {}
     void requestAuthorization(std::function<void(bool, std::optional<QString>)>) override {}
@@ -45,7 +45,7 @@ TEST(SpeedTestSessionLoopbackTest, WholeTestEndsCompleteWithASavedResult) {
     UserDefaults defaults;
     testing::RecordingProductAnalytics analytics;
     testing::RecordingAnalyticsTracker tracker;
-    SilentNotificationService service;
+    QuietNotificationService service;
     bool inFlight = false;
     std::vector<ZemboNotificationContext> posts;
     SpeedTestSession session({engine, defaults, SystemClock::shared(), QtScheduler::shared(), analytics, tracker,

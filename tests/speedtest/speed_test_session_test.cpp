@@ -15,6 +15,7 @@
 #include "scripted_speed_test_engine.h"
 #include "telemetry/model/zembo_telemetry.h"
 #include "platform/settings_keys.h"
+#include "time_zones.h"
 
 #include <gmock/gmock.h>
 
@@ -29,7 +30,7 @@ using testing::ManualScheduler;
 using Event = testing::RecordingAnalyticsTracker::Event;
 using Params = std::map<QString, QString>;
 
-const QTimeZone kBerlin("Europe/Berlin");
+using zembo::testing::kBerlin;
 
 class SilentNotificationService final : public NotificationService {
 public:
@@ -82,7 +83,7 @@ QString describe(SpeedTestPhase phase) {
     return {};
 }
 
-ZemboTelemetry telemetryOn(const QString& name, bool connected = true) {
+ZemboTelemetry sessionTelemetryOn(const QString& name, bool connected = true) {
     ZemboTelemetry telemetry;
     telemetry.currentNetwork.name = name;
     telemetry.currentNetwork.isConnected = connected;
@@ -140,7 +141,7 @@ struct SessionWorld {
 
     // The stages of one run, each finished and its completion delivered.
     void start(const QString& network = QStringLiteral("Wi-Fi • Home")) {
-        session->startSpeedTest(telemetryOn(network));
+        session->startSpeedTest(sessionTelemetryOn(network));
         scheduler.runPosted();
     }
     void latency(std::vector<double> samples = {20.0}) {
@@ -422,7 +423,7 @@ TEST(SpeedTestSessionTest, StartDuringARunCancelsItSilently) {
         const auto downloadsBefore = w.engine.download.size();
         const auto savedBefore = w.saved();
 
-        w->startSpeedTest(telemetryOn(QStringLiteral("Ethernet • Office")));
+        w->startSpeedTest(sessionTelemetryOn(QStringLiteral("Ethernet • Office")));
         EXPECT_TRUE(replaced->isCancelled());
         EXPECT_FALSE(w->result());
         EXPECT_EQ(w->displayedSpeed(), 0.0);
@@ -514,7 +515,7 @@ TEST(SpeedTestSessionTest, DestroyingTheSessionMidRunStopsTheRun) {
 // dropped with the session, as its tracker may be gone too.
 TEST(SpeedTestSessionTest, AReportStillQueuedWhenTheSessionIsGoneIsDropped) {
     SessionWorld w;
-    w->startSpeedTest(telemetryOn(QStringLiteral("Wi-Fi • Home")));
+    w->startSpeedTest(sessionTelemetryOn(QStringLiteral("Wi-Fi • Home")));
     w.session.reset();
     w.scheduler.runPosted();
     EXPECT_TRUE(w.tracker.events.empty());

@@ -3,13 +3,14 @@
 #include "platform/calendar.h"
 #include "platform/user_defaults.h"
 #include "telemetry/model/zembo_telemetry.h"
+#include "time_zones.h"
 
 #include <gtest/gtest.h>
 
 namespace zembo {
 namespace {
 
-const QTimeZone kBerlin("Europe/Berlin");
+using zembo::testing::kBerlin;
 
 struct SnapshotWorld {
     Calendar calendar{kBerlin};

@@ -8,6 +8,7 @@
 
 #include "telemetry/series/speed_series.h"
 #include "telemetry/series/usage_series.h"
+#include "time_zones.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -17,7 +18,7 @@
 namespace zembo {
 namespace {
 
-const QTimeZone kBerlin("Europe/Berlin");
+using zembo::testing::kBerlin;
 
 // A year and a half of irregular traffic on three networks, crossing both
 // daylight-saving changes, read back through the day index and through a

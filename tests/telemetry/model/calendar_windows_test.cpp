@@ -7,11 +7,11 @@
 namespace zembo {
 namespace {
 
-const QTimeZone kBerlin("Europe/Berlin");
-const Calendar kMondayCal(kBerlin, Calendar::kMonday);
-const Calendar kSundayCal(kBerlin, Calendar::kSunday);
+const QTimeZone kBerlinZone("Europe/Berlin");
+const Calendar kMondayCal(kBerlinZone, Calendar::kMonday);
+const Calendar kSundayCal(kBerlinZone, Calendar::kSunday);
 
-Date at(int y, int m, int d, int h = 0, int mi = 0, double s = 0) { return kMondayCal.date(y, m, d, h, mi, s); }
+Date mondayAt(int y, int m, int d, int h = 0, int mi = 0, double s = 0) { return kMondayCal.date(y, m, d, h, mi, s); }
 
 TEST(CalendarWindowsTest, WeekStartSettingIsExact) {
     struct Case {
@@ -27,8 +27,8 @@ TEST(CalendarWindowsTest, WeekStartSettingIsExact) {
 }
 
 TEST(CalendarWindowsTest, WeekdayLabelIsTheDatesOwnDay) {
-    const Date sunday = at(2026, 3, 8, 12);
-    const Date wednesday = at(2026, 3, 11, 12);
+    const Date sunday = mondayAt(2026, 3, 8, 12);
+    const Date wednesday = mondayAt(2026, 3, 11, 12);
     for (const Calendar* cal : {&kMondayCal, &kSundayCal}) {
         EXPECT_EQ(weekdayLabel(sunday, *cal), "Sun");
         EXPECT_EQ(weekdayLabel(wednesday, *cal), "Wed");
@@ -43,14 +43,14 @@ TEST(CalendarWindowsTest, SlotLabels) {
         QString hour, weekOfMonth, dayRange, month;
     };
     const Case cases[] = {
-        {at(2026, 3, 7, 0, 0), "00", "W1", "6-10", "Mar"},
-        {at(2026, 3, 1, 1, 59), "00", "W1", "1-5", "Mar"},
-        {at(2026, 3, 8, 21, 59, 59), "20", "W2", "6-10", "Mar"},
-        {at(2026, 3, 21, 22, 0), "23", "W3", "21-25", "Mar"},
-        {at(2026, 3, 22, 23, 0), "23", "W4", "21-25", "Mar"},
-        {at(2026, 1, 25, 23, 59), "23", "W4", "21-25", "Jan"},
-        {at(2026, 12, 26, 14, 0), "14", "W4", "26-30", "Dec"},
-        {at(2026, 12, 31, 3, 0), "02", "W4", "26-30", "Dec"},
+        {mondayAt(2026, 3, 7, 0, 0), "00", "W1", "6-10", "Mar"},
+        {mondayAt(2026, 3, 1, 1, 59), "00", "W1", "1-5", "Mar"},
+        {mondayAt(2026, 3, 8, 21, 59, 59), "20", "W2", "6-10", "Mar"},
+        {mondayAt(2026, 3, 21, 22, 0), "23", "W3", "21-25", "Mar"},
+        {mondayAt(2026, 3, 22, 23, 0), "23", "W4", "21-25", "Mar"},
+        {mondayAt(2026, 1, 25, 23, 59), "23", "W4", "21-25", "Jan"},
+        {mondayAt(2026, 12, 26, 14, 0), "14", "W4", "26-30", "Dec"},
+        {mondayAt(2026, 12, 31, 3, 0), "02", "W4", "26-30", "Dec"},
     };
     for (const auto& c : cases) {
         const auto where = c.date.toQDateTime().toString(Qt::ISODate).toStdString();
@@ -59,7 +59,7 @@ TEST(CalendarWindowsTest, SlotLabels) {
         EXPECT_EQ(dayOfMonthRangeLabel(c.date, kMondayCal), c.dayRange) << where;
         EXPECT_EQ(monthLabel(c.date, kMondayCal), c.month) << where;
     }
-    const Date now = at(2026, 6, 30, 12);
+    const Date now = mondayAt(2026, 6, 30, 12);
     const std::pair<int, const char*> daysAgo[] = {{0, "0-15"},   {14, "0-15"},  {15, "16-30"},
                                                    {74, "61-75"}, {75, "76-90"}, {200, "76-90"}};
     for (const auto& [days, label] : daysAgo) {
@@ -68,7 +68,7 @@ TEST(CalendarWindowsTest, SlotLabels) {
 }
 
 TEST(CalendarWindowsTest, WindowKeys) {
-    const Date march7 = at(2026, 3, 7, 14, 30);
+    const Date march7 = mondayAt(2026, 3, 7, 14, 30);
     EXPECT_EQ(usageWindowKey(UsagePeriod::today, "14", march7, kMondayCal), "day:2026-3-7:14");
     EXPECT_EQ(usageWindowKey(UsagePeriod::last30Days, "6-10", march7, kMondayCal), "month-block:2026-3:6-10");
     EXPECT_EQ(usageWindowKey(UsagePeriod::thisYear, "Mar", march7, kMondayCal), "year:2026:Mar");
@@ -84,25 +84,25 @@ TEST(CalendarWindowsTest, WindowKeys) {
         EXPECT_EQ(speedWindowKey(p, "L", march7, kSundayCal), usageWindowKey(usagePeriod(p), "L", march7, kSundayCal));
     }
     // Midnight changes the day key.
-    EXPECT_NE(usageWindowKey(UsagePeriod::today, "23", at(2026, 3, 7, 23, 59), kMondayCal),
-              usageWindowKey(UsagePeriod::today, "23", at(2026, 3, 8, 0, 0), kMondayCal));
+    EXPECT_NE(usageWindowKey(UsagePeriod::today, "23", mondayAt(2026, 3, 7, 23, 59), kMondayCal),
+              usageWindowKey(UsagePeriod::today, "23", mondayAt(2026, 3, 8, 0, 0), kMondayCal));
     // Week keys follow the week start.
-    const Date sun8 = at(2026, 3, 8, 12), mon2 = at(2026, 3, 2, 12), mon9 = at(2026, 3, 9, 12);
+    const Date sun8 = mondayAt(2026, 3, 8, 12), mon2 = mondayAt(2026, 3, 2, 12), mon9 = mondayAt(2026, 3, 9, 12);
     EXPECT_EQ(notificationWeekKey(sun8, kMondayCal), notificationWeekKey(mon2, kMondayCal));
     EXPECT_EQ(notificationWeekKey(sun8, kSundayCal), notificationWeekKey(mon9, kSundayCal));
     EXPECT_NE(notificationWeekKey(sun8, kSundayCal), notificationWeekKey(mon2, kSundayCal));
 }
 
 TEST(CalendarWindowsTest, UsageWindowTests) {
-    const Date t = at(2026, 3, 31, 12);
+    const Date t = mondayAt(2026, 3, 31, 12);
     struct Case {
         UsagePeriod period;
         Date d;
         bool inside;
     };
     const Case cases[] = {
-        {UsagePeriod::last30Days, at(2026, 3, 2, 0, 0), true},
-        {UsagePeriod::last30Days, at(2026, 3, 1, 23, 59, 59), false},
+        {UsagePeriod::last30Days, mondayAt(2026, 3, 2, 0, 0), true},
+        {UsagePeriod::last30Days, mondayAt(2026, 3, 1, 23, 59, 59), false},
         {UsagePeriod::last30Days, t + 1, false},
         {UsagePeriod::last30Days, t, true},
         {UsagePeriod::thirtyMinutes, t + 600, true},
@@ -110,35 +110,35 @@ TEST(CalendarWindowsTest, UsageWindowTests) {
         {UsagePeriod::thirtyMinutes, t - 1800.5, false},
         {UsagePeriod::hour, t - 3600, true},
         {UsagePeriod::hour, t - 3601, false},
-        {UsagePeriod::lastMonth, at(2026, 2, 1, 0, 0), true},
-        {UsagePeriod::lastMonth, at(2026, 2, 28, 23, 0), true},
-        {UsagePeriod::lastMonth, at(2026, 3, 1, 0, 0), false},
-        {UsagePeriod::thisMonth, at(2026, 3, 1, 0, 0), true},
-        {UsagePeriod::yesterday, at(2026, 3, 30, 23, 59), true},
-        {UsagePeriod::yesterday, at(2026, 3, 31, 0, 0), false},
-        {UsagePeriod::today, at(2026, 3, 31, 0, 0), true},
+        {UsagePeriod::lastMonth, mondayAt(2026, 2, 1, 0, 0), true},
+        {UsagePeriod::lastMonth, mondayAt(2026, 2, 28, 23, 0), true},
+        {UsagePeriod::lastMonth, mondayAt(2026, 3, 1, 0, 0), false},
+        {UsagePeriod::thisMonth, mondayAt(2026, 3, 1, 0, 0), true},
+        {UsagePeriod::yesterday, mondayAt(2026, 3, 30, 23, 59), true},
+        {UsagePeriod::yesterday, mondayAt(2026, 3, 31, 0, 0), false},
+        {UsagePeriod::today, mondayAt(2026, 3, 31, 0, 0), true},
         {UsagePeriod::custom, t, false},
-        {UsagePeriod::session, at(2001, 1, 1), true},
-        {UsagePeriod::thisYear, at(2026, 1, 1), true},
-        {UsagePeriod::thisYear, at(2025, 12, 31, 23, 59), false},
-        {UsagePeriod::last90Days, at(2026, 1, 1, 0, 0), true},   // 90th day back
-        {UsagePeriod::last90Days, at(2025, 12, 31, 23, 0), false},
-        {UsagePeriod::thisWeek, at(2026, 3, 30, 0, 0), true},   // Monday of t's week
-        {UsagePeriod::thisWeek, at(2026, 3, 29, 23, 0), false},
-        {UsagePeriod::lastWeek, at(2026, 3, 29, 23, 0), true},
-        {UsagePeriod::lastWeek, at(2026, 3, 23, 0, 0), true},
-        {UsagePeriod::lastWeek, at(2026, 3, 22, 23, 0), false},
+        {UsagePeriod::session, mondayAt(2001, 1, 1), true},
+        {UsagePeriod::thisYear, mondayAt(2026, 1, 1), true},
+        {UsagePeriod::thisYear, mondayAt(2025, 12, 31, 23, 59), false},
+        {UsagePeriod::last90Days, mondayAt(2026, 1, 1, 0, 0), true},   // 90th day back
+        {UsagePeriod::last90Days, mondayAt(2025, 12, 31, 23, 0), false},
+        {UsagePeriod::thisWeek, mondayAt(2026, 3, 30, 0, 0), true},   // Monday of t's week
+        {UsagePeriod::thisWeek, mondayAt(2026, 3, 29, 23, 0), false},
+        {UsagePeriod::lastWeek, mondayAt(2026, 3, 29, 23, 0), true},
+        {UsagePeriod::lastWeek, mondayAt(2026, 3, 23, 0, 0), true},
+        {UsagePeriod::lastWeek, mondayAt(2026, 3, 22, 23, 0), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isDateInUsagePeriod(c.d, c.period, t, kMondayCal), c.inside)
             << rawValue(c.period).toStdString() << " " << c.d.toQDateTime().toString(Qt::ISODate).toStdString();
     }
     // Across New Year: 31 December and 1 January share a week.
-    const Date newYear = at(2027, 1, 1, 10);
-    EXPECT_TRUE(isDateInUsagePeriod(at(2026, 12, 31, 10), UsagePeriod::thisWeek, newYear, kMondayCal));
-    EXPECT_TRUE(isDateInUsagePeriod(at(2026, 12, 31, 10), UsagePeriod::thisWeek, newYear, kSundayCal));
+    const Date newYear = mondayAt(2027, 1, 1, 10);
+    EXPECT_TRUE(isDateInUsagePeriod(mondayAt(2026, 12, 31, 10), UsagePeriod::thisWeek, newYear, kMondayCal));
+    EXPECT_TRUE(isDateInUsagePeriod(mondayAt(2026, 12, 31, 10), UsagePeriod::thisWeek, newYear, kSundayCal));
     // Sunday belongs to this week only when weeks start on Sunday.
-    const Date tuesday = at(2026, 3, 10, 12), sunday = at(2026, 3, 8, 12);
+    const Date tuesday = mondayAt(2026, 3, 10, 12), sunday = mondayAt(2026, 3, 8, 12);
     EXPECT_FALSE(isDateInUsagePeriod(sunday, UsagePeriod::thisWeek, tuesday, kMondayCal));
     EXPECT_TRUE(isDateInUsagePeriod(sunday, UsagePeriod::thisWeek, tuesday, kSundayCal));
 }

@@ -1,6 +1,7 @@
 #include "telemetry/model/zembo_telemetry.h"
 
 #include "fake_clock.h"
+#include "time_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 using testing::FakeClock;
 
-const QTimeZone kBerlin("Europe/Berlin");
+using zembo::testing::kBerlin;
 
 TEST(ZemboTelemetryTest, PlaceholderHoldsTheStartingValues) {
     const Calendar calendar(kBerlin);

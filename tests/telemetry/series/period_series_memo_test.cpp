@@ -8,6 +8,7 @@
 #include "telemetry/history/usage_history_index.h"
 #include "telemetry/model/calendar_windows.h"
 #include "telemetry/series/telemetry_builder.h"
+#include "time_zones.h"
 
 #include <QLocale>
 #include <functional>
@@ -16,7 +17,7 @@
 namespace zembo {
 namespace {
 
-const QTimeZone kBerlin("Europe/Berlin");
+using zembo::testing::kBerlin;
 
 struct History : testing::RecordedHistory {
     Calendar cal{kBerlin};

@@ -62,7 +62,7 @@ TEST(RecentUsageWindows, SlidWindowsEqualAScanOfTheLog) {
             const RecentWindows slid = recentUsageWindows(log, inOrder, current, t, &memo);
             const RecentWindows scanned = recentUsageWindows(log, inOrder, current, t);
             expectSameWindows(slid, scanned, step);
-            if (testing::Test::HasFailure()) {
+            if (::testing::Test::HasFailure()) {
                 FAIL() << "seed " << seed;
             }
         }
