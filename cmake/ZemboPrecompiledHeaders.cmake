@@ -7,7 +7,7 @@
 #   widget_test  widgets, plus GoogleTest and GoogleMock
 # Off with -DZEMBO_PCH=OFF, for instance to check that every file includes
 # what it uses.
-option(ZEMBO_PCH "Precompile the most used standard and Qt headers" ON)
+option(ZEMBO_PCH "Precompile the most used standard and Qt headers" OFF)
 
 set(_zembo_pch_core
   <algorithm> <array> <cmath> <cstdint> <functional> <limits> <map> <memory>
