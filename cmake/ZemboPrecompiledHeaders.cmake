@@ -5,8 +5,8 @@
 #   widgets core, plus Qt Gui and Widgets (the views and the shell)
 #   test    core, plus GoogleTest and GoogleMock
 #   widget_test  widgets, plus GoogleTest and GoogleMock
-# Off with -DZEMBO_PCH=OFF, for instance to check that every file includes
-# what it uses.
+# Off unless -DZEMBO_PCH=ON: with the unity build, a header of about 150 MB
+# per target cost more to make and to load than it saved.
 option(ZEMBO_PCH "Precompile the most used standard and Qt headers" OFF)
 
 set(_zembo_pch_core
