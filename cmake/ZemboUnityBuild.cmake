@@ -6,9 +6,9 @@
 # Files of one batch share a translation unit, so two helpers of the same name
 # in anonymous namespaces clash. Rename one where that reads as well; a file
 # whose private names are entangled with another's goes in the list below and
-# is compiled on its own. The views' tests and the gallery, whose files each
-# declare many helpers of the same names, build file by file (their folders
-# turn CMAKE_UNITY_BUILD off).
+# is compiled on its own. The gallery, whose files each declare many helpers
+# of the same names, builds file by file (its folder turns CMAKE_UNITY_BUILD
+# off).
 option(ZEMBO_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${ZEMBO_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
@@ -28,6 +28,21 @@ set(_zembo_unity_excluded
   src/ui/charts/chart_tooltip_window.cpp
   src/ui/charts/extreme_speed_card.cpp
   src/ui/charts/usage_history_card.cpp
+  # Tests of the views whose helpers share names with their neighbours'.
+  tests/ui/charts/speed_history_card_model_test.cpp
+  tests/ui/charts/usage_bar_chart_model_test.cpp
+  tests/ui/charts/usage_line_chart_model_test.cpp
+  tests/ui/controls/range_preset_test.cpp
+  tests/ui/kit/window_shape_test.cpp
+  tests/ui/panel/menu_bar_panel_controller_test.cpp
+  tests/ui/panel/network_header_model_test.cpp
+  tests/ui/panel/panel_window_activity_test.cpp
+  tests/ui/panel/speed_panel_controller_test.cpp
+  tests/ui/panel/support_prompt_record_test.cpp
+  tests/ui/panel/support_prompt_schedule_test.cpp
+  tests/ui/panel/support_prompt_timer_test.cpp
+  tests/ui/panel/tutorial_flow_test.cpp
+  tests/ui/panel/usage_page_model_test.cpp
   # A main of its own: in a batch, it would come with any helper of the
   # support library, also into programs that bring their own main.
   tests/support/test_main.cpp)
