@@ -11,7 +11,7 @@
 # off).
 option(ZEMBO_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${ZEMBO_UNITY_BUILD})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
 
 set(_zembo_unity_excluded
   # Its cache holds types private to the file: the header's class would
@@ -28,7 +28,8 @@ set(_zembo_unity_excluded
   src/ui/charts/chart_tooltip_window.cpp
   src/ui/charts/extreme_speed_card.cpp
   src/ui/charts/usage_history_card.cpp
-  # Tests of the views whose helpers share names with their neighbours'.
+  # Tests whose helpers share names with their neighbours'.
+  tests/telemetry/series/period_series_test.cpp
   tests/ui/charts/speed_history_card_model_test.cpp
   tests/ui/charts/usage_bar_chart_model_test.cpp
   tests/ui/charts/usage_line_chart_model_test.cpp
@@ -47,10 +48,14 @@ set(_zembo_unity_excluded
   # support library, also into programs that bring their own main.
   tests/support/test_main.cpp)
 
-# Called once every target exists; a file's target lives in its own folder.
+# Called once every target exists. A file's target is made in the nearest
+# folder at or above it that has a CMakeLists.txt.
 function(zembo_exclude_from_unity_builds)
   foreach(file IN LISTS _zembo_unity_excluded)
     get_filename_component(dir ${PROJECT_SOURCE_DIR}/${file} DIRECTORY)
+    while(NOT EXISTS ${dir}/CMakeLists.txt)
+      get_filename_component(dir ${dir} DIRECTORY)
+    endwhile()
     if(EXISTS ${PROJECT_SOURCE_DIR}/${file})
       set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${dir}
         PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
