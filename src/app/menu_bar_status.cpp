@@ -6,12 +6,6 @@
 
 namespace zembo {
 
-namespace {
-
-QString joined(const FormattedQuantity& quantity) { return quantity.amount + QLatin1Char(' ') + quantity.unit; }
-
-}  // namespace
-
 MenuBarStatus menuBarStatus(const QString& displayMode, ZemboPanelView panelView, const ZemboTelemetry& telemetry,
                             const UserDefaults& defaults) {
     ZemboPanelView form = panelView;
@@ -24,15 +18,15 @@ MenuBarStatus menuBarStatus(const QString& displayMode, ZemboPanelView panelView
     }
     switch (form) {
     case ZemboPanelView::speed:
-        return {QStringLiteral("bolt.horizontal.fill"), joined(formatRateQuantity(telemetry.downloadMbps)),
+        return {QStringLiteral("bolt.horizontal.fill"), formatRateQuantity(telemetry.downloadMbps).text(),
                 telemetry.downloadMbps};
     case ZemboPanelView::breakdown:
-        return {QStringLiteral("chart.pie.fill"), joined(formatByteQuantity(telemetry.todayUsedGB, defaults)),
+        return {QStringLiteral("chart.pie.fill"), formatByteQuantity(telemetry.todayUsedGB, defaults).text(),
                 telemetry.todayUsedGB};
     case ZemboPanelView::usage:
         break;
     }
-    return {QStringLiteral("arrow.down.circle.fill"), joined(formatByteQuantity(telemetry.todayUsedGB, defaults)),
+    return {QStringLiteral("arrow.down.circle.fill"), formatByteQuantity(telemetry.todayUsedGB, defaults).text(),
             telemetry.todayUsedGB};
 }
 

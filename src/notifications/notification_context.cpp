@@ -11,8 +11,7 @@ namespace zembo {
 namespace {
 
 QString byteText(std::uint64_t bytes, const UserDefaults& defaults) {
-    const FormattedQuantity quantity = formatByteQuantity(static_cast<double>(bytes) / 1e9, defaults);
-    return quantity.amount + QLatin1Char(' ') + quantity.unit;
+    return formatByteQuantity(static_cast<double>(bytes) / 1e9, defaults).text();
 }
 
 }  // namespace
@@ -32,7 +31,7 @@ ZemboNotificationContext makeNotificationContext(const NetworkUsage& network, st
     context.total = byteText(totalBytes, defaults);
     context.download = byteText(receivedBytes, defaults);
     context.upload = byteText(sentBytes, defaults);
-    context.speed = rate.amount + QLatin1Char(' ') + rate.unit;
+    context.speed = rate.text();
     context.networkName = name;
     context.previousNetworkName = QString();
     context.networkLabel = name;

@@ -60,7 +60,6 @@ int networkCount(const ZemboTelemetry& telemetry, UsagePeriod period) {
                                           [](const BreakdownNetwork& network) { return network.value > 0; }));
 }
 
-QString quantityText(const FormattedQuantity& quantity) { return quantity.amount + QLatin1Char(' ') + quantity.unit; }
 
 }  // namespace
 
@@ -96,10 +95,10 @@ UsageShareSnapshot makeUsageShareSnapshot(const ZemboTelemetry& telemetry, Date 
 
 QString usageShareText(const UsageShareSnapshot& snapshot) {
     // QString::toLower maps by Unicode alone, never by the user's locale.
-    return QStringLiteral("Zembo usage: ") + quantityText(snapshot.amount) + QStringLiteral(" used for ") +
+    return QStringLiteral("Zembo usage: ") + snapshot.amount.text() + QStringLiteral(" used for ") +
            snapshot.periodTitle.toLower() + QStringLiteral(". ") + snapshot.rateTitle + QStringLiteral(": ") +
-           quantityText(snapshot.rate) + QStringLiteral(". ") + snapshot.speedTitle + QStringLiteral(": ") +
-           quantityText(snapshot.speed) + QLatin1Char('.');
+           snapshot.rate.text() + QStringLiteral(". ") + snapshot.speedTitle + QStringLiteral(": ") +
+           snapshot.speed.text() + QLatin1Char('.');
 }
 
 }  // namespace zembo

@@ -43,8 +43,7 @@ constexpr double kBurstFloorBytes = 500'000'000.0;
 constexpr double kBurstSpacingSeconds = 60.0;
 
 QString byteText(std::uint64_t bytes, const UserDefaults& defaults) {
-    const FormattedQuantity quantity = formatByteQuantity(static_cast<double>(bytes) / 1e9, defaults);
-    return quantity.amount + QLatin1Char(' ') + quantity.unit;
+    return formatByteQuantity(static_cast<double>(bytes) / 1e9, defaults).text();
 }
 
 }  // namespace

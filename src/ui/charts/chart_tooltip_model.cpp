@@ -21,23 +21,17 @@ QRect chartTooltipFrame(QPointF anchor, QSizeF hostSize, QPointF hostTopLeft) {
                  kChartTooltipSize.width(), kChartTooltipSize.height());
 }
 
-namespace {
-
-QString joined(const FormattedQuantity& q) { return q.amount + QLatin1Char(' ') + q.unit; }
-
-}  // namespace
-
 ChartTooltipContent chartTooltipContent(const UsageSample& sample, const UserDefaults& defaults) {
     ChartTooltipContent c;
     c.title = sample.rangeText();
     const double received = static_cast<double>(sample.receivedBytes) / 1e9;
     const double sent = static_cast<double>(sample.sentBytes) / 1e9;
     c.titleValue = usageSampleGB(sample);
-    c.titleFigure = joined(formatByteQuantity(c.titleValue, defaults));
+    c.titleFigure = formatByteQuantity(c.titleValue, defaults).text();
     c.downloadValue = received;
-    c.downloadFigure = joined(formatByteQuantity(received, defaults));
+    c.downloadFigure = formatByteQuantity(received, defaults).text();
     c.uploadValue = sent;
-    c.uploadFigure = joined(formatByteQuantity(sent, defaults));
+    c.uploadFigure = formatByteQuantity(sent, defaults).text();
     c.titleScale = 0.82;
     c.figureScale = 0.72;
     return c;
@@ -47,11 +41,11 @@ ChartTooltipContent chartTooltipContent(const SpeedSample& sample) {
     ChartTooltipContent c;
     c.title = sample.rangeText();
     c.titleValue = sample.blendedSpeed();
-    c.titleFigure = joined(formatRateQuantity(c.titleValue));
+    c.titleFigure = formatRateQuantity(c.titleValue).text();
     c.downloadValue = sample.download;
-    c.downloadFigure = joined(formatRateQuantity(sample.download));
+    c.downloadFigure = formatRateQuantity(sample.download).text();
     c.uploadValue = sample.upload;
-    c.uploadFigure = joined(formatRateQuantity(sample.upload));
+    c.uploadFigure = formatRateQuantity(sample.upload).text();
     c.titleScale = 0.9;
     c.figureScale = 0.8;
     return c;

@@ -19,8 +19,7 @@ ExtremeSpeedCardContent extremeSpeedCardContent(SpeedExtremeMode mode, const std
     }
     c.speedValue = peak ? sample->extremeSpeed.value_or(sample->download)
                         : sample->lowestSpeed.value_or(sample->download);
-    const FormattedQuantity q = formatRateQuantity(c.speedValue);
-    c.speedText = q.amount + QLatin1Char(' ') + q.unit;
+    c.speedText = formatRateQuantity(c.speedValue).text();
     c.timeText = sample->markerTimeFor(mode);
     return c;
 }

@@ -71,10 +71,7 @@ std::optional<ChartHover> usageBarHover(const UsageBarChartLayout& layout, const
 }
 
 std::array<QString, 3> usageAxisLabels(double maxValue, const UserDefaults& defaults) {
-    const auto text = [&](double value) {
-        const FormattedQuantity q = formatByteQuantity(value, defaults);
-        return q.amount + QLatin1Char(' ') + q.unit;
-    };
+    const auto text = [&](double value) { return formatByteQuantity(value, defaults).text(); };
     return {text(maxValue), text(maxValue * 0.5), QStringLiteral("0")};
 }
 

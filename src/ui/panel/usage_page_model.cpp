@@ -3,12 +3,6 @@
 #include "telemetry/model/formatting.h"
 
 namespace zembo {
-namespace {
-
-QString amountAndUnit(const FormattedQuantity& q) { return q.amount + QLatin1Char(' ') + q.unit; }
-
-}  // namespace
-
 bool isShortUsagePeriod(UsagePeriod period) { return static_cast<int>(period) < static_cast<int>(UsagePeriod::today); }
 
 UsageFigures usageFigures(const ZemboTelemetry& telemetry) {
@@ -43,9 +37,9 @@ std::array<StatTileContent, 2> usageStatTiles(const ZemboTelemetry& telemetry, c
     const double rx = static_cast<double>(bytes.receivedBytes) / 1e9;
     const double tx = static_cast<double>(bytes.sentBytes) / 1e9;
     return {{
-        {QStringLiteral("Download"), amountAndUnit(formatByteQuantity(rx, defaults)),
+        {QStringLiteral("Download"), formatByteQuantity(rx, defaults).text(),
          QStringLiteral("arrow.down.circle.fill"), Color::systemColor(SystemColor::orange), rx},
-        {QStringLiteral("Upload"), amountAndUnit(formatByteQuantity(tx, defaults)),
+        {QStringLiteral("Upload"), formatByteQuantity(tx, defaults).text(),
          QStringLiteral("arrow.up.circle.fill"), Color::systemColor(SystemColor::purple), tx},
     }};
 }

@@ -16,8 +16,6 @@ namespace {
 // The application id the build is configured with.
 const QString kFallbackBundleIdentifier = QStringLiteral("app.zembo.Zembo");
 
-QString joined(const FormattedQuantity& quantity) { return quantity.amount + QLatin1Char(' ') + quantity.unit; }
-
 }  // namespace
 
 QString loginItemStatusText(LoginItemStatus status) {
@@ -90,7 +88,7 @@ QString lastSpeedTestResultText(const std::optional<SpeedTestResult>& result) {
     if (!result) {
         return QStringLiteral("None");
     }
-    return joined(formatRateQuantity(result->downloadMbps)) + QStringLiteral(" down");
+    return formatRateQuantity(result->downloadMbps).text() + QStringLiteral(" down");
 }
 
 SettingsAppIdentity SettingsAppIdentity::current() {
@@ -122,8 +120,8 @@ QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView pane
         QStringLiteral("Network: ") + escapeControlCharacters(telemetry.currentNetwork.name),
         QStringLiteral("Provider: ") + escapeControlCharacters(telemetry.providerDetails.displayName),
         QStringLiteral("Public IP: ") + escapeControlCharacters(telemetry.providerDetails.publicIP),
-        QStringLiteral("Today: ") + joined(formatByteQuantity(telemetry.todayUsedGB, defaults)),
-        QStringLiteral("Live speed: ") + joined(formatRateQuantity(telemetry.downloadMbps)),
+        QStringLiteral("Today: ") + formatByteQuantity(telemetry.todayUsedGB, defaults).text(),
+        QStringLiteral("Live speed: ") + formatRateQuantity(telemetry.downloadMbps).text(),
     };
     return lines.join(QLatin1Char('\n'));
 }
