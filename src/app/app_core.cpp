@@ -209,3 +209,5 @@ TerminationWatcher& AppCore::terminationWatcher() { return graph_->watcher; }
 LaunchAtLogin* AppCore::launchAtLogin() { return graph_->launchAtLogin.get(); }
 
 }  // namespace zembo
+
+#include "moc_app_core.cpp"

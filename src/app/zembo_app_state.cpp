@@ -75,3 +75,5 @@ void ZemboAppState::reportViewOpened(ZemboPanelView view) {
 }
 
 }  // namespace zembo
+
+#include "moc_zembo_app_state.cpp"

@@ -25,3 +25,5 @@ QMetaObject::Connection ZemboNotificationRouteCoordinator::subscribe(
 }
 
 }  // namespace zembo
+
+#include "moc_zembo_notification_route.cpp"

@@ -41,3 +41,5 @@ void TerminationWatcher::trigger() {
 }
 
 }  // namespace zembo
+
+#include "moc_termination_watcher.cpp"

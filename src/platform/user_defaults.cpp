@@ -428,3 +428,5 @@ QStringList UserDefaults::storedKeys() const {
 }
 
 }  // namespace zembo
+
+#include "moc_user_defaults.cpp"

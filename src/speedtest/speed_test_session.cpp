@@ -308,3 +308,5 @@ void SpeedTestSession::trackLater(const QString& name, std::map<QString, QString
 }
 
 }  // namespace zembo
+
+#include "moc_speed_test_session.cpp"

@@ -517,3 +517,5 @@ void SpeedTestTransport::measureTransfer(bool download, SpeedTestProgress progre
 }
 
 }  // namespace zembo
+
+#include "moc_speed_test_transport.cpp"

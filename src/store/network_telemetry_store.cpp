@@ -416,3 +416,5 @@ void NetworkTelemetryStore::tick() {
 }
 
 }  // namespace zembo
+
+#include "moc_network_telemetry_store.cpp"

@@ -5,3 +5,5 @@ namespace zembo {
 TelemetryStoreInterface::~TelemetryStoreInterface() = default;
 
 }  // namespace zembo
+
+#include "moc_telemetry_store_interface.cpp"

@@ -113,3 +113,5 @@ void PanelWindow::place() {
 }
 
 }  // namespace zembo
+
+#include "moc_panel_window.cpp"

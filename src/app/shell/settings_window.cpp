@@ -50,3 +50,5 @@ void SettingsWindow::centre() {
 }
 
 }  // namespace zembo
+
+#include "moc_settings_window.cpp"

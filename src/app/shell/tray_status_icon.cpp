@@ -105,3 +105,5 @@ void TrayStatusIcon::render() {
 }
 
 }  // namespace zembo
+
+#include "moc_tray_status_icon.cpp"

@@ -84,3 +84,5 @@ void ZemboMacApp::refreshPanelTitle() {
 }
 
 }  // namespace zembo
+
+#include "moc_zembo_mac_app.cpp"

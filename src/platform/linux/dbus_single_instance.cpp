@@ -108,3 +108,5 @@ DBusSingleInstance::Ask DBusSingleInstance::askToShowPanel(int timeoutMs) {
 void DBusSingleInstance::ShowPanel() { emit showPanelRequested(); }
 
 }  // namespace zembo
+
+#include "moc_dbus_single_instance.cpp"

@@ -159,3 +159,5 @@ void LinuxNotificationService::onNotificationClosed(const QDBusMessage& message)
 }
 
 }  // namespace zembo
+
+#include "moc_linux_notification_service.cpp"

@@ -166,3 +166,5 @@ void BreakdownDonut::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_breakdown_donut.cpp"

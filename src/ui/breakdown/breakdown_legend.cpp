@@ -154,3 +154,5 @@ void BreakdownLegend::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_breakdown_legend.cpp"

@@ -197,3 +197,5 @@ void BreakdownPanel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_breakdown_panel.cpp"

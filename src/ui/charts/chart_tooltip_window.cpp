@@ -204,3 +204,5 @@ void ChartTooltipBridge::hideEvent(QHideEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_chart_tooltip_window.cpp"

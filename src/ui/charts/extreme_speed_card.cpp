@@ -207,3 +207,5 @@ void ExtremeSpeedCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_extreme_speed_card.cpp"

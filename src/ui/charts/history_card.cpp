@@ -98,3 +98,5 @@ void HistoryCard::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_history_card.cpp"

@@ -111,3 +111,5 @@ void HistoryChart::wheelEvent(QWheelEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_history_chart.cpp"

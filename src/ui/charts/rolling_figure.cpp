@@ -41,3 +41,5 @@ void RollingFigure::setGeometry(const QRect& rect) {
 }
 
 }  // namespace zembo
+
+#include "moc_rolling_figure.cpp"

@@ -91,3 +91,5 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_bar_chart.cpp"

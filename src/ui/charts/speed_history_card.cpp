@@ -123,3 +123,5 @@ void SpeedHistoryCard::hideEvent(QHideEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_history_card.cpp"

@@ -104,3 +104,5 @@ void SpeedLineChart::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_line_chart.cpp"

@@ -179,3 +179,5 @@ void UsageBarChart::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_usage_bar_chart.cpp"

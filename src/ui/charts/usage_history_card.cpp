@@ -90,3 +90,5 @@ void UsageHistoryCard::switchStyle() {
 }
 
 }  // namespace zembo
+
+#include "moc_usage_history_card.cpp"

@@ -134,3 +134,5 @@ void UsageLineChart::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_usage_line_chart.cpp"

@@ -79,3 +79,5 @@ void GearMenuButton::popUp() {
 }
 
 }  // namespace zembo
+
+#include "moc_gear_menu.cpp"

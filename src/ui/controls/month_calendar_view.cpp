@@ -90,3 +90,5 @@ void MonthCalendarView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_month_calendar_view.cpp"

@@ -258,3 +258,5 @@ BreakdownPeriodSelector::BreakdownPeriodSelector(Binding<BreakdownPeriod> select
                           std::move(customRange), parent, std::move(environment)) {}
 
 }  // namespace zembo
+
+#include "moc_period_selector.cpp"

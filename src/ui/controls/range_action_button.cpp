@@ -52,3 +52,5 @@ ClearFirstResponderOnAppear::ClearFirstResponderOnAppear(QWidget* parent) : QWid
 }
 
 }  // namespace zembo
+
+#include "moc_range_action_button.cpp"

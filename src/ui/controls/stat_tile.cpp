@@ -124,3 +124,5 @@ void StatTile::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_stat_tile.cpp"

@@ -255,3 +255,5 @@ void ZemboCustomRangePicker::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_zembo_custom_range_picker.cpp"

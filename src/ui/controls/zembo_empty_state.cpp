@@ -192,3 +192,5 @@ void ZemboEmptyState::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_zembo_empty_state.cpp"

@@ -29,3 +29,5 @@ void KitButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_kit_button.cpp"

@@ -99,3 +99,5 @@ void MarqueeText::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_marquee_text.cpp"

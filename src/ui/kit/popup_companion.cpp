@@ -133,3 +133,5 @@ void PopupCompanion::showHelp() {
 }
 
 }  // namespace zembo
+
+#include "moc_popup_companion.cpp"

@@ -211,3 +211,5 @@ void RollingNumberText::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_rolling_number_text.cpp"

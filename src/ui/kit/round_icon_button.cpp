@@ -46,3 +46,5 @@ void RoundIconButton::paintLook(QPainter& painter) const {
 }
 
 }  // namespace zembo
+
+#include "moc_round_icon_button.cpp"

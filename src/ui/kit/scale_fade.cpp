@@ -100,3 +100,5 @@ void scaleFadeSwap(QWidget* outgoing, QWidget* incoming, const Timing& timing, d
 }
 
 }  // namespace zembo
+
+#include "moc_scale_fade.cpp"

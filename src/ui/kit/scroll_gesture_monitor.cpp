@@ -107,3 +107,5 @@ bool isOverHorizontalScrollArea(QWidget* window, const QPointF& windowPoint) {
 }
 
 }  // namespace zembo
+
+#include "moc_scroll_gesture_monitor.cpp"

@@ -191,3 +191,5 @@ void Appearance::refreshFromSetting() {
 }
 
 }  // namespace zembo
+
+#include "moc_theme.cpp"

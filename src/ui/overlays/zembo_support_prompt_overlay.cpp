@@ -218,3 +218,5 @@ void ZemboSupportPromptOverlay::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_zembo_support_prompt_overlay.cpp"

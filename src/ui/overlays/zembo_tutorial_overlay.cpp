@@ -336,3 +336,5 @@ void ZemboTutorialOverlay::paintCard(QPainter& painter, const CardLayout& layout
 }
 
 }  // namespace zembo
+
+#include "moc_zembo_tutorial_overlay.cpp"

@@ -331,3 +331,5 @@ void MenuBarPanel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_menu_bar_panel.cpp"

@@ -259,3 +259,5 @@ void MenuBarPanelController::shownPageDisappear() {
 }
 
 }  // namespace zembo
+
+#include "moc_menu_bar_panel_controller.cpp"

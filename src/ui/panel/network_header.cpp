@@ -95,3 +95,5 @@ void NetworkHeader::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_network_header.cpp"

@@ -86,3 +86,5 @@ void PanelPage::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_panel_page.cpp"

@@ -54,3 +54,5 @@ void PanelViewSwitcherDots::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_panel_view_switcher_dots.cpp"

@@ -218,3 +218,5 @@ void SpeedPanel::layoutChildren() {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_panel.cpp"

@@ -184,3 +184,5 @@ void SpeedPanelController::trackSpeedHistoryViewed() {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_panel_controller.cpp"

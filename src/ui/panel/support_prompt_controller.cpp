@@ -114,3 +114,5 @@ void SupportPromptController::schedule() {
 }
 
 }  // namespace zembo
+
+#include "moc_support_prompt_controller.cpp"

@@ -227,3 +227,5 @@ void UsagePage::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_usage_page.cpp"

@@ -84,3 +84,5 @@ void UsagePanelController::handlePeriodChange(UsagePeriod period) {
 }
 
 }  // namespace zembo
+
+#include "moc_usage_panel_controller.cpp"

@@ -118,3 +118,5 @@ void CarrierPill::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_carrier_pill.cpp"

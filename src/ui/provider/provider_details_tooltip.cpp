@@ -200,3 +200,5 @@ void ProviderDetailsTooltip::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_provider_details_tooltip.cpp"

@@ -108,3 +108,5 @@ void ProviderLogoBadge::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_provider_logo_badge.cpp"

@@ -39,3 +39,5 @@ void ProviderTooltipWindow::showAt(const QRectF& frame) {
 void ProviderTooltipWindow::hide() { QWidget::hide(); }
 
 }  // namespace zembo
+
+#include "moc_provider_tooltip_window.cpp"

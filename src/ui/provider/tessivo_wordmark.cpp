@@ -89,3 +89,5 @@ void TessivoWordmark::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_tessivo_wordmark.cpp"

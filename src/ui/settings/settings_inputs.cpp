@@ -231,3 +231,5 @@ void SettingsPushButton::paintButton(QPainter& painter) {
 }
 
 }  // namespace zembo
+
+#include "moc_settings_inputs.cpp"

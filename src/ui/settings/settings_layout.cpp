@@ -448,3 +448,5 @@ void drawApplicationIcon(QPainter& painter, const QRectF& rect, double radius) {
 }
 
 }  // namespace zembo
+
+#include "moc_settings_layout.cpp"

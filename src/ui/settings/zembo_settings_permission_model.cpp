@@ -63,3 +63,5 @@ void ZemboSettingsPermissionModel::requestNotificationAuthorization(std::functio
 }
 
 }  // namespace zembo
+
+#include "moc_zembo_settings_permission_model.cpp"

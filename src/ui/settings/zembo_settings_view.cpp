@@ -397,3 +397,5 @@ void ZemboSettingsView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_zembo_settings_view.cpp"

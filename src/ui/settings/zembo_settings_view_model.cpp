@@ -387,3 +387,5 @@ void ZemboSettingsViewModel::requestNotificationPermission() {
 void ZemboSettingsViewModel::clearLastSpeedTestResult() { d_.speedTestSession.clearLastResult(); }
 
 }  // namespace zembo
+
+#include "moc_zembo_settings_view_model.cpp"

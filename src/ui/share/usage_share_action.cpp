@@ -34,3 +34,5 @@ void UsageShareAction::setUsageShareTriggered(bool triggered) {
 }
 
 }  // namespace zembo
+
+#include "moc_usage_share_action.cpp"

@@ -35,3 +35,5 @@ void UsageShareButton::placeOver(const QSize& page) {
 }
 
 }  // namespace zembo
+
+#include "moc_usage_share_button.cpp"

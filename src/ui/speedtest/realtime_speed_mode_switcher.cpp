@@ -57,3 +57,5 @@ KitButton* RealtimeSpeedModeSwitcher::buttonFor(RealtimeSpeedMode mode) const {
 }
 
 }  // namespace zembo
+
+#include "moc_realtime_speed_mode_switcher.cpp"

@@ -164,3 +164,5 @@ void SpeedGauge::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_gauge.cpp"

@@ -112,3 +112,5 @@ void SpeedTestResultMetricCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_test_result_metric_card.cpp"

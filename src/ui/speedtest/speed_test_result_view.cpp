@@ -142,3 +142,5 @@ void SpeedTestResultView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_test_result_view.cpp"

@@ -96,3 +96,5 @@ void SpeedTestRunningDial::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_test_running_dial.cpp"

@@ -83,3 +83,5 @@ void SpeedTestStartCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_test_start_card.cpp"

@@ -156,3 +156,5 @@ void SpeedTestStartView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace zembo
+
+#include "moc_speed_test_start_view.cpp"
