@@ -6,9 +6,7 @@
 # Files of one batch share a translation unit, so two helpers of the same name
 # in anonymous namespaces clash. Rename one where that reads as well; a file
 # whose private names are entangled with another's goes in the list below and
-# is compiled on its own. The gallery, whose files each declare many helpers
-# of the same names, builds file by file (its folder turns CMAKE_UNITY_BUILD
-# off).
+# is compiled on its own.
 option(ZEMBO_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${ZEMBO_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)

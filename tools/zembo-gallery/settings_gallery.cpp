@@ -35,9 +35,9 @@ private:
 };
 
 // The telemetry of a home Wi-Fi network, never changing.
-class FixedStore final : public TelemetryStoreInterface {
+class HomeWifiStore final : public TelemetryStoreInterface {
 public:
-    FixedStore() {
+    HomeWifiStore() {
         value_.currentNetwork.name = QStringLiteral("Home Wi-Fi");
         value_.currentNetwork.isConnected = true;
     }
@@ -69,7 +69,7 @@ public:
     std::optional<QString> unregisterItem() override { return {}; }
 };
 
-class NoDesktop final : public Pasteboard, public Workspace, public DesktopPrograms {
+class NoDesktopPrograms final : public Pasteboard, public Workspace, public DesktopPrograms {
 public:
     bool setString(const QString&) override { return true; }
     bool openURL(const QUrl&) override { return false; }
@@ -127,14 +127,14 @@ public:
 
 private:
     UserDefaults defaults_;
-    FixedStore store_;
+    HomeWifiStore store_;
     SilentProductAnalytics analytics_;
     gallery::SilentTracker tracker_;
     gallery::IdleEngine engine_;
     AllowingNotifications notifications_;
     bool inFlight_ = false;
     EnabledLoginItem loginItem_;
-    NoDesktop desktop_;
+    NoDesktopPrograms desktop_;
     SpeedTestSession session_;
     ZemboNotificationCenter center_;
     ZemboSettingsView* view_ = nullptr;
