@@ -26,22 +26,8 @@ set(_zembo_unity_excluded
   src/ui/charts/chart_tooltip_window.cpp
   src/ui/charts/extreme_speed_card.cpp
   src/ui/charts/usage_history_card.cpp
-  # Tests whose helpers share names with their neighbours'.
+  # A test whose calendar helpers share names with a neighbour's.
   tests/telemetry/series/period_series_test.cpp
-  tests/ui/charts/speed_history_card_model_test.cpp
-  tests/ui/charts/usage_bar_chart_model_test.cpp
-  tests/ui/charts/usage_line_chart_model_test.cpp
-  tests/ui/controls/range_preset_test.cpp
-  tests/ui/kit/window_shape_test.cpp
-  tests/ui/panel/menu_bar_panel_controller_test.cpp
-  tests/ui/panel/network_header_model_test.cpp
-  tests/ui/panel/panel_window_activity_test.cpp
-  tests/ui/panel/speed_panel_controller_test.cpp
-  tests/ui/panel/support_prompt_record_test.cpp
-  tests/ui/panel/support_prompt_schedule_test.cpp
-  tests/ui/panel/support_prompt_timer_test.cpp
-  tests/ui/panel/tutorial_flow_test.cpp
-  tests/ui/panel/usage_page_model_test.cpp
   # A main of its own: in a batch, it would come with any helper of the
   # support library, also into programs that bring their own main.
   tests/support/test_main.cpp)

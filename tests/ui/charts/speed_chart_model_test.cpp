@@ -1,5 +1,6 @@
 #include "ui/charts/speed_chart_model.h"
 
+#include "chart_samples.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -7,21 +8,8 @@
 namespace zembo {
 namespace {
 
-SpeedSample speed(const QString& label, double download, double upload = 0) {
-    SpeedSample s;
-    s.label = label;
-    s.download = download;
-    s.upload = upload;
-    return s;
-}
-
-std::vector<SpeedSample> series(int count, double download = 75) {
-    std::vector<SpeedSample> out;
-    for (int i = 0; i < count; ++i) {
-        out.push_back(speed(QString::number(i), download));
-    }
-    return out;
-}
+using testing::speed;
+using testing::speedSeries;
 
 TEST(SpeedChartModelTest, HasData) {
     SpeedSample peakOnly = speed("a", 0);
@@ -91,7 +79,7 @@ TEST(SpeedChartModelTest, BarHeightsAndAnchors) {
 }
 
 TEST(SpeedChartModelTest, BarHitTestEdgesOverlapAndScroll) {
-    const auto drawn = series(4);
+    const auto drawn = speedSeries(4);
     const auto layout = SpeedBarChartLayout::make(SpeedPeriod::thisMonth, 300, 4);  // centres 34, 102, ...; bars 34
     EXPECT_EQ(speedBarHover(layout, drawn, {17, 0}, 0)->sampleId, "0-");  // left edge inside
     EXPECT_EQ(speedBarHover(layout, drawn, {51, 10}, 0), std::nullopt);   // right edge outside
@@ -100,13 +88,13 @@ TEST(SpeedChartModelTest, BarHitTestEdgesOverlapAndScroll) {
 
     // Overlapping bars (lanes 9.07, bars 12): the lower index wins.
     const auto crowded = SpeedBarChartLayout::make(SpeedPeriod::today, 300, 30);
-    EXPECT_EQ(speedBarHover(crowded, series(30), {10, 10}, 0)->sampleId, "0-");
+    EXPECT_EQ(speedBarHover(crowded, speedSeries(30), {10, 10}, 0)->sampleId, "0-");
 
     // Scrolled custom content: anchor = lane centre + offset, kept within the plot.
     const auto custom = SpeedBarChartLayout::make(SpeedPeriod::custom, 300, 10);  // lanes 58, plot 272
-    EXPECT_DOUBLE_EQ(speedBarHover(custom, series(10), {320, 10}, -200)->anchor.x(), 319 - 200);
-    EXPECT_DOUBLE_EQ(speedBarHover(custom, series(10), {30, 10}, -100)->anchor.x(), 0);
-    EXPECT_DOUBLE_EQ(speedBarHover(custom, series(10), {310, 10}, 0)->anchor.x(), 272);
+    EXPECT_DOUBLE_EQ(speedBarHover(custom, speedSeries(10), {320, 10}, -200)->anchor.x(), 319 - 200);
+    EXPECT_DOUBLE_EQ(speedBarHover(custom, speedSeries(10), {30, 10}, -100)->anchor.x(), 0);
+    EXPECT_DOUBLE_EQ(speedBarHover(custom, speedSeries(10), {310, 10}, 0)->anchor.x(), 272);
 }
 
 TEST(SpeedChartModelTest, DimmingSparesSamplesWithoutData) {
@@ -124,7 +112,7 @@ TEST(SpeedChartModelTest, LinePointsAreUnclamped) {
 }
 
 TEST(SpeedChartModelTest, LineHoverPicksTheNearestPoint) {
-    auto five = series(5);
+    auto five = speedSeries(5);
     five[4].download = 0;
     const auto layout = SpeedLineChartLayout::make(300, 5, false);  // step 75
     struct Case {
@@ -152,7 +140,7 @@ TEST(SpeedChartModelTest, LineHoverPicksTheNearestPoint) {
     // Scrollable: 10 samples in 300 give lanes of 58, content 580, step 64.44.
     const auto scroll = SpeedLineChartLayout::make(300, 10, true);
     EXPECT_DOUBLE_EQ(scroll.lanes.contentWidth, 580);
-    const auto far = speedLineHover(scroll, series(10), {580, 10}, -280);
+    const auto far = speedLineHover(scroll, speedSeries(10), {580, 10}, -280);
     EXPECT_EQ(far->sampleId, "9-");
     EXPECT_DOUBLE_EQ(far->anchor.x(), 300);
 }

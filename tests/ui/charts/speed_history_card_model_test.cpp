@@ -1,6 +1,7 @@
 #include "ui/charts/extreme_speed_card_model.h"
 #include "ui/charts/speed_history_card_model.h"
 
+#include "chart_samples.h"
 #include "fake_clock.h"
 #include "manual_scheduler.h"
 #include "qt_printers.h"
@@ -10,13 +11,7 @@
 namespace zembo {
 namespace {
 
-SpeedSample speed(const QString& label, double download, double upload = 0) {
-    SpeedSample s;
-    s.label = label;
-    s.download = download;
-    s.upload = upload;
-    return s;
-}
+using testing::speed;
 
 TEST(SpeedHistoryCardModelTest, AverageCountsEverySampleWithData) {
     SpeedSample peakOnly = speed("p", 0);

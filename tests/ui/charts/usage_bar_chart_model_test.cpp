@@ -1,6 +1,7 @@
 #include "ui/charts/usage_bar_chart_model.h"
 
 #include "platform/user_defaults.h"
+#include "chart_samples.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,8 @@
 namespace zembo {
 namespace {
 
-UsageSample sample(const QString& label, std::uint64_t received, std::uint64_t sent = 0) {
-    return UsageSample{label, received, sent, std::nullopt, std::nullopt};
-}
-
-std::vector<UsageSample> series(int count, std::uint64_t bytes = 1'000'000'000) {
-    std::vector<UsageSample> out;
-    for (int i = 0; i < count; ++i) {
-        out.push_back(sample(QString::number(i), bytes));
-    }
-    return out;
-}
+using testing::sample;
+using testing::usageSeries;
 
 TEST(UsageBarChartModelTest, LayoutOfLanesBarsAndScrolling) {
     struct Case {
@@ -143,12 +135,12 @@ TEST(UsageBarChartModelTest, HoverEdgeCases) {
     EXPECT_FALSE(usageBarHover(one, placeholder, 1, {150, 40}));
 
     // Overlapping bars (lanes 8.33 wide, bars 12): the lower index wins.
-    const auto twelve = series(12);
+    const auto twelve = usageSeries(12);
     const auto narrow = UsageBarChartLayout::make(UsagePeriod::today, 134, 12, 0);
     EXPECT_EQ(usageBarHover(narrow, twelve, 1, {9, 40})->sampleId, "0-");
 
     // Bars partly out of view aim the tooltip at the viewport's edge.
-    const auto many = series(10);
+    const auto many = usageSeries(10);
     const auto atStart = UsageBarChartLayout::make(UsagePeriod::custom, 334, 10, 0);
     const auto right = usageBarHover(atStart, many, 1, {300, 40});  // lane 6: 300..324, centre 312
     ASSERT_TRUE(right);

@@ -1,5 +1,6 @@
 #include "ui/charts/usage_line_chart_model.h"
 
+#include "chart_samples.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +8,8 @@
 namespace zembo {
 namespace {
 
-UsageSample sample(const QString& label, std::uint64_t received, std::uint64_t sent = 0) {
-    return UsageSample{label, received, sent, std::nullopt, std::nullopt};
-}
-
-std::vector<UsageSample> series(int count, std::uint64_t bytes = 1'000'000'000) {
-    std::vector<UsageSample> out;
-    for (int i = 0; i < count; ++i) {
-        out.push_back(sample(QString::number(i), bytes));
-    }
-    return out;
-}
+using testing::sample;
+using testing::usageSeries;
 
 TEST(UsageLineChartModelTest, LanesAndScrolling) {
     struct Case {
@@ -40,7 +32,7 @@ TEST(UsageLineChartModelTest, LanesAndScrolling) {
 }
 
 TEST(UsageLineChartModelTest, PointsSitInTheMiddleOfTheirLanes) {
-    const auto ten = series(10, 500'000'000);
+    const auto ten = usageSeries(10, 500'000'000);
     const auto points = usageLinePoints(ten, UsageLineChartLayout::make(300, 10, true, 0), 1);
     ASSERT_EQ(points.size(), 10u);
     for (int i = 0; i < 10; ++i) {
@@ -49,9 +41,9 @@ TEST(UsageLineChartModelTest, PointsSitInTheMiddleOfTheirLanes) {
     }
     // A single sample sits in the middle; an all-zero series on the bottom edge;
     // above maxValue on the top edge; with maxValue 0 any traffic is on top.
-    const auto single = usageLinePoints(series(1), UsageLineChartLayout::make(300, 1, false, 0), 5);
+    const auto single = usageLinePoints(usageSeries(1), UsageLineChartLayout::make(300, 1, false, 0), 5);
     EXPECT_EQ(single, (std::vector<QPointF>{{150, 68 - 68.0 / 5}}));
-    const auto zeros = usageLinePoints(series(3, 0), UsageLineChartLayout::make(300, 3, false, 0), 1);
+    const auto zeros = usageLinePoints(usageSeries(3, 0), UsageLineChartLayout::make(300, 3, false, 0), 1);
     EXPECT_EQ(zeros, (std::vector<QPointF>{{50, 68}, {150, 68}, {250, 68}}));
     const auto high = usageLinePoints({sample("a", 5'000'000'000), sample("b", 1000)},
                                       UsageLineChartLayout::make(300, 2, false, 0), 0);
@@ -60,7 +52,7 @@ TEST(UsageLineChartModelTest, PointsSitInTheMiddleOfTheirLanes) {
 }
 
 TEST(UsageLineChartModelTest, HoverPicksTheLaneUnderThePointer) {
-    auto twelve = series(12, 0);
+    auto twelve = usageSeries(12, 0);
     twelve[3].receivedBytes = 500'000'000;
     const auto layout = UsageLineChartLayout::make(300, 12, false, 0);
     struct Case {
@@ -84,7 +76,7 @@ TEST(UsageLineChartModelTest, HoverPicksTheLaneUnderThePointer) {
 }
 
 TEST(UsageLineChartModelTest, ScrolledAnchorStaysInTheViewport) {
-    const auto ten = series(10);
+    const auto ten = usageSeries(10);
     // Offset 100: the last lane (centre 456) at viewport x 356, beyond the 300 wide viewport.
     const auto layout = UsageLineChartLayout::make(300, 10, true, 100);
     const auto hover = usageLineHover(layout, ten, 1, {299, 30});

@@ -1,6 +1,7 @@
 #include "ui/controls/month_calendar_view.h"
 
 #include "fake_clock.h"
+#include "time_zones.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 
 namespace mc = month_calendar;
 
-Calendar berlin(int firstWeekday) { return Calendar(QTimeZone("Europe/Berlin"), firstWeekday); }
+using testing::berlinCalendar;
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
 TEST(MonthCalendar, GridOfAMonthStartingOnEachWeekdayForBothWeekStarts) {
@@ -18,7 +19,7 @@ TEST(MonthCalendar, GridOfAMonthStartingOnEachWeekdayForBothWeekStarts) {
     // Wednesday, May Thursday, August Friday, February Saturday.
     const std::pair<int, int> months[] = {{6, 1}, {9, 2}, {4, 3}, {1, 4}, {5, 5}, {8, 6}, {2, 7}};
     for (const int firstWeekday : {Calendar::kSunday, Calendar::kMonday}) {
-        const Calendar calendar = berlin(firstWeekday);
+        const Calendar calendar = berlinCalendar(firstWeekday);
         for (const auto& [month, weekdayOfFirst] : months) {
             SCOPED_TRACE(::testing::Message() << "month " << month << " week start " << firstWeekday);
             const auto days = mc::calendarDays(calendar.date(2025, month, 17, 12), calendar);
@@ -37,8 +38,8 @@ TEST(MonthCalendar, GridOfAMonthStartingOnEachWeekdayForBothWeekStarts) {
 }
 
 TEST(MonthCalendar, FebruaryTwentyTwentySixFromSundayAndFromMonday) {
-    const Calendar sunday = berlin(Calendar::kSunday);
-    const Calendar monday = berlin(Calendar::kMonday);
+    const Calendar sunday = berlinCalendar(Calendar::kSunday);
+    const Calendar monday = berlinCalendar(Calendar::kMonday);
     const Date february = sunday.date(2026, 2, 1);
     const auto fromSunday = mc::calendarDays(february, sunday);
     EXPECT_EQ(sunday.localDate(fromSunday.front().date), QDate(2026, 2, 1));
@@ -50,7 +51,7 @@ TEST(MonthCalendar, FebruaryTwentyTwentySixFromSundayAndFromMonday) {
 }
 
 TEST(MonthCalendar, TitleAndRotatedTwoCharacterWeekdays) {
-    const Calendar calendar = berlin(Calendar::kMonday);
+    const Calendar calendar = berlinCalendar(Calendar::kMonday);
     EXPECT_EQ(mc::title(calendar.date(2025, 3, 31, 23, 30), kEnglish, calendar.timeZone()),
               QStringLiteral("March 2025"));
     EXPECT_EQ(mc::title(calendar.date(2025, 3, 1), QLocale(QLocale::German, QLocale::Germany), calendar.timeZone()),
@@ -62,7 +63,7 @@ TEST(MonthCalendar, TitleAndRotatedTwoCharacterWeekdays) {
 }
 
 TEST(MonthCalendar, DayStatesAndLooks) {
-    const Calendar calendar = berlin(Calendar::kMonday);
+    const Calendar calendar = berlinCalendar(Calendar::kMonday);
     const Date now = calendar.date(2025, 3, 12, 15, 30);
     const auto days = mc::calendarDays(now, calendar);  // March 2025 from Monday 24 February
     auto dayOf = [&](int month, int dayOfMonth) {
@@ -125,7 +126,7 @@ TEST(MonthCalendar, PageGeometryAndClicksOnlyOnTheMonthsOwnDays) {
     EXPECT_EQ(mc::dayIndexAt(mc::dayRect(9).center()), 9);
     EXPECT_FALSE(mc::dayIndexAt(QPointF(36, 90)).has_value());  // the column's edge, outside the cell
 
-    const Calendar calendar = berlin(Calendar::kMonday);
+    const Calendar calendar = berlinCalendar(Calendar::kMonday);
     testing::FakeClock clock(calendar.date(2025, 3, 12, 15, 30));
     std::vector<Date> selected;
     MonthCalendarView page([&](Date day) { selected.push_back(day); }, nullptr, clock,

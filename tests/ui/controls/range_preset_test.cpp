@@ -1,12 +1,14 @@
 #include "ui/controls/range_preset.h"
 
+#include "time_zones.h"
+
 #include <gtest/gtest.h>
 
 namespace zembo {
 namespace {
 
 // Berlin has daylight saving: 30 March 2025 has 23 hours, 26 October 2025 has 25.
-Calendar berlin(int firstWeekday) { return Calendar(QTimeZone("Europe/Berlin"), firstWeekday); }
+using testing::berlinCalendar;
 
 QString local(const Calendar& calendar, Date date) {
     return calendar.localDateTime(date).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -23,8 +25,8 @@ struct Expected {
 void expectPresets(Date now, std::initializer_list<Expected> table) {
     for (const Expected& e : table) {
         SCOPED_TRACE(qPrintable(rawValue(e.preset)));
-        const Calendar monday = berlin(Calendar::kMonday);
-        const Calendar sunday = berlin(Calendar::kSunday);
+        const Calendar monday = berlinCalendar(Calendar::kMonday);
+        const Calendar sunday = berlinCalendar(Calendar::kSunday);
         const ZemboCustomRange m = presetRange(now, e.preset, monday);
         EXPECT_EQ(local(monday, m.start), QString::fromLatin1(e.mondayStart));
         EXPECT_EQ(local(monday, m.end), QString::fromLatin1(e.mondayEnd));
@@ -35,7 +37,7 @@ void expectPresets(Date now, std::initializer_list<Expected> table) {
 }
 
 TEST(RangePresets, OnAWednesdayInMarch) {
-    const Date now = berlin(Calendar::kMonday).date(2025, 3, 12, 15, 30);
+    const Date now = berlinCalendar(Calendar::kMonday).date(2025, 3, 12, 15, 30);
     expectPresets(now, {
         {RangePreset::today, "2025-03-12 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
         {RangePreset::yesterday, "2025-03-11 00:00:00", "2025-03-11 23:59:59", nullptr, nullptr},
@@ -51,7 +53,7 @@ TEST(RangePresets, OnAWednesdayInMarch) {
 }
 
 TEST(RangePresets, OnNewYearsDayTheWeekStartsInThePreviousYear) {
-    const Date now = berlin(Calendar::kMonday).date(2025, 1, 1, 9, 0);
+    const Date now = berlinCalendar(Calendar::kMonday).date(2025, 1, 1, 9, 0);
     expectPresets(now, {
         {RangePreset::thisWeek, "2024-12-30 00:00:00", "2025-01-01 09:00:00", "2024-12-29 00:00:00", nullptr},
         {RangePreset::lastWeek, "2024-12-23 00:00:00", "2024-12-29 23:59:59", "2024-12-22 00:00:00",
@@ -63,7 +65,7 @@ TEST(RangePresets, OnNewYearsDayTheWeekStartsInThePreviousYear) {
 }
 
 TEST(RangePresets, AtMidnightAndAcrossDaylightSavingDaysStayWhole) {
-    const Calendar calendar = berlin(Calendar::kMonday);
+    const Calendar calendar = berlinCalendar(Calendar::kMonday);
     // Exactly midnight: Today is empty.
     const Date midnight = calendar.date(2025, 4, 1);
     const ZemboCustomRange today = presetRange(midnight, RangePreset::today, calendar);

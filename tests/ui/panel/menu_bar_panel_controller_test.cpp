@@ -6,6 +6,8 @@
 namespace zembo {
 namespace {
 
+using testing::kSpeedViewed;
+using testing::kUsageViewed;
 using testing::PanelFixture;
 using Capture = testing::RecordingProductAnalytics::Capture;
 using Direction = PanelTransitionDirection;
@@ -233,8 +235,6 @@ TEST(SupportPromptActions, EachSendsItsEventThenActsAndHidesThePrompt) {
 Capture usageHistory(const char* period) {
     return {ZemboPostHogEvent::usageHistoryViewed, {{QStringLiteral("period"), QString::fromUtf8(period)}}};
 }
-const Capture kUsageViewed{ZemboPostHogEvent::usageViewed, {}};
-const Capture kSpeedViewed{ZemboPostHogEvent::speedViewed, {}};
 
 TEST(UsagePageEvents, ViewedOncePerAppearanceWithTheHistoryOfALongerPeriod) {
     struct Row {

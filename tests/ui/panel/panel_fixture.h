@@ -67,4 +67,8 @@ struct PanelFixture {
     }
 };
 
+// What a page sends each time it appears.
+inline const RecordingProductAnalytics::Capture kUsageViewed{ZemboPostHogEvent::usageViewed, {}};
+inline const RecordingProductAnalytics::Capture kSpeedViewed{ZemboPostHogEvent::speedViewed, {}};
+
 }  // namespace zembo::testing

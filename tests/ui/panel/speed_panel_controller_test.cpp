@@ -6,6 +6,7 @@
 namespace zembo {
 namespace {
 
+using testing::kSpeedViewed;
 using testing::PanelFixture;
 using Capture = testing::RecordingProductAnalytics::Capture;
 using Mode = RealtimeSpeedMode;
@@ -228,7 +229,6 @@ TEST(SpeedPageTutorial, OnAppearanceTheRouteComesFirstAndTheTutorialWins) {
 Capture speedHistory(const char* period) {
     return {ZemboPostHogEvent::speedHistoryViewed, {{QStringLiteral("period"), QString::fromUtf8(period)}}};
 }
-const Capture kSpeedViewed{ZemboPostHogEvent::speedViewed, {}};
 
 TEST(SpeedPageEvents, ViewedOncePerAppearanceAndHistoryForEveryPeriodButRealtime) {
     SpeedFixture f;

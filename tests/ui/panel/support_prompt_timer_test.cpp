@@ -11,7 +11,7 @@ namespace {
 
 using testing::PanelFixture;
 
-constexpr double kDay = 86'400;
+constexpr double kOneDay = 86'400;
 
 // A panel whose user completed the tutorial long ago and has used it enough
 // for the prompt: 20 openings on 7 days, first seen 30 days back.
@@ -19,11 +19,11 @@ struct EligiblePanel : PanelFixture {
     bool settingsVisible = false;
 
     explicit EligiblePanel(bool hasSupportPage = true) : PanelFixture({}, ZemboPanelView::usage, hasSupportPage) {
-        clock.setNow(Date(100 * kDay));
+        clock.setNow(Date(100 * kOneDay));
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         defaults.setInteger("Zembo.supportPrompt.openCount", 20);
         defaults.setIntegerList("Zembo.supportPrompt.activeDays", {1, 2, 3, 4, 5, 6, 7});
-        defaults.setDate("Zembo.supportPrompt.firstSeen", Date(70 * kDay));
+        defaults.setDate("Zembo.supportPrompt.firstSeen", Date(70 * kOneDay));
         panel->setSettingsWindowVisibility([this] { return settingsVisible; });
     }
     bool shown() const { return panel->isSupportPromptPresented(); }

@@ -30,16 +30,16 @@ TEST(ZemboTutorialStepTest, OrderAndPages) {
     EXPECT_EQ(previous(S::speedDial), S::usageSwipe);
 }
 
-using Capture = TutorialEffects::Capture;
+using EffectCapture = TutorialEffects::Capture;
 
-Capture stepCompleted(const char* number) {
+EffectCapture stepCompleted(const char* number) {
     return {ZemboPostHogEvent::onboardingStepCompleted, {{QStringLiteral("step"), QString::fromLatin1(number)}}};
 }
 
 TEST(TutorialFlowTest, CommandsFromEachPosition) {
-    const Capture started{ZemboPostHogEvent::onboardingStarted, {}};
-    const Capture completed{ZemboPostHogEvent::onboardingCompleted, {}};
-    const Capture skipped{ZemboPostHogEvent::onboardingSkipped, {}};
+    const EffectCapture started{ZemboPostHogEvent::onboardingStarted, {}};
+    const EffectCapture completed{ZemboPostHogEvent::onboardingCompleted, {}};
+    const EffectCapture skipped{ZemboPostHogEvent::onboardingSkipped, {}};
 
     TutorialEffects start;
     start.writesStep = true;
@@ -49,14 +49,14 @@ TEST(TutorialFlowTest, CommandsFromEachPosition) {
     start.hidesSupportPrompt = true;
     start.showsUsagePage = true;
 
-    const auto moveTo = [](S step, std::vector<Capture> captures = {}) {
+    const auto moveTo = [](S step, std::vector<EffectCapture> captures = {}) {
         TutorialEffects e;
         e.writesStep = true;
         e.step = step;
         e.captures = std::move(captures);
         return e;
     };
-    const auto end = [](std::vector<Capture> captures) {
+    const auto end = [](std::vector<EffectCapture> captures) {
         TutorialEffects e;
         e.writesStep = true;
         e.animationSeconds = 0.2;
@@ -96,7 +96,7 @@ TEST(TutorialFlowTest, WalkingThroughReportsEveryStepOnceAndEndsOnTheBreakdownPa
     std::vector<ZemboPanelView> pages;
     for (int clicks = 0; clicks < 20 && (clicks == 0 || step); ++clicks) {
         const TutorialEffects e = reduceTutorial(step, TutorialCommand::advance);
-        for (const Capture& c : e.captures) {
+        for (const EffectCapture& c : e.captures) {
             if (c.event == ZemboPostHogEvent::onboardingStepCompleted) numbers.push_back(c.properties.at("step"));
         }
         if (e.writesStep) step = e.step;
