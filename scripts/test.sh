@@ -5,10 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build_dir=${ZEMBO_BUILD_DIR:-build-ci}
-# Line tables only (-g1): a crash's backtrace still names functions, files
-# and lines, and the build is a fraction of a full debug build's size and time.
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DZEMBO_WERROR=ON ${ZEMBO_CMAKE_ARGS:-}
+# The optimisation of a RelWithDebInfo build without its debug information: a
+# failing test reports its file and line from the test itself, and nothing
+# here reads a backtrace (build with RelWithDebInfo to debug one). The
+# benchmarks are not tests and are run by hand: a normal build makes them.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DZEMBO_WERROR=ON -DZEMBO_BUILD_BENCH=OFF ${ZEMBO_CMAKE_ARGS:-}
 cmake --build "$build_dir" --parallel "$(nproc)"
 cd "$build_dir"
 # Half the cores: each case is a process of its own, and starting many at once
