@@ -52,16 +52,21 @@ def owner_of_object(obj):
     m = re.search(r"CMakeFiles/([^/]+)\.dir/", obj)
     return m.group(1) if m else None
 
-# A file belongs to the library whose object compiles it; a header to the
-# library that compiles its .cpp, or else to the library whose sources sit
-# in the same folder (header-only parts).
+# A file belongs to the library whose object compiles it (a unity batch
+# compiles several, which its dependencies list); a header to the library
+# that compiles its .cpp, or else to the library whose sources sit in the
+# same folder (header-only parts).
 owner = {}
 folder_owner = defaultdict(set)
+src = os.path.join(source, "src")
 for obj, files in objects.items():
     target = owner_of_object(obj)
-    if target and target.startswith("zembo_") and files and files[0].endswith(".cpp") and "_autogen" not in files[0]:
-        owner[files[0]] = target
-        folder_owner[os.path.dirname(files[0])].add(target)
+    if not target or not target.startswith("zembo_"):
+        continue
+    for f in files:
+        if f.endswith(".cpp") and f.startswith(src):
+            owner[f] = target
+            folder_owner[os.path.dirname(f)].add(target)
 # Header-only seams are their own interface targets.
 seams = {os.path.join(source, "src/analytics", h): "zembo_analytics_seams"
          for h in ("analytics_tracker.h", "product_analytics.h", "zembo_posthog_event.h")}
@@ -81,7 +86,7 @@ for obj, files in objects.items():
         continue
     linked = closure(target)
     for header in files[1:]:
-        if not header.startswith(os.path.join(source, "src")) or not header.endswith(".h"):
+        if not header.startswith(src) or not header.endswith(".h"):
             continue
         owners = header_owner(header)
         if owners and not (owners & linked):
