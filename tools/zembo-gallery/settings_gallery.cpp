@@ -20,19 +20,9 @@
 #include "store/telemetry_store_interface.h"
 #include "ui/settings/zembo_settings_view.h"
 
-
 namespace {
 
 using namespace zembo;
-
-class SilentProductAnalytics final : public ProductAnalytics {
-public:
-    std::set<ZemboPostHogEvent>& activeFailures() override { return failures_; }
-    void capture(ZemboPostHogEvent, const std::map<QString, QString>&) override {}
-
-private:
-    std::set<ZemboPostHogEvent> failures_;
-};
 
 // The telemetry of a home Wi-Fi network, never changing.
 class HomeWifiStore final : public TelemetryStoreInterface {
@@ -128,7 +118,7 @@ public:
 private:
     UserDefaults defaults_;
     HomeWifiStore store_;
-    SilentProductAnalytics analytics_;
+    NoProductAnalytics analytics_;
     gallery::SilentTracker tracker_;
     gallery::IdleEngine engine_;
     AllowingNotifications notifications_;

@@ -18,7 +18,6 @@ namespace m = settings_metrics;
 
 namespace {
 
-
 // '&' would mark a mnemonic in a menu entry.
 QString menuText(const QString& text) {
     QString escaped = text;

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kManyLines = 1000;
 
-
 }  // namespace
 
 // --- SettingsText ---
@@ -442,7 +441,8 @@ void drawApplicationIcon(QPainter& painter, const QRectF& rect, double radius) {
         const double ratio = drawing::devicePixelRatio(painter);
         const QSize pixels(static_cast<int>(std::ceil(rect.width() * ratio)),
                            static_cast<int>(std::ceil(rect.height() * ratio)));
-        painter.drawPixmap(rect, icon.pixmap(pixels), QRectF(QPointF(0, 0), QSizeF(icon.pixmap(pixels).size())));
+        const QPixmap pixmap = icon.pixmap(pixels);
+        painter.drawPixmap(rect, pixmap, QRectF(pixmap.rect()));
     }
     painter.restore();
 }

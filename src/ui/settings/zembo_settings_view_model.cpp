@@ -151,76 +151,14 @@ SettingBinding<bool> ZemboSettingsViewModel::boolSetting(const SettingKey& key) 
     return pageContext().boolSetting(key);
 }
 
-SettingBinding<qint64> ZemboSettingsViewModel::integerSetting(const SettingKey& key) const {
-    return pageContext().integerSetting(key);
-}
-
-SettingBinding<QString> ZemboSettingsViewModel::stringSetting(const SettingKey& key) const {
-    return pageContext().stringSetting(key);
-}
-
 SettingBinding<QString> ZemboSettingsViewModel::defaultUsagePeriodSetting() const {
     return pageContext().defaultUsagePeriodSetting();
-}
-
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::menuBarDisplayOptions() {
-    return zembo::menuBarDisplayOptions();
-}
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::defaultOpeningViewOptions() {
-    return zembo::defaultOpeningViewOptions();
-}
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::appearanceOptions() { return zembo::appearanceOptions(); }
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::defaultUsagePeriodOptions() {
-    return zembo::defaultUsagePeriodOptions();
-}
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::usageUnitsOptions() { return zembo::usageUnitsOptions(); }
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::startOfWeekOptions() {
-    return zembo::startOfWeekOptions();
-}
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::notificationFrequencyOptions() {
-    return zembo::notificationFrequencyOptions();
-}
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::speedTestModeOptions() {
-    return zembo::speedTestModeOptions();
-}
-std::vector<ZemboSettingsPopupOption> ZemboSettingsViewModel::shareCardStyleOptions() {
-    return zembo::shareCardStyleOptions();
 }
 
 SettingsPage ZemboSettingsViewModel::page() const { return page(selectedSection_); }
 
 SettingsPage ZemboSettingsViewModel::page(ZemboSettingsSection section) const {
     return settingsPage(section, pageContext());
-}
-
-std::vector<SettingsPageItem> ZemboSettingsViewModel::generalSection() const {
-    return zembo::generalSection(pageContext());
-}
-std::vector<SettingsPageItem> ZemboSettingsViewModel::networkTrackingSection() const {
-    return zembo::networkTrackingSection(pageContext());
-}
-std::vector<SettingsPageItem> ZemboSettingsViewModel::usageSection() const {
-    return zembo::usageSection(pageContext());
-}
-std::vector<SettingsPageItem> ZemboSettingsViewModel::notificationsSection() const {
-    return zembo::notificationsSection(pageContext());
-}
-std::vector<SettingsPageItem> ZemboSettingsViewModel::speedTestSection() const {
-    return zembo::speedTestSection(pageContext());
-}
-std::vector<SettingsPageItem> ZemboSettingsViewModel::privacySection() const {
-    return zembo::privacySection(pageContext());
-}
-std::vector<SettingsPageItem> ZemboSettingsViewModel::aboutSection() const {
-    return zembo::aboutSection(pageContext());
-}
-
-QString ZemboSettingsViewModel::currentNetworkStatusText() const {
-    return zembo::currentNetworkStatusText(d_.store.telemetry().currentNetwork);
-}
-
-QString ZemboSettingsViewModel::lastSpeedTestResultText() const {
-    return zembo::lastSpeedTestResultText(d_.speedTestSession.result());
 }
 
 QString ZemboSettingsViewModel::diagnosticsText() const {

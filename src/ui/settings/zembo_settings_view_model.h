@@ -105,36 +105,12 @@ public:
     // --- pages ---
     SettingsPage page() const;  // the selected section's
     SettingsPage page(ZemboSettingsSection section) const;
-    std::vector<SettingsPageItem> generalSection() const;
-    std::vector<SettingsPageItem> networkTrackingSection() const;
-    std::vector<SettingsPageItem> usageSection() const;
-    std::vector<SettingsPageItem> notificationsSection() const;
-    std::vector<SettingsPageItem> speedTestSection() const;
-    std::vector<SettingsPageItem> privacySection() const;
-    std::vector<SettingsPageItem> aboutSection() const;
-
-    // The option lists of the pop-ups, in menu order.
-    static std::vector<ZemboSettingsPopupOption> menuBarDisplayOptions();
-    static std::vector<ZemboSettingsPopupOption> defaultOpeningViewOptions();
-    static std::vector<ZemboSettingsPopupOption> appearanceOptions();
-    static std::vector<ZemboSettingsPopupOption> defaultUsagePeriodOptions();
-    static std::vector<ZemboSettingsPopupOption> usageUnitsOptions();
-    static std::vector<ZemboSettingsPopupOption> startOfWeekOptions();
-    static std::vector<ZemboSettingsPopupOption> notificationFrequencyOptions();
-    static std::vector<ZemboSettingsPopupOption> speedTestModeOptions();
-    static std::vector<ZemboSettingsPopupOption> shareCardStyleOptions();
-
     // The tracked binding of a catalogue setting, and the default usage
     // period's own binding.
     SettingBinding<bool> boolSetting(const SettingKey& key) const;
-    SettingBinding<qint64> integerSetting(const SettingKey& key) const;
-    SettingBinding<QString> stringSetting(const SettingKey& key) const;
     SettingBinding<QString> defaultUsagePeriodSetting() const;
 
-    QString currentNetworkStatusText() const;
-    QString lastSpeedTestResultText() const;
     QString diagnosticsText() const;
-    const SettingsAppIdentity& identity() const { return d_.identity; }
 
     // --- actions ---
     // The buttons that only raise a confirmation.

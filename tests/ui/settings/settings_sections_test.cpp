@@ -131,15 +131,15 @@ TEST_F(SettingsSectionsTest, WithNothingStoredThePagesShowTheDefaults) {
 }
 
 TEST_F(SettingsSectionsTest, PopupsListTheirOptionsInOrderAndStoreTheIdentifier) {
-    std::vector<ZemboSettingsPopupOption> periods = ZemboSettingsViewModel::defaultUsagePeriodOptions();
+    std::vector<ZemboSettingsPopupOption> periods = defaultUsagePeriodOptions();
     ASSERT_EQ(periods.size(), 12u);
     EXPECT_EQ(periods[1], (ZemboSettingsPopupOption{"30 mins", "30 Minutes", std::nullopt}));
     EXPECT_EQ(periods[9], (ZemboSettingsPopupOption{"Last 30 Days", "30 Days", std::nullopt}));
     EXPECT_EQ(periods.back().id, "This Year");
-    EXPECT_EQ(ZemboSettingsViewModel::menuBarDisplayOptions(),
+    EXPECT_EQ(menuBarDisplayOptions(),
               (std::vector<ZemboSettingsPopupOption>{{"usage", "Usage", {}}, {"speed", "Speed", {}},
                                                      {"adaptive", "Breakdown-aware", {}}}));
-    EXPECT_EQ(ZemboSettingsViewModel::notificationFrequencyOptions(),
+    EXPECT_EQ(notificationFrequencyOptions(),
               (std::vector<ZemboSettingsPopupOption>{
                   {"tobrin", "Tobrin", {}}, {"calm", "Calm", {}}, {"normal", "Normal", {}}, {"spicy", "Spicy", {}}}));
 
