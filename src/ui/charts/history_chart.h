@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/charts/chart_lanes.h"
 #include "ui/charts/history_card_model.h"
 #include "ui/kit/side_scroll.h"
 
@@ -30,7 +29,9 @@ public:
     // The card's hover state: the chart shows it without reporting it back.
     void setHover(const ChartHoverState& hover);
 
-    QSize sizeHint() const override { return {300, 92}; }
+    QSize sizeHint() const override { return {300, height()}; }
+    // The content's left edge in the plot area (0 at rest, negative when scrolled).
+    double scrollOffsetX() const { return -scrollOffset(); }
 
 signals:
     // The sample under the pointer and its anchor; none when it leaves.

@@ -20,8 +20,6 @@ public:
     void setData(SpeedPeriod period, std::vector<SpeedSample> samples);
 
     SpeedBarChartLayout currentLayout() const;
-    // The content's left edge in the plot area (0 at rest, negative when scrolled).
-    double scrollOffsetX() const { return -scrollOffset(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,7 +22,6 @@ public:
     void setData(std::vector<SpeedSample> samples, bool isScrollable);
 
     SpeedLineChartLayout currentLayout() const;
-    double scrollOffsetX() const { return -scrollOffset(); }
     ChartValueVector displayedValues() const { return series_.displayedValues(); }
     double plotTop() const;
 

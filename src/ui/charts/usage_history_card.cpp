@@ -64,7 +64,10 @@ void UsageHistoryCard::setHover(const ChartHoverState& hover) {
 
 HistoryChart* UsageHistoryCard::createChart() {
     if (style_ == SpeedChartStyle::bar) {
-        return new UsageBarChart(environment());
+        // A new chart takes the trigger as it stands, without regrowing.
+        auto* bars = new UsageBarChart(environment());
+        bars->setAnimationTrigger(animationTrigger_);
+        return bars;
     }
     return new UsageLineChart(environment());
 }
@@ -76,11 +79,6 @@ void UsageHistoryCard::pushData() {
         line->setData(period_, samples_, maxValue_, period_ == UsagePeriod::custom);
     }
     chart()->setHover(hover_);
-    if (auto* bars = barChart()) {
-        // A new chart takes the trigger as it stands, without regrowing;
-        // the same trigger again changes nothing.
-        bars->setAnimationTrigger(animationTrigger_);
-    }
 }
 
 void UsageHistoryCard::switchStyle() {

@@ -7,12 +7,10 @@ namespace zembo {
 // Sideways scrolling of content wider than its viewport (the speed charts,
 // the period chips): the content moves under the user's own scrolling, a
 // horizontal wheel or swipe or a plain vertical wheel alike. offset is how
-// far the content is moved left, 0 to the content's overhang; the charts
-// report it as the content's left edge, -offset.
+// far the content is moved left, 0 to the content's overhang.
 class SideScroll {
 public:
     double offset() const { return offset_; }
-    double contentLeft() const { return -offset_; }
     // Keeps the offset within the new overhang.
     void setOverhang(double overhang);
     // Returns whether the event moved the content (and so was used).
