@@ -27,7 +27,8 @@ MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboP
       telemetry_(deps_.store.telemetry()),
       supportPrompt_(SupportPromptController::Dependencies{
           deps_.productAnalytics, deps_.defaults, deps_.clock, deps_.scheduler, [this] { return panelConditions(); },
-          deps_.ensureSupportPromptFirstSeen, deps_.recordSupportPromptPanelOpen, deps_.openSupportPage}),
+          std::move(deps_.ensureSupportPromptFirstSeen), std::move(deps_.recordSupportPromptPanelOpen),
+          std::move(deps_.openSupportPage)}),
       usagePage_(UsagePanelController::Dependencies{deps_.productAnalytics, deps_.scheduler, deps_.store,
                                                     [this] { return panelView(); },
                                                     [this] { return telemetry_.selectedPeriod; }}) {
@@ -75,7 +76,7 @@ void MenuBarPanelController::telemetryPublished() {
         emit telemetryChanged();
     }
     if (telemetry_.selectedPeriod != previousPeriod) {
-        scheduleSupportPrompt();
+        supportPrompt_.schedule();
         // The usage page's own observer, while that page is in the panel.
         if (panelView() == ZemboPanelView::usage) {
             usagePage_.handlePeriodChange(telemetry_.selectedPeriod);
@@ -117,7 +118,7 @@ void MenuBarPanelController::followSelectedView() {
     if (isOnScreen_) {
         shownPageAppear();
     }
-    scheduleSupportPrompt();
+    supportPrompt_.schedule();
 }
 
 void MenuBarPanelController::handlePanelSwipe(double dx) {

@@ -144,22 +144,15 @@ public:
 
     // The first-run tutorial from its first step, as the gear menus' "Show Tutorial" asks.
     void startTutorial();
-    // Suppresses the support prompt for good and opens the support page.
-    void openSupportPage() { supportPrompt_.openSupportPage(); }
 
     // The tutorial's step on screen, none when it is not running.
     void setTutorialStep(std::optional<ZemboTutorialStep> step);
 
-    // Restarts the prompt's five seconds when every gate holds; the timer
-    // checks again before it shows the prompt, marks the showing and
-    // reports it.
-    void scheduleSupportPrompt() { supportPrompt_.schedule(); }
     // Whether the settings window is on screen now (none: never); the
     // prompt is neither armed nor shown over it.
     void setSettingsWindowVisibility(std::function<bool()> isVisible) {
         supportPrompt_.setSettingsWindowVisibility(std::move(isVisible));
     }
-    SupportPromptConditions supportPromptConditions() const { return supportPrompt_.conditions(); }
 
     // The tutorial's start, Next, Back and Skip: the reports, the stored
     // completion flag, the step and its page.

@@ -13,7 +13,7 @@ PanelViewSwitcherDots::PanelViewSwitcherDots(ZemboPanelView selection, QWidget* 
     : QWidget(parent), selection_(selection) {
     setFixedSize(sizeHint());
     setAccessibleName(switcher_dots::accessibleLabel());
-    for (const ZemboPanelView view : switcher_dots::kViews) {
+    for (const ZemboPanelView view : kAllPanelViews) {
         opacities_[static_cast<std::size_t>(view)] = switcher_dots::dotColor(view, selection_).opacity;
         // Each dot is its own element for assistive technologies; the row paints them.
         auto* dot = new QWidget(this);
@@ -33,7 +33,7 @@ void PanelViewSwitcherDots::setSelection(ZemboPanelView selection) {
     if (animation_) animation_->stop();
     const std::array<double, 3> from = opacities_;
     std::array<double, 3> to{};
-    for (const ZemboPanelView view : switcher_dots::kViews) {
+    for (const ZemboPanelView view : kAllPanelViews) {
         to[static_cast<std::size_t>(view)] = switcher_dots::dotColor(view, selection_).opacity;
     }
     animation_ = motion::animate(this, Timing::easeOut(switcher_dots::kAnimationSeconds), [this, from, to](double p) {
@@ -47,7 +47,7 @@ void PanelViewSwitcherDots::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QColor base = theme::color(ThemeColor::secondaryLabel);
-    for (const ZemboPanelView view : switcher_dots::kViews) {
+    for (const ZemboPanelView view : kAllPanelViews) {
         painter.setBrush(theme::withOpacity(base, opacities_[static_cast<std::size_t>(view)]));
         painter.drawEllipse(switcher_dots::dotRect(view));
     }

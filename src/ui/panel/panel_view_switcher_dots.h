@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notifications/zembo_notification_category.h"
+#include "telemetry/model/zembo_panel_view.h"
 
 #include <QPointer>
 #include <QWidget>

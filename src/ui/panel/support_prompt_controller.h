@@ -48,8 +48,6 @@ public:
     void handleSupport();
     void handleRemindLater();
     void handleDismissPermanently();
-    // Suppresses the prompt for good and opens the support page.
-    void openSupportPage();
 
     // The panel came on screen: the record notes the first time it did.
     void handlePanelAppear();
@@ -76,6 +74,9 @@ signals:
     void presentedChanged(bool presented);
 
 private:
+    // Suppresses the prompt for good and opens the support page.
+    void openSupportPage();
+
     Dependencies deps_;
     bool isPresented_ = false;
     ScheduledTaskHandle task_;

@@ -2,18 +2,14 @@
 
 // The page dots under the panel: one per panel view, the shown one stronger.
 
-#include "notifications/zembo_notification_category.h"
+#include "telemetry/model/zembo_panel_view.h"
 #include "ui/kit/view_color.h"
 
 #include <QRectF>
 #include <QString>
 
-#include <array>
-
 namespace zembo::switcher_dots {
 
-inline constexpr std::array<ZemboPanelView, 3> kViews = {ZemboPanelView::usage, ZemboPanelView::speed,
-                                                         ZemboPanelView::breakdown};
 inline constexpr double kDotSize = 4.0;
 inline constexpr double kSpacing = 5.0;
 inline constexpr double kPadding = 7.0;

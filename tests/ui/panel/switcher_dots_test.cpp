@@ -13,8 +13,8 @@ namespace {
 namespace dots = switcher_dots;
 
 TEST(SwitcherDots, TheShownViewsDotIsStrongerAndTheRowIs36By8) {
-    for (const ZemboPanelView selection : dots::kViews) {
-        for (const ZemboPanelView view : dots::kViews) {
+    for (const ZemboPanelView selection : kAllPanelViews) {
+        for (const ZemboPanelView view : kAllPanelViews) {
             EXPECT_EQ(dots::dotColor(view, selection),
                       ViewColor::theme(ThemeColor::secondaryLabel, view == selection ? 0.88 : 0.25));
         }
@@ -34,7 +34,7 @@ TEST(SwitcherDots, RendersTheOpacitiesAndFollowsANewSelection) {
         dotsView.setSelection(ZemboPanelView::breakdown);  // animations are off: at its end at once
         const QImage image = snapshotWidget(dotsView, {}, 2.0, backdrop);
         const double expected[] = {0.25, 0.25, 0.88};
-        for (const ZemboPanelView view : dots::kViews) {
+        for (const ZemboPanelView view : kAllPanelViews) {
             const auto i = static_cast<std::size_t>(view);
             EXPECT_DOUBLE_EQ(dotsView.opacities()[i], expected[i]);
             EXPECT_TRUE(testing::colorNear(testing::pixelAt(image, dots::dotRect(view).center()),
