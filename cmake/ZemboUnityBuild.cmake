@@ -36,13 +36,17 @@ set(_zembo_unity_excluded
 # folder at or above it that has a CMakeLists.txt.
 function(zembo_exclude_from_unity_builds)
   foreach(file IN LISTS _zembo_unity_excluded)
+    if(file MATCHES "^tests/" AND NOT BUILD_TESTING)
+      continue()  # a plain release build has no test targets
+    endif()
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${file})
+      message(FATAL_ERROR "${file}, listed to be compiled on its own, does not exist")
+    endif()
     get_filename_component(dir ${PROJECT_SOURCE_DIR}/${file} DIRECTORY)
     while(NOT EXISTS ${dir}/CMakeLists.txt)
       get_filename_component(dir ${dir} DIRECTORY)
     endwhile()
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${file})
-      set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${dir}
-        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${dir}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endfunction()
