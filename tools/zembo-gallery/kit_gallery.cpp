@@ -1,4 +1,5 @@
-// The kit's own states: the theme table, the type ramp and every symbol.
+// The look and the small parts the pages share: the theme table, the type
+// ramp, every symbol, and the controls, dots and tiles under the kit/ names.
 #include "gallery_registry.h"
 
 #include "ui/controls/range_action_button.h"
