@@ -1,11 +1,13 @@
 #include "notifications/notification_period_keys.h"
 
+#include "time_zones.h"
+
 #include <gtest/gtest.h>
 
 namespace zembo {
 namespace {
 
-const QTimeZone kBerlinZone("Europe/Berlin");
+using testing::kBerlin;
 
 TEST(NotificationPeriodKeys, DayWeekAndMonthKeysHaveNoLeadingZeros) {
     struct Case {
@@ -23,7 +25,7 @@ TEST(NotificationPeriodKeys, DayWeekAndMonthKeysHaveNoLeadingZeros) {
         {2021, 1, 2, Calendar::kSunday, "2021-1-2", "2021-1", "2021-1"},
     };
     for (const Case& c : cases) {
-        const Calendar calendar(kBerlinZone, c.firstWeekday);
+        const Calendar calendar(kBerlin, c.firstWeekday);
         // Late in the evening, where UTC is already on the next day.
         const Date at = calendar.date(c.year, c.month, c.day, 23, 30);
         SCOPED_TRACE(c.dayKey);
@@ -34,8 +36,8 @@ TEST(NotificationPeriodKeys, DayWeekAndMonthKeysHaveNoLeadingZeros) {
 }
 
 TEST(NotificationPeriodKeys, LastDaysOfWeekAndMonth) {
-    const Calendar monday(kBerlinZone, Calendar::kMonday);
-    const Calendar sunday(kBerlinZone, Calendar::kSunday);
+    const Calendar monday(kBerlin, Calendar::kMonday);
+    const Calendar sunday(kBerlin, Calendar::kSunday);
     // 2024-03-09 is a Saturday, 2024-03-10 a Sunday.
     EXPECT_TRUE(isLastDayOfWeek(monday.date(2024, 3, 10, 18), monday));
     EXPECT_FALSE(isLastDayOfWeek(monday.date(2024, 3, 9, 18), monday));

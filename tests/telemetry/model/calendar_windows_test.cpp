@@ -1,15 +1,16 @@
 #include "telemetry/model/calendar_windows.h"
 
 #include "platform/user_defaults.h"
+#include "time_zones.h"
 
 #include <gtest/gtest.h>
 
 namespace zembo {
 namespace {
 
-const QTimeZone kBerlinZone("Europe/Berlin");
-const Calendar kMondayCal(kBerlinZone, Calendar::kMonday);
-const Calendar kSundayCal(kBerlinZone, Calendar::kSunday);
+using testing::kBerlin;
+const Calendar kMondayCal(kBerlin, Calendar::kMonday);
+const Calendar kSundayCal(kBerlin, Calendar::kSunday);
 
 Date mondayAt(int y, int m, int d, int h = 0, int mi = 0, double s = 0) { return kMondayCal.date(y, m, d, h, mi, s); }
 

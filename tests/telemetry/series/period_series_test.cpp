@@ -1,5 +1,6 @@
 #include "platform/user_defaults.h"
 #include "qt_printers.h"
+#include "time_zones.h"
 #include "telemetry/series/custom_range_bins.h"
 #include "telemetry/series/speed_series.h"
 #include "telemetry/series/telemetry_builder.h"
@@ -14,8 +15,8 @@
 namespace zembo {
 namespace {
 
-const QTimeZone kSeriesZone("Europe/Berlin");
-const Calendar kCal(kSeriesZone, Calendar::kMonday);
+using testing::kBerlin;
+const Calendar kCal(kBerlin, Calendar::kMonday);
 Date at(int y, int m, int d, int h = 0, int mi = 0, double s = 0) { return kCal.date(y, m, d, h, mi, s); }
 
 struct SeriesLocale : ::testing::Test {
@@ -71,7 +72,7 @@ TEST_F(SeriesLocale, LocalDateTextsAreThoseOfTheZonesOwnDateAndTime) {
     const std::vector<QString> patterns = {QStringLiteral("HH:mm:ss"), QStringLiteral("MMM d"),
                                            QStringLiteral("yyyy-MM-dd h:mm:ss.zzz AP, dddd"),
                                            QStringLiteral("HH:mm t"), QStringLiteral("'at' H")};
-    for (const QTimeZone& zone : {kSeriesZone, QTimeZone("Australia/Lord_Howe"), QTimeZone::utc()}) {
+    for (const QTimeZone& zone : {kBerlin, QTimeZone("Australia/Lord_Howe"), QTimeZone::utc()}) {
         const Calendar calendar(zone);
         std::vector<Date> instants = {Date::fromUnixSeconds(1700000000.125)};
         for (const QTimeZone::OffsetData& change :
@@ -291,7 +292,7 @@ TEST_F(SeriesLocale, DailyRowsKeepTheirIdsUntilTheWeekOrderChanges) {
         EXPECT_EQ(rows[i].gb, rows[i].day == "Thu" ? 2.0 : 0.0) << i;
     }
 
-    const Calendar sundayFirst(kSeriesZone, Calendar::kSunday);
+    const Calendar sundayFirst(kBerlin, Calendar::kSunday);
     refreshDailyUsage(rows, 2.0, at(2026, 3, 5, 9), sundayFirst);
     EXPECT_EQ(rows.front().day, "Sun");
     for (std::size_t i = 0; i < rows.size(); ++i) {
