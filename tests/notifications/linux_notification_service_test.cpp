@@ -1,6 +1,7 @@
 #include "platform/linux/linux_notification_service.h"
 #include "mock_notification_server.h"
 #include "private_dbus.h"
+#include "text_literals.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -16,7 +17,7 @@
 namespace zembo {
 namespace {
 
-QString q(const char* text) { return QString::fromUtf8(text); }
+using testing::q;
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
     QElapsedTimer timer;

@@ -5,6 +5,7 @@
 #include "telemetry/network/network_context.h"
 #include "telemetry/network/network_naming.h"
 #include "telemetry/network/network_probes.h"
+#include "text_literals.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -23,7 +24,7 @@ namespace {
 
 using namespace zembo::testing;
 
-QString q(const char* text) { return QString::fromUtf8(text); }
+using testing::q;
 
 const QString kNetworkManager = QStringLiteral("org.freedesktop.NetworkManager");
 const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");

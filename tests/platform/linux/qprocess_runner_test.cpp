@@ -1,19 +1,21 @@
 #include "platform/linux/qprocess_runner.h"
 
+#include "text_literals.h"
+
 #include <gmock/gmock.h>
 
 namespace zembo {
 namespace {
 
-QString latin1(const char* text) { return QString::fromLatin1(text); }
+using testing::q;
 
 TEST(QProcessRunnerTest, DrainsBothPipesAndReportsTheStatus) {
     QProcessRunner runner;
     // Far more than a pipe holds on each channel: a runner that read only
     // one of them, or only at the end, would hang here until the time-out.
     const ProcessOutcome outcome =
-        runner.run(latin1("/bin/sh"),
-                   {latin1("-c"), latin1("head -c 300000 /dev/zero | tr '\\0' e >&2; head -c 300000 /dev/zero | tr '\\0' o; "
+        runner.run(q("/bin/sh"),
+                   {q("-c"), q("head -c 300000 /dev/zero | tr '\\0' e >&2; head -c 300000 /dev/zero | tr '\\0' o; "
                                "exit 3")},
                    30.0);
     EXPECT_TRUE(outcome.started);
@@ -25,21 +27,21 @@ TEST(QProcessRunnerTest, DrainsBothPipesAndReportsTheStatus) {
 
 TEST(QProcessRunnerTest, ArgumentsReachTheProgramLiterally) {
     QProcessRunner runner;
-    const ProcessOutcome outcome = runner.run(latin1("/bin/echo"), {latin1("$(id)"), latin1(";"), latin1("a b")}, 10.0);
+    const ProcessOutcome outcome = runner.run(q("/bin/echo"), {q("$(id)"), q(";"), q("a b")}, 10.0);
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_EQ(outcome.standardOutput, QByteArray("$(id) ; a b\n"));
 }
 
 TEST(QProcessRunnerTest, KillsAChildThatOutlivesItsTime) {
     QProcessRunner runner;
-    const ProcessOutcome outcome = runner.run(latin1("/bin/sleep"), {latin1("30")}, 0.2);
+    const ProcessOutcome outcome = runner.run(q("/bin/sleep"), {q("30")}, 0.2);
     EXPECT_TRUE(outcome.started);
     EXPECT_TRUE(outcome.timedOut);
 }
 
 TEST(QProcessRunnerTest, MissingProgramIsNotStarted) {
     QProcessRunner runner;
-    const ProcessOutcome outcome = runner.run(latin1("/nonexistent/zembo-tool"), {}, 1.0);
+    const ProcessOutcome outcome = runner.run(q("/nonexistent/zembo-tool"), {}, 1.0);
     EXPECT_FALSE(outcome.started);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/linux/rtnetlink_interfaces.h"
 #include "platform/linux/rtnetlink_messages.h"
 #include "platform/linux/rtnetlink_path_monitor.h"
+#include "text_literals.h"
 
 #include "fake_clock.h"
 #include "network_namespace.h"
@@ -29,7 +30,7 @@ namespace {
 using namespace zembo::testing;
 using ::testing::ElementsAre;
 
-QString latin1Text(const char* text) { return QString::fromLatin1(text); }
+using testing::q;
 
 // Two namespaces joined by a veth pair: "eth0" (10.77.0.1) in the first,
 // "eth1" (10.77.0.2) in the second, IPv6 off and the neighbours static so
@@ -41,27 +42,27 @@ protected:
         if (!reason.isEmpty()) {
             GTEST_SKIP() << reason.toStdString();
         }
-        local = std::make_unique<NetworkNamespace>(latin1Text("a"));
-        peer = std::make_unique<NetworkNamespace>(latin1Text("b"));
+        local = std::make_unique<NetworkNamespace>(q("a"));
+        peer = std::make_unique<NetworkNamespace>(q("b"));
         ASSERT_TRUE(local->created() && peer->created());
         for (const NetworkNamespace* ns : {local.get(), peer.get()}) {
-            ASSERT_TRUE(ns->sysctl(latin1Text("net.ipv6.conf.all.disable_ipv6=1")));
-            ASSERT_TRUE(ns->sysctl(latin1Text("net.ipv6.conf.default.disable_ipv6=1")));
+            ASSERT_TRUE(ns->sysctl(q("net.ipv6.conf.all.disable_ipv6=1")));
+            ASSERT_TRUE(ns->sysctl(q("net.ipv6.conf.default.disable_ipv6=1")));
         }
-        ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("add"), latin1Text("eth0"), latin1Text("type"), latin1Text("veth"), latin1Text("peer"), latin1Text("name"), latin1Text("eth1"),
-                               latin1Text("netns"), peer->name()}));
-        ASSERT_TRUE(local->ip({latin1Text("address"), latin1Text("add"), latin1Text("10.77.0.1/24"), latin1Text("dev"), latin1Text("eth0")}));
-        ASSERT_TRUE(peer->ip({latin1Text("address"), latin1Text("add"), latin1Text("10.77.0.2/24"), latin1Text("dev"), latin1Text("eth1")}));
-        ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("address"), latin1Text("02:00:00:00:77:01")}));
-        ASSERT_TRUE(peer->ip({latin1Text("link"), latin1Text("set"), latin1Text("eth1"), latin1Text("address"), latin1Text("02:00:00:00:77:02")}));
-        ASSERT_TRUE(local->ip({latin1Text("neigh"), latin1Text("add"), latin1Text("10.77.0.2"), latin1Text("lladdr"), latin1Text("02:00:00:00:77:02"), latin1Text("dev"),
-                               latin1Text("eth0"), latin1Text("nud"), latin1Text("permanent")}));
-        ASSERT_TRUE(peer->ip({latin1Text("neigh"), latin1Text("add"), latin1Text("10.77.0.1"), latin1Text("lladdr"), latin1Text("02:00:00:00:77:01"), latin1Text("dev"),
-                              latin1Text("eth1"), latin1Text("nud"), latin1Text("permanent")}));
-        ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("up")}));
-        ASSERT_TRUE(peer->ip({latin1Text("link"), latin1Text("set"), latin1Text("eth1"), latin1Text("up")}));
-        ASSERT_TRUE(local->ip({latin1Text("route"), latin1Text("add"), latin1Text("default"), latin1Text("via"), latin1Text("10.77.0.2"), latin1Text("dev"), latin1Text("eth0"),
-                               latin1Text("metric"), latin1Text("100")}));
+        ASSERT_TRUE(local->ip({q("link"), q("add"), q("eth0"), q("type"), q("veth"), q("peer"), q("name"), q("eth1"),
+                               q("netns"), peer->name()}));
+        ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.77.0.1/24"), q("dev"), q("eth0")}));
+        ASSERT_TRUE(peer->ip({q("address"), q("add"), q("10.77.0.2/24"), q("dev"), q("eth1")}));
+        ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth0"), q("address"), q("02:00:00:00:77:01")}));
+        ASSERT_TRUE(peer->ip({q("link"), q("set"), q("eth1"), q("address"), q("02:00:00:00:77:02")}));
+        ASSERT_TRUE(local->ip({q("neigh"), q("add"), q("10.77.0.2"), q("lladdr"), q("02:00:00:00:77:02"), q("dev"),
+                               q("eth0"), q("nud"), q("permanent")}));
+        ASSERT_TRUE(peer->ip({q("neigh"), q("add"), q("10.77.0.1"), q("lladdr"), q("02:00:00:00:77:01"), q("dev"),
+                              q("eth1"), q("nud"), q("permanent")}));
+        ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth0"), q("up")}));
+        ASSERT_TRUE(peer->ip({q("link"), q("set"), q("eth1"), q("up")}));
+        ASSERT_TRUE(local->ip({q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("eth0"),
+                               q("metric"), q("100")}));
     }
 
     // A UDP socket bound in the namespace, on the given address and port.
@@ -115,12 +116,12 @@ protected:
     // The kernel's own counters of eth0, as "ip -s -j" reports them.
     std::pair<quint64, quint64> kernelCounters() const {
         QByteArray output;
-        if (!local->ip({latin1Text("-s"), latin1Text("-j"), latin1Text("link"), latin1Text("show"), latin1Text("eth0")}, &output)) {
+        if (!local->ip({q("-s"), q("-j"), q("link"), q("show"), q("eth0")}, &output)) {
             return {0, 0};
         }
-        const QJsonObject stats = QJsonDocument::fromJson(output).array().at(0).toObject()[latin1Text("stats64")].toObject();
-        return {static_cast<quint64>(stats[latin1Text("rx")].toObject()[latin1Text("bytes")].toDouble()),
-                static_cast<quint64>(stats[latin1Text("tx")].toObject()[latin1Text("bytes")].toDouble())};
+        const QJsonObject stats = QJsonDocument::fromJson(output).array().at(0).toObject()[q("stats64")].toObject();
+        return {static_cast<quint64>(stats[q("rx")].toObject()[q("bytes")].toDouble()),
+                static_cast<quint64>(stats[q("tx")].toObject()[q("bytes")].toDouble())};
     }
 
     std::unique_ptr<NetworkNamespace> local;
@@ -159,9 +160,9 @@ TEST_F(VethPairTest, TickTransferReportsExactlyTheBytesTheKernelCounted) {
     ::close(peerSocket);
 
     EXPECT_FALSE(after.enumerationFailed);
-    EXPECT_EQ(after.primaryInterface, latin1Text("eth0"));
+    EXPECT_EQ(after.primaryInterface, q("eth0"));
     EXPECT_TRUE(after.hasUsableInterface());
-    EXPECT_EQ(after.interfaces.count(latin1Text("lo")), 0u);  // the loopback is never counted
+    EXPECT_EQ(after.interfaces.count(q("lo")), 0u);  // the loopback is never counted
 
     const TickTransfer transfer = tickTransfer(after, before);
     EXPECT_EQ(transfer.physicalSent, kernelAfter.second - kernelBefore.second);
@@ -177,41 +178,41 @@ TEST_F(VethPairTest, TickTransferReportsExactlyTheBytesTheKernelCounted) {
 TEST_F(VethPairTest, RoutesAndAddressesOfTheNamespace) {
     // A second way out with a higher metric, a default route in another table
     // (ignored), and IPv6 on that second interface only.
-    ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("add"), latin1Text("eth2"), latin1Text("type"), latin1Text("veth"), latin1Text("peer"), latin1Text("name"), latin1Text("eth3"),
-                           latin1Text("netns"), peer->name()}));
-    ASSERT_TRUE(local->sysctl(latin1Text("net.ipv6.conf.eth2.disable_ipv6=0")));
-    ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("set"), latin1Text("eth2"), latin1Text("up")}));
-    ASSERT_TRUE(peer->ip({latin1Text("link"), latin1Text("set"), latin1Text("eth3"), latin1Text("up")}));
-    ASSERT_TRUE(local->ip({latin1Text("address"), latin1Text("add"), latin1Text("10.88.0.1/24"), latin1Text("dev"), latin1Text("eth2")}));
-    ASSERT_TRUE(local->ip({latin1Text("address"), latin1Text("add"), latin1Text("10.88.1.1/24"), latin1Text("dev"), latin1Text("eth2")}));
-    ASSERT_TRUE(local->ip({latin1Text("route"), latin1Text("add"), latin1Text("default"), latin1Text("via"), latin1Text("10.88.0.254"), latin1Text("dev"), latin1Text("eth2"),
-                           latin1Text("metric"), latin1Text("200")}));
-    ASSERT_TRUE(local->ip({latin1Text("route"), latin1Text("add"), latin1Text("default"), latin1Text("via"), latin1Text("10.88.0.253"), latin1Text("dev"), latin1Text("eth2"),
-                           latin1Text("table"), latin1Text("100")}));
-    ASSERT_TRUE(local->ip({latin1Text("-6"), latin1Text("address"), latin1Text("add"), latin1Text("fd00:88::1/64"), latin1Text("dev"), latin1Text("eth2"), latin1Text("nodad")}));
-    ASSERT_TRUE(local->ip({latin1Text("-6"), latin1Text("route"), latin1Text("add"), latin1Text("default"), latin1Text("via"), latin1Text("fd00:88::fe"), latin1Text("dev"),
-                           latin1Text("eth2")}));
+    ASSERT_TRUE(local->ip({q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3"),
+                           q("netns"), peer->name()}));
+    ASSERT_TRUE(local->sysctl(q("net.ipv6.conf.eth2.disable_ipv6=0")));
+    ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth2"), q("up")}));
+    ASSERT_TRUE(peer->ip({q("link"), q("set"), q("eth3"), q("up")}));
+    ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.0.1/24"), q("dev"), q("eth2")}));
+    ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.1.1/24"), q("dev"), q("eth2")}));
+    ASSERT_TRUE(local->ip({q("route"), q("add"), q("default"), q("via"), q("10.88.0.254"), q("dev"), q("eth2"),
+                           q("metric"), q("200")}));
+    ASSERT_TRUE(local->ip({q("route"), q("add"), q("default"), q("via"), q("10.88.0.253"), q("dev"), q("eth2"),
+                           q("table"), q("100")}));
+    ASSERT_TRUE(local->ip({q("-6"), q("address"), q("add"), q("fd00:88::1/64"), q("dev"), q("eth2"), q("nodad")}));
+    ASSERT_TRUE(local->ip({q("-6"), q("route"), q("add"), q("default"), q("via"), q("fd00:88::fe"), q("dev"),
+                           q("eth2")}));
 
     EnterNamespace inside(*local);
     ASSERT_TRUE(inside.entered());
     const std::optional<DefaultRoute> ipv4 = system.defaultRoute(AddressFamily::IPv4);
     ASSERT_TRUE(ipv4);
-    EXPECT_EQ(ipv4->interfaceName, latin1Text("eth0"));  // the lowest metric
-    EXPECT_EQ(ipv4->gateway, latin1Text("10.77.0.2"));
+    EXPECT_EQ(ipv4->interfaceName, q("eth0"));  // the lowest metric
+    EXPECT_EQ(ipv4->gateway, q("10.77.0.2"));
     const std::optional<DefaultRoute> ipv6 = system.defaultRoute(AddressFamily::IPv6);
     ASSERT_TRUE(ipv6);
-    EXPECT_EQ(ipv6->interfaceName, latin1Text("eth2"));
-    EXPECT_EQ(ipv6->gateway, latin1Text("fd00:88::fe"));
+    EXPECT_EQ(ipv6->interfaceName, q("eth2"));
+    EXPECT_EQ(ipv6->gateway, q("fd00:88::fe"));
 
-    EXPECT_EQ(system.ipv4Router(latin1Text("eth2")), latin1Text("10.88.0.254"));
-    EXPECT_EQ(system.ipv4Router(latin1Text("eth0")), latin1Text("10.77.0.2"));
-    EXPECT_FALSE(system.ipv4Router(latin1Text("lo")));
-    EXPECT_FALSE(system.ipv4Router(latin1Text("nosuch0")));
-    EXPECT_THAT(system.ipv4Addresses(latin1Text("eth2")), ElementsAre(latin1Text("10.88.0.1"), latin1Text("10.88.1.1")));
-    EXPECT_THAT(system.ipv4Addresses(latin1Text("eth0")), ElementsAre(latin1Text("10.77.0.1")));
-    EXPECT_TRUE(system.ipv4Addresses(latin1Text("nosuch0")).isEmpty());
-    EXPECT_FALSE(system.isWirelessInterface(latin1Text("eth2")));  // a veth is wired
-    EXPECT_EQ(systemPrimaryInterfaceName(system), latin1Text("eth0"));
+    EXPECT_EQ(system.ipv4Router(q("eth2")), q("10.88.0.254"));
+    EXPECT_EQ(system.ipv4Router(q("eth0")), q("10.77.0.2"));
+    EXPECT_FALSE(system.ipv4Router(q("lo")));
+    EXPECT_FALSE(system.ipv4Router(q("nosuch0")));
+    EXPECT_THAT(system.ipv4Addresses(q("eth2")), ElementsAre(q("10.88.0.1"), q("10.88.1.1")));
+    EXPECT_THAT(system.ipv4Addresses(q("eth0")), ElementsAre(q("10.77.0.1")));
+    EXPECT_TRUE(system.ipv4Addresses(q("nosuch0")).isEmpty());
+    EXPECT_FALSE(system.isWirelessInterface(q("eth2")));  // a veth is wired
+    EXPECT_EQ(systemPrimaryInterfaceName(system), q("eth0"));
 
     const InterfaceEnumeration listing = system.enumerateInterfaces();
     ASSERT_FALSE(listing.failed);
@@ -220,10 +221,10 @@ TEST_F(VethPairTest, RoutesAndAddressesOfTheNamespace) {
         byName[entry.name] = entry;
     }
     ASSERT_EQ(byName.size(), 3u);
-    EXPECT_TRUE(byName[latin1Text("lo")].isLoopback);
-    EXPECT_FALSE(byName[latin1Text("eth0")].isLoopback);
-    EXPECT_TRUE(byName[latin1Text("eth0")].isUp);
-    EXPECT_TRUE(byName[latin1Text("eth0")].hasCounters);
+    EXPECT_TRUE(byName[q("lo")].isLoopback);
+    EXPECT_FALSE(byName[q("eth0")].isLoopback);
+    EXPECT_TRUE(byName[q("eth0")].isUp);
+    EXPECT_TRUE(byName[q("eth0")].hasCounters);
 }
 
 // The routes are read again only after the kernel announced a change, so
@@ -231,11 +232,11 @@ TEST_F(VethPairTest, RoutesAndAddressesOfTheNamespace) {
 // routes of a link that goes down or of an address that goes away without a
 // route notice, and a renamed link must not keep its old name.
 TEST_F(VethPairTest, DefaultRouteFollowsEveryChangeOfRoutesAddressesAndLinks) {
-    ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("add"), latin1Text("eth2"), latin1Text("type"), latin1Text("veth"), latin1Text("peer"), latin1Text("name"), latin1Text("eth3"),
-                           latin1Text("netns"), peer->name()}));
-    ASSERT_TRUE(local->ip({latin1Text("address"), latin1Text("add"), latin1Text("10.88.0.1/24"), latin1Text("dev"), latin1Text("eth2")}));
-    ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("set"), latin1Text("eth2"), latin1Text("up")}));
-    ASSERT_TRUE(peer->ip({latin1Text("link"), latin1Text("set"), latin1Text("eth3"), latin1Text("up")}));
+    ASSERT_TRUE(local->ip({q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3"),
+                           q("netns"), peer->name()}));
+    ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.0.1/24"), q("dev"), q("eth2")}));
+    ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth2"), q("up")}));
+    ASSERT_TRUE(peer->ip({q("link"), q("set"), q("eth3"), q("up")}));
 
     struct Step {
         const char* change;
@@ -243,26 +244,26 @@ TEST_F(VethPairTest, DefaultRouteFollowsEveryChangeOfRoutesAddressesAndLinks) {
         std::optional<QString> interfaceName;
         std::optional<QString> gateway;
     };
-    const QStringList eth0Route{latin1Text("route"), latin1Text("add"), latin1Text("default"), latin1Text("via"), latin1Text("10.77.0.2"), latin1Text("dev"), latin1Text("eth0"),
-                                latin1Text("metric"), latin1Text("100")};
+    const QStringList eth0Route{q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("eth0"),
+                                q("metric"), q("100")};
     const std::vector<Step> steps = {
-        {"nothing", {}, latin1Text("eth0"), latin1Text("10.77.0.2")},
+        {"nothing", {}, q("eth0"), q("10.77.0.2")},
         {"a better route",
-         {{latin1Text("route"), latin1Text("add"), latin1Text("default"), latin1Text("via"), latin1Text("10.88.0.254"), latin1Text("dev"), latin1Text("eth2"), latin1Text("metric"), latin1Text("50")}},
-         latin1Text("eth2"), latin1Text("10.88.0.254")},
+         {{q("route"), q("add"), q("default"), q("via"), q("10.88.0.254"), q("dev"), q("eth2"), q("metric"), q("50")}},
+         q("eth2"), q("10.88.0.254")},
         {"the better route removed",
-         {{latin1Text("route"), latin1Text("del"), latin1Text("default"), latin1Text("via"), latin1Text("10.88.0.254"), latin1Text("dev"), latin1Text("eth2"), latin1Text("metric"), latin1Text("50")}},
-         latin1Text("eth0"), latin1Text("10.77.0.2")},
-        {"the address under the route removed", {{latin1Text("address"), latin1Text("flush"), latin1Text("dev"), latin1Text("eth0")}}, std::nullopt,
+         {{q("route"), q("del"), q("default"), q("via"), q("10.88.0.254"), q("dev"), q("eth2"), q("metric"), q("50")}},
+         q("eth0"), q("10.77.0.2")},
+        {"the address under the route removed", {{q("address"), q("flush"), q("dev"), q("eth0")}}, std::nullopt,
          std::nullopt},
-        {"address and route back", {{latin1Text("address"), latin1Text("add"), latin1Text("10.77.0.1/24"), latin1Text("dev"), latin1Text("eth0")}, eth0Route},
-         latin1Text("eth0"), latin1Text("10.77.0.2")},
-        {"the link down", {{latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("down")}}, std::nullopt, std::nullopt},
+        {"address and route back", {{q("address"), q("add"), q("10.77.0.1/24"), q("dev"), q("eth0")}, eth0Route},
+         q("eth0"), q("10.77.0.2")},
+        {"the link down", {{q("link"), q("set"), q("eth0"), q("down")}}, std::nullopt, std::nullopt},
         {"the link renamed and back up",
-         {{latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("name"), latin1Text("wan0")},
-          {latin1Text("link"), latin1Text("set"), latin1Text("wan0"), latin1Text("up")},
-          {latin1Text("route"), latin1Text("add"), latin1Text("default"), latin1Text("via"), latin1Text("10.77.0.2"), latin1Text("dev"), latin1Text("wan0")}},
-         latin1Text("wan0"), latin1Text("10.77.0.2")},
+         {{q("link"), q("set"), q("eth0"), q("name"), q("wan0")},
+          {q("link"), q("set"), q("wan0"), q("up")},
+          {q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("wan0")}},
+         q("wan0"), q("10.77.0.2")},
     };
 
     for (const Step& step : steps) {
@@ -280,7 +281,7 @@ TEST_F(VethPairTest, DefaultRouteFollowsEveryChangeOfRoutesAddressesAndLinks) {
         const std::optional<DefaultRoute> route = system.defaultRoute(AddressFamily::IPv4);
         EXPECT_EQ(route ? std::optional(route->interfaceName) : std::nullopt, step.interfaceName) << step.change;
         EXPECT_EQ(route ? route->gateway : std::nullopt, step.gateway) << step.change;
-        const std::optional<QString> routerName = step.interfaceName ? step.interfaceName : latin1Text("eth0");
+        const std::optional<QString> routerName = step.interfaceName ? step.interfaceName : q("eth0");
         EXPECT_EQ(system.ipv4Router(*routerName), step.gateway) << step.change;
     }
 }
@@ -289,32 +290,32 @@ TEST_F(VethPairTest, DefaultRouteFollowsEveryChangeOfRoutesAddressesAndLinks) {
 // that swap names in between must not keep each other's addresses, and a
 // wired link that the folder marks as wireless by the next notice is seen so.
 TEST_F(VethPairTest, NamesAndWirelessMarksFollowTheNoticesBetweenListings) {
-    ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("add"), latin1Text("eth2"), latin1Text("type"), latin1Text("veth"), latin1Text("peer"), latin1Text("name"), latin1Text("eth3"),
-                           latin1Text("netns"), peer->name()}));
-    ASSERT_TRUE(local->ip({latin1Text("address"), latin1Text("add"), latin1Text("10.88.0.1/24"), latin1Text("dev"), latin1Text("eth2")}));
+    ASSERT_TRUE(local->ip({q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3"),
+                           q("netns"), peer->name()}));
+    ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.0.1/24"), q("dev"), q("eth2")}));
     QTemporaryDir sysfs;
-    ASSERT_TRUE(QDir(sysfs.path()).mkpath(latin1Text("eth0")));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("eth0")));
     RtnetlinkInterfaces marked(sysfs.path());
     {
         EnterNamespace inside(*local);
         ASSERT_TRUE(inside.entered());
         ASSERT_FALSE(system.enumerateInterfaces().failed);
-        EXPECT_THAT(system.ipv4Addresses(latin1Text("eth0")), ElementsAre(latin1Text("10.77.0.1")));
-        EXPECT_FALSE(marked.isWirelessInterface(latin1Text("eth0")));
+        EXPECT_THAT(system.ipv4Addresses(q("eth0")), ElementsAre(q("10.77.0.1")));
+        EXPECT_FALSE(marked.isWirelessInterface(q("eth0")));
     }
     for (const QStringList& command :
-         {QStringList{latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("down")}, QStringList{latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("name"), latin1Text("tmp0")},
-          QStringList{latin1Text("link"), latin1Text("set"), latin1Text("eth2"), latin1Text("name"), latin1Text("eth0")},
-          QStringList{latin1Text("link"), latin1Text("set"), latin1Text("tmp0"), latin1Text("name"), latin1Text("eth2")}}) {
+         {QStringList{q("link"), q("set"), q("eth0"), q("down")}, QStringList{q("link"), q("set"), q("eth0"), q("name"), q("tmp0")},
+          QStringList{q("link"), q("set"), q("eth2"), q("name"), q("eth0")},
+          QStringList{q("link"), q("set"), q("tmp0"), q("name"), q("eth2")}}) {
         ASSERT_TRUE(local->ip(command));
     }
-    ASSERT_TRUE(QDir(sysfs.path()).mkpath(latin1Text("eth0/wireless")));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("eth0/wireless")));
 
     EnterNamespace inside(*local);
     ASSERT_TRUE(inside.entered());
-    EXPECT_THAT(system.ipv4Addresses(latin1Text("eth0")), ElementsAre(latin1Text("10.88.0.1")));
-    EXPECT_THAT(system.ipv4Addresses(latin1Text("eth2")), ElementsAre(latin1Text("10.77.0.1")));
-    EXPECT_TRUE(marked.isWirelessInterface(latin1Text("eth0")));
+    EXPECT_THAT(system.ipv4Addresses(q("eth0")), ElementsAre(q("10.88.0.1")));
+    EXPECT_THAT(system.ipv4Addresses(q("eth2")), ElementsAre(q("10.77.0.1")));
+    EXPECT_TRUE(marked.isWirelessInterface(q("eth0")));
 }
 
 // The path is satisfied while a default route exists; each change reaches
@@ -337,13 +338,13 @@ TEST_F(VethPairTest, PathMonitorFollowsTheDefaultRoute) {
         bool satisfied;
     };
     const std::vector<Step> steps = {
-        {"the default route removed", {{latin1Text("route"), latin1Text("del"), latin1Text("default")}}, false},
+        {"the default route removed", {{q("route"), q("del"), q("default")}}, false},
         {"the default route back",
-         {{latin1Text("route"), latin1Text("add"), latin1Text("default"), latin1Text("via"), latin1Text("10.77.0.2"), latin1Text("dev"), latin1Text("eth0")}}, true},
-        {"the link down", {{latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("down")}}, false},
+         {{q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("eth0")}}, true},
+        {"the link down", {{q("link"), q("set"), q("eth0"), q("down")}}, false},
         {"the link up with its route",
-         {{latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("up")},
-          {latin1Text("route"), latin1Text("add"), latin1Text("default"), latin1Text("via"), latin1Text("10.77.0.2"), latin1Text("dev"), latin1Text("eth0")}},
+         {{q("link"), q("set"), q("eth0"), q("up")},
+          {q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("eth0")}},
          true},
     };
     for (const Step& step : steps) {
@@ -363,16 +364,16 @@ TEST_F(VethPairTest, PathMonitorFollowsTheDefaultRoute) {
 // they read no notices of their own meanwhile; once it is gone they listen
 // for themselves again.
 TEST_F(VethPairTest, InterfacesFollowTheChangesThePathMonitorAnnounces) {
-    ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("add"), latin1Text("eth2"), latin1Text("type"), latin1Text("veth"), latin1Text("peer"), latin1Text("name"), latin1Text("eth3"),
-                           latin1Text("netns"), peer->name()}));
-    ASSERT_TRUE(local->ip({latin1Text("address"), latin1Text("add"), latin1Text("10.88.0.1/24"), latin1Text("dev"), latin1Text("eth2")}));
-    ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("set"), latin1Text("eth2"), latin1Text("up")}));
+    ASSERT_TRUE(local->ip({q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3"),
+                           q("netns"), peer->name()}));
+    ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.0.1/24"), q("dev"), q("eth2")}));
+    ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth2"), q("up")}));
     const auto routeName = [&] {
         EnterNamespace inside(*local);
         const std::optional<DefaultRoute> route = system.defaultRoute(AddressFamily::IPv4);
         return route ? route->interfaceName : QString();
     };
-    const QStringList betterRoute{latin1Text("default"), latin1Text("via"), latin1Text("10.88.0.254"), latin1Text("dev"), latin1Text("eth2"), latin1Text("metric"), latin1Text("50")};
+    const QStringList betterRoute{q("default"), q("via"), q("10.88.0.254"), q("dev"), q("eth2"), q("metric"), q("50")};
     {
         RtnetlinkPathMonitor monitor(system);
         bool delivered = false;
@@ -383,17 +384,17 @@ TEST_F(VethPairTest, InterfacesFollowTheChangesThePathMonitorAnnounces) {
             monitor.start();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return delivered; }, 10000));
-        EXPECT_EQ(routeName(), latin1Text("eth0"));
+        EXPECT_EQ(routeName(), q("eth0"));
 
         // The path stays satisfied: only the announcement tells of it.
-        ASSERT_TRUE(local->ip(QStringList{latin1Text("route"), latin1Text("add")} + betterRoute));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return routeName() == latin1Text("eth2"); }, 10000));
-        ASSERT_TRUE(local->ip(QStringList{latin1Text("route"), latin1Text("del")} + betterRoute));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return routeName() == latin1Text("eth0"); }, 10000));
+        ASSERT_TRUE(local->ip(QStringList{q("route"), q("add")} + betterRoute));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return routeName() == q("eth2"); }, 10000));
+        ASSERT_TRUE(local->ip(QStringList{q("route"), q("del")} + betterRoute));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return routeName() == q("eth0"); }, 10000));
     }
 
-    ASSERT_TRUE(local->ip(QStringList{latin1Text("route"), latin1Text("add")} + betterRoute));
-    EXPECT_EQ(routeName(), latin1Text("eth2"));
+    ASSERT_TRUE(local->ip(QStringList{q("route"), q("add")} + betterRoute));
+    EXPECT_EQ(routeName(), q("eth2"));
 }
 
 // Between notices only the counters are asked for; every change of the
@@ -406,11 +407,11 @@ TEST_F(VethPairTest, ListingFollowsEveryChangeOfTheLinks) {
     };
     const std::vector<Step> steps = {
         {"nothing", {}},
-        {"a link added", {{latin1Text("link"), latin1Text("add"), latin1Text("eth2"), latin1Text("type"), latin1Text("veth"), latin1Text("peer"), latin1Text("name"), latin1Text("eth3")}}},
-        {"the link up", {{latin1Text("link"), latin1Text("set"), latin1Text("eth2"), latin1Text("up")}, {latin1Text("link"), latin1Text("set"), latin1Text("eth3"), latin1Text("up")}}},
-        {"a link renamed", {{latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("down")}, {latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("name"), latin1Text("wan0")}}},
-        {"the link back up", {{latin1Text("link"), latin1Text("set"), latin1Text("wan0"), latin1Text("up")}}},
-        {"a link removed", {{latin1Text("link"), latin1Text("del"), latin1Text("eth2")}}},
+        {"a link added", {{q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3")}}},
+        {"the link up", {{q("link"), q("set"), q("eth2"), q("up")}, {q("link"), q("set"), q("eth3"), q("up")}}},
+        {"a link renamed", {{q("link"), q("set"), q("eth0"), q("down")}, {q("link"), q("set"), q("eth0"), q("name"), q("wan0")}}},
+        {"the link back up", {{q("link"), q("set"), q("wan0"), q("up")}}},
+        {"a link removed", {{q("link"), q("del"), q("eth2")}}},
     };
     auto shape = [](const InterfaceEnumeration& listing) {
         std::vector<std::string> lines;
@@ -444,12 +445,12 @@ TEST_F(VethPairTest, ListingFollowsEveryChangeOfTheLinks) {
 }
 
 TEST_F(VethPairTest, InterfaceThatIsDownIsNotCounted) {
-    ASSERT_TRUE(local->ip({latin1Text("link"), latin1Text("set"), latin1Text("eth0"), latin1Text("down")}));
+    ASSERT_TRUE(local->ip({q("link"), q("set"), q("eth0"), q("down")}));
     EnterNamespace inside(*local);
     ASSERT_TRUE(inside.entered());
     const NetworkCounterSnapshot snapshot = captureCounterSnapshot(system, clock);
     EXPECT_TRUE(snapshot.interfaces.empty());
-    EXPECT_EQ(snapshot.primaryInterface, latin1Text("network"));
+    EXPECT_EQ(snapshot.primaryInterface, q("network"));
     EXPECT_FALSE(snapshot.hasUsableInterface());
 }
 
@@ -534,7 +535,7 @@ TEST(RtnetlinkMessagesTest, LinkMessagesGiveNameStateAndCounters) {
                                                                 .message());
     ASSERT_TRUE(both);
     EXPECT_EQ(both->index, 3);
-    EXPECT_EQ(both->interface.name, latin1Text("lo"));
+    EXPECT_EQ(both->interface.name, q("lo"));
     EXPECT_TRUE(both->interface.isUp);
     EXPECT_TRUE(both->interface.isLoopback);
     EXPECT_TRUE(both->interface.hasCounters);
@@ -561,14 +562,14 @@ TEST(RtnetlinkMessagesTest, LinkMessagesGiveNameStateAndCounters) {
 // or a "wireless" folder (wireless extensions); a name is never a path.
 TEST(RtnetlinkWirelessTest, OnlyInterfacesTheKernelMarksAsWirelessAre) {
     QTemporaryDir sysfs;
-    ASSERT_TRUE(QDir(sysfs.path()).mkpath(latin1Text("wlan0")));
-    ASSERT_TRUE(QFile::link(sysfs.filePath(latin1Text("wlan0")), sysfs.filePath(latin1Text("wlan0/phy80211"))));
-    ASSERT_TRUE(QDir(sysfs.path()).mkpath(latin1Text("wlp2s0/wireless")));
-    ASSERT_TRUE(QDir(sysfs.path()).mkpath(latin1Text("eth0/statistics")));
-    ASSERT_TRUE(QDir(sysfs.path()).mkpath(latin1Text("phy80211")));  // what "." or ".." could reach
-    ASSERT_TRUE(QDir(sysfs.path()).mkpath(latin1Text("x/y/phy80211")));
-    ASSERT_TRUE(QDir(sysfs.path()).mkpath(latin1Text("x/phy80211")));
-    RtnetlinkInterfaces interfaces(sysfs.filePath(latin1Text("x/y")));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("wlan0")));
+    ASSERT_TRUE(QFile::link(sysfs.filePath(q("wlan0")), sysfs.filePath(q("wlan0/phy80211"))));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("wlp2s0/wireless")));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("eth0/statistics")));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("phy80211")));  // what "." or ".." could reach
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("x/y/phy80211")));
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("x/phy80211")));
+    RtnetlinkInterfaces interfaces(sysfs.filePath(q("x/y")));
     RtnetlinkInterfaces real(sysfs.path());
 
     const std::vector<std::pair<const char*, bool>> cases = {
@@ -576,10 +577,10 @@ TEST(RtnetlinkWirelessTest, OnlyInterfacesTheKernelMarksAsWirelessAre) {
         {"wlan0/", false}, {"../../wlan0", false}, {"..", false}, {".", false},
     };
     for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(real.isWirelessInterface(latin1Text(name)), expected) << name;
+        EXPECT_EQ(real.isWirelessInterface(q(name)), expected) << name;
     }
-    EXPECT_FALSE(interfaces.isWirelessInterface(latin1Text("..")));
-    EXPECT_FALSE(interfaces.isWirelessInterface(latin1Text(".")));
+    EXPECT_FALSE(interfaces.isWirelessInterface(q("..")));
+    EXPECT_FALSE(interfaces.isWirelessInterface(q(".")));
 }
 
 }  // namespace
