@@ -2,6 +2,7 @@
 // speed-test server on 127.0.0.1, on the real event loop and clock.
 #include "speedtest/speed_test_session.h"
 
+#include "fake_notification_service.h"
 #include "platform/user_defaults.h"
 #include "qt_printers.h"
 #include "recording_analytics_tracker.h"
@@ -18,12 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class QuietNotificationService final : public NotificationService {
-public:
-    void notificationSettings(std::function<void(NotificationSettings)>) override {}
-    void requestAuthorization(std::function<void(bool, std::optional<QString>)>) override {}
-    void add(const NotificationRequest&, std::function<void(std::optional<QString>)>) override {}
-};
+using testing::SilentNotificationService;
 
 class CountingNotificationCenter final : public ZemboNotificationCenter {
 public:
@@ -45,7 +41,7 @@ TEST(SpeedTestSessionLoopbackTest, WholeTestEndsCompleteWithASavedResult) {
     UserDefaults defaults;
     testing::RecordingProductAnalytics analytics;
     testing::RecordingAnalyticsTracker tracker;
-    QuietNotificationService service;
+    SilentNotificationService service;
     bool inFlight = false;
     std::vector<ZemboNotificationContext> posts;
     SpeedTestSession session({engine, defaults, SystemClock::shared(), QtScheduler::shared(), analytics, tracker,

@@ -4,6 +4,7 @@
 #include "speedtest/speed_test_session.h"
 
 #include "fake_clock.h"
+#include "fake_notification_service.h"
 #include "manual_scheduler.h"
 #include "notifications/notification_gating.h"
 #include "platform/calendar.h"
@@ -32,12 +33,7 @@ using Params = std::map<QString, QString>;
 
 using zembo::testing::kBerlin;
 
-class SilentNotificationService final : public NotificationService {
-public:
-    void notificationSettings(std::function<void(NotificationSettings)>) override {}
-    void requestAuthorization(std::function<void(bool, std::optional<QString>)>) override {}
-    void add(const NotificationRequest&, std::function<void(std::optional<QString>)>) override {}
-};
+using testing::SilentNotificationService;
 
 struct Post {
     ZemboNotificationCategory category;

@@ -3,6 +3,7 @@
 #include "fake_clock.h"
 #include "fake_network_platform.h"
 #include "fake_machine.h"
+#include "fake_notification_service.h"
 #include "manual_scheduler.h"
 #include "notifications/zembo_notification_center.h"
 #include "qt_printers.h"
@@ -22,12 +23,7 @@ using Category = ZemboNotificationCategory;
 const QTimeZone& kBerlin = testing::kStoreTestZone;
 
 // A service that never answers: the recording centre below stands in for the whole centre.
-class SilentNotificationService final : public NotificationService {
-public:
-    void notificationSettings(std::function<void(NotificationSettings)>) override {}
-    void requestAuthorization(std::function<void(bool, std::optional<QString>)>) override {}
-    void add(const NotificationRequest&, std::function<void(std::optional<QString>)>) override {}
-};
+using testing::SilentNotificationService;
 
 // Keeps what the rules asked to post, in order.
 class RecordingNotificationCenter final : public ZemboNotificationCenter {

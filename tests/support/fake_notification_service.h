@@ -7,6 +7,15 @@
 
 namespace zembo::testing {
 
+// A notification service that never answers and shows nothing: for tests of
+// what asks it, not of what it says.
+class SilentNotificationService final : public NotificationService {
+public:
+    void notificationSettings(std::function<void(NotificationSettings)>) override {}
+    void requestAuthorization(std::function<void(bool, std::optional<QString>)>) override {}
+    void add(const NotificationRequest&, std::function<void(std::optional<QString>)>) override {}
+};
+
 // A notification service that answers at once from its fields; added
 // requests wait until the test accepts or rejects them.
 class FakeNotificationService final : public NotificationService {
