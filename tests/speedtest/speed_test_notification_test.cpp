@@ -7,6 +7,7 @@
 #include "qt_printers.h"
 #include "telemetry/model/zembo_telemetry.h"
 #include "platform/settings_keys.h"
+#include "telemetry_on.h"
 #include "time_zones.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,7 @@ namespace {
 
 using zembo::testing::kBerlin;
 
-ZemboTelemetry telemetryOn(const QString& name, bool connected = true) {
-    ZemboTelemetry telemetry;
-    telemetry.currentNetwork.name = name;
-    telemetry.currentNetwork.isConnected = connected;
-    return telemetry;
-}
+using testing::telemetryOn;
 
 TEST(SpeedTestNotificationTest, NetworkLabelDropsOneKindPrefix) {
     struct Case {

@@ -16,6 +16,7 @@
 #include "scripted_speed_test_engine.h"
 #include "telemetry/model/zembo_telemetry.h"
 #include "platform/settings_keys.h"
+#include "telemetry_on.h"
 #include "time_zones.h"
 
 #include <gmock/gmock.h>
@@ -79,12 +80,7 @@ QString describe(SpeedTestPhase phase) {
     return {};
 }
 
-ZemboTelemetry sessionTelemetryOn(const QString& name, bool connected = true) {
-    ZemboTelemetry telemetry;
-    telemetry.currentNetwork.name = name;
-    telemetry.currentNetwork.isConnected = connected;
-    return telemetry;
-}
+using testing::telemetryOn;
 
 SpeedTestRateOutcome rate(double mbps) { return {mbps, std::nullopt}; }
 SpeedTestRateOutcome failure(SpeedTestError error) { return {0.0, error}; }
@@ -137,7 +133,7 @@ struct SessionWorld {
 
     // The stages of one run, each finished and its completion delivered.
     void start(const QString& network = QStringLiteral("Wi-Fi • Home")) {
-        session->startSpeedTest(sessionTelemetryOn(network));
+        session->startSpeedTest(telemetryOn(network));
         scheduler.runPosted();
     }
     void latency(std::vector<double> samples = {20.0}) {
@@ -419,7 +415,7 @@ TEST(SpeedTestSessionTest, StartDuringARunCancelsItSilently) {
         const auto downloadsBefore = w.engine.download.size();
         const auto savedBefore = w.saved();
 
-        w->startSpeedTest(sessionTelemetryOn(QStringLiteral("Ethernet • Office")));
+        w->startSpeedTest(telemetryOn(QStringLiteral("Ethernet • Office")));
         EXPECT_TRUE(replaced->isCancelled());
         EXPECT_FALSE(w->result());
         EXPECT_EQ(w->displayedSpeed(), 0.0);
@@ -511,7 +507,7 @@ TEST(SpeedTestSessionTest, DestroyingTheSessionMidRunStopsTheRun) {
 // dropped with the session, as its tracker may be gone too.
 TEST(SpeedTestSessionTest, AReportStillQueuedWhenTheSessionIsGoneIsDropped) {
     SessionWorld w;
-    w->startSpeedTest(sessionTelemetryOn(QStringLiteral("Wi-Fi • Home")));
+    w->startSpeedTest(telemetryOn(QStringLiteral("Wi-Fi • Home")));
     w.session.reset();
     w.scheduler.runPosted();
     EXPECT_TRUE(w.tracker.events.empty());
