@@ -1,7 +1,7 @@
 #include "ui/controls/gear_menu.h"
 
 #include "ui/kit/symbols.h"
-#include "ui/overlays/support_heart.h"
+#include "ui/kit/support_heart.h"
 
 #include <QGuiApplication>
 #include <QMenu>

@@ -6,7 +6,7 @@
 #include "ui/kit/motion.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
-#include "ui/overlays/support_heart.h"
+#include "ui/kit/support_heart.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "ui/overlays/support_heart.h"
+#include "ui/kit/support_heart.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
