@@ -84,7 +84,6 @@ ExtremeSpeedCard::ExtremeSpeedCard(QWidget* parent)
     setFixedSize(146, 61);
     setCursor(Qt::PointingHandCursor);
     wheel_ = new ScrollWheelMonitor([this](double delta) { emit scrolled(delta); }, this);
-    wheel_->setGeometry(rect());
     placeDots();
 }
 
@@ -146,7 +145,6 @@ void ExtremeSpeedCard::placeSpeed() {
 
 void ExtremeSpeedCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    wheel_->setGeometry(rect());
     placeSpeed();
     placeDots();
 }

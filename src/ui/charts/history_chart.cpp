@@ -7,8 +7,7 @@
 
 namespace zembo {
 
-HistoryChart::HistoryChart(double height, QWidget* parent)
-    : QWidget(parent), exclusion_(new PanelHorizontalScrollExclusionView(this)) {
+HistoryChart::HistoryChart(double height, QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFixedHeight(static_cast<int>(height));
 }
@@ -68,7 +67,7 @@ void HistoryChart::setOverhang(double overhang, bool scrolls, double plotWidth) 
         lastOverhang_ = overhang;
         edgeScroll_->maximumOffsetChanged(overhang);
     }
-    exclusion_->setGeometry(scrolls ? QRect(0, 0, static_cast<int>(plotWidth), height()) : QRect());
+    setHorizontalScrollArea(this, scrolls ? QRect(0, 0, static_cast<int>(plotWidth), height()) : QRect());
 }
 
 void HistoryChart::followPointer(double x, double viewportWidth, double maximumOffset, bool canScroll) {

@@ -12,13 +12,12 @@
 namespace zembo {
 
 class EdgeAutoScroll;
-class PanelHorizontalScrollExclusionView;
 class Scheduler;
 
 // What the history charts (speed and usage, bars and line) share: the
 // hovered sample, set by the card or found under the pointer and then
 // reported through hoverChanged; the content's sideways scroll; and the
-// marker that keeps the panel from taking a sideways scroll over a
+// area it declares so that the panel takes no sideways scroll over a
 // scrolling plot for a page swipe. Each chart finds the sample under the
 // pointer and shows the hover its own way.
 class HistoryChart : public QWidget {
@@ -85,7 +84,6 @@ private:
     SideScroll wheelScroll_;
     std::unique_ptr<EdgeAutoScroll> edgeScroll_;
     double lastOverhang_ = 0;
-    PanelHorizontalScrollExclusionView* exclusion_;
 };
 
 }  // namespace zembo

@@ -1,24 +1,33 @@
 #include "ui/kit/scroll_gesture_monitor.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariant>
 #include <QWheelEvent>
+#include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+
 namespace zembo {
+namespace {
+
+// Where a view keeps the sideways area it declared.
+constexpr const char* kHorizontalScrollAreaProperty = "zemboHorizontalScrollArea";
+
+}  // namespace
 
 ScrollGestureMonitor::ScrollGestureMonitor(ScrollGestureKind kind, std::function<void(double)> onScroll,
-                                           double bottomExclusion, QWidget* parent)
-    : QWidget(parent), kind_(kind), onScroll_(std::move(onScroll)), bottomExclusion_(bottomExclusion) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    qApp->installEventFilter(this);
+                                           double bottomExclusion, QWidget* view)
+    : QObject(view), view_(view), kind_(kind), onScroll_(std::move(onScroll)), bottomExclusion_(bottomExclusion) {
+    view_->installEventFilter(this);
+    followView();
 }
 
 ScrollGestureMonitor::~ScrollGestureMonitor() {
-    if (qApp) qApp->removeEventFilter(this);
+    if (window_) window_->removeEventFilter(this);
 }
 
 QPointF ScrollGestureMonitor::scrollingDelta(const QWheelEvent& event) {
@@ -26,32 +35,40 @@ QPointF ScrollGestureMonitor::scrollingDelta(const QWheelEvent& event) {
     return QPointF(event.angleDelta()) / 120.0;
 }
 
-bool ScrollGestureMonitor::eventFilter(QObject* watched, QEvent* event) {
-    // A wheel event reaches its window first, then the widget under the
-    // pointer: deciding at the window sees each event once, and consuming it
-    // there keeps it from every widget.
-    if (event->type() == QEvent::Wheel && watched->isWindowType()) {
-        if (handleWheel(static_cast<QWindow*>(watched), static_cast<const QWheelEvent&>(*event))) return true;
-    }
-    return QWidget::eventFilter(watched, event);
+void ScrollGestureMonitor::followView() {
+    QWindow* target = view_->isVisible() ? view_->window()->windowHandle() : nullptr;
+    if (target == window_) return;
+    if (window_) window_->removeEventFilter(this);
+    window_ = target;
+    if (window_) window_->installEventFilter(this);
 }
 
-bool ScrollGestureMonitor::handleWheel(const QWindow* eventWindow, const QWheelEvent& event) {
+bool ScrollGestureMonitor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::ParentChange) followView();
+        return false;
+    }
+    if (watched == window_ && event->type() == QEvent::Wheel) {
+        return handleWheel(static_cast<const QWheelEvent&>(*event));
+    }
+    return false;
+}
+
+bool ScrollGestureMonitor::handleWheel(const QWheelEvent& event) {
     ScrollEventFacts facts;
-    // Only while the monitor shows in a window on screen, and only for that
-    // window's own events: a hidden panel's monitors would otherwise claim
-    // wheel events of whatever window now lies where they were.
-    facts.viewInWindow = parentWidget() != nullptr && isVisible() && window()->windowHandle() == eventWindow;
+    // A hidden view's place may hold another window's widgets by now.
+    facts.viewInWindow = view_->isVisible() && view_->window()->windowHandle() == window_;
     if (!facts.viewInWindow) return false;
-    const QPointF local = mapFromGlobal(event.globalPosition());
-    facts.point = QPointF(local.x(), height() - local.y());  // y up from the bottom edge
-    facts.viewSize = QSizeF(size());
+    const QPointF local = view_->mapFromGlobal(event.globalPosition());
+    facts.point = QPointF(local.x(), view_->height() - local.y());  // y up from the bottom edge
+    facts.viewSize = QSizeF(view_->size());
     const QPointF delta = scrollingDelta(event);
     facts.dx = delta.x();
     facts.dy = delta.y();
     facts.momentum = event.phase() == Qt::ScrollMomentum;
     const auto result = scrollGestureDelta(kind_, facts, bottomExclusion_, [&] {
-        QWidget* top = window();
+        QWidget* top = view_->window();
         return isOverHorizontalScrollArea(top, top->mapFromGlobal(event.globalPosition()));
     });
     if (!result) return false;
@@ -59,21 +76,20 @@ bool ScrollGestureMonitor::handleWheel(const QWindow* eventWindow, const QWheelE
     return true;
 }
 
-PanelHorizontalScrollExclusionView::PanelHorizontalScrollExclusionView(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
+void setHorizontalScrollArea(QWidget* view, const QRegion& area) {
+    view->setProperty(kHorizontalScrollAreaProperty, area.isEmpty() ? QVariant() : QVariant::fromValue(area));
 }
 
 namespace {
 
-bool containsExclusionView(QWidget* view, const QPointF& windowPoint) {
-    if (auto* marker = qobject_cast<PanelHorizontalScrollExclusionView*>(view)) {
-        const QPointF local = marker->mapFrom(marker->window(), windowPoint);
-        return local.x() >= 0 && local.y() >= 0 && local.x() < marker->width() && local.y() < marker->height();
-    }
-    for (QObject* child : view->children()) {
-        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow()) {
-            if (containsExclusionView(widget, windowPoint)) return true;
+bool inDeclaredArea(const QWidget& view, const QPointF& point) {
+    const QVariant declared = view.property(kHorizontalScrollAreaProperty);
+    if (!declared.isValid()) return false;
+    for (const QRect& rect : declared.value<QRegion>()) {
+        // Minimum edges included, maximum edges excluded.
+        if (point.x() >= rect.left() && point.y() >= rect.top() && point.x() < rect.left() + rect.width() &&
+            point.y() < rect.top() + rect.height()) {
+            return true;
         }
     }
     return false;
@@ -93,11 +109,12 @@ bool scrollsSideways(const QAbstractScrollArea& area) {
 
 bool isOverHorizontalScrollArea(QWidget* window, const QPointF& windowPoint) {
     if (!window) return false;
-    if (containsExclusionView(window, windowPoint)) return true;
-    // The deepest widget under the point, then up through its parents. The
-    // monitors are transparent for the mouse, so they never answer here.
-    QWidget* hit = window->childAt(windowPoint.toPoint());
-    for (QWidget* view = hit; view; view = view->parentWidget()) {
+    // The deepest widget under the point, then up through its parents: only
+    // the widgets the event would reach are asked.
+    const QPoint pixel(static_cast<int>(std::floor(windowPoint.x())), static_cast<int>(std::floor(windowPoint.y())));
+    QWidget* hit = window->childAt(pixel);
+    for (QWidget* view = hit ? hit : window; view; view = view->parentWidget()) {
+        if (inDeclaredArea(*view, view->mapFrom(window, windowPoint))) return true;
         if (const auto* area = qobject_cast<const QAbstractScrollArea*>(view); area && scrollsSideways(*area)) {
             return true;
         }

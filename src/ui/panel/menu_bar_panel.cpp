@@ -226,7 +226,6 @@ void MenuBarPanel::updateSwipeMonitor() {
             swipeMonitor_ = new PanelHorizontalScrollMonitor(
                 [this](double dx) { controller_->handlePanelSwipe(dx); },
                 MenuBarPanelController::kSwipeBottomExclusion, this);
-            swipeMonitor_->show();
         }
     } else {
         delete swipeMonitor_;
@@ -283,10 +282,6 @@ void MenuBarPanel::updateSupportPromptOverlay() {
 }
 
 void MenuBarPanel::placeOverlays() {
-    if (swipeMonitor_) {
-        swipeMonitor_->setGeometry(rect());
-        swipeMonitor_->raise();
-    }
     dots_->resize(dots_->sizeHint());
     dots_->move((width() - dots_->width()) / 2, height() - kDotsBottomPadding - dots_->height());
     dots_->raise();

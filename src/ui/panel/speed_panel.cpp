@@ -116,7 +116,6 @@ void SpeedPanel::refresh() {
                     if (page_) page_->handleRealtimeModeScroll(dy);
                 },
                 page_->verticalSwipeBottomExclusion(), this);
-            swipeMonitor_->show();
         }
         swipeMonitor_->setBottomExclusion(page_->verticalSwipeBottomExclusion());
     } else {
@@ -177,7 +176,6 @@ void SpeedPanel::rebuildContent(bool swapsMode) {
     contentView_->show();
     // The switcher stays above whatever the content is.
     switcher_->raise();
-    if (swipeMonitor_) swipeMonitor_->raise();
 }
 
 void SpeedPanel::updateFigures() {
@@ -214,7 +212,6 @@ void SpeedPanel::layoutChildren() {
             contentView_->setGeometry(area.adjusted(0, topPadding, 0, 0));
         }
     }
-    if (swipeMonitor_) swipeMonitor_->setGeometry(rect());
 }
 
 }  // namespace zembo

@@ -79,8 +79,8 @@ TEST(ScrollGestureGates, EveryGateInTurn) {
     }
 }
 
-// A window with a target that records the wheel events it receives, a
-// horizontal monitor over all of it and optional scroll content.
+// A window with a target that records the wheel events it receives, and a
+// horizontal monitor over a view that fills it.
 class WheelWindow : public QWidget {
 public:
     WheelWindow() {
@@ -88,7 +88,6 @@ public:
         target = new Recorder(this);
         target->setGeometry(rect());
         monitor = new PanelHorizontalScrollMonitor([this](double dx) { swipes.push_back(dx); }, 72, this);
-        monitor->setGeometry(rect());
         show();
     }
 
@@ -160,14 +159,52 @@ TEST(ScrollGestureMonitorWidget, ActsOnlyOnTheEventsOfItsOwnVisibleWindow) {
     EXPECT_TRUE(panel.swipes.empty());
     EXPECT_EQ(other.received, 1);
 
+    // Hidden, the monitor watches nothing at all.
     panel.hide();
+    EXPECT_EQ(panel.monitor->watchedWindow(), nullptr);
     wheelOther({150, 50});
     EXPECT_TRUE(panel.swipes.empty());
     EXPECT_EQ(other.received, 2);
 
     panel.show();
+    EXPECT_EQ(panel.monitor->watchedWindow(), panel.windowHandle());
     panel.wheel({150, 50}, {-12, 0});
     EXPECT_EQ(panel.swipes, std::vector<double>{-12});
+}
+
+// A monitor over an inner view: its area is that view's, and it follows the
+// view's own showing and hiding, and a move to another window.
+TEST(ScrollGestureMonitorWidget, WatchesTheWindowOfItsViewOverThatViewAlone) {
+    WheelWindow window;
+    delete window.monitor;
+    auto* card = new QWidget(&window);
+    card->setGeometry(0, 0, 150, 100);
+    std::vector<double> wheels;
+    auto* wheel = new ScrollWheelMonitor([&](double dy) { wheels.push_back(dy); }, card);
+    EXPECT_EQ(wheel->parent(), card);
+    EXPECT_EQ(wheel->watchedWindow(), nullptr);  // the card is not shown yet
+    card->show();
+    EXPECT_EQ(wheel->watchedWindow(), window.windowHandle());
+
+    window.wheel({40, 99}, {0, 3});   // the card's bottom edge counts
+    window.wheel({200, 50}, {0, 3});  // beside the card
+    EXPECT_EQ(wheels, std::vector<double>{3});
+    EXPECT_EQ(window.target->received, 1);
+
+    card->hide();
+    window.wheel({40, 50}, {0, 3});
+    EXPECT_EQ(wheels.size(), 1u);
+
+    QWidget elsewhere;
+    elsewhere.resize(200, 200);
+    elsewhere.show();
+    card->setParent(&elsewhere);
+    card->show();
+    EXPECT_EQ(wheel->watchedWindow(), elsewhere.windowHandle());
+    QWheelEvent event(QPointF(40, 50), elsewhere.mapToGlobal(QPointF(40, 50)), QPoint(0, -2), QPoint(0, -4),
+                      Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+    QApplication::sendEvent(elsewhere.windowHandle(), &event);
+    EXPECT_EQ(wheels, (std::vector<double>{3, -2}));
 }
 
 TEST(ScrollGestureMonitorWidget, HorizontalContentKeepsItsOwnSideways) {
@@ -192,18 +229,29 @@ TEST(ScrollGestureMonitorWidget, HorizontalContentKeepsItsOwnSideways) {
     auto* flushDocument = new QWidget;
     flushDocument->resize(narrow->viewport()->width() + 1, 40);
     narrow->setWidget(flushDocument);
-    auto* marker = new PanelHorizontalScrollExclusionView(&window);
-    const QPoint markerAt = narrow->mapTo(&window, QPoint(200, 50));
-    marker->setGeometry(QRect(markerAt, QSize(40, 40)));
-    marker->hide();  // hidden markers count too
+    // A chart in the narrow area declares part of itself as scrolling
+    // sideways; a layer over it that takes no pointer hides nothing.
+    auto* chart = new QWidget(flushDocument);
+    chart->setGeometry(100, 0, 100, 40);
+    setHorizontalScrollArea(chart, QRect(20, 0, 40, 40));
+    auto* layer = new QWidget(flushDocument);
+    layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layer->setGeometry(flushDocument->rect());
+    chart->show();
+    layer->show();
+    const QPointF declared = QPointF(chart->mapTo(&window, QPoint(20, 0)));
 
     // Over a document more than 1 point wider than its viewport: yes; at
-    // most 1 point wider: no, unless a marker lies there.
+    // most 1 point wider: no, unless a declared area lies there.
     EXPECT_TRUE(isOverHorizontalScrollArea(&window, wide->mapTo(&window, QPointF(60, 20))));
     EXPECT_FALSE(isOverHorizontalScrollArea(&window, narrow->mapTo(&window, QPointF(60, 20))));
-    EXPECT_TRUE(isOverHorizontalScrollArea(&window, QPointF(markerAt) + QPointF(0, 0)));
-    EXPECT_TRUE(isOverHorizontalScrollArea(&window, QPointF(markerAt) + QPointF(39.5, 39.5)));
-    EXPECT_FALSE(isOverHorizontalScrollArea(&window, QPointF(markerAt) + QPointF(40, 10)));  // far edge is outside
+    EXPECT_TRUE(isOverHorizontalScrollArea(&window, declared));
+    EXPECT_TRUE(isOverHorizontalScrollArea(&window, declared + QPointF(39.5, 39.5)));
+    EXPECT_FALSE(isOverHorizontalScrollArea(&window, declared + QPointF(40, 10)));  // far edge is outside
+    EXPECT_FALSE(isOverHorizontalScrollArea(&window, declared + QPointF(-1, 10)));  // the chart's own start
+
+    setHorizontalScrollArea(chart, QRegion());  // declared away
+    EXPECT_FALSE(isOverHorizontalScrollArea(&window, declared));
 }
 
 }  // namespace
