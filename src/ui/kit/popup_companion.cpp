@@ -23,11 +23,19 @@ PopupCompanion::~PopupCompanion() { detachFromPopup(); }
 void PopupCompanion::attachToPopup() {
     detachFromPopup();
     popup_ = QApplication::activePopupWidget();
-    if (popup_) qApp->installEventFilter(this);
+    if (!popup_) return;
+    for (QWindow* window : {popup_->windowHandle(), window_->windowHandle()}) {
+        if (!window) continue;
+        window->installEventFilter(this);
+        watched_.emplace_back(window);
+    }
 }
 
 void PopupCompanion::detachFromPopup() {
-    if (qApp) qApp->removeEventFilter(this);
+    for (const QPointer<QWindow>& window : watched_) {
+        if (window) window->removeEventFilter(this);
+    }
+    watched_.clear();
     popup_ = nullptr;
     route_.reset();
     pressed_ = nullptr;
@@ -47,17 +55,16 @@ bool PopupCompanion::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
-            if (auto* target = qobject_cast<QWidget*>(watched)) return redirect(target, event);
-            return false;
+            return redirect(event);
         default:
             return false;
     }
 }
 
-bool PopupCompanion::redirect(QWidget* target, QEvent* event) {
-    // Only what the popup took: the window's own events (also those sent
-    // from here) and those of any other window are left as they are.
-    if (!popup_ || QApplication::activePopupWidget() != popup_ || target->window() != popup_) return false;
+bool PopupCompanion::redirect(QEvent* event) {
+    // Only while the popup holds the pointer: otherwise each window's events
+    // are its own. (The copies sent from here go to widgets, not windows.)
+    if (!popup_ || QApplication::activePopupWidget() != popup_) return false;
 
     auto overWindow = [this](QPointF global) {
         return window_->isVisible() && window_->geometry().contains(global.toPoint());

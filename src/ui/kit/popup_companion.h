@@ -6,6 +6,9 @@
 #include <QPoint>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
+
+#include <vector>
 
 class QMouseEvent;
 class QWidget;
@@ -21,7 +24,10 @@ namespace zembo {
 // window's widget under the pointer, with the help tags the popup would
 // otherwise show for its own widgets. Made as a child of the window; it
 // acts only while the window is shown over the popup that was open when
-// it came on screen, so a menu opened later keeps its own clicks.
+// it came on screen, so a menu opened later keeps its own clicks. It
+// watches the two windows alone, before Qt hands their events to the
+// popup: the popup's, where the desktop sends the pointer while the popup
+// grabs it, and its own, where the pointer's events arrive without a grab.
 class PopupCompanion final : public QObject {
     Q_OBJECT
 public:
@@ -34,12 +40,13 @@ protected:
 private:
     void attachToPopup();
     void detachFromPopup();
-    bool redirect(QWidget* target, QEvent* event);
+    bool redirect(QEvent* event);
     void hover(QWidget* widget, QPoint globalPos);
     void showHelp();
 
     QWidget* window_;
     QPointer<QWidget> popup_;
+    std::vector<QPointer<QWindow>> watched_;
     CompanionPointerRoute route_;
     QPointer<QWidget> pressed_;
     QPointer<QWidget> hovered_;
