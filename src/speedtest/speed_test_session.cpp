@@ -150,14 +150,14 @@ void SpeedTestSession::clearLastResult() {
     setSpeedTestPhase(SpeedTestPhase::idle, kIdleSpring);
 }
 
-void SpeedTestSession::shareSpeedTestResult() {
+void SpeedTestSession::shareSpeedTestResult(QObject* origin) {
     if (!result_) {
         return;
     }
     deps_.productAnalytics.capture(ZemboPostHogEvent::speedCheckShared);
     const SpeedTestResult result = *result_;
     if (resultSharer_) {
-        resultSharer_(result, speedTestShareText(result));
+        resultSharer_(result, speedTestShareText(result), origin);
     }
     setShareTriggered(true, kShareSpring);
     QPointer<SpeedTestSession> self(this);

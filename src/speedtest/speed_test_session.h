@@ -44,8 +44,9 @@ public:
         // Where quiet hours are read.
         QTimeZone timeZone = QTimeZone::systemTimeZone();
     };
-    // Hands a shared result to the desktop: the result and its share text.
-    using ResultSharer = std::function<void(const SpeedTestResult& result, const QString& text)>;
+    // Hands a shared result to the desktop: the result, its share text and
+    // the control that asked (none: not known), which the offer hangs from.
+    using ResultSharer = std::function<void(const SpeedTestResult& result, const QString& text, QObject* origin)>;
 
     static inline const QString kPreparingTest = QStringLiteral("Preparing test...");
     static inline const QString kCheckingLatency = QStringLiteral("Checking latency...");
@@ -85,8 +86,9 @@ public:
     void reportSpeedTestProgress(const QString& status, double mbps);
     // Shares the result on show (text and image) and confirms it on the
     // share button for 1.5 s. Every share schedules its own reset, which is
-    // never cancelled. Nothing happens without a result.
-    void shareSpeedTestResult();
+    // never cancelled. Nothing happens without a result. `origin` is handed
+    // on to the sharer untouched.
+    void shareSpeedTestResult(QObject* origin = nullptr);
     // Where shares go; the widgets plug in the desktop's share menu. Without
     // one nothing is offered, though a share is still counted and confirmed.
     void setResultSharer(ResultSharer sharer) { resultSharer_ = std::move(sharer); }

@@ -554,7 +554,7 @@ TEST(SpeedTestSessionTest, RestoreWithNothingSavedOrShownChangesNothing) {
 TEST(SpeedTestSessionTest, ShareWithoutAResultDoesNothing) {
     SessionWorld w;
     int shares = 0;
-    w->setResultSharer([&](const SpeedTestResult&, const QString&) { ++shares; });
+    w->setResultSharer([&](const SpeedTestResult&, const QString&, QObject*) { ++shares; });
     w->shareSpeedTestResult();
     EXPECT_EQ(shares, 0);
     EXPECT_TRUE(w.analytics.captures.empty());
@@ -569,7 +569,7 @@ TEST(SpeedTestSessionTest, ShareCountsHandsOverTheTextThenConfirmsForOneAndAHalf
     w.analytics.clear();
     w.takeLog();
     QStringList order;
-    w->setResultSharer([&](const SpeedTestResult& result, const QString& text) {
+    w->setResultSharer([&](const SpeedTestResult& result, const QString& text, QObject*) {
         order << QStringLiteral("share %1 after %2 events, flag %3")
                      .arg(text)
                      .arg(w.analytics.count(ZemboPostHogEvent::speedCheckShared))
@@ -593,7 +593,7 @@ TEST(SpeedTestSessionTest, TwoSharesInARowEndTheConfirmationAfterTheFirst) {
     w.wholeRun();
     w.scheduler.advance(0.6);
     int shares = 0;
-    w->setResultSharer([&](const SpeedTestResult&, const QString&) { ++shares; });
+    w->setResultSharer([&](const SpeedTestResult&, const QString&, QObject*) { ++shares; });
     w.takeLog();
 
     w->shareSpeedTestResult();

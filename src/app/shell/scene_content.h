@@ -37,7 +37,8 @@ struct SceneContext {
     std::function<void()> quit;
     // Shares the telemetry's selected period as text and card (the usage
     // page's share button). Empty in tests of the shell itself.
-    std::function<void(const ZemboTelemetry&)> shareUsage;
+    // It hangs from the anchor, the button that asked.
+    std::function<void(const ZemboTelemetry&, QWidget* anchor)> shareUsage;
 };
 
 // Makes the content of a window; called once, when the window is first shown.

@@ -21,7 +21,7 @@ ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, 
                                      core.productAnalytics(), core.store(), &core.speedTestSession(),
                                      core.launchAtLogin(), &loginItems, ZemboNotificationRouteCoordinator::shared(),
                                      [] { openActivityMonitor(LinuxDesktopPrograms::shared()); },
-                                     [this](const ZemboTelemetry& telemetry) { share_.shareUsage(telemetry); }},
+                                     [this](const ZemboTelemetry& telemetry, QWidget* anchor) { share_.shareUsage(telemetry, anchor); }},
            std::move(scenes)) {
     share_.attach(core_.speedTestSession());
     QObject::connect(&core_, &AppCore::notificationResponseReceived, &app_, &ZemboMacApp::handleNotificationResponse);

@@ -39,7 +39,7 @@ public:
         // Opens the desktop's system monitor, for the usage summaries.
         std::function<void()> openActivityMonitor;
         // Shares a usage summary; handed to the panel through its context.
-        std::function<void(const ZemboTelemetry&)> shareUsage;
+        std::function<void(const ZemboTelemetry&, QWidget* anchor)> shareUsage;
     };
     // The contents of the two windows. A window whose factory is empty must
     // never be opened (benchmarks that only show the panel).

@@ -42,7 +42,7 @@ public:
         // login item, quit, support); the panel adds each page's own.
         GearMenuActions gearMenu;
         // Shares the selected usage period (the usage page's share button).
-        std::function<void(const ZemboTelemetry&)> shareUsage;
+        std::function<void(const ZemboTelemetry&, QWidget* anchor)> shareUsage;
     };
 
     static constexpr int kDotsBottomPadding = 12;

@@ -1,7 +1,6 @@
 #include "ui/share/share_presenter.h"
 
 #include "ui/kit/desktop_services.h"
-#include "ui/kit/presenting_control.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -92,10 +91,9 @@ QWidget* MenuSharePresenter::keyOrMainWindow() {
     return nullptr;
 }
 
-void MenuSharePresenter::present(const ShareItems& items, const QString& fallbackText) {
+void MenuSharePresenter::present(const ShareItems& items, const QString& fallbackText, QWidget* anchor) {
     // The button that asked, while it is on screen; else the window's
     // anchor rectangle.
-    QWidget* anchor = PresentingControl::current();
     QRect anchorRect;
     if (anchor && anchor->isVisible()) {
         anchorRect = anchor->rect();

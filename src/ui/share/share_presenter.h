@@ -56,13 +56,14 @@ class SharePresenter {
 public:
     virtual ~SharePresenter() = default;
     // The items in their order; the fallback text is what goes to the
-    // clipboard when there is nowhere to show the offer.
-    virtual void present(const ShareItems& items, const QString& fallbackText) = 0;
+    // clipboard when there is nowhere to show the offer. `anchor`: the
+    // control that asked for the share, none when not known.
+    virtual void present(const ShareItems& items, const QString& fallbackText, QWidget* anchor) = 0;
 };
 
 // Shows the share menu and returns at once; the menu acts by itself and
-// deletes itself when closed. It hangs below the button whose click asked
-// for the share (PresentingControl) while that button is on screen, else
+// deletes itself when closed. It hangs below the anchor, the button whose
+// click asked for the share, while that button is on screen, else
 // below the anchor rectangle of the window to anchor in. Without either the
 // fallback text goes to the clipboard and nothing is shown.
 class MenuSharePresenter final : public SharePresenter {
@@ -72,7 +73,7 @@ public:
 
     explicit MenuSharePresenter(ShareDesktop& desktop = QtShareDesktop::shared(),
                                 AnchorWindow anchorWindow = keyOrMainWindow);
-    void present(const ShareItems& items, const QString& fallbackText) override;
+    void present(const ShareItems& items, const QString& fallbackText, QWidget* anchor) override;
 
     // The open popup (the panel), else the active window, else the main
     // window, which on this desktop is the first shown ordinary window

@@ -21,24 +21,26 @@ ShareCardOptions ShareService::defaultCardOptions() {
     return options;
 }
 
-void ShareService::offer(const QString& text, const QImage& card, const QString& baseName) {
+void ShareService::offer(const QString& text, const QImage& card, const QString& baseName, QWidget* anchor) {
     ShareItems items{text, exportShareImage(card, baseName, exportOptions_)};
-    deps_.presenter.present(items, text);
+    deps_.presenter.present(items, text, anchor);
 }
 
-void ShareService::shareSpeedTestResult(const SpeedTestResult& result, const QString& text) {
-    offer(text, renderSpeedTestShareCard(result, cardOptions_), QStringLiteral("Zembo-Speed-Test"));
+void ShareService::shareSpeedTestResult(const SpeedTestResult& result, const QString& text, QWidget* anchor) {
+    offer(text, renderSpeedTestShareCard(result, cardOptions_), QStringLiteral("Zembo-Speed-Test"), anchor);
 }
 
-void ShareService::shareUsage(const ZemboTelemetry& telemetry) {
+void ShareService::shareUsage(const ZemboTelemetry& telemetry, QWidget* anchor) {
     const UsageShareSnapshot snapshot = makeUsageShareSnapshot(
         telemetry, deps_.clock.now(), configuredCalendar(deps_.defaults, cardOptions_.timeZone), deps_.defaults);
-    offer(usageShareText(snapshot), renderUsageShareCard(snapshot, cardOptions_), QStringLiteral("Zembo-Usage"));
+    offer(usageShareText(snapshot), renderUsageShareCard(snapshot, cardOptions_), QStringLiteral("Zembo-Usage"),
+          anchor);
 }
 
 void ShareService::attach(SpeedTestSession& session) {
-    session.setResultSharer(
-        [this](const SpeedTestResult& result, const QString& text) { shareSpeedTestResult(result, text); });
+    session.setResultSharer([this](const SpeedTestResult& result, const QString& text, QObject* origin) {
+        shareSpeedTestResult(result, text, qobject_cast<QWidget*>(origin));
+    });
 }
 
 }  // namespace zembo

@@ -5,6 +5,7 @@
 #include "ui/share/share_image_export.h"
 
 #include <QString>
+#include <QWidget>
 
 namespace zembo {
 
@@ -30,17 +31,18 @@ public:
                           ShareCardOptions cardOptions = defaultCardOptions());
 
     // The result's card as "Zembo-Speed-Test-…", offered with the text.
-    void shareSpeedTestResult(const SpeedTestResult& result, const QString& text);
+    // `anchor`, here and below: the control that asked; the offer hangs from it.
+    void shareSpeedTestResult(const SpeedTestResult& result, const QString& text, QWidget* anchor = nullptr);
     // One snapshot of the telemetry's selected period makes both the text
     // and the "Zembo-Usage-…" card, so they agree.
-    void shareUsage(const ZemboTelemetry& telemetry);
+    void shareUsage(const ZemboTelemetry& telemetry, QWidget* anchor = nullptr);
     // Makes the session's result share go through this service.
     void attach(SpeedTestSession& session);
 
     static ShareCardOptions defaultCardOptions();
 
 private:
-    void offer(const QString& text, const QImage& card, const QString& baseName);
+    void offer(const QString& text, const QImage& card, const QString& baseName, QWidget* anchor);
 
     Dependencies deps_;
     ShareImageExportOptions exportOptions_;

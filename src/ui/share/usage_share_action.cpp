@@ -10,11 +10,11 @@ namespace zembo {
 UsageShareAction::UsageShareAction(Dependencies dependencies, QObject* parent)
     : QObject(parent), deps_(std::move(dependencies)) {}
 
-void UsageShareAction::handleUsageShare(const ZemboTelemetry& telemetry) {
+void UsageShareAction::handleUsageShare(const ZemboTelemetry& telemetry, QWidget* anchor) {
     deps_.productAnalytics.capture(ZemboPostHogEvent::shareButtonClicked);
     if (deps_.shareUsage) {
         const ZemboTelemetry copy = telemetry;
-        deps_.shareUsage(copy);
+        deps_.shareUsage(copy, anchor);
     }
     setUsageShareTriggered(true);
     QPointer<UsageShareAction> self(this);

@@ -3,6 +3,7 @@
 #include "telemetry/model/zembo_telemetry.h"
 
 #include <QObject>
+#include <QWidget>
 #include <functional>
 
 namespace zembo {
@@ -19,8 +20,9 @@ public:
     struct Dependencies {
         ProductAnalytics& productAnalytics;
         Scheduler& scheduler;
-        // Shares the telemetry's selected period (ShareService::shareUsage).
-        std::function<void(const ZemboTelemetry&)> shareUsage;
+        // Shares the telemetry's selected period (ShareService::shareUsage),
+        // offered from the anchor (none: the window's corner).
+        std::function<void(const ZemboTelemetry&, QWidget* anchor)> shareUsage;
     };
     static constexpr double kConfirmationSeconds = 1.5;
 
@@ -31,7 +33,7 @@ public:
     // telemetry, confirms, and schedules the confirmation's end 1.5 s later.
     // Repeated clicks share again; each schedules its own end, none is
     // cancelled, so the first click's end ends the confirmation.
-    void handleUsageShare(const ZemboTelemetry& telemetry);
+    void handleUsageShare(const ZemboTelemetry& telemetry, QWidget* anchor = nullptr);
     void setUsageShareTriggered(bool triggered);
 
 signals:

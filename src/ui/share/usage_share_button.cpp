@@ -1,6 +1,5 @@
 #include "ui/share/usage_share_button.h"
 
-#include "ui/kit/presenting_control.h"
 #include "ui/share/usage_share_action.h"
 #include "ui/share/usage_share_button_model.h"
 
@@ -16,11 +15,8 @@ UsageShareButton::UsageShareButton(UsageShareAction& action, QWidget* parent)
     : RoundIconButton(usage_share_button::kDiameter, parent), action_(action) {
     setLook(toLook(usage_share_button::look(action_.usageShareTriggered())));
     setVisible(usage_share_button::visible(telemetry_));
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        // The share menu hangs from this button.
-        const PresentingControl origin(this);
-        action_.handleUsageShare(telemetry_);
-    });
+    // The share menu hangs from this button.
+    connect(this, &QAbstractButton::clicked, this, [this] { action_.handleUsageShare(telemetry_, this); });
     connect(&action_, &UsageShareAction::usageShareTriggeredChanged, this,
             [this](bool triggered) { setLook(toLook(usage_share_button::look(triggered)), usage_share_button::lookSpring()); });
 }

@@ -1,7 +1,6 @@
 #include "ui/speedtest/speed_test_result_view.h"
 
 #include "ui/kit/fonts.h"
-#include "ui/kit/presenting_control.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/round_icon_button.h"
 #include "ui/kit/theme.h"
@@ -58,11 +57,7 @@ SpeedTestResultView::SpeedTestResultView(const SpeedTestResult& result, bool sha
     latency_ = new SpeedTestResultMetricCard(kLatencyTitle, t.latency, kLatencyUnit, kLatencySymbol, tints.latency,
                                              kCardWidth, this);
     connect(runAgain_, &QAbstractButton::clicked, this, &SpeedTestResultView::retryRequested);
-    connect(share_, &QAbstractButton::clicked, this, [this] {
-        // The share menu hangs from this button.
-        const PresentingControl origin(share_);
-        emit shareRequested();
-    });
+    connect(share_, &QAbstractButton::clicked, this, [this] { emit shareRequested(share_); });
     // The confirmed share symbol takes the scheme's accent.
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
         refreshShareLook(std::nullopt);

@@ -52,7 +52,8 @@ public:
 
 signals:
     // The share button was clicked (also while it shows "Shared").
-    void shareRequested();
+    // `anchor`: the share button, which the offer hangs from.
+    void shareRequested(QWidget* anchor);
     // The run-again button was clicked.
     void retryRequested();
 

@@ -71,6 +71,7 @@ struct PanelWindow {
     UserDefaults defaults;
     testing::FakeTelemetryStore store;
     std::vector<ZemboTelemetry> shared;
+    std::vector<QWidget*> shareAnchors;
     int quits = 0;
     std::unique_ptr<MenuBarPanel> root;
 
@@ -79,7 +80,10 @@ struct PanelWindow {
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         MenuBarPanel::Services services;
         services.gearMenu.terminate = [this] { ++quits; };
-        services.shareUsage = [this](const ZemboTelemetry& t) { shared.push_back(t); };
+        services.shareUsage = [this](const ZemboTelemetry& t, QWidget* anchor) {
+            shared.push_back(t);
+            shareAnchors.push_back(anchor);
+        };
         root = std::make_unique<MenuBarPanel>(
             MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}},
             std::move(services), view);
@@ -409,6 +413,7 @@ TEST(UsagePageWidget, ShareButtonShowsWithUsageAndSharesTheSelectedPeriod) {
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(w.shared.size(), 1u);
     EXPECT_EQ(w.shared[0].selectedPeriod, UsagePeriod::session);
+    EXPECT_EQ(w.shareAnchors, std::vector<QWidget*>{button});  // the menu hangs from the button
     EXPECT_TRUE(w.root->usageShareAction()->usageShareTriggered());
 }
 

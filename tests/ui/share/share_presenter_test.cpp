@@ -1,7 +1,6 @@
 #include "ui/share/share_presenter.h"
 
 #include "qt_printers.h"
-#include "ui/kit/presenting_control.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +41,7 @@ QStringList titles(const QMenu& menu) {
 TEST(SharePresenterTest, WithoutAWindowTheTextAloneGoesToTheClipboard) {
     QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_ARGB32));
     MenuSharePresenter presenter(QtShareDesktop::shared(), [] { return nullptr; });
-    presenter.present(kItems, QStringLiteral("the fallback"));
+    presenter.present(kItems, QStringLiteral("the fallback"), nullptr);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "the fallback");
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
 }
@@ -54,7 +53,7 @@ TEST(SharePresenterTest, MenuBelowTheAnchorOffersTextAndImage) {
     RecordingDesktop desktop;
     MenuSharePresenter presenter(desktop, [&] { return &window; });
 
-    presenter.present(kItems, kItems.text);
+    presenter.present(kItems, kItems.text, nullptr);
     QMenu* menu = window.findChild<QMenu*>();
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->isVisible());
@@ -73,7 +72,7 @@ TEST(SharePresenterTest, MenuBelowTheAnchorOffersTextAndImage) {
     EXPECT_FALSE(window.findChild<QMenu*>());
 
     // A share whose image could not be made offers the text alone.
-    presenter.present({kItems.text, std::nullopt}, kItems.text);
+    presenter.present({kItems.text, std::nullopt}, kItems.text, nullptr);
     menu = window.findChild<QMenu*>();
     ASSERT_TRUE(menu);
     EXPECT_EQ(titles(*menu), QStringList{"Copy Text"});
@@ -109,16 +108,12 @@ TEST(SharePresenterTest, MenuHangsFromTheButtonThatAskedWhileItIsShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         button->setVisible(c.buttonShown);
-        {
-            const PresentingControl origin(button);
-            presenter.present(kItems, kItems.text);
-        }
+        presenter.present(kItems, kItems.text, button);
         QMenu* menu = openMenu(window);
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->pos(), c.menuAt);
         menu->close();
     }
-    EXPECT_EQ(PresentingControl::current(), nullptr);
 }
 
 TEST(SharePresenterTest, WithoutAnActiveWindowTheMainWindowAnchors) {

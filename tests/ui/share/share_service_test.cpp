@@ -27,11 +27,14 @@ using testing::FakeClock;
 struct Offer {
     ShareItems items;
     QString fallback;
+    QWidget* anchor = nullptr;
 };
 
 class RecordingPresenter final : public SharePresenter {
 public:
-    void present(const ShareItems& items, const QString& fallbackText) override { offers.push_back({items, fallbackText}); }
+    void present(const ShareItems& items, const QString& fallbackText, QWidget* anchor) override {
+        offers.push_back({items, fallbackText, anchor});
+    }
     std::vector<Offer> offers;
 };
 
@@ -92,9 +95,11 @@ TEST(ShareServiceTest, SessionResultShareGoesThroughTheService) {
     saveLastResult({245.3, 18.74, 12, 3, Date(0)}, w.defaults);
     session.restoreLastResult();
 
-    session.shareSpeedTestResult();
+    QWidget button;  // the result view's share button, which the offer hangs from
+    session.shareSpeedTestResult(&button);
     ASSERT_EQ(w.presenter.offers.size(), 1u);
     const Offer& offer = w.presenter.offers[0];
+    EXPECT_EQ(offer.anchor, &button);
     EXPECT_EQ(offer.items.text, "Zembo speed test: 245 Mbps down, 18.7 Mbps up, 12 ms ping.");
     ASSERT_TRUE(offer.items.imagePath);
     EXPECT_TRUE(QFileInfo(*offer.items.imagePath).fileName().startsWith("Zembo-Speed-Test-"));

@@ -20,7 +20,7 @@ struct ButtonWorld {
     testing::ManualScheduler scheduler{&clock};
     testing::RecordingProductAnalytics analytics;
     QStringList log;
-    UsageShareAction action{{analytics, scheduler, [this](const ZemboTelemetry& telemetry) {
+    UsageShareAction action{{analytics, scheduler, [this](const ZemboTelemetry& telemetry, QWidget*) {
                                  log << QStringLiteral("share %1 after %2 events, confirmed %3")
                                             .arg(rawValue(telemetry.selectedPeriod))
                                             .arg(analytics.captures.size())

@@ -46,9 +46,13 @@ struct CardWorld {
     }();
     SpeedTestStartView view{telemetry, session};
     std::vector<QString> sharedTexts;
+    std::vector<QObject*> shareOrigins;
 
     CardWorld() {
-        session.setResultSharer([this](const SpeedTestResult&, const QString& text) { sharedTexts.push_back(text); });
+        session.setResultSharer([this](const SpeedTestResult&, const QString& text, QObject* origin) {
+            sharedTexts.push_back(text);
+            shareOrigins.push_back(origin);
+        });
         view.resize(360, 330);
         view.show();
     }
@@ -114,6 +118,7 @@ TEST(SpeedTestStartViewTest, ResultButtonsRunAgainAndShareThroughTheSession) {
 
     w.press(result->shareButton(), QPoint(19, 19));
     EXPECT_EQ(w.sharedTexts, std::vector<QString>{"Zembo speed test: 245 Mbps down, 18.7 Mbps up, 12 ms ping."});
+    EXPECT_EQ(w.shareOrigins, std::vector<QObject*>{result->shareButton()});  // the menu hangs from the button
     EXPECT_TRUE(result->shareTriggered());
     EXPECT_EQ(result->shareButton()->look().symbol, "checkmark");
     w.scheduler.advance(1.5);
