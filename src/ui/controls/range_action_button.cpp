@@ -1,13 +1,11 @@
 #include "ui/controls/range_action_button.h"
 
-#include "platform/scheduler.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPointer>
 
 #include <cmath>
 
@@ -38,16 +36,6 @@ RangeActionButton::RangeActionButton(const QString& title, bool isPrimary, QWidg
                           theme::color(style.fill(scheme), scheme));
         fonts::drawFittedText(p, frame, Qt::AlignCenter, button.text(), font,
                               theme::color(style.foreground(), scheme));
-    });
-}
-
-ClearFirstResponderOnAppear::ClearFirstResponderOnAppear(QWidget* parent) : QWidget(parent) {
-    setFixedSize(0, 0);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPointer<QWidget> self(this);
-    QtScheduler::shared().post([self] {
-        if (!self || !self->parentWidget()) return;  // not in a window: nothing to do, no retry
-        if (QWidget* focused = self->window()->focusWidget()) focused->clearFocus();
     });
 }
 

@@ -33,14 +33,4 @@ private:
     ZemboRangeActionButtonStyle style_;
 };
 
-// Takes keyboard focus away from whatever control of the window holds it,
-// one main-loop turn after it is created, so no control of a freshly shown
-// view starts out focused. Once per creation; a view not yet placed in a
-// window by then changes nothing.
-class ClearFirstResponderOnAppear final : public QWidget {
-    Q_OBJECT
-public:
-    explicit ClearFirstResponderOnAppear(QWidget* parent = nullptr);
-};
-
 }  // namespace zembo

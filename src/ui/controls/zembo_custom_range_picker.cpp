@@ -147,7 +147,6 @@ ZemboCustomRangePicker::ZemboCustomRangePicker(Binding<ZemboCustomRange> range, 
     cancelButton_->move(apply_->x() - 8 - cancelButton_->width(), buttonTop);
     connect(cancelButton_, &QAbstractButton::clicked, this, [this] { cancel(); });
     connect(apply_, &QAbstractButton::clicked, this, [this] { applyRange(); });
-    new ClearFirstResponderOnAppear(this);
 
     refresh();
 }
@@ -157,6 +156,9 @@ QSize ZemboCustomRangePicker::sizeHint() const { return rp::kCardSize.toSize(); 
 void ZemboCustomRangePicker::showEvent(QShowEvent*) {
     draft_.resetDraft();
     refresh();
+    // Each time the card shows, no control of its window starts out
+    // focused, the footer's date fields least of all.
+    if (QWidget* focused = window()->focusWidget()) focused->clearFocus();
 }
 
 void ZemboCustomRangePicker::selectPreset(RangePreset preset) {

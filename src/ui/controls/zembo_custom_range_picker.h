@@ -76,6 +76,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A fresh draft, and no control focused.
     void showEvent(QShowEvent* event) override;
 
 private:

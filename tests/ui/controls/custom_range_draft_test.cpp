@@ -4,6 +4,7 @@
 #include "ui/controls/month_calendar_view.h"
 #include "ui/controls/range_action_button.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -155,6 +156,31 @@ TEST(CustomRangePicker, ResetsOnShowAndAppliesBeforeCallingOnApply) {
     EXPECT_EQ(picker.draft().draftEnd(), berlin.date(2025, 3, 20, 8, 15));
     QTest::mouseClick(picker.monthButton(1), Qt::LeftButton);
     EXPECT_EQ(picker.page(0)->month(), berlin.date(2025, 4, 1));
+}
+
+// Whenever the card shows, and at once, no control of its window holds the
+// keyboard focus; the footer's fields least of all.
+TEST(CustomRangePicker, ShowingTheCardLeavesNoControlFocused) {
+    const Calendar berlin(QTimeZone("Europe/Berlin"));
+    testing::FakeClock clock(berlin.date(2025, 3, 12, 14, 37));
+    ZemboCustomRange bound{Date(1), Date(2)};
+    QWidget window;
+    auto* before = new QDateTimeEdit(&window);  // a field of the window outside the card
+    auto* picker = new ZemboCustomRangePicker(
+        {[&] { return bound; }, [&](const ZemboCustomRange& range) { bound = range; }}, [] {}, [] {}, &window,
+        RangePickerEnvironment{&clock, [berlin] { return berlin; }, QLocale(QLocale::English, QLocale::UnitedStates)});
+    picker->move(0, 30);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (QWidget* focused : {static_cast<QWidget*>(before), static_cast<QWidget*>(picker->startField())}) {
+        SCOPED_TRACE(focused->metaObject()->className());
+        picker->show();
+        focused->setFocus();
+        ASSERT_TRUE(focused->hasFocus());
+        picker->hide();
+        picker->show();  // shown anew
+        EXPECT_EQ(window.focusWidget(), nullptr);  // no turn of the loop needed
+    }
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 #include "render_probe.h"
 #include "ui/kit/theme.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -46,29 +43,6 @@ TEST(RangeActionButton, PressedDrawsAt78PercentAndDisabledLooksEnabled) {
     apply.setEnabled(false);
     EXPECT_EQ(pixelAt(snapshotWidget(apply, {}, 2.0, backdrop), fillPoint), enabled);
     EXPECT_TRUE(colorNear(enabled, over(theme::color(ThemeColor::label, ColorScheme::dark), backdrop), 2));
-}
-
-TEST(ClearFirstResponderOnAppear, TakesFocusAwayOneTurnLaterOnlyInAWindow) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* field = new QLineEdit;
-    layout->addWidget(field);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    field->setFocus();
-    ASSERT_TRUE(field->hasFocus());
-    layout->addWidget(new ClearFirstResponderOnAppear);
-    EXPECT_TRUE(field->hasFocus());
-    QApplication::processEvents();
-    EXPECT_FALSE(field->hasFocus());
-
-    // Created outside any window: nothing, and nothing later.
-    field->setFocus();
-    auto* loose = new ClearFirstResponderOnAppear;
-    QApplication::processEvents();
-    layout->addWidget(loose);
-    QApplication::processEvents();
-    EXPECT_TRUE(field->hasFocus());
 }
 
 }  // namespace
