@@ -16,7 +16,7 @@ namespace zembo {
 PanelWindow::PanelWindow(ContentFactory makeContent)
     : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       makeContent_(std::move(makeContent)),
-      activity_([this] { listener_->panelWindowDidOpen(); }, [this] { listener_->panelWindowDidClose(); }) {
+      activity_([this] { windowOpened(); }, [this] { windowClosed(); }) {
     setAttribute(Qt::WA_TranslucentBackground);
     // A click on the tray icon closes the open panel and stops there.
     setAttribute(Qt::WA_NoMouseReplay);
@@ -26,13 +26,14 @@ PanelWindow::PanelWindow(ContentFactory makeContent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     // Every page is a card with these corners filling the window.
     keepRoundedCorners(this, PanelPage::kCornerRadius);
+    activity_.attach(this, false);
 }
 
 // Going while open closes the content first; it is still there.
 PanelWindow::~PanelWindow() { activity_.detach(); }
 
 void PanelWindow::toggle(const QRect& iconGeometry, const QPoint& cursor) {
-    if (isVisible()) {
+    if (isOpen()) {
         hide();
     } else {
         open(iconGeometry, cursor);
@@ -47,10 +48,9 @@ void PanelWindow::open(const QRect& iconGeometry, const QPoint& cursor) {
         content_ = made.release();
         layout()->addWidget(content_);
         listener_ = dynamic_cast<PanelWindowContent*>(content_);
-        if (listener_) activity_.attach(this, false);
     }
     // Before the size is read: the content may change it as it catches up.
-    if (listener_ && !isVisible()) listener_->panelWindowWillOpen();
+    if (listener_ && !isOpen()) listener_->panelWindowWillOpen();
     layout()->activate();
     place();
     show();
@@ -72,14 +72,22 @@ bool PanelWindow::event(QEvent* event) {
 // closing; a repeated one changes nothing.
 void PanelWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    emit opened();
     activity_.becameKey();
 }
 
 void PanelWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    emit closed();
     activity_.resignedKey();
+}
+
+void PanelWindow::windowOpened() {
+    if (listener_) listener_->panelWindowDidOpen();
+    emit opened();
+}
+
+void PanelWindow::windowClosed() {
+    if (listener_) listener_->panelWindowDidClose();
+    emit closed();
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {

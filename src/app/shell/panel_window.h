@@ -32,8 +32,13 @@ public:
     void open(const QRect& iconGeometry, const QPoint& cursor);
     QWidget* content() const { return content_; }
 
+    // Whether the panel is open: the one record of it, which the content
+    // and the app follow.
+    bool isOpen() const { return activity_.isOpen(); }
+
 signals:
-    // After the window came on screen, and after it left it.
+    // After the window came on screen, and after it left it (or went while
+    // open): the same changes the content hears, told after it.
     void opened();
     void closed();
 
@@ -46,6 +51,9 @@ protected:
 
 private:
     void place();
+    // The one change of the open state, told to the content, then to the app.
+    void windowOpened();
+    void windowClosed();
 
     ContentFactory makeContent_;
     QWidget* content_ = nullptr;

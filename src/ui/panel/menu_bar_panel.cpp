@@ -300,7 +300,7 @@ void MenuBarPanel::placeOverlays() {
 // catch up while their motion is still held, so no number rolls from a
 // value nobody saw, and only then may they move again.
 void MenuBarPanel::panelWindowWillOpen() {
-    controller_->resumeViews();
+    controller_->handlePanelWillOpen();
     motion::release(this);
 }
 
@@ -309,14 +309,9 @@ void MenuBarPanel::panelWindowDidOpen() { controller_->handlePanelOpen(); }
 // A closed panel does no work: its pages take no values and every motion in
 // it ends or waits; the decisions go on.
 void MenuBarPanel::panelWindowDidClose() {
-    controller_->suspendViews();
     motion::hold(this);
     controller_->handlePanelClose();
 }
-
-void MenuBarPanel::showEvent(QShowEvent*) { controller_->handlePanelAppear(); }
-
-void MenuBarPanel::hideEvent(QHideEvent*) { controller_->handlePanelDisappear(); }
 
 void MenuBarPanel::paintEvent(QPaintEvent*) {
     if (outgoing_.isNull()) return;

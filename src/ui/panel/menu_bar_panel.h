@@ -31,7 +31,8 @@ class ZemboTutorialOverlay;
 // horizontal swipe through the pages, and the window's opening and closing.
 // It takes the size of the page it shows. The decisions are the
 // controller's; this widget paints them and forwards the events, the
-// window's opening and closing among them.
+// window's opening and closing among them: the window tells those, its own
+// showing and hiding are not watched.
 class MenuBarPanel final : public QWidget, public PanelWindowContent {
     Q_OBJECT
 public:
@@ -79,8 +80,6 @@ signals:
     void panelViewChanged(zembo::ZemboPanelView view);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -24,14 +24,14 @@ ZemboPanelView swipeTarget(ZemboPanelView shown, double dx) { return dx >= 0 ? p
 MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboPanelView initialView, QObject* parent)
     : QObject(parent),
       deps_(std::move(dependencies)),
-      telemetry_(deps_.store.telemetry()),
+      selectedPeriod_(deps_.store.telemetry().selectedPeriod),
       supportPrompt_(SupportPromptController::Dependencies{
           deps_.productAnalytics, deps_.defaults, deps_.clock, deps_.scheduler, [this] { return panelConditions(); },
           std::move(deps_.ensureSupportPromptFirstSeen), std::move(deps_.recordSupportPromptPanelOpen),
           std::move(deps_.openSupportPage)}),
       usagePage_(UsagePanelController::Dependencies{deps_.productAnalytics, deps_.scheduler, deps_.store,
                                                     [this] { return panelView(); },
-                                                    [this] { return telemetry_.selectedPeriod; }}) {
+                                                    [this] { return selectedPeriod_; }}) {
     if (!deps_.panelView.get) {
         // Nobody else keeps the selection: the panel does, and follows its own writes.
         auto selected = std::make_shared<ZemboPanelView>(initialView);
@@ -67,19 +67,21 @@ bool MenuBarPanelController::hasCompletedNavigationTutorial() const {
     return deps_.defaults.boolOr(keys::settings::hasCompletedNavigationTutorial, false);
 }
 
+const ZemboTelemetry& MenuBarPanelController::telemetry() const { return deps_.store.telemetry(); }
+
 void MenuBarPanelController::telemetryPublished() {
-    const UsagePeriod previousPeriod = telemetry_.selectedPeriod;
-    telemetry_ = deps_.store.telemetry();
-    if (viewsSuspended_) {
+    const UsagePeriod previousPeriod = selectedPeriod_;
+    selectedPeriod_ = telemetry().selectedPeriod;
+    if (window_ == WindowState::closed) {
         viewsMissedValue_ = true;
     } else {
         emit telemetryChanged();
     }
-    if (telemetry_.selectedPeriod != previousPeriod) {
+    if (selectedPeriod_ != previousPeriod) {
         supportPrompt_.schedule();
         // The usage page's own observer, while that page is in the panel.
         if (panelView() == ZemboPanelView::usage) {
-            usagePage_.handlePeriodChange(telemetry_.selectedPeriod);
+            usagePage_.handlePeriodChange(selectedPeriod_);
         }
     }
 }
@@ -102,20 +104,16 @@ void MenuBarPanelController::setPanelView(ZemboPanelView view) {
 void MenuBarPanelController::followSelectedView() {
     const ZemboPanelView view = panelView();
     emit panelViewAboutToChange();
-    if (isOnScreen_) {
+    if (isPanelOpen()) {
         shownPageDisappear();
     }
-    const bool speedPageChanges = speedPage_ || view == ZemboPanelView::speed;
     // The speed page keeps no state across a page change: it is made anew.
     speedPage_.reset();
     if (view == ZemboPanelView::speed) {
         speedPage_ = makeSpeedPage();
     }
-    if (speedPageChanges) {
-        emit speedPageChanged();
-    }
     emit panelViewChanged(view);
-    if (isOnScreen_) {
+    if (isPanelOpen()) {
         shownPageAppear();
     }
     supportPrompt_.schedule();
@@ -128,47 +126,40 @@ void MenuBarPanelController::handlePanelSwipe(double dx) {
     switchPanel(swipeTarget(panelView(), dx));
 }
 
-void MenuBarPanelController::handlePanelAppear() {
-    if (isOnScreen_) {
+void MenuBarPanelController::handlePanelWillOpen() {
+    if (window_ != WindowState::closed) {
         return;
     }
-    supportPrompt_.handlePanelAppear();
-    if (!hasCompletedNavigationTutorial() && !tutorialStep_) {
-        startTutorial();
-    }
-    isOnScreen_ = true;
-    shownPageAppear();
-}
-
-void MenuBarPanelController::handlePanelDisappear() {
-    if (isOnScreen_) {
-        isOnScreen_ = false;
-        shownPageDisappear();
-    }
-    handlePanelClose();
-}
-
-void MenuBarPanelController::handlePanelOpen() {
-    if (isPanelOpen_) {
-        return;
-    }
-    isPanelOpen_ = true;
-    supportPrompt_.handlePanelOpen();
-}
-
-void MenuBarPanelController::handlePanelClose() {
-    isPanelOpen_ = false;
-    supportPrompt_.handlePanelClose();
-}
-
-void MenuBarPanelController::suspendViews() { viewsSuspended_ = true; }
-
-void MenuBarPanelController::resumeViews() {
-    viewsSuspended_ = false;
+    window_ = WindowState::opening;
     if (viewsMissedValue_) {
         viewsMissedValue_ = false;
         emit telemetryChanged();
     }
+}
+
+// The panel is its window's only content: the root coming on screen and
+// the window opening are one event here, in the order the root and the
+// window would see them.
+void MenuBarPanelController::handlePanelOpen() {
+    if (isPanelOpen()) {
+        return;
+    }
+    handlePanelWillOpen();
+    supportPrompt_.handlePanelAppear();
+    if (!hasCompletedNavigationTutorial() && !tutorialStep_) {
+        startTutorial();
+    }
+    window_ = WindowState::open;
+    shownPageAppear();
+    supportPrompt_.handlePanelOpen();
+}
+
+void MenuBarPanelController::handlePanelClose() {
+    if (isPanelOpen()) {
+        shownPageDisappear();
+    }
+    window_ = WindowState::closed;
+    supportPrompt_.handlePanelClose();
 }
 
 void MenuBarPanelController::handleRouteRequest(const ZemboNotificationRouteRequest& route) {
@@ -201,7 +192,7 @@ void MenuBarPanelController::handleTutorialStepChange(std::optional<ZemboTutoria
 
 SupportPromptConditions MenuBarPanelController::panelConditions() const {
     SupportPromptConditions conditions;
-    conditions.isPanelOpen = isPanelOpen_;
+    conditions.isPanelOpen = isPanelOpen();
     conditions.hasCompletedNavigationTutorial = hasCompletedNavigationTutorial();
     conditions.tutorialStep = tutorialStep_;
     conditions.panelView = panelView();

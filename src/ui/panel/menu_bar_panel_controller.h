@@ -82,11 +82,12 @@ public:
                            QObject* parent = nullptr);
     ~MenuBarPanelController() override;
 
-    const ZemboTelemetry& telemetry() const { return telemetry_; }
+    // The store's latest value.
+    const ZemboTelemetry& telemetry() const;
     ZemboPanelView panelView() const { return deps_.panelView.get(); }
     PanelTransitionDirection transitionDirection() const { return transitionDirection_; }
     std::optional<ZemboTutorialStep> tutorialStep() const { return tutorialStep_; }
-    bool isPanelOpen() const { return isPanelOpen_; }
+    bool isPanelOpen() const { return window_ == WindowState::open; }
     bool isSupportPromptPresented() const { return supportPrompt_.isPresented(); }
     bool hasSupportPromptTask() const { return supportPrompt_.hasTask(); }
     bool hasCompletedNavigationTutorial() const;
@@ -109,20 +110,21 @@ public:
     void followSelectedView();
     void handlePanelSwipe(double dx);
 
-    // The root came on screen / left it.
-    void handlePanelAppear();
-    void handlePanelDisappear();
-    // The panel window became key / resigned key.
+    // The panel's window, which alone keeps whether it is open, tells each
+    // change here. Once it has closed, the views take no published value
+    // (telemetryChanged stays silent) while the decisions here follow every
+    // value; when it is about to open again, before it takes its size, the
+    // views get the latest value at once, when one came meanwhile. A panel
+    // no window has told anything yet (in the gallery) shows every value.
+    void handlePanelWillOpen();
+    // The window came on screen: the shown page appears, the support prompt
+    // notes the first sight and counts the opening, and a first run starts
+    // the tutorial. A second report while open does nothing.
     void handlePanelOpen();
+    // The window left the screen (or went while open): the page disappears,
+    // and no prompt or prompt timer stays. Repeated, only the prompt's
+    // resets repeat.
     void handlePanelClose();
-
-    // While the panel's window is closed its views take no published value:
-    // telemetryChanged stays silent, while the decisions here follow every
-    // value. Resuming hands the views the latest one at once, when one came
-    // meanwhile.
-    void suspendViews();
-    void resumeViews();
-    bool areViewsSuspended() const { return viewsSuspended_; }
 
     void handleSpeedTestPhaseChange(SpeedTestPhase phase) { supportPrompt_.handleSpeedTestPhaseChange(phase); }
     // A route published by a notification click, for the speed page.
@@ -168,13 +170,14 @@ signals:
     // Before the shown page goes (its speed page state with it), then after the new one came.
     void panelViewAboutToChange();
     void panelViewChanged(zembo::ZemboPanelView view);
-    void speedPageChanged();
     void tutorialStepChanged();
     void supportPromptPresentedChanged(bool presented);
     void usageChartStyleChanged(zembo::SpeedChartStyle style);
     void usageChartAnimationTriggerChanged(int trigger);
 
 private:
+    enum class WindowState { untold, opening, open, closed };
+
     // A new published value: a change of its usage period runs the period's observers.
     void telemetryPublished();
     std::unique_ptr<SpeedPanelController> makeSpeedPage();
@@ -188,13 +191,13 @@ private:
     void shownPageDisappear();
 
     Dependencies deps_;
-    ZemboTelemetry telemetry_;
+    // Of the published value, only the period is kept: its change is an event.
+    UsagePeriod selectedPeriod_;
     PanelTransitionDirection transitionDirection_ = PanelTransitionDirection::forward;
     SwipeGate horizontalSwipeGate_;
     std::optional<ZemboTutorialStep> tutorialStep_;
-    bool isOnScreen_ = false;
-    bool isPanelOpen_ = false;
-    bool viewsSuspended_ = false;
+    WindowState window_ = WindowState::untold;
+    // A value came while the window was closed.
     bool viewsMissedValue_ = false;
     AnalyticsTracker* analyticsTracker_ = nullptr;
     double tutorialAnimationSeconds_ = 0.22;

@@ -184,7 +184,6 @@ TEST(PanelWindow, ClosedViewsHearNoValueWhileTheDecisionsFollowEach) {
     int heard = 0;
     QObject::connect(f.panel.get(), &MenuBarPanelController::telemetryChanged, [&] { ++heard; });
     f.close();
-    f.panel->suspendViews();
     ZemboTelemetry value;
     value.sessionUsedGB = 0.5;
     f.store.publish(value);
@@ -195,13 +194,15 @@ TEST(PanelWindow, ClosedViewsHearNoValueWhileTheDecisionsFollowEach) {
     EXPECT_DOUBLE_EQ(f.panel->telemetry().sessionUsedGB, 0.6);
     EXPECT_EQ(f.panel->usageChartAnimationTrigger(), 1);  // the calendar period's observer ran
 
-    f.panel->resumeViews();
-    f.panel->resumeViews();
+    f.panel->handlePanelWillOpen();
+    f.panel->handlePanelWillOpen();
+    EXPECT_EQ(heard, 1);
+    f.panel->handlePanelOpen();
     EXPECT_EQ(heard, 1);
     f.store.publish(value);
     EXPECT_EQ(heard, 2);
-    f.panel->suspendViews();
-    f.panel->resumeViews();  // nothing came meanwhile
+    f.close();
+    f.open();  // nothing came meanwhile
     EXPECT_EQ(heard, 2);
 }
 
@@ -303,7 +304,7 @@ TEST(PanelEvents, EachPageReportsItselfAgainWhenSwitchedBackTo) {
 
 TEST(PanelEvents, APageLeftBeforeItsViewedTaskRanIsNotReported) {
     PanelFixture f;
-    f.panel->handlePanelAppear();
+    f.panel->handlePanelOpen();
     f.panel->switchPanel(View::speed);
     f.scheduler.runPosted();
     EXPECT_EQ(f.analytics.captures, std::vector<Capture>{kSpeedViewed});

@@ -47,16 +47,13 @@ struct PanelFixture {
             view);
     }
 
-    // The panel window comes on screen and becomes key; its first tasks run.
+    // The panel window comes on screen; its first tasks run.
     void open() {
-        panel->handlePanelAppear();
+        panel->handlePanelWillOpen();
         panel->handlePanelOpen();
         scheduler.runPosted();
     }
-    void close() {
-        panel->handlePanelClose();
-        panel->handlePanelDisappear();
-    }
+    void close() { panel->handlePanelClose(); }
     void selectPeriod(UsagePeriod period) {
         panel->selectUsagePeriod(period);
         scheduler.runPosted();

@@ -87,10 +87,20 @@ struct PanelWindow {
         root = std::make_unique<MenuBarPanel>(
             MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}},
             std::move(services), view);
-        root->show();
-        scheduler.runPosted();
+        open();
     }
     MenuBarPanelController& controller() { return root->controller(); }
+    // What the panel's window tells its content as it opens and closes.
+    void open() {
+        root->panelWindowWillOpen();
+        root->show();
+        root->panelWindowDidOpen();
+        scheduler.runPosted();
+    }
+    void close() {
+        root->hide();
+        root->panelWindowDidClose();
+    }
     void selectPeriod(UsagePeriod period) {
         controller().selectUsagePeriod(period);
         scheduler.runPosted();
@@ -495,23 +505,26 @@ TEST(PanelRoot, EachPageShowsTheChipOfASelectionMadeElsewhere) {
     EXPECT_TRUE(chipShown(w.root->breakdownPanel()->periodSelector(), 8));
 }
 
-TEST(PanelRoot, ShowingAndHidingTheWindowIsThePagesAppearance) {
+TEST(PanelRoot, OpeningAndClosingTheWindowIsThePagesAppearance) {
     PanelWindow w;
     EXPECT_EQ(w.analytics.events(), std::vector<ZemboPostHogEvent>{ZemboPostHogEvent::usageViewed});
-    w.root->hide();
+    w.close();
     EXPECT_FALSE(w.controller().isUsageVisibleForPostHog());
+    // Only the window tells: the root's own showing is not an opening.
     w.root->show();
     w.scheduler.runPosted();
+    EXPECT_EQ(w.analytics.count(ZemboPostHogEvent::usageViewed), 1u);
+    w.root->hide();
+    w.open();
     EXPECT_EQ(w.analytics.count(ZemboPostHogEvent::usageViewed), 2u);
 }
 
 TEST(PanelOverlays, TheFirstOpeningRunsTheTutorialOverThePanelAndItsButtonsDriveIt) {
     PanelWindow w;
-    w.root->hide();
+    w.close();
     w.defaults.setBool(keys::settings::hasCompletedNavigationTutorial, false);
     w.controller().switchPanel(ZemboPanelView::speed);
-    w.root->show();
-    w.scheduler.runPosted();
+    w.open();
 
     // The first step explains the usage page, so the panel goes back there.
     EXPECT_EQ(w.controller().panelView(), ZemboPanelView::usage);
