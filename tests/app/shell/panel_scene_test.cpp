@@ -19,9 +19,12 @@
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QVariantAnimation>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -264,6 +267,99 @@ TEST_F(PanelSceneTest, PanelWindowFollowsThePagesHeight) {
     store.publish(telemetry);
     expectWholePageShown();
     EXPECT_EQ(app->panelWindow().height(), oneRow);
+}
+
+}  // namespace
+}  // namespace zembo
+
+namespace zembo {
+namespace {
+
+// The panel's opening and closing by every way the user has, in sequences:
+// after each step the window, its one open record, the panel it holds and
+// the user's view of it agree.
+TEST_F(PanelSceneTest, EveryWayOfOpeningAndClosingLeavesOneOpenState) {
+    enum class Step { trayClick, notificationClick, clickInSettings, clickOutside, escape, openSettings };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Step, bool>> steps;  // the step, then whether the panel is open after it
+    };
+    const Case cases[] = {
+        {"tray opens and closes", {{Step::trayClick, true}, {Step::trayClick, false}, {Step::trayClick, true}}},
+        {"opened by a notification, closed in the settings window, opened by the tray",
+         {{Step::openSettings, false},
+          {Step::notificationClick, true},
+          {Step::clickInSettings, false},
+          {Step::trayClick, true},
+          {Step::clickInSettings, false},
+          {Step::notificationClick, true},
+          {Step::notificationClick, true},
+          {Step::trayClick, false}}},
+        {"a click outside, Escape, the settings window",
+         {{Step::trayClick, true},
+          {Step::clickOutside, false},
+          {Step::notificationClick, true},
+          {Step::escape, false},
+          {Step::trayClick, true},
+          {Step::openSettings, false},
+          {Step::trayClick, true}}},
+    };
+    defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto app = makeApp();
+        app->showStatusItem();
+        PanelWindow& window = app->panelWindow();
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const auto [step, open] = c.steps[i];
+            SCOPED_TRACE(i);
+            switch (step) {
+                case Step::trayClick:
+                    // While the panel is open the desktop hands the press to
+                    // it (it holds the pointer) and the tray never sees it.
+                    if (window.isVisible()) {
+                        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(-30, -5));
+                    } else {
+                        emit app->statusItem().systemTrayIcon().activated(QSystemTrayIcon::Trigger);
+                    }
+                    break;
+                case Step::notificationClick:
+                    app->handleNotificationResponse(
+                        {QStringLiteral("Zembo.speedTestComplete.1"), QStringLiteral("default"),
+                         {{QStringLiteral("zembo.panelView"), QStringLiteral("speed")}}});
+                    break;
+                case Step::clickInSettings: {
+                    // A corner of the settings window that the panel leaves uncovered.
+                    QWidget& settings = app->settingsWindow();
+                    ASSERT_TRUE(settings.isVisible());
+                    const QPoint at(settings.width() - 20, settings.height() - 20);
+                    ASSERT_FALSE(window.isVisible() && window.geometry().contains(settings.mapToGlobal(at)));
+                    QTest::mouseClick(settings.windowHandle(), Qt::LeftButton, {}, at);
+                    break;
+                }
+                case Step::clickOutside:
+                    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(-30, window.height() + 30));
+                    break;
+                case Step::escape:
+                    QTest::keyClick(&window, Qt::Key_Escape);
+                    break;
+                case Step::openSettings:
+                    app->openSettingsWindow();
+                    break;
+            }
+            settle();
+            EXPECT_EQ(window.isVisible(), open);
+            EXPECT_EQ(window.isOpen(), open);
+            EXPECT_EQ(QApplication::activePopupWidget() == &window, open);
+            // The panel is made on the first opening.
+            if (auto* panel = qobject_cast<MenuBarPanel*>(window.content())) {
+                EXPECT_EQ(panel->controller().isPanelOpen(), open);
+            } else {
+                EXPECT_FALSE(open);
+            }
+        }
+        app->settingsWindow().hide();
+    }
 }
 
 }  // namespace
