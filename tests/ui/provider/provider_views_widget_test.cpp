@@ -14,12 +14,14 @@
 #include "ui/kit/companion_pointer_route.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/marquee_text.h"
+#include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/theme.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 #include <gmock/gmock.h>
 
@@ -207,6 +209,35 @@ TEST_F(ProviderWidgetTest, TheCardTakesItsOwnClicksWhileThePanelPopupIsOpen) {
     window.hide();
     clickOnScreen(under, QPoint(150, 150));
     EXPECT_EQ(underClicks.count(), 1);
+}
+
+// A wheel turned over the card is the card's: the panel's own wheel
+// monitors, which watch the panel's window, never see it; beside the card
+// they do.
+TEST_F(ProviderWidgetTest, AWheelOverTheCardNeverReachesThePanelsMonitors) {
+    QWidget panel(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    panel.setGeometry(100, 100, 382, 420);
+    auto* extreme = new QWidget(&panel);
+    extreme->setGeometry(200, 80, 150, 70);
+    std::vector<double> wheels;
+    new ScrollWheelMonitor([&](double dy) { wheels.push_back(dy); }, extreme);
+    panel.show();
+    ASSERT_EQ(QApplication::activePopupWidget(), &panel);
+    ProviderTooltipWindow window(answered(), services());
+    window.showAt(QRectF(330, 180, 264, 252));  // over the monitored view's right part
+
+    // The desktop hands the popup every pointer event while it holds the pointer.
+    auto wheelAt = [&](QPoint global) {
+        QWindow* handle = panel.windowHandle();
+        const QPointF local = handle->mapFromGlobal(global);
+        QWheelEvent event(local, QPointF(global), QPoint(0, 2), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                          Qt::ScrollUpdate, false);
+        QApplication::sendEvent(handle, &event);
+    };
+    wheelAt(QPoint(400, 200));  // over the card and the view under it
+    EXPECT_TRUE(wheels.empty());
+    wheelAt(QPoint(310, 200));  // over the view beside the card
+    EXPECT_EQ(wheels, std::vector<double>{2});
 }
 
 TEST(CompanionPointerRouteTest, PressesDecideWhereTheFollowingEventsGo) {
