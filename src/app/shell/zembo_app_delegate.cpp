@@ -17,11 +17,11 @@ namespace zembo {
 ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, ZemboMacApp::Scenes scenes)
     : core_(core),
       share_({SystemClock::shared(), core.defaults(), sharePresenter_}),
-      app_(ZemboMacApp::Dependencies{core.defaults(), QtScheduler::shared(), core.analyticsTracker(),
-                                     core.productAnalytics(), core.store(), &core.speedTestSession(),
-                                     core.launchAtLogin(), &loginItems, ZemboNotificationRouteCoordinator::shared(),
-                                     [] { openActivityMonitor(LinuxDesktopPrograms::shared()); },
-                                     [this](const ZemboTelemetry& telemetry, QWidget* anchor) { share_.shareUsage(telemetry, anchor); }},
+      app_(ZemboMacApp::Dependencies{
+               core.defaults(), QtScheduler::shared(), core.analyticsTracker(), core.productAnalytics(), core.store(),
+               &core.speedTestSession(), core.launchAtLogin(), &loginItems, ZemboNotificationRouteCoordinator::shared(),
+               [] { openActivityMonitor(LinuxDesktopPrograms::shared()); },
+               [this](const ZemboTelemetry& telemetry, QWidget* anchor) { share_.shareUsage(telemetry, anchor); }},
            std::move(scenes)) {
     share_.attach(core_.speedTestSession());
     QObject::connect(&core_, &AppCore::notificationResponseReceived, &app_, &ZemboMacApp::handleNotificationResponse);

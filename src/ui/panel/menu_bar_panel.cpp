@@ -223,9 +223,8 @@ void MenuBarPanel::pageArrived() {
 void MenuBarPanel::updateSwipeMonitor() {
     if (controller_->acceptsHorizontalSwipes()) {
         if (!swipeMonitor_) {
-            swipeMonitor_ = new PanelHorizontalScrollMonitor(
-                [this](double dx) { controller_->handlePanelSwipe(dx); },
-                MenuBarPanelController::kSwipeBottomExclusion, this);
+            swipeMonitor_ = new PanelHorizontalScrollMonitor([this](double dx) { controller_->handlePanelSwipe(dx); },
+                                                             MenuBarPanelController::kSwipeBottomExclusion, this);
         }
     } else {
         delete swipeMonitor_;

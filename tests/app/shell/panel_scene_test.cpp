@@ -324,9 +324,9 @@ TEST_F(PanelSceneTest, EveryWayOfOpeningAndClosingLeavesOneOpenState) {
                     }
                     break;
                 case Step::notificationClick:
-                    app->handleNotificationResponse(
-                        {QStringLiteral("Zembo.speedTestComplete.1"), QStringLiteral("default"),
-                         {{QStringLiteral("zembo.panelView"), QStringLiteral("speed")}}});
+                    app->handleNotificationResponse({QStringLiteral("Zembo.speedTestComplete.1"),
+                                                     QStringLiteral("default"),
+                                                     {{QStringLiteral("zembo.panelView"), QStringLiteral("speed")}}});
                     break;
                 case Step::clickInSettings: {
                     // A corner of the settings window that the panel leaves uncovered.
