@@ -23,4 +23,11 @@ std::optional<RollingTransition> rollingTransition(const QString& oldText, doubl
     return transition;
 }
 
+std::vector<UnitLayer> rollingUnitLayers(const QString& from, const QString& to, double progress) {
+    const double shown = std::clamp(progress, 0.0, 1.0);
+    if (from == to || shown >= 1.0) return {UnitLayer{to, 1.0}};
+    if (shown <= 0.0) return {UnitLayer{from, 1.0}};
+    return {UnitLayer{from, 1.0 - shown}, UnitLayer{to, shown}};
+}
+
 }  // namespace zembo

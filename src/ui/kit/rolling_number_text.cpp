@@ -38,11 +38,27 @@ RollingNumberText::RollingNumberText(QString text, double value, QFont font, QCo
     setAccessibleName(text_);
 }
 
-void RollingNumberText::setText(const QString& text, double value) {
+void RollingNumberText::setText(const QString& text, double value) { setText(text, value, unit_); }
+
+void RollingNumberText::setText(const QString& text, double value, const QString& unit) {
     const double oldValue = value_;
     value_ = value;
     auto transition = rollingTransition(text_, oldValue, text, value);
-    if (!transition) return;
+    if (!transition) {
+        if (unit == unit_) return;
+        // The digits stay: the unit alone changes, at once, and a roll
+        // still running ends where it goes, so its old digits never stand
+        // beside the new unit.
+        if (animation_) animation_->stop();
+        progress_ = 1.0;
+        unit_ = fromUnit_ = unit;
+        update();
+        emit rolled();
+        return;
+    }
+    // A roll that is cut short starts the next from its new reading.
+    fromUnit_ = unit_;
+    unit_ = unit;
     text_ = text;
     natural_ = fonts::equalDigitsWidth(text_, font_);
     restPieces_ = fonts::equalDigitsPieces(text_, font_);
@@ -73,9 +89,25 @@ void RollingNumberText::setText(const QString& text, double value) {
         } else if (wasRolling || progress_ < 1.0) {
             update();
         }
+        if (fromUnit_ != unit_ && (wasRolling || progress_ < 1.0)) emit rolled();
     });
     updateGeometry();
     update();
+    emit rolled();
+}
+
+std::vector<UnitLayer> RollingNumberText::unitLayers() const {
+    return rollingUnitLayers(fromUnit_, unit_, transition_ ? progress_ : 1.0);
+}
+
+void RollingNumberText::paintUnit(QPainter& painter, const QRectF& box, int alignment, const QFont& font,
+                                  const QColor& color, double minimumScale) const {
+    const double opacity = painter.opacity();
+    for (const UnitLayer& layer : unitLayers()) {
+        painter.setOpacity(opacity * layer.opacity);
+        fonts::drawFittedText(painter, box, alignment, layer.text, font, color, minimumScale);
+    }
+    painter.setOpacity(opacity);
 }
 
 double RollingNumberText::fitScale() const {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace zembo {
@@ -26,6 +27,17 @@ public:
     // A changed text always rolls (spring 0.36 s, damping 0.86); a changed
     // value with the same text shows nothing new.
     void setText(const QString& text, double value);
+    // The figure and its unit as one reading: a unit that changes with the
+    // digits changes in their roll (see rollingUnitLayers); one that
+    // changes while the digits stay changes at once. The widget does not
+    // draw the unit: the view that places it draws unitLayers() with
+    // paintUnit(), again on each rolled().
+    void setText(const QString& text, double value, const QString& unit);
+    QString unit() const { return unit_; }
+    std::vector<UnitLayer> unitLayers() const;
+    // Draws the unit's layers fitted in the box (see fonts::drawFittedText).
+    void paintUnit(QPainter& painter, const QRectF& box, int alignment, const QFont& font, const QColor& color,
+                   double minimumScale = 1.0) const;
     void setForegroundColor(const QColor& color);
     QString text() const { return text_; }
     double value() const { return value_; }
@@ -35,6 +47,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+signals:
+    // A frame of the roll (or a change at once): the reading's unit changed
+    // on screen too, in this same frame.
+    void rolled();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,6 +83,8 @@ private:
 
     QString text_;
     double value_;
+    QString unit_;
+    QString fromUnit_;
     QFont font_;
     QColor foreground_;
     double minimumScaleFactor_;

@@ -31,12 +31,14 @@ SpeedGauge::SpeedGauge(double speed, double scaleMaxSpeed, double displayedSpeed
       captionLine_(QFontMetricsF(captionFont_).height()),
       shownFraction_(gaugeFraction(displayedSpeed, displayedScaleMaxSpeed)),
       displayedSpeed_(this, displayedSpeed, [this] { ringMoved(); }),
-      displayedScale_(this, displayedScaleMaxSpeed, [this] { ringMoved(); }),
-      unit_(formatRateQuantity(displayedSpeed).unit),
-      unitFade_(this, 1.0, [this] { update(unitRect()); }) {
+      displayedScale_(this, displayedScaleMaxSpeed, [this] { ringMoved(); }) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    amount_ = new RollingNumberText(formatRateQuantity(displayedSpeed).amount, displayedSpeed, amountFont_,
-                                    theme::color(ThemeColor::label), kAmountMinimumScale, this);
+    const FormattedQuantity shown = formatRateQuantity(displayedSpeed);
+    amount_ = new RollingNumberText(shown.amount, displayedSpeed, amountFont_, theme::color(ThemeColor::label),
+                                    kAmountMinimumScale, this);
+    amount_->setText(shown.amount, displayedSpeed, shown.unit);
+    // The unit cross-fades in the frames of the digits' roll.
+    connect(amount_, &RollingNumberText::rolled, this, [this] { update(unitRect()); });
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
         amount_->setForegroundColor(theme::color(ThemeColor::label));
         update();
@@ -64,15 +66,8 @@ void SpeedGauge::showEvent(QShowEvent* event) {
 
 void SpeedGauge::followTarget() {
     const FormattedQuantity text = formatRateQuantity(displayedSpeed_.target());
-    amount_->setText(text.amount, displayedSpeed_.target());
+    amount_->setText(text.amount, displayedSpeed_.target(), text.unit);
     placeAmount();
-    if (text.unit == unit_) {
-        return;
-    }
-    previousUnit_ = unit_;
-    unit_ = text.unit;
-    unitFade_.moveTo(0.0);
-    unitFade_.moveTo(1.0, unitFade());
 }
 
 ColumnLayout SpeedGauge::column() const {
@@ -145,17 +140,8 @@ void SpeedGauge::paintEvent(QPaintEvent* event) {
 
     const ColumnLayout column = this->column();
     if (exposed.intersects(unitRect())) {
-        const QColor secondary = theme::color(ThemeColor::secondaryLabel, scheme);
-        const double fade = std::clamp(unitFade_.value(), 0.0, 1.0);
-        if (fade < 1.0) {
-            painter.setOpacity(1.0 - fade);
-            fonts::drawFittedText(painter, column.unit, Qt::AlignHCenter | Qt::AlignVCenter, previousUnit_,
-                                  unitFont_, secondary);
-        }
-        painter.setOpacity(fade);
-        fonts::drawFittedText(painter, column.unit, Qt::AlignHCenter | Qt::AlignVCenter, unit_, unitFont_,
-                              secondary);
-        painter.setOpacity(1.0);
+        amount_->paintUnit(painter, column.unit, Qt::AlignHCenter | Qt::AlignVCenter, unitFont_,
+                           theme::color(ThemeColor::secondaryLabel, scheme));
     }
     if (exposed.intersects(column.caption.toAlignedRect().adjusted(-2, -2, 2, 2))) {
         fonts::drawFittedText(painter, column.caption, Qt::AlignHCenter | Qt::AlignVCenter, kCaption, captionFont_,

@@ -76,11 +76,9 @@ private:
     int bandRows_ = drawing::kFillBandDeviceRows;
     AnimatedValue displayedSpeed_;
     AnimatedValue displayedScale_;
+    // The rate and its unit, one reading: the unit ("Mbps" to "Gbps")
+    // cross-fades in the digits' roll.
     RollingNumberText* amount_;
-    // The unit cross-fades when it changes ("Mbps" to "Gbps").
-    QString unit_;
-    QString previousUnit_;
-    AnimatedValue unitFade_;
 };
 
 }  // namespace zembo

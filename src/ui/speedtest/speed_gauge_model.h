@@ -34,11 +34,11 @@ inline constexpr double kCaptionSize = 12.0;  // medium
 constexpr SpeedDialRing ring(int ticks) { return SpeedDialRing{ticks, 5.0, 34.0, 102.0}; }
 
 // The springs of the displayed values: both on appearing, the rate on each
-// new rate, the scale on each new scale. The unit cross-fades.
+// new rate, the scale on each new scale. The unit cross-fades in the
+// digits' roll, so the two never tell different rates.
 inline Timing appearSpring() { return Timing::spring(0.68, 0.88); }
 inline Timing speedSpring() { return Timing::spring(0.68, 0.88); }
 inline Timing scaleSpring() { return Timing::spring(0.74, 0.9); }
-inline Timing unitFade() { return Timing::easeInOut(0.18); }
 
 // The centre column: amount, unit (3 below), caption (3 + 8 below), with 48
 // of padding above, the padded column centred on the ring's centre.

@@ -46,6 +46,11 @@ SpeedTestResultView::SpeedTestResultView(const SpeedTestResult& result, bool sha
     const Fonts f;
     amount_ = new RollingNumberText(t.download.amount, result_.downloadMbps, f.amount, theme::color(ThemeColor::label),
                                     kAmountMinimumScale, this);
+    amount_->setText(t.download.amount, result_.downloadMbps, t.download.unit);
+    // The unit beside the figure is drawn here, in the frames of its roll.
+    connect(amount_, &RollingNumberText::rolled, this, [this] {
+        update(layoutFor(size(), texts(result_), trailingReserve_).unit.toAlignedRect().adjusted(-2, -2, 2, 2));
+    });
     runAgain_ = new RoundIconButton(kButtonDiameter, this);
     runAgain_->setLook(toLook(runAgainLook()));
     share_ = new RoundIconButton(kButtonDiameter, this);
@@ -90,7 +95,7 @@ void SpeedTestResultView::setResult(const SpeedTestResult& result) {
     download_->setValue(t.download.amount, t.download.unit);
     upload_->setValue(t.upload.amount, t.upload.unit);
     latency_->setValue(t.latency, kLatencyUnit);
-    amount_->setText(t.download.amount, result_.downloadMbps);
+    amount_->setText(t.download.amount, result_.downloadMbps, t.download.unit);
     relayout();
     update();
 }
@@ -132,8 +137,8 @@ void SpeedTestResultView::paintEvent(QPaintEvent*) {
     fonts::drawFittedText(painter, l.heading, Qt::AlignLeft | Qt::AlignVCenter, kHeading, f.heading,
                           theme::color(accent(scheme), scheme));
     // The box is the unit's size at its scale, so the text fits it exactly.
-    fonts::drawFittedText(painter, l.unit, Qt::AlignLeft | Qt::AlignVCenter, t.download.unit, f.unit,
-                          theme::color(ThemeColor::secondaryLabel, scheme), kUnitMinimumScale);
+    amount_->paintUnit(painter, l.unit, Qt::AlignLeft | Qt::AlignVCenter, f.unit,
+                       theme::color(ThemeColor::secondaryLabel, scheme), kUnitMinimumScale);
 }
 
 }  // namespace zembo

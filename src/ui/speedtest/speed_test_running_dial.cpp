@@ -18,8 +18,12 @@ using namespace speed_test_start;
 
 SpeedTestRunningDial::SpeedTestRunningDial(int ticks, QWidget* parent)
     : QWidget(parent), ticks_(ticks), displayedSpeed_(this, 0.0, [this] { update(); }) {
-    amount_ = new RollingNumberText(formatRateQuantity(0).amount, 0, fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded),
+    const FormattedQuantity zero = formatRateQuantity(0);
+    amount_ = new RollingNumberText(zero.amount, 0, fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded),
                                     theme::color(ThemeColor::label), kAmountMinimumScale, this);
+    amount_->setText(zero.amount, 0, zero.unit);
+    // The unit is drawn here, in the frames of the digits' roll.
+    connect(amount_, &RollingNumberText::rolled, this, [this] { update(unitArea()); });
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
         amount_->setForegroundColor(theme::color(ThemeColor::label));
         update();
@@ -32,6 +36,11 @@ DialLayout SpeedTestRunningDial::dialGeometry() const {
                       QFontMetricsF(fonts::font(kAmountSize, FontWeight::heavy, FontDesign::rounded)).height(),
                       QFontMetricsF(fonts::font(kUnitSize, FontWeight::bold)).height(),
                       QFontMetricsF(fonts::font(kStatusSize, FontWeight::medium)).height());
+}
+
+QRect SpeedTestRunningDial::unitArea() const {
+    // The unit is fitted inside its line; two pixels spare for the glyphs' edges.
+    return dialGeometry().unit.toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
 void SpeedTestRunningDial::placeAmount() {
@@ -50,7 +59,8 @@ QSize SpeedTestRunningDial::sizeHint() const { return {320, static_cast<int>(kFa
 void SpeedTestRunningDial::setDisplayedSpeed(double mbps, std::optional<Timing> timing) {
     displayedSpeed_.moveTo(mbps, timing);
     // The figures show the rate the dial moves to; the ticks follow.
-    amount_->setText(formatRateQuantity(mbps).amount, mbps);
+    const FormattedQuantity rate = formatRateQuantity(mbps);
+    amount_->setText(rate.amount, mbps, rate.unit);
     placeAmount();
     update();
 }
@@ -89,8 +99,8 @@ void SpeedTestRunningDial::paintEvent(QPaintEvent* event) {
     if (l.check) {
         symbols::draw(painter, *l.check, kCheckSymbol, kCheckSize, FontWeight::bold, accentColor);
     }
-    fonts::drawFittedText(painter, l.unit, Qt::AlignHCenter | Qt::AlignVCenter, formatRateQuantity(displayedSpeed_.target()).unit,
-                          fonts::font(kUnitSize, FontWeight::bold), theme::color(ThemeColor::secondaryLabel, scheme));
+    amount_->paintUnit(painter, l.unit, Qt::AlignHCenter | Qt::AlignVCenter, fonts::font(kUnitSize, FontWeight::bold),
+                       theme::color(ThemeColor::secondaryLabel, scheme));
     fonts::drawFittedText(painter, l.status, Qt::AlignHCenter | Qt::AlignVCenter, status_,
                           fonts::font(kStatusSize, FontWeight::medium), accentColor);
 }

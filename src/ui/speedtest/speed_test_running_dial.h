@@ -37,6 +37,7 @@ protected:
 private:
     speed_test_start::DialLayout dialGeometry() const;
     void placeAmount();
+    QRect unitArea() const;
 
     int ticks_;
     RollingNumberText* amount_;
