@@ -1,5 +1,7 @@
 #include "platform/desktop_programs.h"
 
+#include "platform/logging.h"
+
 namespace zembo {
 
 std::optional<ProgramLaunch> startFirstInstalled(DesktopPrograms& programs,
@@ -15,6 +17,10 @@ std::optional<ProgramLaunch> startFirstInstalled(DesktopPrograms& programs,
         return candidate;
     }
     return std::nullopt;
+}
+
+void warnCouldNotOpen(const QString& what, const QString& reason) {
+    qCWarning(zemboLog).noquote() << QStringLiteral("Zembo could not open the %1: %2.").arg(what, reason);
 }
 
 }  // namespace zembo

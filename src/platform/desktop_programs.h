@@ -35,4 +35,9 @@ public:
 // Later candidates are never tried once one is found.
 std::optional<ProgramLaunch> startFirstInstalled(DesktopPrograms& programs, const std::vector<ProgramLaunch>& candidates);
 
+// The one warning for something the user asked to open that nothing could
+// open ("link", "notification settings"), with the reason:
+// "Zembo could not open the <what>: <reason>."
+void warnCouldNotOpen(const QString& what, const QString& reason);
+
 }  // namespace zembo

@@ -6,8 +6,12 @@ namespace zembo {
 
 const std::vector<std::pair<QString, QString>>& desktopWordingChanges() {
     static const std::vector<std::pair<QString, QString>> changes = {
-        // General
+        // General: the program lives in the tray
         {QStringLiteral("Show Zembo in Dock"), QStringLiteral("Show Zembo in the task bar")},
+        {QStringLiteral("Off keeps Zembo as a quiet menu bar utility."),
+         QStringLiteral("Off keeps Zembo as a quiet tray utility.")},
+        {QStringLiteral("Menu bar display"), QStringLiteral("Tray display")},
+        {QStringLiteral("Trigger menu bar window on hover"), QStringLiteral("Trigger tray window on hover")},
         {QStringLiteral("Usage notifications open Activity Monitor"),
          QStringLiteral("Usage notifications open the system monitor")},
         // Launch at login, by the autostart entry's state
@@ -59,6 +63,10 @@ const std::vector<std::pair<QString, QString>>& desktopWordingChanges() {
                         "this computer.")},
         {QStringLiteral("Network names, when macOS permission allows it"),
          QStringLiteral("Network names, when the system allows it")},
+        {QStringLiteral("Location Services reads the current Wi-Fi or hotspot name so local usage can be grouped "
+                        "correctly."),
+         QStringLiteral("NetworkManager reads the current Wi-Fi or hotspot name so local usage can be grouped "
+                        "correctly.")},
         {QStringLiteral("Login Items lets Zembo start counting after you log in, before you remember to open it."),
          QStringLiteral("Startup Applications lets Zembo start counting after you log in, before you remember to "
                         "open it.")},
@@ -72,6 +80,9 @@ const std::vector<std::pair<QString, QString>>& desktopWordingChanges() {
                         "network names, IP addresses, websites, apps, content, usage totals, or speed values.")},
         {QStringLiteral("This clears local Zembo data and preferences on this Mac. It cannot be undone."),
          QStringLiteral("This clears local Zembo data and preferences on this computer. It cannot be undone.")},
+        // About and the diagnostics: the desktop knows the program by its application ID
+        {QStringLiteral("Bundle ID"), QStringLiteral("Application ID")},
+        {QStringLiteral("Bundle ID: "), QStringLiteral("Application ID: ")},
         // Diagnostics: the line names the system by its os-release name
         {QStringLiteral("macOS: "), QStringLiteral("System: ")},
     };

@@ -1,6 +1,6 @@
 #include "platform/linux/desktop_opener.h"
 
-#include "platform/logging.h"
+#include "platform/desktop_programs.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,9 +35,7 @@ QString failureReason(int exitStatus) {
     }
 }
 
-void warn(OpenedItem item, const QString& reason) {
-    qCWarning(zemboLog).noquote() << QStringLiteral("Zembo could not open the %1: %2.").arg(itemName(item), reason);
-}
+void warn(OpenedItem item, const QString& reason) { warnCouldNotOpen(itemName(item), reason); }
 
 }  // namespace
 

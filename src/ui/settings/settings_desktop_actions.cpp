@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace zembo {
 
 std::optional<QString> dataFolderPath() {
@@ -47,13 +49,29 @@ const std::vector<ProgramLaunch>& notificationSettingsPrograms() {
     return programs;
 }
 
+namespace {
+
+// Starts the desktop's settings page, or says once why it did not open, as
+// a link nothing opens does: a button that does nothing and says nothing
+// is a dead end.
+void openSettingsPage(DesktopPrograms& programs, const std::vector<ProgramLaunch>& candidates, const QString& page) {
+    if (startFirstInstalled(programs, candidates)) return;
+    const bool installed = std::any_of(candidates.begin(), candidates.end(), [&programs](const ProgramLaunch& c) {
+        return !programs.findProgram(c.program).isEmpty();
+    });
+    warnCouldNotOpen(page, installed ? QStringLiteral("its settings program did not start")
+                                     : QStringLiteral("no desktop settings program is installed"));
+}
+
+}  // namespace
+
 void openURLString(const QString& address, Workspace& workspace, DesktopPrograms& programs) {
     if (address == kLocationServicesSettingsAddress) {
-        startFirstInstalled(programs, locationSettingsPrograms());
+        openSettingsPage(programs, locationSettingsPrograms(), QStringLiteral("location settings"));
         return;
     }
     if (address == kNotificationsSettingsAddress) {
-        startFirstInstalled(programs, notificationSettingsPrograms());
+        openSettingsPage(programs, notificationSettingsPrograms(), QStringLiteral("notification settings"));
         return;
     }
     const QUrl url(address, QUrl::StrictMode);

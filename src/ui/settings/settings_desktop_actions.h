@@ -12,7 +12,8 @@ class UserDefaults;
 class Workspace;
 
 // The small workspace and storage actions beside the settings window. None
-// reports a failure: a step that fails is skipped without a message.
+// reports a failure to the window: a step that fails is skipped, and only a
+// settings page that cannot be opened writes one warning.
 
 // The folder that holds the usage history ("Zembo" under the user's data
 // folder), or none when the system names no data folder. Creates nothing.
@@ -39,7 +40,8 @@ const std::vector<ProgramLaunch>& locationSettingsPrograms();
 const std::vector<ProgramLaunch>& notificationSettingsPrograms();
 
 // Opens an address with the desktop. The two settings pages above start
-// the first installed program of their list instead; any other text opens
+// the first installed program of their list instead (one warning when none
+// is installed or it does not start); any other text opens
 // through the workspace when it is a valid address and is ignored otherwise.
 void openURLString(const QString& address, Workspace& workspace, DesktopPrograms& programs);
 

@@ -164,13 +164,14 @@ std::vector<SettingsPageItem> generalSection(const SettingsPageContext& c) {
         switchRow(QStringLiteral("Launch Zembo at login"), loginItemStatusText(loginItemStatus(c.loginItems)),
                   c.boolSetting(ks::launchAtLogin)),
         switchRow(desktopWording(QStringLiteral("Show Zembo in Dock")),
-                  QStringLiteral("Off keeps Zembo as a quiet menu bar utility."), c.boolSetting(ks::showInDock)),
-        popupRow(QStringLiteral("Menu bar display"), c.stringSetting(ks::menuBarDisplayMode),
+                  desktopWording(QStringLiteral("Off keeps Zembo as a quiet menu bar utility.")),
+                  c.boolSetting(ks::showInDock)),
+        popupRow(desktopWording(QStringLiteral("Menu bar display")), c.stringSetting(ks::menuBarDisplayMode),
                  menuBarDisplayOptions()),
         popupRow(QStringLiteral("Default opening view"), c.stringSetting(ks::defaultOpeningView),
                  defaultOpeningViewOptions()),
         popupRow(QStringLiteral("Appearance"), c.stringSetting(ks::appearance), appearanceOptions()),
-        switchRow(QStringLiteral("Trigger menu bar window on hover"),
+        switchRow(desktopWording(QStringLiteral("Trigger menu bar window on hover")),
                   QStringLiteral("Stored preference for the status item behavior."),
                   c.boolSetting(ks::triggerMenuBarOnHover)),
         switchRow(desktopWording(QStringLiteral("Usage notifications open Activity Monitor")),
@@ -185,14 +186,8 @@ std::vector<SettingsPageItem> networkTrackingSection(const SettingsPageContext& 
         SettingsPageItem::statusLine(QStringLiteral("Current network detection status"),
                                      currentNetworkStatusText(c.store.telemetry().currentNetwork),
                                      locationStatusText(location)),
-        SettingsPageItem::row(
-            QStringLiteral("Ask for location permission again"),
-            desktopWording(QStringLiteral("macOS gates Wi-Fi and hotspot names behind Location Services. Zembo uses "
-                                          "it only to read the local network name.")),
-            buttons({{QStringLiteral("Request"), none, locationRequestEnabled(location),
-                      c.actions.requestLocationPermission},
-                     {QStringLiteral("Open Privacy"), none, true,
-                      [open = c.actions.openURLString] { open(kLocationServicesSettingsAddress); }}})),
+        // No row asks for location permission again: Linux needs none to
+        // read network names, so its button could never be pressed.
         switchRow(QStringLiteral("Treat unknown wired usage as Ethernet"), std::nullopt,
                   c.boolSetting(ks::treatUnknownWiredUsageAsEthernet)),
         SettingsPageItem::row(QStringLiteral("Reset local network naming cache"), std::nullopt,
@@ -275,19 +270,19 @@ std::vector<SettingsPageItem> privacySection(const SettingsPageContext& c) {
              QStringLiteral("Zembo does not upload your usage history to a Zembo server."),
              QStringLiteral("Provider lookups never include your usage totals or speed history.")},
             QStringLiteral("lock.fill"), settingsAccentBlue),
-        SettingsPageItem::textBlock(QStringLiteral("What Zembo tracks"),
-                                    {QStringLiteral("Network upload and download totals"),
-                                     QStringLiteral("Live and historical network speed"),
-                                     desktopWording(QStringLiteral("Network names, when macOS permission allows it"))},
-                                    QStringLiteral("checkmark.circle.fill"), settingsAccentBlue),
+        SettingsPageItem::textBlock(
+            QStringLiteral("What Zembo tracks"),
+            {QStringLiteral("Network upload and download totals"), QStringLiteral("Live and historical network speed"),
+             desktopWording(QStringLiteral("Network names, when macOS permission allows it"))},
+            QStringLiteral("checkmark.circle.fill"), settingsAccentBlue),
         SettingsPageItem::textBlock(QStringLiteral("What Zembo does not track"),
                                     {QStringLiteral("Websites you visit"), QStringLiteral("App-level usage"),
                                      QStringLiteral("Message, browsing, or file content")},
                                     QStringLiteral("xmark.circle.fill"), grey),
         SettingsPageItem::textBlock(
             QStringLiteral("Permissions Zembo uses"),
-            {QStringLiteral("Location Services reads the current Wi-Fi or hotspot name so local usage can be grouped "
-                            "correctly."),
+            {desktopWording(QStringLiteral("Location Services reads the current Wi-Fi or hotspot name so local "
+                                           "usage can be grouped correctly.")),
              QStringLiteral("Notifications show connection, usage, summary, and speed alerts when enabled."),
              QStringLiteral("Network access measures speed and can request public ISP details or logos for display."),
              desktopWording(QStringLiteral(
@@ -306,8 +301,7 @@ std::vector<SettingsPageItem> privacySection(const SettingsPageContext& c) {
                               buttons({{QStringLiteral("Open"), none, true, c.actions.openDataFolder}})),
         SettingsPageItem::row(
             QStringLiteral("Clear all stored data"), QStringLiteral("Clears Zembo's local data and settings."),
-            buttons({{QStringLiteral("Clear"), destructive, true, c.actions.confirmClearStoredData}}),
-            destructive),
+            buttons({{QStringLiteral("Clear"), destructive, true, c.actions.confirmClearStoredData}}), destructive),
     });
 }
 
@@ -320,7 +314,7 @@ std::vector<SettingsPageItem> aboutSection(const SettingsPageContext& c) {
                    c.identity.appBuildString();
     return separatedByDividers({
         std::move(header),
-        SettingsPageItem::statusLine(QStringLiteral("Bundle ID"), c.identity.bundleIdentifierText(),
+        SettingsPageItem::statusLine(desktopWording(QStringLiteral("Bundle ID")), c.identity.bundleIdentifierText(),
                                      c.identity.systemVersionString()),
         SettingsPageItem::row(QStringLiteral("Copy diagnostics"), std::nullopt,
                               buttons({{c.diagnosticsCopied ? QStringLiteral("Copied") : QStringLiteral("Copy"), none,

@@ -114,7 +114,7 @@ QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView pane
         QStringLiteral("Zembo diagnostics"),
         QStringLiteral("Version: ") + identity.appVersionString() + QStringLiteral(" (") + identity.appBuildString() +
             QStringLiteral(")"),
-        QStringLiteral("Bundle ID: ") + identity.bundleIdentifierText(),
+        desktopWording(QStringLiteral("Bundle ID: ")) + identity.bundleIdentifierText(),
         desktopWording(QStringLiteral("macOS: ")) + escapeControlCharacters(identity.systemVersionString()),
         QStringLiteral("Current view: ") + title(panelView),
         QStringLiteral("Network: ") + escapeControlCharacters(telemetry.currentNetwork.name),

@@ -1,5 +1,6 @@
 // The seven pages as data: their rows, status texts, buttons and what the
 // buttons do; CSV export, diagnostics and the desktop actions.
+#include "captured_log.h"
 #include "qt_printers.h"
 #include "settings_fixture.h"
 #include "ui/settings/settings_desktop_actions.h"
@@ -64,7 +65,7 @@ TEST_F(SettingsSectionsTest, EachPageHasItsGroupTitleRowsAndDividersBetweenThem)
     };
     const std::vector<Case> cases = {
         {Section::general, false, "General", 7, 0, 0, 6},
-        {Section::networkTracking, false, "Network Tracking", 4, 1, 0, 4},
+        {Section::networkTracking, false, "Network Tracking", 3, 1, 0, 3},
         {Section::usage, false, "Usage", 5, 0, 0, 4},
         {Section::notifications, false, "Notifications", 9, 0, 0, 8},
         {Section::notifications, true, "Notifications", 11, 0, 0, 10},
@@ -110,10 +111,10 @@ TEST_F(SettingsSectionsTest, WithNothingStoredThePagesShowTheDefaults) {
     const SettingsPage general = page(Section::general);
     EXPECT_TRUE(toggle(general, "Launch Zembo at login").isOn.get());
     EXPECT_FALSE(toggle(general, "Show Zembo in the task bar").isOn.get());
-    EXPECT_EQ(popupTitle(general, "Menu bar display"), "Breakdown-aware");
+    EXPECT_EQ(popupTitle(general, "Tray display"), "Breakdown-aware");
     EXPECT_EQ(popupTitle(general, "Default opening view"), "Usage");
     EXPECT_EQ(popupTitle(general, "Appearance"), "System");
-    EXPECT_FALSE(toggle(general, "Trigger menu bar window on hover").isOn.get());
+    EXPECT_FALSE(toggle(general, "Trigger tray window on hover").isOn.get());
     EXPECT_TRUE(toggle(general, "Usage notifications open the system monitor").isOn.get());
 
     const SettingsPage usage = page(Section::usage);
@@ -211,16 +212,13 @@ TEST_F(SettingsSectionsTest, PermissionRowsFollowTheModelAndTheirButtonsAct) {
     SettingsPage network = page(Section::networkTracking);
     EXPECT_EQ(item(network, "Current network detection status").detail,
               "Location permission has not been requested yet.");
-    ASSERT_TRUE(button(network, "Ask for location permission again", "Request").enabled);
-    button(network, "Ask for location permission again", "Request").action();
-    EXPECT_EQ(f.location->authorizationRequests, 1);
-    // The answer arrives through the manager and changes the page.
+    // Linux asks for no location permission: no row offers to ask again.
+    for (const SettingsPageItem& row : network.items) EXPECT_NE(row.title, "Ask for location permission again");
+    // A change arrives through the manager and changes the page.
     f.location->changeAuthorization(Location::AuthorizedAlways);
     network = page(Section::networkTracking);
     EXPECT_EQ(item(network, "Current network detection status").detail,
               "Wi-Fi and hotspot names can be read correctly.");
-    EXPECT_FALSE(button(network, "Ask for location permission again", "Request").enabled);
-    EXPECT_TRUE(button(network, "Ask for location permission again", "Open Privacy").enabled);
 
     SettingsPage notifications = page(Section::notifications);
     EXPECT_EQ(item(notifications, "Enable notifications").detail,
@@ -244,7 +242,7 @@ TEST_F(SettingsSectionsTest, PermissionRowsFollowTheModelAndTheirButtonsAct) {
 
 TEST_F(SettingsSectionsTest, SettingsPagesOpenTheDesktopsOwnPagesWhereOneIsInstalled) {
     f.programs.installed = {"systemsettings", "gnome-control-center"};
-    button(page(Section::networkTracking), "Ask for location permission again", "Open Privacy").action();
+    f.model().openURLString(kLocationServicesSettingsAddress);
     button(page(Section::notifications), "Desktop permission", "Open Settings").action();
     EXPECT_EQ(f.programs.started,
               (std::vector<ProgramLaunch>{{"/usr/bin/gnome-control-center", {"location"}},
@@ -253,7 +251,11 @@ TEST_F(SettingsSectionsTest, SettingsPagesOpenTheDesktopsOwnPagesWhereOneIsInsta
     f.programs.installed = {"nm-connection-editor"};
     f.model().openURLString(kLocationServicesSettingsAddress);
     f.programs.installed.clear();
-    f.model().openURLString(kNotificationsSettingsAddress);  // none installed: nothing
+    testing::CapturedLog log;
+    // None installed: one warning says so, as for a link nothing opens.
+    button(page(Section::notifications), "Desktop permission", "Open Settings").action();
+    EXPECT_EQ(log.take(), (std::vector<QString>{"Zembo could not open the notification settings: no desktop "
+                                                "settings program is installed."}));
     EXPECT_EQ(f.programs.started, (std::vector<ProgramLaunch>{{"/usr/bin/nm-connection-editor", {}}}));
     EXPECT_THAT(f.workspace.opened, IsEmpty());
     EXPECT_THAT(f.events(), IsEmpty());
@@ -406,7 +408,7 @@ TEST_F(SettingsSectionsTest, DiagnosticsAreTenLinesWithControlCharactersOfOutsid
     EXPECT_EQ(text.split('\n'), (QStringList{
                                     "Zembo diagnostics",
                                     "Version: 1.4.0 (142)",
-                                    "Bundle ID: app.zembo.Zembo",
+                                    "Application ID: app.zembo.Zembo",
                                     "System: Debian GNU/Linux 12 (bookworm)",
                                     "Current view: Breakdown",
                                     "Network: Evil\\nVersion: 9.9.9\\x1b[31m",
@@ -451,8 +453,8 @@ TEST_F(SettingsSectionsTest, AboutPageShowsVersionBuildBundleAndSystem) {
     const SettingsPage about = page(Section::about);
     ASSERT_EQ(about.items.front().kind, Kind::aboutHeader);
     EXPECT_EQ(about.items.front().value, QStringLiteral("Version 1.4.0 \u2022 Build 142"));
-    EXPECT_EQ(item(about, "Bundle ID").value, "app.zembo.Zembo");
-    EXPECT_EQ(item(about, "Bundle ID").detail, "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(item(about, "Application ID").value, "app.zembo.Zembo");
+    EXPECT_EQ(item(about, "Application ID").detail, "Debian GNU/Linux 12 (bookworm)");
 }
 
 // --- stored data and the desktop ---

@@ -137,7 +137,7 @@ TEST(SettingsSupportCardTest, WithoutASupportPageTheCardIsLeftOut) {
 TEST_F(SettingsViewTest, RowsKeepTheirControlColumnAndAlignByTheirDetail) {
     render();
     ZemboSettingsRow* withDetail = row("Launch Zembo at login");
-    ZemboSettingsRow* plain = row("Menu bar display");
+    ZemboSettingsRow* plain = row("Tray display");
     EXPECT_EQ(withDetail->accessoryColumn()->width(), 260);
     EXPECT_EQ(plain->accessoryColumn()->width(), 260);
     // Every control column ends at the same right edge.
@@ -147,7 +147,7 @@ TEST_F(SettingsViewTest, RowsKeepTheirControlColumnAndAlignByTheirDetail) {
     // they share their centre.
     auto* toggle = control<ZemboSettingsSwitch>("Launch Zembo at login");
     EXPECT_EQ(inView(withDetail->titleText()).top(), inView(toggle).top());
-    auto* popup = control<ZemboSettingsPopup>("Menu bar display");
+    auto* popup = control<ZemboSettingsPopup>("Tray display");
     EXPECT_NEAR(inView(plain->titleText()).center().y(), inView(popup).center().y(), 1);
     EXPECT_EQ(popup->size(), QSize(220, 32));
     EXPECT_EQ(popup->buttonTitle(), "Breakdown-aware");

@@ -18,11 +18,13 @@ using Location = LocationAuthorizationStatus;
 
 // Things only another desktop has. "Mac" counts as a word of its own with
 // its capital, so "MAC address" or "Machine" would pass; the others count
-// in any case, "Dock" and "DMG" as words ("docker" would pass).
+// in any case, "Dock" and "DMG" as words ("docker" would pass). Here the
+// menu bar is the tray and a bundle ID the application ID.
 QStringList foreignWords(const QString& text) {
     static const QRegularExpression mac(QStringLiteral("\\bMac\\b"));
     static const QRegularExpression others(
-        QStringLiteral("macOS|\\bDock\\b|\\bDMG\\b|Activity Monitor|Login Items|System Settings"),
+        QStringLiteral("macOS|\\bDock\\b|\\bDMG\\b|Activity Monitor|Login Items|System Settings|menu bar|"
+                       "Location Services|Bundle ID"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     for (const QRegularExpression* pattern : {&mac, &others}) {
@@ -45,6 +47,10 @@ TEST(DesktopWordingTest, TheCheckFindsForeignWordsOnlyWhereTheyAre) {
         {"the MAC address of the Machine", {}},
         {"docker and a dockside", {}},
         {"Startup Applications", {}},
+        {"a quiet Menu Bar utility", {"Menu Bar"}},
+        {"Location Services reads the name", {"Location Services"}},
+        {"Bundle ID: app.zembo.Zembo", {"Bundle ID"}},
+        {"the tray's application ID", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(foreignWords(c.text), c.found) << c.text.toStdString();
 }
@@ -125,7 +131,7 @@ TEST_F(SettingsWordingTest, NoTextNamesAnotherDesktopAndTheSystemIsTheOneRunning
         EXPECT_EQ(foreignWords(text), QStringList()) << text.toStdString();
     }
     // The system as its os-release names it.
-    EXPECT_EQ(f.model().page(ZemboSettingsSection::about).find(SettingsItemKind::statusLine, "Bundle ID")->detail,
+    EXPECT_EQ(f.model().page(ZemboSettingsSection::about).find(SettingsItemKind::statusLine, "Application ID")->detail,
               "Fakix 7 (Test)");
     EXPECT_TRUE(diagnostics.split('\n').contains("System: Fakix 7 (Test)")) << diagnostics.toStdString();
     EXPECT_TRUE(texts.filter("Google Analytics also receives app version, Fakix version, and chip type.").size() > 0);
