@@ -75,6 +75,8 @@ ProviderDetailsTooltip::ProviderDetailsTooltip(const ProviderDetails& details, c
                                      QString::fromLatin1(TessivoWordmarkModel::kFallbackText));
     footerButton_->setPainter([this](QPainter& painter, const KitButton& button) { paintFooter(painter, button); });
     connect(footerButton_, &QAbstractButton::clicked, this, [this] { model_.openEnrichmentHomePage(); });
+    // A credit without a home page is no link: nothing to click.
+    footerButton_->setEnabled(model_.linksHomePage());
 
     model_.setCopiedIPObserver([this](bool, bool animated) { copiedChanged(animated); });
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { applyScheme(); });
@@ -147,8 +149,10 @@ void ProviderDetailsTooltip::paintFooter(QPainter& painter, const KitButton& but
     fonts::drawFittedText(painter, layout.text, Qt::AlignLeft | Qt::AlignVCenter, text, font, secondary,
                           Model::kFooterTextMinimumScale);
     TessivoWordmark::paint(painter, layout.wordmark);
-    symbols::draw(painter, layout.arrow, QString::fromLatin1(Model::kFooterArrowSymbol), Model::kFooterArrowPixelSize,
-                  FontWeight::semibold, secondary);
+    if (model_.linksHomePage()) {
+        symbols::draw(painter, layout.arrow, QString::fromLatin1(Model::kFooterArrowSymbol),
+                      Model::kFooterArrowPixelSize, FontWeight::semibold, secondary);
+    }
     Q_UNUSED(button);
 }
 

@@ -67,13 +67,22 @@ void ProviderDetailsTooltipModel::copyIPAddress(const QString& ipText) {
     });
 }
 
+namespace {
+
+QUrl homePageURL(const QString& address) { return QUrl(address.trimmed(), QUrl::StrictMode); }
+
+}  // namespace
+
 void ProviderDetailsTooltipModel::openEnrichmentHomePage() {
     services_.analytics.capture(ZemboPostHogEvent::tessivoFooterClicked);
-    const QUrl url(services_.homePageAddress.trimmed(), QUrl::StrictMode);
-    if (!isAbsoluteWebAddress(url)) {
+    if (!linksHomePage()) {
         return;
     }
-    services_.workspace.openURL(url);
+    services_.workspace.openURL(homePageURL(services_.homePageAddress));
+}
+
+bool ProviderDetailsTooltipModel::linksHomePage() const {
+    return isAbsoluteWebAddress(homePageURL(services_.homePageAddress));
 }
 
 ProviderTooltipColors ProviderDetailsTooltipModel::colors(ColorScheme scheme) {

@@ -112,6 +112,10 @@ public:
     // The footer: reports the click, then opens the configured home page
     // when it is a web address.
     void openEnrichmentHomePage();
+    // Whether the footer is a link: only with a home page to open. Without
+    // one it is a plain credit, with no arrow and nothing to click, as the
+    // support entries are left out without their page.
+    bool linksHomePage() const;
 
     bool copiedIP() const { return feedback_->copiedIP; }
     QString copyFeedbackID() const { return feedback_->copyFeedbackID; }

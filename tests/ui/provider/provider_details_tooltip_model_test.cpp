@@ -194,6 +194,8 @@ TEST_F(TooltipModelTest, FooterReportsEveryClickAndOpensOnlyAWebAddress) {
         analytics.clear();
         workspace.opened.clear();
         auto model = makeModel(berlinAnswer(), c.configured);
+        // Only a footer that opens something looks like a link.
+        EXPECT_EQ(model->linksHomePage(), c.opened.has_value());
         model->openEnrichmentHomePage();
         EXPECT_THAT(analytics.events(), ElementsAre(ZemboPostHogEvent::tessivoFooterClicked));
         if (c.opened) {

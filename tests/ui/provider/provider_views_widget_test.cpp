@@ -162,6 +162,30 @@ TEST_F(ProviderWidgetTest, CardCopiesTheAddressAndOpensTheHomePage) {
     EXPECT_THAT(analytics.events(), ElementsAre(ZemboPostHogEvent::ipCopied, ZemboPostHogEvent::tessivoFooterClicked));
 }
 
+// Without a home page the footer is a plain credit: no arrow that promises
+// a link, and a click opens nothing.
+TEST_F(ProviderWidgetTest, WithoutAHomePageTheFooterIsNoLink) {
+    using Model = ProviderDetailsTooltipModel;
+    const QColor backdrop = theme::color(ThemeColor::panelCardBackground, ColorScheme::light);
+    const QRectF footer = Model::footerRect();
+    // The arrow's place in the footer, right of the wordmark, clear of the card's outline.
+    const QRectF arrowCorner(footer.right() - Model::kFooterPadding - 18, footer.center().y() - 9, 18, 18);
+    for (const QString& home : {QString("https://tessivo.example/"), QString()}) {
+        SCOPED_TRACE(home.toStdString());
+        ProviderViewServices s = services();
+        s.homePageAddress = home;
+        ProviderDetailsTooltip card(answered(), ProviderTooltipWindowBridgeModel::kAccent, s);
+        const QImage picture = snapshotWidget(card, card.sizeHint(), 1.0, backdrop);
+        // The band as it shows beside the arrow's place.
+        const QColor band = pixelAt(picture, QPointF(footer.right() - 6, footer.center().y()));
+        EXPECT_EQ(testing::inkBounds(picture, band, arrowCorner).isEmpty(), home.isEmpty());
+        workspace.opened.clear();
+        card.show();
+        card.footerButton()->click();
+        EXPECT_EQ(workspace.opened.empty(), home.isEmpty());
+    }
+}
+
 // Clicks as the desktop delivers them: to the window under the pointer,
 // which an open popup takes over.
 void clickOnScreen(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton) {
