@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QWidget>
 
@@ -128,6 +129,31 @@ QPalette menuPalette(ColorScheme scheme) {
     return palette;
 }
 
+QPalette dialogPalette(ColorScheme scheme) {
+    const QColor window = color(ThemeColor::windowBackground, scheme);
+    const QColor field = scheme == ColorScheme::dark ? window.darker(125) : QColor(Qt::white);
+    const QColor button = opaqueOver(color(ThemeColor::control, scheme), window);
+    // The constructor derives the bevel shades (light, mid, dark) from the button face.
+    QPalette palette(button, window);
+    const QColor text = opaqueOver(color(ThemeColor::label, scheme), window);
+    const QColor disabled = opaqueOver(color(ThemeColor::tertiaryLabel, scheme), window);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, text);
+        palette.setColor(QPalette::Inactive, role, text);
+        palette.setColor(QPalette::Disabled, role, disabled);
+    }
+    palette.setColor(QPalette::Base, field);
+    palette.setColor(QPalette::AlternateBase, opaqueOver(color(ThemeColor::separator, scheme), field));
+    palette.setColor(QPalette::PlaceholderText, opaqueOver(color(ThemeColor::secondaryLabel, scheme), field));
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    const QPalette desktop = QGuiApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText, QPalette::Link}) {
+        palette.setColor(role, desktop.color(role));
+    }
+    return palette;
+}
+
 }  // namespace zembo::theme
 
 namespace zembo {
@@ -151,6 +177,12 @@ ColorScheme Appearance::schemeFor(const QString& appearanceSetting, const QPalet
     if (preference == AppearancePreference::dark) return ColorScheme::dark;
     if (preference == AppearancePreference::light) return ColorScheme::light;
     return palette.color(QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
+}
+
+void styleFileDialog(QFileDialog& dialog, ColorScheme scheme) {
+    if (Appearance::schemeFor(QStringLiteral("system"), QGuiApplication::palette()) == scheme) return;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setPalette(theme::dialogPalette(scheme));
 }
 
 void Appearance::follow(UserDefaults& defaults) {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPalette>
 
+class QFileDialog;
+
 namespace zembo {
 
 class UserDefaults;
@@ -39,7 +41,17 @@ QColor withOpacity(QColor color, double factor);
 // menu matches the surface it opens from; the selection keeps the desktop's.
 QPalette menuPalette(ColorScheme scheme);
 
+// A whole dialog in a scheme: window, fields, buttons and their texts; the
+// selection keeps the desktop's accent.
+QPalette dialogPalette(ColorScheme scheme);
+
 }  // namespace theme
+
+// Opens a file dialog in the scheme, like every other surface. The
+// desktop's own dialog follows the desktop's lightness, so where the
+// "appearance" setting departs from it Qt's dialog opens instead, in the
+// scheme's palette; otherwise the desktop's dialog stays.
+void styleFileDialog(QFileDialog& dialog, ColorScheme scheme);
 
 // Which scheme the views draw in, for the whole program. The panel follows
 // the "appearance" setting; the gallery and the tests set it directly.

@@ -1,6 +1,7 @@
 #include "ui/share/share_presenter.h"
 
 #include "ui/kit/desktop_services.h"
+#include "ui/kit/theme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +43,7 @@ std::unique_ptr<QFileDialog> QtShareDesktop::saveImageDialog(const QString& imag
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Save Image"),
                                                 QDir(folder).filePath(source.fileName()), filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    styleFileDialog(*dialog, currentColorScheme());
     return dialog;
 }
 
