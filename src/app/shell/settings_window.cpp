@@ -1,5 +1,7 @@
 #include "app/shell/settings_window.h"
 
+#include "app/settings_window_placement.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,7 +15,6 @@ SettingsWindow::SettingsWindow(ContentFactory makeContent)
     setObjectName(QStringLiteral("ZemboSettingsWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void SettingsWindow::open() {
@@ -22,10 +23,10 @@ void SettingsWindow::open() {
         layout()->addWidget(content_);
     }
     layout()->activate();
-    centre();
+    place();
     show();
-    // Once shown, the window knows its frame: centre that.
-    centre();
+    // Once shown, the window knows its frame: place that.
+    place();
     raise();
     activateWindow();
 }
@@ -39,14 +40,19 @@ void SettingsWindow::setShownInTaskbar(bool shown) {
     if (wasVisible) show();
 }
 
-void SettingsWindow::centre() {
+void SettingsWindow::place() {
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    QRect frame(QPoint(0, 0), frameGeometry().size());
-    frame.moveCenter(area.center());
-    move(frame.topLeft());
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QRect content =
+        settingsWindowGeometry(layout()->sizeHint(), layout()->minimumSize(), margins, screen->availableGeometry());
+    resize(content.size());
+    // move() places the frame's corner.
+    move(content.topLeft() - QPoint(margins.left(), margins.top()));
 }
 
 }  // namespace zembo

@@ -8,7 +8,9 @@ namespace zembo {
 
 // The "Zembo Settings" window. Its content is made when the window is
 // first opened; closing only hides it, so it keeps its state, and every
-// opening centres it on the screen. It takes the size its content asks for.
+// opening centres it on the screen. It takes the size its content asks
+// for where the screen's available area holds it, and otherwise as much as
+// the area holds (see settingsWindowGeometry); it never opens outside it.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +29,8 @@ public:
     bool isShownInTaskbar() const { return windowType() != Qt::Tool; }
 
 private:
-    void centre();
+    // Sizes and centres the window on the screen under the cursor.
+    void place();
 
     ContentFactory makeContent_;
     QWidget* content_ = nullptr;

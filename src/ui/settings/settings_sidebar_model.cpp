@@ -23,6 +23,8 @@ SettingsSidebarLayout SettingsSidebarLayout::forHeight(double columnHeight) {
     return layout;
 }
 
+double SettingsSidebarLayout::minimumHeight() { return forHeight(0).card.bottom() + kPaddingY; }
+
 std::optional<ZemboSettingsSection> SettingsSidebarLayout::sectionAt(QPointF point) const {
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i].contains(point)) {

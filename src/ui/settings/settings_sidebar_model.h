@@ -32,6 +32,9 @@ struct SettingsSidebarLayout {
 
     // The layout in a column of the given height.
     static SettingsSidebarLayout forHeight(double columnHeight);
+    // The shortest column that holds everything: in a shorter window the
+    // column scrolls.
+    static double minimumHeight();
     // The section whose button holds the point, or none.
     std::optional<ZemboSettingsSection> sectionAt(QPointF point) const;
 };

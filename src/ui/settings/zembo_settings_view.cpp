@@ -110,6 +110,7 @@ void SupportCard::paintEvent(QPaintEvent*) {
 SettingsSidebar::SettingsSidebar(ZemboSettingsViewModel& model, QWidget* parent)
     : QWidget(parent), model_(model), layout_(SettingsSidebarLayout::forHeight(ZemboSettingsView::kSize.height())) {
     setFixedSize(static_cast<int>(SettingsSidebarLayout::kColumnWidth), ZemboSettingsView::kSize.height());
+    setAutoFillBackground(false);
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         const ZemboSettingsSection section = kAllSettingsSections[i];
         auto* button = new KitButton(this);
@@ -127,6 +128,14 @@ SettingsSidebar::SettingsSidebar(ZemboSettingsViewModel& model, QWidget* parent)
     connect(&model_, &ZemboSettingsViewModel::pageChanged, this, [this] {
         for (KitButton* button : buttons_) button->update();
     });
+}
+
+void SettingsSidebar::setColumnHeight(int height) {
+    if (height == this->height()) return;
+    setFixedHeight(height);
+    layout_ = SettingsSidebarLayout::forHeight(height);
+    card_->move(layout_.card.topLeft().toPoint() - QPoint(0, static_cast<int>(kHeartOverhang)));
+    update();
 }
 
 KitButton* SettingsSidebar::sectionButton(ZemboSettingsSection section) const {
@@ -287,13 +296,22 @@ void SettingsAlertOverlay::paintEvent(QPaintEvent*) {
 ZemboSettingsView::ZemboSettingsView(ZemboSettingsViewModel::Dependencies dependencies, QWidget* parent)
     : QWidget(parent), model_(std::make_unique<ZemboSettingsViewModel>(std::move(dependencies))) {
     setObjectName(QStringLiteral("ZemboSettingsView"));
-    setFixedSize(kSize);
-    sidebar_ = new SettingsSidebar(*model_, this);
-    sidebar_->move(0, 0);
+    setMinimumSize(kMinimumSize);
+    setMaximumSize(kSize);
+    resize(kSize);
+    // The sidebar scrolls only in a window shorter than its content; its
+    // slim scroller fits in the column's right padding.
+    sidebarScroll_ = new QScrollArea(this);
+    sidebarScroll_->setFrameShape(QFrame::NoFrame);
+    sidebarScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    sidebarScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sidebarScroll_->viewport()->setAutoFillBackground(false);
+    sidebar_ = new SettingsSidebar(*model_);
+    sidebarScroll_->setWidget(sidebar_);
+    sidebarScroll_->setAutoFillBackground(false);
+    sidebarScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 
-    const int detailLeft = static_cast<int>(SettingsSidebarLayout::kColumnWidth) + 1;
     scroll_ = new QScrollArea(this);
-    scroll_->setGeometry(detailLeft, 0, kSize.width() - detailLeft, kSize.height());
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -317,7 +335,7 @@ ZemboSettingsView::ZemboSettingsView(ZemboSettingsViewModel::Dependencies depend
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, &ZemboSettingsView::styleScrollBar);
 
     overlay_ = new SettingsAlertOverlay(this);
-    overlay_->setGeometry(rect());
+    placeColumns();
 
     connect(model_.get(), &ZemboSettingsViewModel::pageChanged, this, &ZemboSettingsView::scheduleRefresh);
     connect(model_.get(), &ZemboSettingsViewModel::alertChanged, this, &ZemboSettingsView::scheduleRefresh);
@@ -348,36 +366,60 @@ void ZemboSettingsView::refreshNow() {
     refreshAlert();
 }
 
-// A slim, always visible scroller in the scheme's colours.
+void ZemboSettingsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeColumns();
+}
+
+void ZemboSettingsView::placeColumns() {
+    const int columnWidth = static_cast<int>(SettingsSidebarLayout::kColumnWidth);
+    sidebarScroll_->setGeometry(0, 0, columnWidth, height());
+    sidebar_->setColumnHeight(std::max(height(), static_cast<int>(std::ceil(SettingsSidebarLayout::minimumHeight()))));
+    const int detailLeft = columnWidth + 1;
+    scroll_->setGeometry(detailLeft, 0, width() - detailLeft, height());
+    overlay_->setGeometry(rect());
+}
+
+// A slim, always visible scroller in the scheme's colours (the sidebar's
+// shows only when it scrolls).
 void ZemboSettingsView::styleScrollBar() {
     const QColor handle = theme::color(ThemeColor::tertiaryLabel);
-    scroll_->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 11px; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4); border-radius: 3px;"
-                       " min-height: 32px; margin: 2px 3px 2px 2px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+    const QString style =
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 11px; margin: 0; }"
+            "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4); border-radius: 3px;"
+            " min-height: 32px; margin: 2px 3px 2px 2px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
             .arg(handle.red())
             .arg(handle.green())
             .arg(handle.blue())
-            .arg(handle.alpha()));
+            .arg(handle.alpha());
+    scroll_->verticalScrollBar()->setStyleSheet(style);
+    sidebarScroll_->verticalScrollBar()->setStyleSheet(style);
 }
 
-std::optional<QString> ZemboSettingsView::askForExportPath(QWidget* parent, const QString& proposedName) {
+std::unique_ptr<QFileDialog> ZemboSettingsView::exportDialog(QWidget* parent, const QString& proposedName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) {
         folder = QDir::homePath();
     }
-    QFileDialog dialog(parent, QStringLiteral("Export usage data as CSV"), folder);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Comma-separated values (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Export usage data as CSV"), folder);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("Comma-separated values (*.csv)"));
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->selectFile(proposedName);
+    styleFileDialog(*dialog, currentColorScheme());
+    return dialog;
+}
+
+std::optional<QString> ZemboSettingsView::askForExportPath(QWidget* parent, const QString& proposedName) {
+    const std::unique_ptr<QFileDialog> dialog = exportDialog(parent, proposedName);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 void ZemboSettingsView::refreshAlert() { overlay_->setAlert(model_->presentedAlert()); }
@@ -393,6 +435,9 @@ void ZemboSettingsView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const ColorScheme scheme = currentColorScheme();
     painter.fillRect(rect(), byScheme(scheme, theme::color(ThemeColor::windowBackground), QColor(Qt::white)));
+    // The sidebar's colour also behind its scroller, when it shows.
+    painter.fillRect(QRectF(0, 0, SettingsSidebarLayout::kColumnWidth, height()),
+                     theme::color(ThemeColor::controlBackground));
     painter.fillRect(QRectF(SettingsSidebarLayout::kColumnWidth, 0, 1, height()), theme::color(ThemeColor::separator));
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class QFileDialog;
 class QScrollArea;
 
 namespace zembo {
@@ -38,6 +39,8 @@ public:
     KitButton* sectionButton(ZemboSettingsSection section) const;
     SupportCard* supportCard() const { return card_; }
     const SettingsSidebarLayout& layoutGeometry() const { return layout_; }
+    // Lays the column out for a height (the card stays at its foot).
+    void setColumnHeight(int height);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,14 +77,17 @@ private:
     std::optional<SettingsAlert> alert_;
 };
 
-// The whole content of the "Zembo Settings" window: a fixed 940 x 660
-// layout with the sidebar on the left and the selected section's page on
-// the right, white behind it in the light scheme and the window colour in
-// the dark one, and the four alerts over it.
+// The whole content of the "Zembo Settings" window: 940 x 660 with the
+// sidebar on the left and the selected section's page on the right, white
+// behind it in the light scheme and the window colour in the dark one, and
+// the four alerts over it. On a screen too small for that it shrinks, down
+// to its minimum: the page scrolls, and so does the sidebar once it is
+// shorter than its own content.
 class ZemboSettingsView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize kSize{940, 660};
+    static constexpr QSize kMinimumSize{480, 240};
 
     explicit ZemboSettingsView(ZemboSettingsViewModel::Dependencies dependencies, QWidget* parent = nullptr);
     ~ZemboSettingsView() override;
@@ -95,23 +101,30 @@ public:
     // at the next turn of the event loop.
     void refreshNow();
     QSize sizeHint() const override { return kSize; }
+    QSize minimumSizeHint() const override { return kMinimumSize; }
+    QScrollArea* sidebarColumn() const { return sidebarScroll_; }
 
     // The desktop's save dialog for the CSV export: comma-separated text,
     // the proposed name in the documents folder, new folders allowed; none
     // when the user cancels.
     static std::optional<QString> askForExportPath(QWidget* parent, const QString& proposedName);
+    // That dialog, not yet shown, in the scheme of the moment.
+    static std::unique_ptr<QFileDialog> exportDialog(QWidget* parent, const QString& proposedName);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void scheduleRefresh();
     void refreshAlert();
     void styleScrollBar();
+    void placeColumns();
 
     std::unique_ptr<ZemboSettingsViewModel> model_;
     SettingsSidebar* sidebar_ = nullptr;
+    QScrollArea* sidebarScroll_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     ZemboSettingsGroup* group_ = nullptr;
     SettingsAlertOverlay* overlay_ = nullptr;

@@ -1,5 +1,7 @@
 #include "app/shell/settings_scene.h"
 
+#include "app/shell/settings_window.h"
+
 #include "analytics/zembo_analytics_service.h"
 #include "analytics/zembo_posthog_service.h"
 #include "app/app_core.h"
@@ -19,6 +21,10 @@
 #include "ui/settings/settings_layout.h"
 #include "ui/settings/zembo_settings_view.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -75,12 +81,46 @@ struct SettingsSceneTest : ::testing::Test {
     std::unique_ptr<ZemboMacApp> app;
 };
 
-TEST_F(SettingsSceneTest, TheSettingsWindowShowsTheSettingsViewAtItsFixedSize) {
+// The offscreen screen (800 x 800) is narrower than the window's 940 x 660:
+// the window fits the screen's available area and can be resized. Shrunk
+// to what a 1280 x 800 screen at scale 2 offers under a tray (640 x 376),
+// its page and its sidebar scroll, and every section stays in reach.
+TEST_F(SettingsSceneTest, OnAScreenTooSmallForItTheWindowFitsAndScrolls) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.width(), ZemboSettingsView::kSize.width());
     ZemboSettingsView& view = openSettings();
-    EXPECT_EQ(app->settingsWindow().windowTitle(), "Zembo Settings");
-    EXPECT_EQ(view.size(), QSize(940, 660));
-    EXPECT_EQ(app->settingsWindow().size(), QSize(940, 660));
+    SettingsWindow& window = app->settingsWindow();
+    EXPECT_EQ(window.windowTitle(), "Zembo Settings");
     EXPECT_EQ(view.model().selectedSection(), ZemboSettingsSection::general);
+    EXPECT_TRUE(area.contains(window.frameGeometry())) << ::testing::PrintToString(window.frameGeometry());
+    const QSize frame = window.frameGeometry().size() - window.size();
+    EXPECT_EQ(view.size(), ZemboSettingsView::kSize.boundedTo(area.size() - frame));
+    EXPECT_NE(window.minimumSize(), window.maximumSize());
+
+    window.resize(640, 376);
+    view.model().selectSection(ZemboSettingsSection::privacy);
+    view.refreshNow();
+    // The page's new rows show, and lay out, at the next turn of the loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(view.size(), QSize(640, 376));
+    for (const ZemboSettingsSection section : kAllSettingsSections) {
+        const KitButton* button = view.sidebar()->sectionButton(section);
+        const QRect shown(button->mapTo(&view, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(view.rect().contains(shown)) << ::testing::PrintToString(shown);
+    }
+    // The sidebar's foot (the support card's place) is reached by scrolling its column.
+    const QScrollArea* column = view.sidebarColumn();
+    EXPECT_GE(view.sidebar()->height(), static_cast<int>(SettingsSidebarLayout::minimumHeight()));
+    EXPECT_EQ(column->verticalScrollBar()->maximum(), view.sidebar()->height() - column->viewport()->height());
+
+    // The page scrolls to its last row.
+    QScrollArea* page = view.detailColumn();
+    ASSERT_GT(page->verticalScrollBar()->maximum(), 0);
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    const SettingsItemWidget* last = view.group()->items().back();
+    const QRect lastShown(last->mapTo(page->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(page->viewport()->rect().contains(lastShown)) << ::testing::PrintToString(lastShown);
 }
 
 TEST_F(SettingsSceneTest, WithoutASupportPageTheSupportCardIsLeftOut) {

@@ -1,11 +1,17 @@
 #include "app/shell/panel_window.h"
 #include "app/shell/settings_window.h"
+#include "ui/kit/theme.h"
 #include "ui/kit/window_shape.h"
+#include "ui/settings/zembo_settings_view.h"
+#include "ui/share/share_presenter.h"
 #include "ui/panel/panel_window.h"
 #include "ui/provider/provider_tooltip_window.h"
 
 #include "qt_printers.h"
+#include "render_probe.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -241,6 +247,43 @@ TEST(SettingsWindowTest, TaskbarPresenceFollowsTheDockSetting) {
     EXPECT_EQ(window.windowType(), Qt::Tool);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Zembo Settings");
+}
+
+// The save dialogs open in the appearance the user chose, whatever the
+// desktop's own lightness: a light dialog over a dark program is a fault.
+TEST(FileDialogTest, SaveDialogsFollowTheAppearance) {
+    struct Dialog {
+        const char* name;
+        std::function<std::unique_ptr<QFileDialog>()> make;
+    };
+    const Dialog dialogs[] = {
+        {"Export CSV", [] { return ZemboSettingsView::exportDialog(nullptr, QStringLiteral("usage.csv")); }},
+        {"Save Image",
+         [] {
+             return QtShareDesktop([] { return QDir::tempPath(); })
+                 .saveImageDialog(QStringLiteral("/tmp/Zembo-Speed-Test-X.png"), nullptr);
+         }},
+    };
+    // The desktop here is light (the offscreen platform's palette).
+    ASSERT_EQ(Appearance::schemeFor(QStringLiteral("system"), QGuiApplication::palette()), ColorScheme::light);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const testing::SchemeScope chosen(scheme);
+        for (const Dialog& d : dialogs) {
+            SCOPED_TRACE(std::string(d.name) + (scheme == ColorScheme::dark ? " in dark" : " in light"));
+            const std::unique_ptr<QFileDialog> dialog = d.make();
+            dialog->resize(640, 420);
+            const QImage picture = dialog->grab().toImage();
+            // The dialog's own background, and a field's, at the corner of its window.
+            for (const QColor& colour : {picture.pixelColor(2, 2), dialog->palette().color(QPalette::Base),
+                                         dialog->palette().color(QPalette::Window)}) {
+                EXPECT_EQ(colour.lightnessF() < 0.5, scheme == ColorScheme::dark) << qPrintable(colour.name());
+            }
+            // Its texts stand out from that background.
+            const QPalette& palette = dialog->palette();
+            EXPECT_GT(std::abs(palette.color(QPalette::Text).lightnessF() - palette.color(QPalette::Base).lightnessF()),
+                      0.5);
+        }
+    }
 }
 
 }  // namespace

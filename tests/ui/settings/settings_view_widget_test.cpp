@@ -61,9 +61,11 @@ protected:
     std::unique_ptr<ZemboSettingsView> view_;
 };
 
-TEST_F(SettingsViewTest, FixedWindowWithTheSidebarColumnAndAWhiteBackgroundInLight) {
+TEST_F(SettingsViewTest, FullSizeWindowWithTheSidebarColumnAndAWhiteBackgroundInLight) {
     EXPECT_EQ(view().size(), QSize(940, 660));
-    EXPECT_EQ(view().minimumSize(), view().maximumSize());
+    // It grows no larger, and shrinks only on a screen too small for it.
+    EXPECT_EQ(view().maximumSize(), QSize(940, 660));
+    EXPECT_EQ(view().sizeHint(), QSize(940, 660));
     EXPECT_EQ(inView(view().sidebar()), QRect(0, 0, 230, 660));
     EXPECT_EQ(inView(view().detailColumn()), QRect(231, 0, 709, 660));
     EXPECT_EQ(view().detailColumn()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
