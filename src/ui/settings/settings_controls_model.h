@@ -67,6 +67,13 @@ inline constexpr double kStatusValueMinimumScale = 0.72;
 inline constexpr double kStandardPopupWidth = 220;
 inline constexpr double kDividerPadding = 10;
 inline constexpr double kTextBlockSpacing = 8;
+// A row narrower than its control column, the space beside it and this much
+// for its title (a window shrunk to a small screen) puts the control under
+// the title instead, with this much between them.
+inline constexpr double kRowTitleMinimumWidth = 180;
+inline constexpr double kStackedRowSpacing = 8;
+inline constexpr double kStackedRowBelowWidth =
+    kAccessoryWidth + kRowSpacerMinimum + 2 * kRowSpacing + kRowTitleMinimumWidth;
 }  // namespace settings_metrics
 
 }  // namespace zembo

@@ -127,10 +127,32 @@ ZemboSettingsRow::ZemboSettingsRow(const SettingsPageItem& item, QWidget* parent
     accessory->setSpacing(8);
 
     layout->addWidget(textColumn_, 1);
-    layout->addSpacing(static_cast<int>(m::kRowSpacerMinimum));
+    spacer_ = new QSpacerItem(static_cast<int>(m::kRowSpacerMinimum), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    layout->addItem(spacer_);
     layout->addWidget(column_, 0);
     buildAccessory(item);
     setItem(item);
+}
+
+bool ZemboSettingsRow::isStacked() const {
+    return static_cast<const QBoxLayout*>(layout())->direction() == QBoxLayout::TopToBottom;
+}
+
+void ZemboSettingsRow::resizeEvent(QResizeEvent* event) {
+    // In a window shrunk to a small screen the title keeps room to read
+    // and the control stays in reach under it. The choice depends on the
+    // width alone, which the page gives, so it settles in one pass.
+    auto* box = static_cast<QBoxLayout*>(layout());
+    const bool stack = width() < m::kStackedRowBelowWidth;
+    if (stack != isStacked()) {
+        box->setDirection(stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        box->setSpacing(static_cast<int>(stack ? m::kStackedRowSpacing : m::kRowSpacing));
+        spacer_->changeSize(stack ? 0 : static_cast<int>(m::kRowSpacerMinimum), 0, QSizePolicy::Fixed,
+                            QSizePolicy::Minimum);
+        applyAlignment(!detail_->isHidden());
+        box->invalidate();
+    }
+    SettingsItemWidget::resizeEvent(event);
 }
 
 QList<QWidget*> ZemboSettingsRow::accessories() const {
@@ -209,6 +231,12 @@ void ZemboSettingsRow::setItem(const SettingsPageItem& item) {
 }
 
 void ZemboSettingsRow::applyAlignment(bool hasDetail) {
+    if (isStacked()) {
+        // The title takes the row's width; the control keeps to the right under it.
+        layout()->setAlignment(textColumn_, Qt::Alignment());
+        layout()->setAlignment(column_, Qt::AlignRight);
+        return;
+    }
     const Qt::Alignment vertical = hasDetail ? Qt::AlignTop : Qt::AlignVCenter;
     layout()->setAlignment(textColumn_, vertical);
     layout()->setAlignment(column_, vertical);

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <vector>
 
+class QSpacerItem;
+
 namespace zembo {
 
 // The pieces a settings page is laid out from: its texts, the items built
@@ -77,6 +79,11 @@ public:
     QWidget* accessoryColumn() const { return column_; }
     // The control in the column (switch, pop-up, button or status value).
     QList<QWidget*> accessories() const;
+    // The control stands under the title rather than beside it.
+    bool isStacked() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildAccessory(const SettingsPageItem& item);
@@ -86,6 +93,7 @@ private:
     SettingsText* detail_ = nullptr;
     QWidget* textColumn_ = nullptr;
     QWidget* column_ = nullptr;
+    QSpacerItem* spacer_ = nullptr;
     std::size_t accessoryIndex_ = 0;
     SettingsItemKind kind_;
 };

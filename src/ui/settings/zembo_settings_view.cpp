@@ -32,6 +32,10 @@ using Card = SupportCardContent;
 
 // The heart stands this far above the card's top edge.
 constexpr double kHeartOverhang = 20;
+// The page's margins, and its side margins in a window shrunk to a small screen.
+constexpr int kPageMarginX = 34;
+constexpr int kPageMarginY = 24;
+constexpr int kNarrowPageMarginX = 16;
 
 void drawResource(QPainter& painter, const QString& name, const QRectF& rect) {
     QSvgRenderer renderer(QStringLiteral(":/zembo/images/") + name);
@@ -320,7 +324,7 @@ ZemboSettingsView::ZemboSettingsView(ZemboSettingsViewModel::Dependencies depend
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(34, 24, 34, 24);
+    layout->setContentsMargins(kPageMarginX, kPageMarginY, kPageMarginX, kPageMarginY);
     layout->setSpacing(24);
     group_ = new ZemboSettingsGroup(content);
     layout->addWidget(group_);
@@ -377,6 +381,9 @@ void ZemboSettingsView::placeColumns() {
     sidebar_->setColumnHeight(std::max(height(), static_cast<int>(std::ceil(SettingsSidebarLayout::minimumHeight()))));
     const int detailLeft = columnWidth + 1;
     scroll_->setGeometry(detailLeft, 0, width() - detailLeft, height());
+    // Narrower than its own size, the page gives its sides' margins to the rows.
+    const int side = width() < kSize.width() ? kNarrowPageMarginX : kPageMarginX;
+    scroll_->widget()->layout()->setContentsMargins(side, kPageMarginY, side, kPageMarginY);
     overlay_->setGeometry(rect());
 }
 

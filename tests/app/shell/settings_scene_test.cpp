@@ -98,10 +98,6 @@ TEST_F(SettingsSceneTest, OnAScreenTooSmallForItTheWindowFitsAndScrolls) {
     EXPECT_NE(window.minimumSize(), window.maximumSize());
 
     window.resize(640, 376);
-    view.model().selectSection(ZemboSettingsSection::privacy);
-    view.refreshNow();
-    // The page's new rows show, and lay out, at the next turn of the loop.
-    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ASSERT_EQ(view.size(), QSize(640, 376));
     for (const ZemboSettingsSection section : kAllSettingsSections) {
@@ -114,8 +110,30 @@ TEST_F(SettingsSceneTest, OnAScreenTooSmallForItTheWindowFitsAndScrolls) {
     EXPECT_GE(view.sidebar()->height(), static_cast<int>(SettingsSidebarLayout::minimumHeight()));
     EXPECT_EQ(column->verticalScrollBar()->maximum(), view.sidebar()->height() - column->viewport()->height());
 
-    // The page scrolls to its last row.
+    // The general page's controls stand in the page, under their titles,
+    // each title with room to read; new rows show and lay out at the next
+    // turn of the loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QScrollArea* page = view.detailColumn();
+    for (SettingsItemWidget* item : view.group()->items()) {
+        const auto* row = qobject_cast<ZemboSettingsRow*>(item);
+        if (!row) continue;
+        SCOPED_TRACE(row->titleText()->text().toStdString());
+        EXPECT_TRUE(row->isStacked());
+        for (const QWidget* control : row->accessories()) {
+            const QRect shown(control->mapTo(page->viewport(), QPoint(0, 0)), control->size());
+            EXPECT_GE(shown.left(), 0);
+            EXPECT_LE(shown.right(), page->viewport()->width() - 1);
+        }
+        EXPECT_GE(row->titleText()->width(), 200);
+    }
+
+    // The privacy page scrolls to its last row.
+    view.model().selectSection(ZemboSettingsSection::privacy);
+    view.refreshNow();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ASSERT_GT(page->verticalScrollBar()->maximum(), 0);
     page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
     const SettingsItemWidget* last = view.group()->items().back();
