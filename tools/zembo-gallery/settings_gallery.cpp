@@ -71,13 +71,13 @@ public:
 // Everything the view stands on, living as long as the picture's widget.
 class SettingsGalleryWindow final : public QWidget {
 public:
-    explicit SettingsGalleryWindow(const std::function<void(UserDefaults&, SpeedTestSession&)>& prepare)
-        : session_(SpeedTestSession::Dependencies{engine_, defaults_, SystemClock::shared(), QtScheduler::shared(),
-                                                  analytics_, tracker_, {}}),
+    SettingsGalleryWindow(const std::function<void(UserDefaults&, SpeedTestSession&)>& prepare, QSize size)
+        : session_(SpeedTestSession::Dependencies{
+              engine_, defaults_, SystemClock::shared(), QtScheduler::shared(), analytics_, tracker_, {}}),
           center_(ZemboNotificationCenter::Dependencies{notifications_, defaults_, SystemClock::shared(),
                                                         QtScheduler::shared(), SystemRandom::shared(), analytics_,
                                                         inFlight_, tracker_}) {
-        setFixedSize(ZemboSettingsView::kSize);
+        setFixedSize(size);
         registerDefaultSettings(defaults_);
         prepare(defaults_, session_);
         view_ = new ZemboSettingsView(
@@ -107,6 +107,7 @@ public:
                              OsRelease{QStringLiteral("Debian GNU/Linux"), QStringLiteral("12"),
                                        QStringLiteral("Debian GNU/Linux 12 (bookworm)")}}},
             this);
+        view_->resize(size);
         // The permission status is read as the window is shown; the picture
         // shows it as it stands after that.
         view_->model().permissions().refreshNotificationStatus();
@@ -133,13 +134,14 @@ private:
 using Prepare = std::function<void(UserDefaults&, SpeedTestSession&)>;
 using Act = std::function<void(ZemboSettingsViewModel&)>;
 
-void addState(gallery::Registry& registry, const QString& name, Prepare prepare, Act act) {
+void addState(gallery::Registry& registry, const QString& name, Prepare prepare, Act act,
+              QSize size = ZemboSettingsView::kSize) {
     gallery::State state;
     state.name = QStringLiteral("settings/") + name;
-    state.size = ZemboSettingsView::kSize;
+    state.size = size;
     state.backdrop = std::nullopt;
-    state.make = [prepare = std::move(prepare), act = std::move(act)] {
-        auto window = std::make_unique<SettingsGalleryWindow>(prepare);
+    state.make = [prepare = std::move(prepare), act = std::move(act), size] {
+        auto window = std::make_unique<SettingsGalleryWindow>(prepare, size);
         act(window->view().model());
         window->view().refreshNow();
         return std::unique_ptr<QWidget>(std::move(window));
@@ -164,6 +166,9 @@ ZEMBO_GALLERY_AREA(settings) {
         }
         addState(registry, name, kNothing, select(section));
     }
+    // Shrunk to what a 1280 x 800 screen at scale 2 offers under a tray.
+    addState(registry, QStringLiteral("general-small-screen"), kNothing, select(ZemboSettingsSection::general),
+             QSize(640, 376));
     addState(
         registry, QStringLiteral("notifications-quiet-hours"),
         [](UserDefaults& defaults, SpeedTestSession&) { defaults.setBool(keys::settings::quietHoursEnabled, true); },
