@@ -88,8 +88,6 @@ PostHogProperties toPostHogProperties(const std::map<QString, QString>& properti
     return out;
 }
 
-bool isPostHogVersionText(const QString& text) { return isVersion(text.toStdString()); }
-
 PostHogProperties sanitizedProperties(ZemboPostHogEvent event, const PostHogProperties& properties) {
     PostHogProperties result;
     for (const char* key : {"app_version", "app_build"}) {

@@ -15,10 +15,6 @@ using PostHogProperties = std::map<QString, nlohmann::json>;
 
 PostHogProperties toPostHogProperties(const std::map<QString, QString>& properties);
 
-// Whether the text is one or more groups of ASCII digits separated by single
-// dots, as a whole ("1.2\n" and "1.2 beta" fail).
-bool isPostHogVersionText(const QString& text);
-
 // Keeps only the keys the catalogue allows for the event, each only with an
 // allowed text value, and marks the event as one that must not create a
 // person profile ("$process_person_profile" = false, whatever the input held).

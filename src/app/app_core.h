@@ -62,7 +62,6 @@ public:
     // reaches whoever connected before. Will-terminate then flushes product
     // analytics first, saves the history second and writes pending settings last.
     void launch();
-    bool isLaunched() const { return launched_; }
 
     TelemetryStoreInterface& store();
     NetworkTelemetryStore& telemetryStore();

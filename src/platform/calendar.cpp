@@ -253,11 +253,6 @@ Date Calendar::addingMonths(Date date, int months) const {
     return instant(local.date().addMonths(months), local.time()) + fraction(date);
 }
 
-Date Calendar::addingYears(Date date, int years) const {
-    const QDateTime local = localDateTime(date);
-    return instant(local.date().addYears(years), local.time()) + fraction(date);
-}
-
 Calendar configuredCalendar(const UserDefaults& defaults, QTimeZone timeZone) {
     const bool sunday = defaults.stringValue(keys::settings::startOfWeek).value_or(QString()) == "sunday";
     return Calendar(std::move(timeZone), sunday ? Calendar::kSunday : Calendar::kMonday);

@@ -79,13 +79,10 @@ public:
     Date firstValidInstant(QDate date, QTime time) const;
     Date date(int year, int month, int day, int hour = 0, int minute = 0, double second = 0) const;
 
-    // Same local wall time the given number of calendar days (months, years) later.
+    // Same local wall time the given number of calendar days (months) later.
     Date addingDays(Date date, int days) const;
     Date addingMonths(Date date, int months) const;
-    Date addingYears(Date date, int years) const;
-    Date addingHours(Date date, int hours) const { return date + hours * 3600.0; }
 
-    bool isDateInSameDay(Date a, Date b) const { return localDate(a) == localDate(b); }
     // Number of calendar days from a's local date to b's local date.
     qint64 daysBetween(Date a, Date b) const { return localDate(a).daysTo(localDate(b)); }
 

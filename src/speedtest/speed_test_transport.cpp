@@ -512,7 +512,11 @@ void SpeedTestTransport::measureTransfer(bool download, SpeedTestProgress progre
         });
     };
     for (int connection = 0; connection < streams; ++connection) {
-        runStream(download, connection, downloadMbps, accumulator, progress, cancellation, streamDone);
+        if (download) {
+            runDownloadStream(connection, accumulator, progress, cancellation, streamDone);
+        } else {
+            runUploadStream(connection, downloadMbps, accumulator, progress, cancellation, streamDone);
+        }
     }
 }
 

@@ -80,10 +80,6 @@ FormattedQuantity formatByteQuantity(double gigabytes, const UserDefaults& defau
     return scaledAutomatically(gigabytes, kDataUnits);
 }
 
-FormattedQuantity formatByteQuantity(double gigabytes) {
-    return formatByteQuantity(gigabytes, UserDefaults::standard());
-}
-
 FormattedQuantity formatRateQuantity(double megabitsPerSecond) {
     return scaledAutomatically(megabitsPerSecond, kRateUnits);
 }

@@ -27,7 +27,6 @@ QString formatDecimal(double value);
 // ("automatic", "megabytes" or "gigabytes"; anything else is automatic),
 // which is read at every call.
 FormattedQuantity formatByteQuantity(double gigabytes, const UserDefaults& defaults);
-FormattedQuantity formatByteQuantity(double gigabytes);  // the standard user defaults
 
 // A rate in Mbps, always scaled automatically (Kbps to Pbps).
 FormattedQuantity formatRateQuantity(double megabitsPerSecond);

@@ -62,11 +62,6 @@ void StatTile::setValue(const QString& value, std::optional<double> transitionVa
     if (drewFigure != !rolling_ || (!rolling_ && changed)) update();
 }
 
-void StatTile::setTitle(const QString& title) {
-    title_ = title;
-    update();
-}
-
 QSize StatTile::sizeHint() const { return {150, static_cast<int>(stat_tile::kHeight)}; }
 QSize StatTile::minimumSizeHint() const {
     return {static_cast<int>(2 * stat_tile::kPadding + stat_tile::kSymbolSize), static_cast<int>(stat_tile::kHeight)};

@@ -36,7 +36,6 @@ public:
              std::optional<double> transitionValue = std::nullopt, QWidget* parent = nullptr);
 
     void setValue(const QString& value, std::optional<double> transitionValue);
-    void setTitle(const QString& title);
     QString value() const { return value_; }
     // The rolling figure while there is a transition value, else nothing.
     RollingNumberText* rollingFigure() const { return rolling_; }

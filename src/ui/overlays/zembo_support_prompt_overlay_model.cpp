@@ -32,21 +32,6 @@ SupportPromptLayout supportPromptLayout(QSizeF size) {
     return layout;
 }
 
-SupportPromptHit supportPromptHitTest(const SupportPromptLayout& layout, QPointF point) {
-    // The close button lies over the card, and the shine over the support
-    // button never takes a click of its own.
-    if (layout.closeButton.contains(point)) {
-        return SupportPromptHit::close;
-    }
-    if (layout.supportButton.contains(point)) {
-        return SupportPromptHit::support;
-    }
-    if (layout.remindButton.contains(point)) {
-        return SupportPromptHit::remind;
-    }
-    return SupportPromptHit::none;
-}
-
 SupportShimmerBand supportShimmerBand(QSizeF button, double progress) {
     const double w = button.width();
     const double h = button.height();

@@ -55,11 +55,6 @@ struct SupportPromptMetrics {
     static constexpr double kCloseInset = 8;
 };
 
-// What a click at the point reaches; the scrim and the rest of the card take
-// the click and do nothing.
-enum class SupportPromptHit { none, support, remind, close };
-SupportPromptHit supportPromptHitTest(const SupportPromptLayout& layout, QPointF point);
-
 // The shine across the support button: a band 52 wide and twice the
 // button's height, turned 24° clockwise about its centre, then moved by
 // (w + 160) × progress − 80 across and half the height up. At 0 it lies

@@ -38,7 +38,6 @@ public:
     SettingsSidebar(ZemboSettingsViewModel& model, QWidget* parent = nullptr);
     KitButton* sectionButton(ZemboSettingsSection section) const;
     SupportCard* supportCard() const { return card_; }
-    const SettingsSidebarLayout& layoutGeometry() const { return layout_; }
     // Lays the column out for a height (the card stays at its foot).
     void setColumnHeight(int height);
 

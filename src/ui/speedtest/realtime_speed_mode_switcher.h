@@ -22,7 +22,6 @@ public:
 
     void setSelection(RealtimeSpeedMode selection);
     RealtimeSpeedMode selection() const { return selection_; }
-    void setOnSelect(std::function<void(RealtimeSpeedMode)> onSelect) { onSelect_ = std::move(onSelect); }
     KitButton* buttonFor(RealtimeSpeedMode mode) const;
 
     QSize sizeHint() const override;
