@@ -2,7 +2,7 @@
 
 #include "telemetry/model/telemetry_samples.h"
 #include "ui/charts/chart_lanes.h"
-#include "ui/charts/view_lifetime_task.h"
+#include "ui/kit/view_lifetime_task.h"
 
 #include <QPointF>
 #include <QString>

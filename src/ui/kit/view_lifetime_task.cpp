@@ -1,4 +1,4 @@
-#include "ui/charts/view_lifetime_task.h"
+#include "ui/kit/view_lifetime_task.h"
 
 #include "platform/scheduler.h"
 
