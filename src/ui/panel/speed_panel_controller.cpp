@@ -4,8 +4,6 @@
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 
-#include <QPointer>
-
 namespace zembo {
 namespace {
 
@@ -36,7 +34,7 @@ SpeedPanelController::SpeedPanelController(Dependencies dependencies, std::optio
                                            QObject* parent)
     : QObject(parent), deps_(std::move(dependencies)), tutorialStep_(tutorialStep) {}
 
-SpeedPanelController::~SpeedPanelController() { cancelViewedTask(); }
+SpeedPanelController::~SpeedPanelController() = default;
 
 bool isRealtimeModeSwap(SpeedContent from, SpeedContent to) {
     auto isRealtime = [](SpeedContent content) {
@@ -141,31 +139,15 @@ void SpeedPanelController::appear() {
     }
     applyTutorialStep(tutorialStep_);
 
-    cancelViewedTask();
-    auto cancelled = std::make_shared<bool>(false);
-    viewedTaskCancelled_ = cancelled;
-    QPointer<SpeedPanelController> self(this);
-    deps_.scheduler.post([self, cancelled] {
-        if (self && !*cancelled) {
-            self->trackSpeedViewed();
-        }
-    });
+    viewedTask_.start(deps_.scheduler, [this] { trackSpeedViewed(); });
 }
 
 void SpeedPanelController::disappear() {
-    cancelViewedTask();
+    viewedTask_.cancel();
     isVisibleForPostHog_ = false;
 }
 
-void SpeedPanelController::cancelViewedTask() {
-    if (viewedTaskCancelled_) {
-        *viewedTaskCancelled_ = true;
-        viewedTaskCancelled_.reset();
-    }
-}
-
 void SpeedPanelController::trackSpeedViewed() {
-    viewedTaskCancelled_.reset();
     if (deps_.panelView() != ZemboPanelView::speed || isVisibleForPostHog_) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "notifications/zembo_notification_route.h"
 #include "telemetry/model/zembo_telemetry.h"
 #include "ui/kit/motion.h"
+#include "ui/kit/view_lifetime_task.h"
 #include "ui/panel/panel_content.h"
 #include "ui/panel/swipe_gate.h"
 #include "ui/overlays/zembo_tutorial_step.h"
@@ -10,7 +11,6 @@
 
 #include <QObject>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace zembo {
@@ -112,7 +112,6 @@ private:
     void applyTutorialStep(std::optional<ZemboTutorialStep> step);
     void trackSpeedViewed();
     void trackSpeedHistoryViewed();
-    void cancelViewedTask();
 
     Dependencies deps_;
     std::optional<ZemboTutorialStep> tutorialStep_;
@@ -121,8 +120,9 @@ private:
     SpeedChartStyle chartStyle_ = SpeedChartStyle::bar;
     RealtimeSpeedMode realtimeMode_ = RealtimeSpeedMode::realtime;
     SwipeGate verticalSwipeGate_;
-    // Set when the page leaves the screen before its viewed task ran.
-    std::shared_ptr<bool> viewedTaskCancelled_;
+    // The viewed events, sent a loop turn after the page shows unless it
+    // left the screen in between.
+    ViewLifetimeTask viewedTask_;
 };
 
 }  // namespace zembo

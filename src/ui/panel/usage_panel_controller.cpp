@@ -6,14 +6,12 @@
 #include "ui/controls/gear_menu_model.h"
 #include "ui/panel/usage_page_model.h"
 
-#include <QPointer>
-
 namespace zembo {
 
 UsagePanelController::UsagePanelController(Dependencies dependencies, QObject* parent)
     : QObject(parent), deps_(std::move(dependencies)) {}
 
-UsagePanelController::~UsagePanelController() { cancelViewedTask(); }
+UsagePanelController::~UsagePanelController() = default;
 
 void UsagePanelController::selectPeriod(UsagePeriod period) { deps_.store.setSelectedPeriod(period); }
 
@@ -30,31 +28,15 @@ void UsagePanelController::setChartStyle(SpeedChartStyle style) {
 void UsagePanelController::toggleChartStyle() { setChartStyle(toggledChartStyle(chartStyle_)); }
 
 void UsagePanelController::appear() {
-    cancelViewedTask();
-    auto cancelled = std::make_shared<bool>(false);
-    viewedTaskCancelled_ = cancelled;
-    QPointer<UsagePanelController> self(this);
-    deps_.scheduler.post([self, cancelled] {
-        if (self && !*cancelled) {
-            self->trackUsageViewed();
-        }
-    });
+    viewedTask_.start(deps_.scheduler, [this] { trackUsageViewed(); });
 }
 
 void UsagePanelController::disappear() {
-    cancelViewedTask();
+    viewedTask_.cancel();
     isVisibleForPostHog_ = false;
 }
 
-void UsagePanelController::cancelViewedTask() {
-    if (viewedTaskCancelled_) {
-        *viewedTaskCancelled_ = true;
-        viewedTaskCancelled_.reset();
-    }
-}
-
 void UsagePanelController::trackUsageViewed() {
-    viewedTaskCancelled_.reset();
     if (deps_.panelView() != ZemboPanelView::usage || isVisibleForPostHog_) {
         return;
     }

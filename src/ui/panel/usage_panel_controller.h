@@ -4,10 +4,10 @@
 #include "telemetry/model/telemetry_samples.h"
 #include "telemetry/model/zembo_custom_range.h"
 #include "telemetry/model/zembo_panel_view.h"
+#include "ui/kit/view_lifetime_task.h"
 
 #include <QObject>
 #include <functional>
-#include <memory>
 
 namespace zembo {
 
@@ -64,14 +64,14 @@ signals:
 private:
     void trackUsageViewed();
     void trackUsageHistoryViewed();
-    void cancelViewedTask();
 
     Dependencies deps_;
     SpeedChartStyle chartStyle_ = SpeedChartStyle::bar;
     int chartAnimationTrigger_ = 0;
     bool isVisibleForPostHog_ = false;
-    // Set when the page leaves the screen before its viewed task ran.
-    std::shared_ptr<bool> viewedTaskCancelled_;
+    // The viewed events, sent a loop turn after the page shows unless it
+    // left the screen in between.
+    ViewLifetimeTask viewedTask_;
 };
 
 }  // namespace zembo
