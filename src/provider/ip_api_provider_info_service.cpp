@@ -1,5 +1,7 @@
 #include "provider/ip_api_provider_info_service.h"
 
+#include "provider/provider_details_builder.h"
+
 #include <QNetworkAccessManager>
 
 namespace zembo {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "provider/ip_api_response.h"
-
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -41,10 +39,6 @@ struct ProviderDetails {
     // spells exactly two flag symbols.
     QString locationWithFlag() const;
 };
-
-// Turns a decoded lookup answer into details (without a logo). Never fails.
-// fallbackName is the network's provider name as the store knows it.
-ProviderDetails buildProviderDetails(const IPAPIResponse& answer, const QString& fallbackName);
 
 // Each scalar of the text moved up by 0x1F1A5, so "A" to "Z" become the
 // regional indicator symbols; sums that are no valid scalar are skipped.

@@ -1,4 +1,5 @@
 #include "provider/provider_details.h"
+#include "provider/provider_details_builder.h"
 
 #include <gmock/gmock.h>
 

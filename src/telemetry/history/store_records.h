@@ -6,6 +6,7 @@
 #include "telemetry/history/bucket_label.h"
 #include "telemetry/history/optional_text.h"
 #include "telemetry/model/periods.h"
+#include "telemetry/model/telemetry_samples.h"  // InterfaceByteCount
 
 #include <QString>
 #include <cstdint>
@@ -19,14 +20,7 @@ namespace zembo {
 
 // The value records the store keeps its history in. They are plain values:
 // no equality, no ordering; code that compares them compares the fields it
-// needs. All but InterfaceByteCount are written to the history file.
-
-// Received and sent bytes of one interface, one session or one period.
-// Never written to the history file.
-struct InterfaceByteCount {
-    std::uint64_t receivedBytes = 0;
-    std::uint64_t sentBytes = 0;
-};
+// needs. All are written to the history file.
 
 // The all-time total of one network, stored under its identity key.
 struct NetworkTotal {

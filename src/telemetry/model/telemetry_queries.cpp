@@ -1,6 +1,6 @@
 #include "telemetry/model/zembo_telemetry.h"
 
-#include "telemetry/history/telemetry_recorder.h"
+#include "telemetry/model/saturating_add.h"
 
 #include <algorithm>
 

@@ -10,6 +10,13 @@
 
 namespace zembo {
 
+// Received and sent bytes of one interface, one session or one period.
+// Never written to the history file.
+struct InterfaceByteCount {
+    std::uint64_t receivedBytes = 0;
+    std::uint64_t sentBytes = 0;
+};
+
 // One row of the network list; identified by its name.
 struct NetworkUsage {
     QString name;        // the network's display name

@@ -3,7 +3,6 @@
 #include "platform/calendar.h"
 #include "platform/clock.h"
 #include "provider/provider_details.h"
-#include "telemetry/history/store_records.h"
 #include "telemetry/model/palette.h"
 #include "telemetry/model/periods.h"
 #include "telemetry/model/telemetry_samples.h"
