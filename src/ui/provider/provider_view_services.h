@@ -5,7 +5,7 @@
 #include "platform/random_source.h"
 #include "platform/scheduler.h"
 #include "platform/workspace.h"
-#include "ui/provider/provider_logo_loader.h"
+#include "ui/provider/provider_logo_images.h"
 
 #include <QString>
 

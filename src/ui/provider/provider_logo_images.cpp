@@ -1,9 +1,7 @@
-#include "ui/provider/provider_logo_loader.h"
+#include "ui/provider/provider_logo_images.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QThreadPool>
 
 namespace zembo {
@@ -22,9 +20,10 @@ bool isAcceptedFormat(const QByteArray& format) {
 }
 
 // What the largest accepted logo needs as 32-bit pixels, in MiB.
-constexpr int kDecodeLimitMiB = ProviderLogoLoader::kMaxDimension * ProviderLogoLoader::kMaxDimension * 4 / (1024 * 1024);
+constexpr int kDecodeLimitMiB =
+    ProviderLogoImages::kMaxDimension * ProviderLogoImages::kMaxDimension * 4 / (1024 * 1024);
 static_assert(kDecodeLimitMiB * 1024 * 1024 ==
-              ProviderLogoLoader::kMaxDimension * ProviderLogoLoader::kMaxDimension * 4);
+              ProviderLogoImages::kMaxDimension * ProviderLogoImages::kMaxDimension * 4);
 
 // The size a reader reports comes from a header that need not match what
 // is decoded (an ICO's directory entry, a GIF's first frame, while the
@@ -48,7 +47,7 @@ void boundImageDecoding() {
 // the main thread: what is queued for it when it is gone is dropped with
 // it. The pool goes first, waiting for the decode under way, so the
 // receiver outlives every decode.
-struct ProviderLogoLoader::Decoder {
+struct ProviderLogoImages::Decoder {
     QObject receiver;
     QThreadPool pool;
 
@@ -59,43 +58,35 @@ struct ProviderLogoLoader::Decoder {
     }
 };
 
-ProviderLogoLoader::ProviderLogoLoader(Scheduler& scheduler)
-    : scheduler_(&scheduler), session_(makeSharedNetworkManager()), decoder_(std::make_shared<Decoder>()) {
-    session_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+ProviderLogoImages::ProviderLogoImages(Scheduler& scheduler)
+    : loader_(scheduler), decoder_(std::make_shared<Decoder>()) {
     // Before any decode thread reads the limit.
     boundImageDecoding();
 }
 
-ProviderLogoLoader::~ProviderLogoLoader() = default;
+ProviderLogoImages::~ProviderLogoImages() = default;
 
-ProviderLogoLoader& ProviderLogoLoader::shared() {
+ProviderLogoImages& ProviderLogoImages::shared() {
     // Never destroyed, so its network session is not torn down after the
     // application object.
-    static auto* loader = new ProviderLogoLoader();
-    return *loader;
+    static auto* images = new ProviderLogoImages();
+    return *images;
 }
 
-std::shared_ptr<HttpExchange> ProviderLogoLoader::load(const QUrl& url, Completion completion) {
-    QNetworkRequest request(url);
-    request.setMaximumRedirectsAllowed(5);
-    request.setRawHeader("Accept", "image/png, image/jpeg, image/gif, image/x-icon, image/*;q=0.8");
-    // Not a web address: HttpExchange refuses it without a request and
-    // reports a failure on the next turn of the loop.
-    const HttpLimits limits{kIdleTimeout, kTotalTimeout, kMaxBytes};
+std::shared_ptr<HttpExchange> ProviderLogoImages::load(const QUrl& url, Completion completion) {
     std::weak_ptr<Decoder> weakDecoder = decoder_;
-    return HttpExchange::start(
-        session_, *scheduler_, request, "GET", {}, limits,
-        [weakDecoder, completion = std::move(completion)](HttpOutcome outcome) mutable {
+    return loader_.load(
+        url, [weakDecoder, completion = std::move(completion)](std::optional<QByteArray> fetched) mutable {
             const auto decoder = weakDecoder.lock();
             if (!decoder) {
-                return;  // the loader is gone
+                return;  // the source is gone
             }
-            if (!outcome.isHTTPSuccess()) {
+            if (!fetched) {
                 completion(std::nullopt);
                 return;
             }
             QObject* receiver = &decoder->receiver;
-            decoder->pool.start([receiver, bytes = std::move(outcome.body), completion = std::move(completion)]() mutable {
+            decoder->pool.start([receiver, bytes = std::move(*fetched), completion = std::move(completion)]() mutable {
                 std::optional<QImage> image = decode(bytes);
                 QMetaObject::invokeMethod(
                     receiver,
@@ -107,7 +98,7 @@ std::shared_ptr<HttpExchange> ProviderLogoLoader::load(const QUrl& url, Completi
         });
 }
 
-std::optional<QImage> ProviderLogoLoader::decode(const QByteArray& bytes) {
+std::optional<QImage> ProviderLogoImages::decode(const QByteArray& bytes) {
     boundImageDecoding();
     QBuffer buffer;
     buffer.setData(bytes);

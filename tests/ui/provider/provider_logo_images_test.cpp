@@ -1,4 +1,4 @@
-#include "ui/provider/provider_logo_loader.h"
+#include "ui/provider/provider_logo_images.h"
 
 #include "loopback_http_server.h"
 #include "manual_scheduler.h"
@@ -123,7 +123,7 @@ protected:
 
     LoopbackHttpServer server;
     ManualScheduler scheduler;
-    ProviderLogoLoader loader{scheduler};
+    ProviderLogoImages loader{scheduler};
     std::shared_ptr<HttpExchange> exchange;
 };
 
@@ -174,12 +174,12 @@ TEST_F(LogoLoaderTest, AnswersThatAreNoUsableImageGiveNone) {
 TEST(LogoLoaderLifetimeTest, NoCompletionAfterTheLoaderIsGone) {
     LoopbackHttpServer server;
     ManualScheduler scheduler;
-    QImage large(ProviderLogoLoader::kMaxDimension, ProviderLogoLoader::kMaxDimension, QImage::Format_ARGB32);
+    QImage large(ProviderLogoImages::kMaxDimension, ProviderLogoImages::kMaxDimension, QImage::Format_ARGB32);
     large.fill(Qt::green);
     server.setResponse("/logo.png", {200, encoded(large, "PNG"), "image/png"});
 
     int completions = 0;
-    auto loader = std::make_unique<ProviderLogoLoader>(scheduler);
+    auto loader = std::make_unique<ProviderLogoImages>(scheduler);
     auto exchange = loader->load(QUrl(server.baseURL() + "/logo.png"), [&](std::optional<QImage>) { ++completions; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return exchange->isFinished(); }, 20000));
     const int before = completions;
@@ -220,11 +220,11 @@ TEST_F(LogoLoaderTest, AServerThatNeverAnswersTimesOut) {
 }
 
 TEST(LogoDecodeTest, OnlySmallRasterImages) {
-    QImage wide(ProviderLogoLoader::kMaxDimension + 1, 1, QImage::Format_ARGB32);
+    QImage wide(ProviderLogoImages::kMaxDimension + 1, 1, QImage::Format_ARGB32);
     wide.fill(Qt::blue);
-    QImage edge(ProviderLogoLoader::kMaxDimension, 1, QImage::Format_ARGB32);
+    QImage edge(ProviderLogoImages::kMaxDimension, 1, QImage::Format_ARGB32);
     edge.fill(Qt::blue);
-    QImage square(ProviderLogoLoader::kMaxDimension, ProviderLogoLoader::kMaxDimension, QImage::Format_ARGB32);
+    QImage square(ProviderLogoImages::kMaxDimension, ProviderLogoImages::kMaxDimension, QImage::Format_ARGB32);
     square.fill(QColor(0, 0, 255, 128));
     const std::string png = smallPNG();
     struct Case {
@@ -246,7 +246,7 @@ TEST(LogoDecodeTest, OnlySmallRasterImages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ProviderLogoLoader::decode(QByteArray::fromStdString(c.bytes)).has_value(), c.decodes);
+        EXPECT_EQ(ProviderLogoImages::decode(QByteArray::fromStdString(c.bytes)).has_value(), c.decodes);
     }
 }
 
@@ -264,7 +264,7 @@ TEST(LogoDecodeTest, ImagesLargerThanTheirHeadersSayAreRefusedAtTheirCost) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const PeakMemoryGrowth growth;
-        EXPECT_FALSE(ProviderLogoLoader::decode(c.bytes));
+        EXPECT_FALSE(ProviderLogoImages::decode(c.bytes));
         const auto grown = growth.bytes();
         if (!grown) {
             GTEST_SKIP() << "the kernel cannot reset this process's peak memory (/proc/self/clear_refs)";

@@ -2,6 +2,7 @@
 
 #include "platform/scheduler.h"
 #include "provider/http_exchange.h"
+#include "provider/provider_logo_loader.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -9,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace zembo {
 
@@ -25,25 +24,20 @@ public:
     virtual std::shared_ptr<HttpExchange> load(const QUrl& url, Completion completion) = 0;
 };
 
-// Downloads provider logos. The address comes from a web answer, so it is
-// fetched only when it is absolute http or https; the answer must be a
-// success, no longer than kMaxBytes and in time; and its bytes are decoded
+// Provider logos as images: the bytes ProviderLogoLoader fetches, decoded
 // as a raster image only (the format read from the bytes themselves), no
 // larger than kMaxDimension a side. Anything else ends without an image,
 // and the badge keeps its fallback disc. Images are decoded off the main
 // thread, one at a time.
-class ProviderLogoLoader final : public ProviderLogoSource {
+class ProviderLogoImages final : public ProviderLogoSource {
 public:
-    static constexpr qint64 kMaxBytes = 2 * 1024 * 1024;
-    static constexpr double kIdleTimeout = 15.0;
-    static constexpr double kTotalTimeout = 30.0;
     static constexpr int kMaxDimension = 2048;
 
     // Must be created on the main thread.
-    explicit ProviderLogoLoader(Scheduler& scheduler = QtScheduler::shared());
+    explicit ProviderLogoImages(Scheduler& scheduler = QtScheduler::shared());
     // Waits for a decode under way. No completion runs after this.
-    ~ProviderLogoLoader() override;
-    static ProviderLogoLoader& shared();
+    ~ProviderLogoImages() override;
+    static ProviderLogoImages& shared();
 
     // The completion never runs inside this call.
     std::shared_ptr<HttpExchange> load(const QUrl& url, Completion completion) override;
@@ -57,8 +51,7 @@ public:
 private:
     struct Decoder;
 
-    Scheduler* scheduler_;
-    std::shared_ptr<QNetworkAccessManager> session_;
+    ProviderLogoLoader loader_;
     std::shared_ptr<Decoder> decoder_;
 };
 
