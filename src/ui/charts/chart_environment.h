@@ -10,16 +10,12 @@ class UserDefaults;
 // What the chart widgets need of the program: the main-loop scheduler (the
 // edge auto-scroll, queued tooltip updates, view-lifetime tasks), the user
 // defaults (the byte unit setting), product analytics and the uptime clock.
-// Tests and the gallery pass fakes.
+// The panel hands in the program's own; tests and the gallery pass fakes.
 struct ChartEnvironment {
     Scheduler& scheduler;
     UserDefaults& defaults;
     ProductAnalytics& analytics;
     const Clock& clock;
-
-    // The program's own: the Qt scheduler, the standard defaults, the shared
-    // PostHog service and the system clock.
-    static const ChartEnvironment& standard();
 };
 
 }  // namespace zembo

@@ -24,8 +24,7 @@ class SpeedLineChart;
 class SpeedHistoryCard final : public HistoryCard {
     Q_OBJECT
 public:
-    explicit SpeedHistoryCard(const ChartEnvironment& environment = ChartEnvironment::standard(),
-                              QWidget* parent = nullptr);
+    explicit SpeedHistoryCard(const ChartEnvironment& environment, QWidget* parent = nullptr);
     ~SpeedHistoryCard() override;
 
     // Everything the card shows; identical data changes nothing.

@@ -23,8 +23,7 @@ class UsageLineChart;
 class UsageHistoryCard final : public HistoryCard {
     Q_OBJECT
 public:
-    explicit UsageHistoryCard(const ChartEnvironment& environment = ChartEnvironment::standard(),
-                              QWidget* parent = nullptr);
+    explicit UsageHistoryCard(const ChartEnvironment& environment, QWidget* parent = nullptr);
     ~UsageHistoryCard() override;
 
     // Everything the card shows; the panel calls it on every republish.
