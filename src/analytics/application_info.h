@@ -12,10 +12,8 @@ struct ApplicationInfo {
     std::optional<QString> shortVersion;
     std::optional<QString> buildVersion;
 
-    // The values the app set with setCurrent, else the ones the build was
-    // configured with.
+    // The values the build was configured with.
     static ApplicationInfo current();
-    static void setCurrent(ApplicationInfo info);
 
     QString shortVersionOr(const QString& fallback) const { return shortVersion.value_or(fallback); }
     QString buildVersionOr(const QString& fallback) const { return buildVersion.value_or(fallback); }

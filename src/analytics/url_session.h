@@ -98,7 +98,6 @@ public:
     std::shared_ptr<URLSessionDataTask> dataTask(URLRequest request, DataTaskCompletion completion);
     // Cancels every outstanding task; later tasks fail with the cancelled error.
     void invalidateAndCancel();
-    bool isInvalidated() const { return invalidated_; }
     std::size_t outstandingTaskCount() const;
 
 private:

@@ -47,7 +47,6 @@ public:
     // request is handed on (routeRequested) before its view is selected; the
     // waiting one reaches the panel as its held route.
     void panelContentAppeared();
-    bool followsRouteRequests() const { return followsRoutes_; }
 
     // The stored settings, with the registered defaults' values when absent.
     QString menuBarDisplayMode() const;

@@ -50,7 +50,6 @@ public:
     // is left, that is cut short and the details come back without a logo.
     // The completion never runs inside cancel().
     void cancel();
-    bool isFinished() const { return finished_; }
 
 private:
     friend class IPAPIProviderInfoService;

@@ -87,7 +87,6 @@ public:
     ~SpeedTestTransport() override;
 
     QUrl baseURL() const { return baseURL_; }
-    const SpeedTestTimings& timings() const { return timings_; }
 
     // The network manager every request of the engine goes through, created
     // on first use: no cache, no cookies, one connection per stream.

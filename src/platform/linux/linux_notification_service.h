@@ -42,8 +42,6 @@ public:
     // "& < >" escaped, for servers that read the body as markup.
     static QString escapeMarkup(const QString& text);
 
-    std::size_t trackedNotificationCount() const { return posted_.size(); }
-
 signals:
     // A click on one of our notifications; the app shell routes it.
     void notificationResponse(const zembo::NotificationResponse& response);

@@ -28,7 +28,6 @@ public:
     // The ring's frame in the widget.
     QRectF donutRect() const;
     QString amountText() const;
-    QString unitText() const { return unit_; }
     QSize sizeHint() const override { return {316, 188}; }
 
 signals:

@@ -19,18 +19,6 @@ QColor faintFill(ColorScheme scheme) {
     return scheme == ColorScheme::dark ? theme::white(0.1) : theme::black(0.06);
 }
 
-QPainterPath curvePath(const ChartCurve& curve) {
-    QPainterPath path;
-    if (!curve.start) {
-        return path;
-    }
-    path.moveTo(*curve.start);
-    for (const ChartCubic& c : curve.segments) {
-        path.cubicTo(c.control1, c.control2, c.end);
-    }
-    return path;
-}
-
 QPainterPath curvePath(const ChartCurve& curve, IndexRange points) {
     QPainterPath path;
     if (!curve.start) {

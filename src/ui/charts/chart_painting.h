@@ -22,7 +22,6 @@ namespace zembo::chart_painting {
 // The faint neutral of the bars' tracks and of the donut's segments that
 // are not selected: white 0.1 in dark, black 0.06 in light.
 QColor faintFill(ColorScheme scheme);
-QPainterPath curvePath(const ChartCurve& curve);
 // Only the part of the curve through the points of that range (segment i
 // joins point i to point i + 1).
 QPainterPath curvePath(const ChartCurve& curve, IndexRange points);

@@ -70,8 +70,6 @@ void ChartTooltipCard::makeFigures(double titleScale, double figureScale) {
 }
 
 QString ChartTooltipCard::titleFigureText() const { return titleFigure_->text(); }
-QString ChartTooltipCard::downloadFigureText() const { return downloadFigure_->text(); }
-
 QColor ChartTooltipCard::downloadColor() { return theme::srgb(0.78, 0.47, 0.95); }
 QColor ChartTooltipCard::uploadColor() { return theme::srgb(0.28, 0.95, 0.55); }
 

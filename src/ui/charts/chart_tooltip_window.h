@@ -29,7 +29,6 @@ public:
 
     // The three rolling figures (absent before the first content).
     QString titleFigureText() const;
-    QString downloadFigureText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

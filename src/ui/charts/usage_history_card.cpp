@@ -16,7 +16,6 @@ UsageHistoryCard::~UsageHistoryCard() = default;
 
 UsageBarChart* UsageHistoryCard::barChart() const { return qobject_cast<UsageBarChart*>(chart()); }
 UsageLineChart* UsageHistoryCard::lineChart() const { return qobject_cast<UsageLineChart*>(chart()); }
-RollingNumberText* UsageHistoryCard::amountText() const { return header().amountText(); }
 
 void UsageHistoryCard::setData(UsagePeriod period, double totalUsageGB, std::vector<UsageSample> samples) {
     const bool periodChanged = shownPeriod_ && *shownPeriod_ != period;

@@ -11,7 +11,6 @@
 
 namespace zembo {
 
-class RollingNumberText;
 class UsageBarChart;
 class UsageLineChart;
 
@@ -39,7 +38,6 @@ public:
     // The chart in the chart area (tests, gallery).
     UsageBarChart* barChart() const;
     UsageLineChart* lineChart() const;
-    RollingNumberText* amountText() const;
     // Sets the hover as a pointer would (gallery states).
     void setHover(const ChartHoverState& hover) override;
 

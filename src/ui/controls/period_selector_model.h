@@ -48,7 +48,6 @@ public:
 
     const QStringList& titles() const { return titles_; }
     const PeriodSelectorStyle& style() const { return style_; }
-    int customIndex() const { return customIndex_; }
     int selectedIndex() const { return selectedIndex_(); }
     bool showsCustomPicker() const { return showsCustomPicker_; }
 

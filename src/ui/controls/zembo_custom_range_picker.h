@@ -67,7 +67,6 @@ public:
     RangeActionButton* applyButton() const { return apply_; }
     RangeActionButton* cancelButton() const { return cancelButton_; }
     MonthCalendarView* page(int index) const { return pages_[static_cast<std::size_t>(index)]; }
-    KitButton* presetButton(RangePreset preset) const { return presets_[static_cast<std::size_t>(preset)]; }
     KitButton* monthButton(int direction) const { return direction < 0 ? previous_ : next_; }
     QDateTimeEdit* startField() const { return startField_; }
     QDateTimeEdit* endField() const { return endField_; }

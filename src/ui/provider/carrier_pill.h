@@ -39,7 +39,6 @@ public:
     MarqueeText* nameText() const { return nameText_; }
     // The card's window: null until the card first opens, then the same one.
     ProviderTooltipWindow* tooltipWindow() const { return window_; }
-    ProviderTooltipWindowBridgeModel::WindowState tooltipState() const { return bridge_->state(); }
 
     QSize sizeHint() const override;
 

@@ -33,7 +33,6 @@ public:
     ProviderLogoBadge* badge() const { return badge_; }
     KitButton* copyButton() const { return copyButton_; }
     KitButton* footerButton() const { return footerButton_; }
-    MarqueeText* locationText() const { return location_; }
 
     QSize sizeHint() const override;
 

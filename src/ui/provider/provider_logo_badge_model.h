@@ -55,7 +55,6 @@ public:
     // Whether the badge is on screen. Leaving the screen forgets the address
     // last reported, so the next showing of a loaded logo reports again.
     void setOnScreen(bool onScreen);
-    bool isOnScreen() const { return onScreen_; }
 
     const std::optional<QUrl>& lastTrackedLogoURL() const { return state_->lastTrackedLogoURL; }
 

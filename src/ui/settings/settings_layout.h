@@ -75,7 +75,6 @@ public:
     void setItem(const SettingsPageItem& item) override;
 
     SettingsText* titleText() const { return title_; }
-    SettingsText* detailText() const { return detail_; }
     QWidget* accessoryColumn() const { return column_; }
     // The control in the column (switch, pop-up, button or status value).
     QList<QWidget*> accessories() const;

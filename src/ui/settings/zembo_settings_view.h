@@ -60,7 +60,6 @@ class SettingsAlertOverlay final : public QWidget {
 public:
     explicit SettingsAlertOverlay(QWidget* parent = nullptr);
     void setAlert(const std::optional<SettingsAlert>& alert);
-    const std::optional<SettingsAlert>& alert() const { return alert_; }
     QList<SettingsPushButton*> buttons() const;
     QRectF cardRect() const;
 

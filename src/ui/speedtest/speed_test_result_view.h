@@ -40,7 +40,6 @@ public:
     // Keeps the headline row, with its buttons, this far from the right
     // edge: a control laid over the view lies there.
     void setTrailingReserve(double reserve);
-    double trailingReserve() const { return trailingReserve_; }
 
     RoundIconButton* runAgainButton() const { return runAgain_; }
     RoundIconButton* shareButton() const { return share_; }
