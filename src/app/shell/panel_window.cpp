@@ -3,7 +3,7 @@
 #include "app/panel_placement.h"
 #include "ui/kit/window_shape.h"
 #include "ui/panel/panel_page.h"
-#include "ui/panel/panel_window.h"
+#include "ui/panel/panel_window_content.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "ui/charts/chart_environment.h"
 #include "ui/controls/gear_menu_model.h"
 #include "ui/panel/menu_bar_panel_controller.h"
-#include "ui/panel/panel_window.h"
+#include "ui/panel/panel_window_content.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "ui/kit/window_shape.h"
 #include "ui/settings/zembo_settings_view.h"
 #include "ui/share/share_presenter.h"
-#include "ui/panel/panel_window.h"
+#include "ui/panel/panel_window_content.h"
 #include "ui/provider/provider_tooltip_window.h"
 
 #include "qt_printers.h"
