@@ -1,11 +1,10 @@
-// The history charts, their tooltip card and the breakdown.
+// The history charts and their tooltip card.
 #include "gallery_registry.h"
 
 #include "analytics/product_analytics.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
-#include "ui/breakdown/breakdown_panel.h"
 #include "ui/charts/chart_tooltip_window.h"
 #include "ui/charts/extreme_speed_card.h"
 #include "ui/charts/speed_history_card.h"
@@ -18,12 +17,6 @@
 namespace {
 
 using namespace zembo;
-
-const ChartEnvironment& galleryEnvironment() {
-    static UserDefaults defaults;  // in memory: automatic units
-    static const ChartEnvironment environment{QtScheduler::shared(), defaults, gallery::silentAnalytics(), SystemClock::shared()};
-    return environment;
-}
 
 UsageSample usage(const QString& label, double receivedGB, double sentGB) {
     return UsageSample{label, static_cast<std::uint64_t>(receivedGB * 1e9), static_cast<std::uint64_t>(sentGB * 1e9),
@@ -57,7 +50,7 @@ public:
 
 std::unique_ptr<UsageHistoryCard> usageCard(SpeedChartStyle style, std::vector<UsageSample> samples,
                                             UsagePeriod period = UsagePeriod::today) {
-    auto card = std::make_unique<UsageHistoryCard>(galleryEnvironment());
+    auto card = std::make_unique<UsageHistoryCard>(gallery::chartEnvironment());
     card->setStyle(style);
     const double sum = total(samples);
     card->setData(period, sum, std::move(samples));
@@ -126,7 +119,7 @@ std::vector<SpeedSample> speedSamples() {
 }
 
 std::unique_ptr<SpeedHistoryCard> speedCard(SpeedChartStyle style, std::vector<SpeedSample> samples) {
-    auto card = std::make_unique<SpeedHistoryCard>(galleryEnvironment());
+    auto card = std::make_unique<SpeedHistoryCard>(gallery::chartEnvironment());
     card->setStyle(style);
     card->setData(SpeedPeriod::today, std::move(samples));
     return card;
@@ -141,42 +134,9 @@ std::unique_ptr<ExtremeSpeedCard> extremeCard(SpeedExtremeMode mode, bool withSa
     return card;
 }
 
-BreakdownNetwork network(const char* name, const char* symbol, double gigabytes, const Color& color) {
-    return BreakdownNetwork{QString::fromUtf8(name), QString::fromLatin1(symbol), gigabytes, color};
-}
-
-std::vector<BreakdownNetwork> networks(int count) {
-    const std::vector<BreakdownNetwork> all = {
-        network("Home Fibre 5G", "wifi", 14.2, paletteBlue()),
-        network("Pixel Hotspot", "personalhotspot", 3.1, palettePurple()),
-        network("Ethernet", "cable.connector", 1.4, paletteGreen()),
-        network("Café Libre", "wifi", 0.62, paletteOrange()),
-        network("Office Guest", "wifi", 0.35, paletteRed()),
-        network("Airport Free WiFi", "wifi", 0.18, Color::systemColor(SystemColor::cyan)),
-        network("Library", "wifi", 0.07, paletteBlue()),
-        network("Train", "wifi", 0.02, palettePurple()),
-    };
-    return std::vector<BreakdownNetwork>(all.begin(), all.begin() + count);
-}
-
-std::unique_ptr<BreakdownPanel> breakdown(int count, std::optional<QString> hovered = std::nullopt) {
-    auto panel = std::make_unique<BreakdownPanel>(galleryEnvironment(), GearMenuActions{});
-    ZemboTelemetry telemetry;
-    if (count > 0) telemetry.breakdownNetworksByPeriod[BreakdownPeriod::today] = networks(count);
-    panel->setTelemetry(telemetry);
-    panel->setHoveredNetworkId(hovered);
-    return panel;
-}
-
 }  // namespace
 
 ZEMBO_GALLERY_AREA(charts) {
-    registry.add({QStringLiteral("charts/breakdown-one"), [] { return breakdown(1); }, QSize(), std::nullopt});
-    registry.add({QStringLiteral("charts/breakdown-three"), [] { return breakdown(3); }, QSize(), std::nullopt});
-    registry.add({QStringLiteral("charts/breakdown-many"), [] { return breakdown(8); }, QSize(), std::nullopt});
-    registry.add({QStringLiteral("charts/breakdown-hovered-chip"),
-                  [] { return breakdown(3, QStringLiteral("Pixel Hotspot")); }, QSize(), std::nullopt});
-    registry.add({QStringLiteral("charts/breakdown-empty"), [] { return breakdown(0); }, QSize(), std::nullopt});
     registry.add({QStringLiteral("charts/speed-card-bars"),
                   [] { return speedCard(SpeedChartStyle::bar, speedSamples()); }, QSize()});
     registry.add({QStringLiteral("charts/speed-card-line"),

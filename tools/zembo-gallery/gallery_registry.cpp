@@ -1,11 +1,16 @@
 #include "gallery_registry.h"
 
 #include "analytics/product_analytics.h"
+#include "platform/clock.h"
+#include "platform/scheduler.h"
+#include "platform/user_defaults.h"
+#include "ui/charts/chart_environment.h"
 
 #include "ui/kit/motion.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/widget_snapshot.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPromise>
 #include <QWidget>
@@ -84,9 +89,25 @@ std::unique_ptr<QWidget> painted(QSize size, std::function<void(QPainter&, QSize
     return std::make_unique<PaintedWidget>(size, std::move(paint));
 }
 
+std::unique_ptr<QWidget> row(std::initializer_list<QWidget*> children, int margin, int spacing) {
+    auto holder = std::make_unique<QWidget>();
+    auto* layout = new QHBoxLayout(holder.get());
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(spacing);
+    for (QWidget* child : children) layout->addWidget(child);
+    return holder;
+}
+
 ProductAnalytics& silentAnalytics() {
     static NoProductAnalytics analytics;
     return analytics;
+}
+
+const ChartEnvironment& chartEnvironment() {
+    static UserDefaults defaults;  // in memory: automatic units
+    static const ChartEnvironment environment{QtScheduler::shared(), defaults, silentAnalytics(),
+                                              SystemClock::shared()};
+    return environment;
 }
 
 QFuture<void> SilentTracker::track(const QString&, const std::map<QString, QString>&) {

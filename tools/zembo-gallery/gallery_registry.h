@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,13 +20,14 @@ class QWidget;
 
 namespace zembo {
 class ProductAnalytics;
+struct ChartEnvironment;
 }
 
 namespace zembo::gallery {
 
 // One named state of a view: fixed data, built fresh for each picture.
 struct State {
-    QString name;  // "area/state", lower-case words joined by '-' ("kit/stat-tile-rolling")
+    QString name;  // "area/state", lower-case words joined by '-' ("controls/stat-tile-rolling")
     // Builds the widget in the state. It runs with animations off and with
     // the scheme being rendered already set (Appearance::shared()).
     std::function<std::unique_ptr<QWidget>()> make;
@@ -47,7 +49,7 @@ public:
     const std::vector<State>& states() const { return states_; }
     const State* find(const QString& name) const;
     // The states a command line names: each name is a state's full name, an
-    // area ("kit") or a prefix ending in '-' or '/' ("kit/empty-state-"). No
+    // area ("controls") or a prefix ending in '-' or '/' ("controls/empty-state-"). No
     // names selects everything. Unknown names are returned in `unknown`.
     std::vector<const State*> select(const QStringList& names, QStringList* unknown = nullptr) const;
 
@@ -59,8 +61,16 @@ private:
 // are drawn rather than laid out (swatches, share cards).
 std::unique_ptr<QWidget> painted(QSize size, std::function<void(QPainter&, QSize)> paint);
 
+// A plain holder that lays the widgets out in a row, `margin` from its
+// edges and `spacing` apart; it owns them.
+std::unique_ptr<QWidget> row(std::initializer_list<QWidget*> children, int margin = 12, int spacing = 10);
+
 // Product analytics that send nothing: states capture into it freely.
 ProductAnalytics& silentAnalytics();
+
+// What the charts and the breakdown get in the gallery: the main loop,
+// in-memory defaults (automatic units), silent analytics, the system clock.
+const ChartEnvironment& chartEnvironment();
 
 // An analytics sender whose every event is at once done, unsent.
 class SilentTracker final : public AnalyticsTracker {
@@ -86,7 +96,7 @@ const Registry& registry();
 QImage render(const State& state, ColorScheme scheme, double devicePixelRatio = 1.0);
 // Convenience for tests: the named state (must exist).
 QImage render(const QString& name, ColorScheme scheme, double devicePixelRatio = 1.0);
-// "kit/stat-tile" in dark at 2 -> "kit-stat-tile-dark@2x.png".
+// "controls/stat-tile" in dark at 2 -> "controls-stat-tile-dark@2x.png".
 QString fileName(const State& state, ColorScheme scheme, double devicePixelRatio);
 
 }  // namespace zembo::gallery

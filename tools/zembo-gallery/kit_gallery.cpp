@@ -1,21 +1,14 @@
-// The look and the small parts the pages share: the theme table, the type
-// ramp, every symbol, and the controls, dots and tiles under the kit/ names.
+// The look: the theme table, the type ramp, every symbol, and the kit's
+// scrolling and rolling texts.
 #include "gallery_registry.h"
 
-#include "ui/controls/range_action_button.h"
-#include "ui/controls/stat_tile.h"
-#include "ui/controls/zembo_empty_state.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/marquee_text.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
-#include "ui/panel/panel_view_switcher_dots.h"
-#include "ui/speedtest/realtime_speed_mode_switcher.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -99,44 +92,12 @@ void paintSymbols(QPainter& painter, QSize size) {
     }
 }
 
-// A plain holder that lays its children out in a row with a margin.
-std::unique_ptr<QWidget> row(std::initializer_list<QWidget*> children, int margin = 12, int spacing = 10) {
-    auto holder = std::make_unique<QWidget>();
-    auto* layout = new QHBoxLayout(holder.get());
-    layout->setContentsMargins(margin, margin, margin, margin);
-    layout->setSpacing(spacing);
-    for (QWidget* child : children) layout->addWidget(child);
-    return holder;
-}
-
-std::unique_ptr<QWidget> emptyState(const QString& title, const QString& message, QStringList names) {
-    return std::make_unique<ZemboEmptyState>(title, message, QStringLiteral("Show today"), paletteBlue(),
-                                             std::move(names), [] {});
-}
-
-std::unique_ptr<QWidget> statTiles(const QString& value, std::optional<double> transition) {
-    return row({new StatTile(QStringLiteral("Downloaded"), value, QStringLiteral("arrow.down.circle.fill"),
-                             Color::systemColor(SystemColor::cyan), transition),
-                new StatTile(QStringLiteral("Uploaded"), QStringLiteral("212 MB"),
-                             QStringLiteral("arrow.up.circle.fill"), palettePurple(), transition ? 0.212 : std::optional<double>())});
-}
+using gallery::row;
 
 std::unique_ptr<QWidget> marquee(const QString& text) {
     auto* label = new MarqueeText(text, fonts::font(12, FontWeight::semibold), theme::color(ThemeColor::label), 18);
     label->setFixedWidth(150);
     return row({label});
-}
-
-std::unique_ptr<QWidget> speedModes(RealtimeSpeedMode selection) {
-    return row({new RealtimeSpeedModeSwitcher(selection, [](RealtimeSpeedMode) {})});
-}
-
-std::unique_ptr<QWidget> rangeButtons(bool pressedCancel, bool disabledApply) {
-    auto* cancel = new RangeActionButton(QStringLiteral("Cancel"), false);
-    auto* apply = new RangeActionButton(QStringLiteral("Apply"), true);
-    cancel->setDown(pressedCancel);
-    apply->setEnabled(!disabledApply);
-    return row({cancel, apply}, 12, 8);
 }
 
 }  // namespace
@@ -150,49 +111,13 @@ ZEMBO_GALLERY_AREA(kit) {
     registry.add(QStringLiteral("kit/symbols"), QSize(520, rows * 48),
                  [rows] { return painted(QSize(520, rows * 48), paintSymbols); });
 
-    const QSize emptySize(340, 250);
-    registry.add(QStringLiteral("kit/empty-state-three"), emptySize, [] {
-        return emptyState(QStringLiteral("No usage yet"),
-                          QStringLiteral("Nothing was recorded in this period. Usage appears here as soon as traffic flows."),
-                          {"wifi.slash", "chart.bar", "clock"});
-    });
-    registry.add(QStringLiteral("kit/empty-state-two"), emptySize, [] {
-        return emptyState(QStringLiteral("No speed samples"), QStringLiteral("Nothing measured yet."),
-                          {"speedometer", "wifi.slash"});
-    });
-    registry.add(QStringLiteral("kit/empty-state-one"), emptySize, [] {
-        return emptyState(QStringLiteral("No networks found"), QStringLiteral("Nothing to split."), {"chart.pie"});
-    });
-    registry.add(QStringLiteral("kit/empty-state-none-long-texts"), QSize(240, 250), [] {
-        return emptyState(QStringLiteral("A very long headline that cannot possibly fit"),
-                          QStringLiteral("A long message that wraps onto a second line and then goes on and on "
-                                         "until it has to be truncated at the end of that second line."),
-                          {});
-    });
     registry.add(QStringLiteral("kit/marquee-still"), QSize(174, 42), [] { return marquee(QStringLiteral("Home")); });
     registry.add(QStringLiteral("kit/marquee-waiting"), QSize(174, 42),
                  [] { return marquee(QStringLiteral("Deutsche Telekom Fiber Extended Network")); });
-    for (const auto view : {ZemboPanelView::usage, ZemboPanelView::speed, ZemboPanelView::breakdown}) {
-        registry.add(QStringLiteral("kit/switcher-dots-") + rawValue(view), QSize(60, 32),
-                     [view] { return row({new PanelViewSwitcherDots(view)}); });
-    }
-    registry.add(QStringLiteral("kit/speed-mode-realtime"), QSize(58, 95),
-                 [] { return speedModes(RealtimeSpeedMode::realtime); });
-    registry.add(QStringLiteral("kit/speed-mode-speed-test"), QSize(58, 95),
-                 [] { return speedModes(RealtimeSpeedMode::speedTest); });
-    registry.add(QStringLiteral("kit/stat-tile-plain"), QSize(340, 103),
-                 [] { return statTiles(QStringLiteral("1.24 GB"), std::nullopt); });
-    registry.add(QStringLiteral("kit/stat-tile-rolling"), QSize(340, 103),
-                 [] { return statTiles(QStringLiteral("1.24 GB"), 1.24); });
-    registry.add(QStringLiteral("kit/stat-tile-long-value"), QSize(340, 103),
-                 [] { return statTiles(QStringLiteral("123,456.78 GB"), std::nullopt); });
     registry.add(QStringLiteral("kit/rolling-number"), QSize(160, 44), [] {
         auto* text = new RollingNumberText(QStringLiteral("9.99 MB"), 9.99, fonts::font(16, FontWeight::bold),
                                            theme::color(ThemeColor::label), 0.8);
         text->setText(QStringLiteral("10.0 MB"), 10.0);
         return row({text});
     });
-    registry.add(QStringLiteral("kit/range-buttons"), QSize(170, 56), [] { return rangeButtons(false, false); });
-    registry.add(QStringLiteral("kit/range-buttons-pressed-disabled"), QSize(170, 56),
-                 [] { return rangeButtons(true, true); });
 }

@@ -1,6 +1,6 @@
 // zembo-gallery --out DIR [--scale 2] [--list] [NAME...]   (also --help, --version)
 // Renders named states of the views to PNG files offscreen, in light and
-// dark, with animations off. NAME is a state ("kit/stat-tile-plain"), an area
+// dark, with animations off. NAME is a state ("controls/stat-tile-plain"), an area
 // ("kit") or a prefix ending in '-' or '/'; none renders everything.
 #include "analytics/application_info.h"
 #include "gallery_registry.h"

@@ -11,6 +11,7 @@
 #include "store/telemetry_store_interface.h"
 #include "ui/panel/menu_bar_panel.h"
 #include "ui/panel/network_header.h"
+#include "ui/panel/panel_view_switcher_dots.h"
 #include "ui/panel/usage_page_model.h"
 
 #include <QHBoxLayout>
@@ -211,4 +212,8 @@ ZEMBO_GALLERY_AREA(panel) {
         network.name = QStringLiteral("<b>Guest</b> network of the Riverside Community Library, second floor");
         return header(network);
     });
+    for (const auto view : {ZemboPanelView::usage, ZemboPanelView::speed, ZemboPanelView::breakdown}) {
+        registry.add(QStringLiteral("panel/switcher-dots-") + rawValue(view), QSize(60, 32),
+                     [view] { return gallery::row({new PanelViewSwitcherDots(view)}); });
+    }
 }

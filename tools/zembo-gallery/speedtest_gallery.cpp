@@ -1,8 +1,9 @@
 // The speed-test views: the live gauge at 0, mid and full scale, the start
-// card, the running and the successful dial, and the result view with its
-// share button before and after a share.
+// card, the running and the successful dial, the result view with its share
+// button before and after a share, and the Realtime mode switcher.
 #include "gallery_registry.h"
 
+#include "ui/speedtest/realtime_speed_mode_switcher.h"
 #include "ui/speedtest/speed_gauge.h"
 #include "ui/speedtest/speed_test_result_view.h"
 #include "ui/speedtest/speed_test_running_dial.h"
@@ -54,4 +55,11 @@ ZEMBO_GALLERY_AREA(speedtest) {
     registry.add(QStringLiteral("speedtest/result-gigabit"), face, [] {
         return std::make_unique<SpeedTestResultView>(SpeedTestResult{1234, 40, 1234, 0, Date(0)}, false);
     });
+    for (const auto mode : {RealtimeSpeedMode::realtime, RealtimeSpeedMode::speedTest}) {
+        registry.add(
+            QStringLiteral("speedtest/speed-mode-") +
+                (mode == RealtimeSpeedMode::realtime ? QStringLiteral("realtime") : QStringLiteral("speed-test")),
+            QSize(58, 95),
+            [mode] { return gallery::row({new RealtimeSpeedModeSwitcher(mode, [](RealtimeSpeedMode) {})}); });
+    }
 }

@@ -174,7 +174,7 @@ TEST(BreakdownRender, SegmentColoursAndTheDimmedOnes) {
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
         testing::SchemeScope scope(scheme);
-        const auto* state = gallery::registry().find(QStringLiteral("charts/breakdown-hovered-chip"));
+        const auto* state = gallery::registry().find(QStringLiteral("breakdown/hovered-chip"));
         ASSERT_NE(state, nullptr);
         auto widget = state->make();
         auto* panel = qobject_cast<BreakdownPanel*>(widget.get());
