@@ -30,6 +30,7 @@ const char* errorName(SpeedTestError error) {
     case SpeedTestError::badServerResponse: return "badServerResponse";
     case SpeedTestError::timedOut: return "timedOut";
     case SpeedTestError::transportFailure: return "transportFailure";
+    case SpeedTestError::unreachable: return "unreachable";
     }
     return "unknown";
 }

@@ -68,6 +68,13 @@ bool endsShortOfItsLength(const QNetworkReply& reply, std::int64_t received) {
     return announced && received < length;
 }
 
+// Errors of a connection that never opened. Qt reports a host or network
+// without a route (EHOSTUNREACH, ENETUNREACH) as an unknown network error.
+bool neverReachedTheService(QNetworkReply::NetworkError error) {
+    return error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError ||
+           error == QNetworkReply::UnknownNetworkError;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -126,7 +133,7 @@ private:
             step();
             return;
         }
-        if (!transport_) {
+        if (!transport_ || outcome.error == SpeedTestError::unreachable) {
             finish();
             return;
         }
@@ -297,7 +304,7 @@ void SpeedTestTransport::send(QNetworkRequest request, const QByteArray* body, d
     Scheduler* scheduler = &scheduler_;
     if (cancellation->isCancelled() || !baseURL_.isValid()) {
         const SpeedTestChunkOutcome outcome{
-            0, cancellation->isCancelled() ? SpeedTestError::cancelled : SpeedTestError::transportFailure};
+            0, cancellation->isCancelled() ? SpeedTestError::cancelled : SpeedTestError::unreachable};
         scheduler->post([completion = std::move(completion), outcome] { completion(outcome); });
         return;
     }
@@ -365,6 +372,8 @@ void SpeedTestTransport::send(QNetworkRequest request, const QByteArray* body, d
                 outcome.error = SpeedTestError::timedOut;
             } else if (status.isValid() && (code < 200 || code > 299)) {
                 outcome.error = SpeedTestError::badServerResponse;
+            } else if (!status.isValid() && state->received == 0 && neverReachedTheService(error)) {
+                outcome.error = SpeedTestError::unreachable;
             } else if (error != QNetworkReply::NoError) {
                 // Includes an answer cut short after its 2xx headers.
                 outcome.error = SpeedTestError::transportFailure;

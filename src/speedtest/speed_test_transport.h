@@ -28,7 +28,8 @@ enum class SpeedTestError {
     cannotLoadFromNetwork,  // a transfer phase moved nothing
     badServerResponse,      // not an HTTP answer, or a status outside 200 to 299
     timedOut,               // the request went quiet for too long, or took too long overall
-    transportFailure,       // connection refused, reset, no usable service address
+    transportFailure,       // reset, or an answer cut short
+    unreachable,            // no usable address, or nothing answers there: refused, no such host, no route
 };
 
 // One request: the bytes it counts, or why it failed.
@@ -118,7 +119,9 @@ public:
                        std::function<void(SpeedTestRateOutcome)> completion);
 
     // One stream: requests one after another until its deadline; a failed
-    // request is followed by failurePause. Never fails.
+    // request is followed by failurePause. A service that cannot be reached
+    // at all ends the stream at once: asking again until the deadline only
+    // keeps the user waiting for a failure already known. Never fails.
     void runDownloadStream(int connection, std::shared_ptr<SpeedTestTransferAccumulator> accumulator,
                            SpeedTestProgress progress, SpeedTestCancellationPtr cancellation,
                            std::function<void(SpeedTestTransferWorkerResult)> completion);

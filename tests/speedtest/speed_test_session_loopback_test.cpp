@@ -2,7 +2,9 @@
 // speed-test server on 127.0.0.1, on the real event loop and clock.
 #include "speedtest/speed_test_session.h"
 
+#include "fake_clock.h"
 #include "fake_notification_service.h"
+#include "manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "qt_printers.h"
 #include "recording_analytics_tracker.h"
@@ -12,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QTcpServer>
 #include <QTest>
 
 namespace zembo {
@@ -77,6 +80,52 @@ TEST(SpeedTestSessionLoopbackTest, WholeTestEndsCompleteWithASavedResult) {
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].networkName, "Lab");
     EXPECT_EQ(tracker.events.size(), 2u);
+}
+
+TEST(SpeedTestSessionLoopbackTest, ARefusingServiceFailsTheTestWithoutWaitingOutTheStreams) {
+    // The product's durations on a clock that never moves: the failure has
+    // to come from the refused connections themselves.
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+    const AppConfig config(std::map<QString, QString>{
+        {AppConfig::kSpeedTestBaseURL, QStringLiteral("http://127.0.0.1:%1").arg(gone.serverPort())}});
+    gone.close();
+    testing::FakeClock clock;
+    testing::ManualScheduler scheduler(&clock);
+    SpeedTestTransport transport(config, clock, scheduler, SystemRandom::shared());
+    TransportSpeedTestEngine engine(transport);
+
+    UserDefaults defaults;
+    testing::RecordingProductAnalytics analytics;
+    testing::RecordingAnalyticsTracker tracker;
+    SilentNotificationService service;
+    bool inFlight = false;
+    std::vector<ZemboNotificationContext> posts;
+    SpeedTestSession session({engine, defaults, clock, scheduler, analytics, tracker,
+                              [&] {
+                                  return std::make_unique<CountingNotificationCenter>(
+                                      ZemboNotificationCenter::Dependencies{service, defaults, clock, scheduler,
+                                                                            SystemRandom::shared(), analytics, inFlight,
+                                                                            tracker},
+                                      posts);
+                              },
+                              QTimeZone::utc()});
+    QStringList statuses;
+    QObject::connect(&session, &SpeedTestSession::runningStatusChanged,
+                     [&](const QString& status) { statuses << status; });
+
+    session.startSpeedTest(ZemboTelemetry{});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            scheduler.runPosted();
+            return session.runningStatus() == QStringLiteral("Speed test failed");
+        },
+        20000))
+        << "status: " << session.runningStatus().toStdString();
+    EXPECT_THAT(statuses, ElementsAre("Checking latency...", "Opening parallel streams...", "Speed test failed"));
+    EXPECT_EQ(scheduler.elapsed(), 0.0);
+    EXPECT_FALSE(session.result());
+    EXPECT_TRUE(posts.empty());
 }
 
 }  // namespace

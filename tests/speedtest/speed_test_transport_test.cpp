@@ -4,6 +4,7 @@
 #include "speedtest/speed_test_transport.h"
 
 #include "fake_clock.h"
+#include "manual_scheduler.h"
 #include "raw_http_server.h"
 #include "speed_test_server.h"
 
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -323,6 +325,60 @@ TEST_F(SpeedTestTransportTest, UploadThatNeverSucceedsFails) {
     const auto outcome = transfer(false, 42.5);
     EXPECT_EQ(outcome.error, SpeedTestError::cannotLoadFromNetwork);
     EXPECT_TRUE(reports.empty());
+}
+
+// ---------------------------------------------------------------------------
+// A service that cannot be reached
+
+// An address on 127.0.0.1 where nothing listens: connections are refused.
+QString refusingAddress() {
+    QTcpServer gone;
+    EXPECT_TRUE(gone.listen(QHostAddress::LocalHost));
+    const quint16 port = gone.serverPort();
+    gone.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+// With the product's durations and a clock that never moves, a phase only
+// ends if its streams give up without waiting: a refused connection, or no
+// address to connect to, is known for good at once. (A service that answers
+// with an error status is asked again until the deadline, above.)
+TEST(SpeedTestUnreachableServiceTest, PhasesFailAtOnceWithoutWaitingOutTheirDuration) {
+    struct Case {
+        const char* name;
+        std::optional<QString> address;
+        bool download;
+    };
+    const QString refusing = refusingAddress();
+    for (const Case& c : {Case{"refused download", refusing, true}, Case{"refused upload", refusing, false},
+                          Case{"no service address", std::nullopt, true}}) {
+        SCOPED_TRACE(c.name);
+        std::map<QString, QString> values;
+        if (c.address) values[AppConfig::kSpeedTestBaseURL] = *c.address;
+        const AppConfig config(values);
+        testing::FakeClock clock;
+        testing::ManualScheduler scheduler(&clock);
+        SpeedTestTransport transport(config, clock, scheduler, SystemRandom::shared());
+        std::optional<SpeedTestRateOutcome> outcome;
+        int reports = 0;
+        const auto progress = [&](const QString&, double) { ++reports; };
+        const auto done = [&](SpeedTestRateOutcome o) { outcome = o; };
+        if (c.download) {
+            transport.measureDownload(progress, nullptr, done);
+        } else {
+            transport.measureUpload(progress, 42.0, nullptr, done);
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                scheduler.runPosted();
+                return outcome.has_value();
+            },
+            20000))
+            << "the phase waited for its clock";
+        EXPECT_EQ(outcome->error, SpeedTestError::cannotLoadFromNetwork);
+        EXPECT_EQ(reports, 0);
+        EXPECT_EQ(scheduler.elapsed(), 0.0);
+    }
 }
 
 // ---------------------------------------------------------------------------
