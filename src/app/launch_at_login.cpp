@@ -64,7 +64,7 @@ void LaunchAtLogin::registerLoginItem(const QString& path) {
         if (!alive.expired()) analytics->capture(ZemboPostHogEvent::loginItemAddedSuccessfully);
     });
     d_.defaults.setString(keys::launchAtLogin::registeredBundlePath, path);
-    qCInfo(zemboLog).noquote() << QStringLiteral("Zembo launch at login registered for %1").arg(path);
+    qCDebug(zemboLog).noquote() << QStringLiteral("Zembo launch at login registered for %1").arg(path);
 }
 
 void LaunchAtLogin::unregisterLoginItem() {
@@ -73,7 +73,7 @@ void LaunchAtLogin::unregisterLoginItem() {
         return;
     }
     d_.defaults.remove(keys::launchAtLogin::registeredBundlePath);
-    qCInfo(zemboLog).noquote() << QStringLiteral("Zembo launch at login unregistered.");
+    qCDebug(zemboLog).noquote() << QStringLiteral("Zembo launch at login unregistered.");
 }
 
 bool LaunchAtLogin::isTemporaryLocation(const QString& path) {

@@ -8,6 +8,7 @@
 #include "scripted_login_item_service.h"
 #include "platform/settings_keys.h"
 
+#include <QLoggingCategory>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -71,7 +72,15 @@ const Case kCases[] = {
      {"Zembo launch at login registration failed: disk full"}, {}, false},
 };
 
+// Shows the program's debug lines while it lives, as
+// QT_LOGGING_RULES="zembo.debug=true" does.
+struct DebugLinesShown {
+    DebugLinesShown() { QLoggingCategory::setFilterRules(QStringLiteral("zembo.debug=true")); }
+    ~DebugLinesShown() { QLoggingCategory::setFilterRules(QString()); }
+};
+
 TEST(LaunchAtLoginTest, EveryStatusAndOutcome) {
+    const DebugLinesShown debugLines;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         ScriptedLoginItemService service;
@@ -96,6 +105,24 @@ TEST(LaunchAtLoginTest, EveryStatusAndOutcome) {
         EXPECT_EQ(analytics.count(ZemboPostHogEvent::loginItemAddedSuccessfully), c.capturesEvent ? 1u : 0u);
         EXPECT_EQ(analytics.captures.size(), c.capturesEvent ? 1u : 0u);
     }
+}
+
+TEST(LaunchAtLoginTest, RoutineOutcomesAreDebugLinesAndFailuresAreNot) {
+    // A first start registers; that is no news on the terminal. A failure is.
+    ScriptedLoginItemService service;
+    service.registerError = "disk full";
+    UserDefaults defaults;
+    RecordingProductAnalytics analytics;
+    ManualScheduler scheduler;
+    LaunchAtLogin launchAtLogin({service, defaults, analytics, scheduler, [] { return kPath; }});
+    CapturedLog log;
+    launchAtLogin.setLaunchAtLogin(true);
+    EXPECT_EQ(log.take(), std::vector<QString>{"Zembo launch at login registration failed: disk full"});
+
+    service.registerError.reset();
+    launchAtLogin.setLaunchAtLogin(true);
+    launchAtLogin.setLaunchAtLogin(false);
+    EXPECT_EQ(log.take(), std::vector<QString>{});
 }
 
 TEST(LaunchAtLoginTest, TheEventStillQueuedWhenTheObjectIsGoneIsDropped) {
