@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One writer of the history, with real processes: zembo (offscreen) and
 # zembo-probe on a private session bus and in private XDG folders.
+#  - a first start registers at login and says nothing of it;
 #  - a second zembo asks the running one to show its panel and ends (0);
 #  - beside a stopped zembo, a second one says so in one line and ends (1);
 #  - zembo-probe does not run beside zembo, nor zembo beside zembo-probe;
@@ -67,6 +68,9 @@ kill -0 "$first" 2>/dev/null || fail "the first zembo ended"
 
 kill -TERM "$first"
 wait "$first" || fail "the first zembo ended with an error after SIGTERM"
+# Its first start registered it to start at login, without a word on the terminal.
+[ -f "$work/config/autostart/app.zembo.Zembo.desktop" ] || fail "the first zembo did not register to start at login"
+! grep -q "launch at login" "$work/first.log" || fail "the first zembo reported its login item on standard error"
 
 # zembo-probe holds the history now: zembo does not start beside it.
 "$probe" --quiet >"$work/probe-running.log" 2>&1 &
