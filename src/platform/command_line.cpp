@@ -27,6 +27,11 @@ ProgramCommandLine::ProgramCommandLine(QString programName, QString version, con
     parser_.addOption(versionOption_);
 }
 
+void ProgramCommandLine::addPositionalArgument(const QString& name, const QString& description, const QString& syntax) {
+    parser_.addPositionalArgument(name, description, syntax);
+    takesArguments_ = true;
+}
+
 QStringList ProgramCommandLine::argumentList(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
@@ -58,9 +63,18 @@ std::optional<int> ProgramCommandLine::process(const QStringList& arguments, Unk
         print(stdout, programName_ + QLatin1Char(' ') + version_ + QLatin1Char('\n'));
         return 0;
     }
-    if (!parsed && unknown == UnknownOptions::fault) {
-        const QString fault = programName_ + QStringLiteral(": ") + escapeControlCharacters(parser_.errorText());
-        print(stderr, fault + QLatin1Char('\n') + usage());
+    if (unknown == UnknownOptions::ignored) {
+        return std::nullopt;
+    }
+    QString fault;
+    if (!parsed) {
+        fault = parser_.errorText();
+    } else if (!takesArguments_ && !parser_.positionalArguments().isEmpty()) {
+        fault = QStringLiteral("Unexpected argument '%1'.").arg(parser_.positionalArguments().constFirst());
+    }
+    if (!fault.isEmpty()) {
+        print(stderr,
+              programName_ + QStringLiteral(": ") + escapeControlCharacters(fault) + QLatin1Char('\n') + usage());
         return kUsageError;
     }
     return std::nullopt;

@@ -9,16 +9,20 @@ namespace zembo {
 
 // The command line every program of the project reads: its own options
 // plus --help (the usage on standard output) and --version. An option the
-// program does not know, or one without its value, prints one line naming
-// it and then the usage on standard error, and the program ends with 2.
+// program does not know, one without its value, or an argument where the
+// program takes none prints one line naming it and then the usage on
+// standard error, and the program ends with 2.
 class ProgramCommandLine {
 public:
     static constexpr int kUsageError = 2;
 
     ProgramCommandLine(QString programName, QString version, const QString& description);
 
-    // Add the program's own options and arguments here before process().
+    // Add the program's own options here before process().
     QCommandLineParser& parser() { return parser_; }
+    // A program that takes arguments besides its options says so here; any
+    // other program refuses them.
+    void addPositionalArgument(const QString& name, const QString& description, const QString& syntax);
 
     enum class UnknownOptions { fault, ignored };
     // Reads the arguments (the first is the program's path) and answers
@@ -39,6 +43,7 @@ private:
     QCommandLineParser parser_;
     QCommandLineOption helpOption_;
     QCommandLineOption versionOption_;
+    bool takesArguments_ = false;
 };
 
 }  // namespace zembo

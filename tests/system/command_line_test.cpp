@@ -1,4 +1,5 @@
-// The programs as a shell runs them: help, version and options nothing reads.
+// The programs as a shell runs them: help, version, options and arguments
+// nothing reads.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@ const Program kPrograms[] = {
     {"zembo", ZEMBO_PROGRAM},
     {"zembo-probe", ZEMBO_PROBE_PROGRAM},
     {"zembo-gallery", ZEMBO_GALLERY_PROGRAM},
+    {"zembo-speedtest-server", ZEMBO_SPEEDTEST_SERVER_PROGRAM},
 };
 
 TEST(CommandLineTest, HelpVersionAndAnUnknownOptionInEveryProgram) {
@@ -76,6 +78,29 @@ TEST(CommandLineTest, OptionsOfTheirOwnAndQtsStillCount) {
     EXPECT_EQ(probe.exitCode, 2);
     EXPECT_TRUE(probe.err.startsWith("zembo-probe: Missing value after '--ticks'.\nUsage: zembo-probe"))
         << probe.err.toStdString();
+}
+
+TEST(CommandLineTest, AnArgumentWhereAProgramTakesNoneIsRefused) {
+    // zembo-gallery takes state names; the others take no argument at all.
+    struct Case {
+        QString name;
+        QString path;
+        QString platform;
+    };
+    const Case cases[] = {
+        {"zembo", ZEMBO_PROGRAM, ""},  // refused before it looks for a display
+        {"zembo", ZEMBO_PROGRAM, "offscreen"},
+        {"zembo-probe", ZEMBO_PROBE_PROGRAM, ""},
+        {"zembo-speedtest-server", ZEMBO_SPEEDTEST_SERVER_PROGRAM, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.name + " " + c.platform).toStdString());
+        const Outcome help = run(c.path, {"--help"});
+        const Outcome stray = run(c.path, {"extra"}, c.platform);
+        EXPECT_EQ(stray.exitCode, 2);
+        EXPECT_EQ(stray.err, c.name + ": Unexpected argument 'extra'.\n" + help.out);
+        EXPECT_EQ(stray.out, "");
+    }
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
                                          QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("Print the state names and exit."));
     parser.addOptions({outOption, scaleOption, listOption});
-    parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("States, areas or prefixes to render."),
-                                 QStringLiteral("[NAME...]"));
+    commandLine.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("States, areas or prefixes to render."),
+                                      QStringLiteral("[NAME...]"));
     if (const auto status = commandLine.process(QCoreApplication::arguments())) {
         return *status;
     }
