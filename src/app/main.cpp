@@ -2,6 +2,7 @@
 #include "analytics/application_info.h"
 #include "app/app_core.h"
 #include "app/history_owner.h"
+#include "app/shell/display_opening.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/settings_scene.h"
 #include "app/shell/zembo_app_delegate.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 
 using namespace zembo;
 
@@ -33,11 +35,14 @@ int main(int argc, char** argv) {
         if (const auto status = commandLine.process(arguments)) {
             return *status;
         }
-        std::fputs("zembo: no display to show the tray icon on; zembo-probe runs the measuring core headless\n",
-                   stderr);
-        return 1;
+        std::fputs(DisplayOpening::failureLine("zembo").constData(), stderr);
+        return DisplayOpening::kFailureStatus;
     }
+    // A platform named without its display (xcb over ssh), or a display
+    // that does not open, ends here with one line rather than Qt's abort.
+    auto opening = std::make_unique<DisplayOpening>(DisplayOpening::failureLine("zembo"));
     QApplication application(argc, argv);
+    opening.reset();
     if (const auto status = commandLine.process(QCoreApplication::arguments())) {
         return *status;
     }

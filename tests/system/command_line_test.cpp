@@ -1,5 +1,6 @@
 // The programs as a shell runs them: help, version, options and arguments
-// nothing reads.
+// nothing reads, and zembo without a display it can open.
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -15,11 +16,13 @@ struct Outcome {
 
 // Runs the program without a display, as over ssh, unless told otherwise;
 // in a session of its own, so Qt finds the user's runtime folder.
-Outcome run(const QString& program, const QStringList& arguments, const QString& platform = {}) {
+Outcome run(const QString& program, const QStringList& arguments, const QString& platform = {},
+            const QString& display = {}) {
     const QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
     if (!platform.isEmpty()) environment.insert("QT_QPA_PLATFORM", platform);
+    if (!display.isEmpty()) environment.insert("DISPLAY", display);
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -100,6 +103,46 @@ TEST(CommandLineTest, AnArgumentWhereAProgramTakesNoneIsRefused) {
         EXPECT_EQ(stray.exitCode, 2);
         EXPECT_EQ(stray.err, c.name + ": Unexpected argument 'extra'.\n" + help.out);
         EXPECT_EQ(stray.out, "");
+    }
+}
+
+// An X display number nothing serves: no socket of that number, so the
+// connection is refused.
+QString unservedDisplay() {
+    for (int number = 999; number > 900; --number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
+            !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
+            return QStringLiteral(":%1").arg(number);
+        }
+    }
+    return {};
+}
+
+TEST(CommandLineTest, ZemboWithoutADisplayItCanOpenSaysSoInOneLine) {
+    // The README's own recipe (QT_QPA_PLATFORM=xcb) run without Xvfb, and a
+    // display that is named but not there: one line of zembo's own and 1,
+    // not Qt's abort.
+    const QString headless = "; zembo-probe runs the measuring core headless\n";
+    const QString display = unservedDisplay();
+    ASSERT_FALSE(display.isEmpty());
+    struct Case {
+        const char* name;
+        QString platform;
+        QString display;
+        QString err;
+    };
+    const Case cases[] = {
+        {"nothing set", "", "", "zembo: no display to show the tray icon on" + headless},
+        {"xcb without a display", "xcb", "", "zembo: no display to show the tray icon on" + headless},
+        {"xcb with a display nothing serves", "xcb", display,
+         "zembo: cannot open the display (DISPLAY=" + display + ")" + headless},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(ZEMBO_PROGRAM, {}, c.platform, c.display);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.out, "");
     }
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace zembo {
+
+// Held while the application object opens the display. Qt reports a
+// display it cannot open with lines of its own and then aborts the
+// process; here those lines are held back, and a failure ends the program
+// with the one line given and status 1 instead. Once the display is open
+// (this object goes), the held lines are written as they would have been.
+class DisplayOpening {
+public:
+    explicit DisplayOpening(QByteArray failureLine);
+    ~DisplayOpening();
+    DisplayOpening(const DisplayOpening&) = delete;
+    DisplayOpening& operator=(const DisplayOpening&) = delete;
+
+    static constexpr int kFailureStatus = 1;
+
+    // The line for a program that finds no display it can use, naming the
+    // display variables that are set; "program: ..." with a newline.
+    static QByteArray failureLine(const char* program);
+};
+
+}  // namespace zembo
