@@ -9,6 +9,7 @@
 #include "platform/command_line.h"
 #include "platform/linux/dbus_single_instance.h"
 #include "platform/linux/xdg_autostart_service.h"
+#include "platform/termination_watcher.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -67,14 +68,22 @@ int main(int argc, char** argv) {
     }
     instance.offerPanel();
 
-    XdgAutostartService autostart;
-    AppCore core(AppCore::Options{.loginItemService = &autostart});
-    // The panel's and the settings window's contents.
-    ZemboAppDelegate delegate(
-        core, autostart,
-        ZemboMacApp::Scenes{.panel = [&core](const SceneContext& context) { return makeMenuBarPanel(core, context); },
-                            .settings = [&core](const SceneContext& context) { return makeSettingsView(core, context); }});
-    QObject::connect(&instance, &DBusSingleInstance::showPanelRequested, &delegate.app(), &ZemboMacApp::openPanel);
-    delegate.applicationDidFinishLaunching();
-    return application.exec();
+    int status = 0;
+    {
+        XdgAutostartService autostart;
+        AppCore core(AppCore::Options{.loginItemService = &autostart});
+        // The panel's and the settings window's contents.
+        ZemboAppDelegate delegate(
+            core, autostart,
+            ZemboMacApp::Scenes{
+                .panel = [&core](const SceneContext& context) { return makeMenuBarPanel(core, context); },
+                .settings = [&core](const SceneContext& context) { return makeSettingsView(core, context); }});
+        QObject::connect(&instance, &DBusSingleInstance::showPanelRequested, &delegate.app(), &ZemboMacApp::openPanel);
+        delegate.applicationDidFinishLaunching();
+        status = application.exec();
+    }
+    // The history and the settings are written and the windows are gone: a
+    // logout waits for nothing more (the bus name and the history's lock go
+    // with the process).
+    endProcessNow(status);
 }

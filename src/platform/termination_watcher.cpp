@@ -1,7 +1,11 @@
 #include "platform/termination_watcher.h"
 
+#include "platform/user_defaults.h"
+
 #include <QCoreApplication>
 #include <QPointer>
+#include <cstdio>
+#include <cstdlib>
 
 namespace zembo {
 
@@ -38,6 +42,13 @@ void TerminationWatcher::trigger() {
     }
     fired_ = true;
     emit willTerminate();
+}
+
+void endProcessNow(int status) {
+    // What exit() would have written: the settings' atexit flush and the streams.
+    UserDefaults::standard().flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 }  // namespace zembo

@@ -41,4 +41,12 @@ private:
     int lastSignal_ = 0;
 };
 
+// Ends the process with `status` once the program's own objects are gone
+// and what it keeps has been written (the will-terminate notice has run):
+// the standard user defaults and streams are flushed, and Qt's own teardown
+// is skipped. That teardown waits for every host-name lookup still under
+// way, which nothing can cancel: a resolver that does not answer would hold
+// a logout for the whole of its time-out, though nothing is left to save.
+[[noreturn]] void endProcessNow(int status);
+
 }  // namespace zembo

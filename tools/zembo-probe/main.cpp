@@ -56,27 +56,34 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // No login-item service: a developer tool never registers itself to start at login.
-    AppCore core(AppCore::Options{});
-    TerminationWatcher& watcher = core.terminationWatcher();
-    long long printed = 0;
-    QObject::connect(&core.store(), &TelemetryStoreInterface::telemetryChanged, &app, [&] {
-        if (maxTicks > 0 && printed >= maxTicks) return;
-        if (!quiet) {
-            const std::string line = telemetryToJson(core.store().telemetry()).dump();
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
-        }
-        ++printed;
-        if (maxTicks > 0 && printed >= maxTicks) {
-            // Save before leaving, as a quit would.
-            QTimer::singleShot(0, &app, [&watcher] { watcher.trigger(); });
-        }
-    });
-    core.launch();
-    // Analytics flushes and the store saves on the same notice first; then the program ends.
-    QObject::connect(&watcher, &TerminationWatcher::willTerminate, &app, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
-    return app.exec();
+    int status = 0;
+    {
+        // No login-item service: a developer tool never registers itself to start at login.
+        AppCore core(AppCore::Options{});
+        TerminationWatcher& watcher = core.terminationWatcher();
+        long long printed = 0;
+        QObject::connect(&core.store(), &TelemetryStoreInterface::telemetryChanged, &app, [&] {
+            if (maxTicks > 0 && printed >= maxTicks) return;
+            if (!quiet) {
+                const std::string line = telemetryToJson(core.store().telemetry()).dump();
+                std::fwrite(line.data(), 1, line.size(), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            }
+            ++printed;
+            if (maxTicks > 0 && printed >= maxTicks) {
+                // Save before leaving, as a quit would.
+                QTimer::singleShot(0, &app, [&watcher] { watcher.trigger(); });
+            }
+        });
+        core.launch();
+        // Analytics flushes and the store saves on the same notice first; then the program ends.
+        QObject::connect(
+            &watcher, &TerminationWatcher::willTerminate, &app, [] { QCoreApplication::exit(0); },
+            Qt::QueuedConnection);
+        status = app.exec();
+    }
+    // Saved, and the core is gone: end without waiting for a provider
+    // lookup's host name.
+    endProcessNow(status);
 }
