@@ -36,10 +36,21 @@ private:
     std::vector<ZemboNotificationContext>& posts_;
 };
 
-TEST(SpeedTestSessionLoopbackTest, WholeTestEndsCompleteWithASavedResult) {
-    testing::LoopbackSpeedTestEngine loopback;
-    ASSERT_TRUE(loopback.started);
-    TransportSpeedTestEngine& engine = *loopback.engine;
+// A session over a real engine, with recording analytics, a notification
+// centre that counts its posts, and the status lines it showed.
+struct SessionOnEngine {
+    SessionOnEngine(SpeedTestEngine& engine, Clock& clock, Scheduler& scheduler)
+        : session({engine, defaults, clock, scheduler, analytics, tracker,
+                   [this, &clock, &scheduler] {
+                       return std::make_unique<CountingNotificationCenter>(
+                           ZemboNotificationCenter::Dependencies{service, defaults, clock, scheduler,
+                                                                 SystemRandom::shared(), analytics, inFlight, tracker},
+                           posts);
+                   },
+                   QTimeZone::utc()}) {
+        QObject::connect(&session, &SpeedTestSession::runningStatusChanged,
+                         [this](const QString& status) { statuses << status; });
+    }
 
     UserDefaults defaults;
     testing::RecordingProductAnalytics analytics;
@@ -47,19 +58,15 @@ TEST(SpeedTestSessionLoopbackTest, WholeTestEndsCompleteWithASavedResult) {
     SilentNotificationService service;
     bool inFlight = false;
     std::vector<ZemboNotificationContext> posts;
-    SpeedTestSession session({engine, defaults, SystemClock::shared(), QtScheduler::shared(), analytics, tracker,
-                              [&] {
-                                  return std::make_unique<CountingNotificationCenter>(
-                                      ZemboNotificationCenter::Dependencies{service, defaults, SystemClock::shared(),
-                                                                            QtScheduler::shared(),
-                                                                            SystemRandom::shared(), analytics,
-                                                                            inFlight, tracker},
-                                      posts);
-                              },
-                              QTimeZone::utc()});
     QStringList statuses;
-    QObject::connect(&session, &SpeedTestSession::runningStatusChanged,
-                     [&](const QString& status) { statuses << status; });
+    SpeedTestSession session;
+};
+
+TEST(SpeedTestSessionLoopbackTest, WholeTestEndsCompleteWithASavedResult) {
+    testing::LoopbackSpeedTestEngine loopback;
+    ASSERT_TRUE(loopback.started);
+    SessionOnEngine s(*loopback.engine, SystemClock::shared(), QtScheduler::shared());
+    SpeedTestSession& session = s.session;
 
     ZemboTelemetry telemetry;
     telemetry.currentNetwork.name = QStringLiteral("Ethernet • Lab");
@@ -67,19 +74,19 @@ TEST(SpeedTestSessionLoopbackTest, WholeTestEndsCompleteWithASavedResult) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.phase() == SpeedTestPhase::complete; }, 20000))
         << "status: " << session.runningStatus().toStdString();
 
-    EXPECT_THAT(statuses, ElementsAre("Checking latency...", "Opening parallel streams...", "Measuring download...",
-                                      "Measuring upload...", "Success"));
+    EXPECT_THAT(s.statuses, ElementsAre("Checking latency...", "Opening parallel streams...", "Measuring download...",
+                                        "Measuring upload...", "Success"));
     ASSERT_TRUE(session.result());
     const SpeedTestResult& result = *session.result();
     EXPECT_GT(result.downloadMbps, 0.0);
     EXPECT_GT(result.uploadMbps, 0.0);
     EXPECT_GE(result.pingMS, 1);
     EXPECT_EQ(session.displayedSpeed(), result.downloadMbps);
-    EXPECT_EQ(loadLastResult(defaults), result);
+    EXPECT_EQ(loadLastResult(s.defaults), result);
     EXPECT_EQ(loopback.server.log("/cdn-cgi/trace").size(), 5u);
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].networkName, "Lab");
-    EXPECT_EQ(tracker.events.size(), 2u);
+    ASSERT_EQ(s.posts.size(), 1u);
+    EXPECT_EQ(s.posts[0].networkName, "Lab");
+    EXPECT_EQ(s.tracker.events.size(), 2u);
 }
 
 TEST(SpeedTestSessionLoopbackTest, ARefusingServiceFailsTheTestWithoutWaitingOutTheStreams) {
@@ -94,25 +101,8 @@ TEST(SpeedTestSessionLoopbackTest, ARefusingServiceFailsTheTestWithoutWaitingOut
     testing::ManualScheduler scheduler(&clock);
     SpeedTestTransport transport(config, clock, scheduler, SystemRandom::shared());
     TransportSpeedTestEngine engine(transport);
-
-    UserDefaults defaults;
-    testing::RecordingProductAnalytics analytics;
-    testing::RecordingAnalyticsTracker tracker;
-    SilentNotificationService service;
-    bool inFlight = false;
-    std::vector<ZemboNotificationContext> posts;
-    SpeedTestSession session({engine, defaults, clock, scheduler, analytics, tracker,
-                              [&] {
-                                  return std::make_unique<CountingNotificationCenter>(
-                                      ZemboNotificationCenter::Dependencies{service, defaults, clock, scheduler,
-                                                                            SystemRandom::shared(), analytics, inFlight,
-                                                                            tracker},
-                                      posts);
-                              },
-                              QTimeZone::utc()});
-    QStringList statuses;
-    QObject::connect(&session, &SpeedTestSession::runningStatusChanged,
-                     [&](const QString& status) { statuses << status; });
+    SessionOnEngine s(engine, clock, scheduler);
+    SpeedTestSession& session = s.session;
 
     session.startSpeedTest(ZemboTelemetry{});
     ASSERT_TRUE(QTest::qWaitFor(
@@ -122,10 +112,10 @@ TEST(SpeedTestSessionLoopbackTest, ARefusingServiceFailsTheTestWithoutWaitingOut
         },
         20000))
         << "status: " << session.runningStatus().toStdString();
-    EXPECT_THAT(statuses, ElementsAre("Checking latency...", "Opening parallel streams...", "Speed test failed"));
+    EXPECT_THAT(s.statuses, ElementsAre("Checking latency...", "Opening parallel streams...", "Speed test failed"));
     EXPECT_EQ(scheduler.elapsed(), 0.0);
     EXPECT_FALSE(session.result());
-    EXPECT_TRUE(posts.empty());
+    EXPECT_TRUE(s.posts.empty());
 }
 
 }  // namespace
