@@ -15,15 +15,6 @@ probe=$2
 source "$(dirname "$0")/system_test_common.sh"
 require_tools dbus-daemon dbus-send /usr/bin/python3
 
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do
-    echo "--- $(basename "$log")"
-    cat "$log"
-  done
-  exit 1
-}
-
 start_private_bus
 use_private_home
 export QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1

@@ -19,15 +19,6 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 77
 fi
 
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do
-    echo "--- $(basename "$log")"
-    cat "$log"
-  done
-  exit 1
-}
-
 # A loopback address of its own for the resolver, and a lookup that hangs
 # far longer than a logout may take.
 resolver=127.$((RANDOM % 200 + 20)).$((RANDOM % 250 + 1)).$((RANDOM % 250 + 1))

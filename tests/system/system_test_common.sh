@@ -1,6 +1,7 @@
 # Sourced by the system tests: a work folder whose processes (listed in
-# `pids`) end and which goes when the test ends, a poll with a generous
-# limit, a private session bus and private XDG folders.
+# `pids`) end and which goes when the test ends, a failure that shows the
+# logs, a poll with a generous limit, a private session bus and private XDG
+# folders.
 
 work=$(mktemp -d)
 pids=()
@@ -13,6 +14,17 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Ends the test as failed, with what each program of the test wrote to its
+# log ("$work/NAME.log"). A test may define its own after sourcing this.
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do
+    echo "--- $(basename "$log")"
+    cat "$log"
+  done
+  exit 1
+}
 
 # Ends the test as skipped (77) when one of the tools is missing.
 require_tools() {
