@@ -1,10 +1,11 @@
 #include "platform/user_defaults.h"
 
+#include "platform/bounded_json.h"
+#include "platform/local_file.h"
 #include "platform/unreadable_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
@@ -12,7 +13,11 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace zembo {
 namespace {
@@ -103,6 +108,160 @@ std::optional<DefaultsValue> fromJson(const json& j) {
     return std::nullopt;
 }
 
+// Accepts any well-formed JSON text, building nothing: the parser keeps
+// its own state on the heap, so no depth of nesting can exhaust the stack.
+class JsonChecker final : public nlohmann::json_sax<json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+// One member of the file's top-level object: its key, the text of its
+// value exactly as the file holds it, and how deeply that value nests.
+struct FileMember {
+    std::string key;
+    std::string_view text;
+    int depth = 0;
+};
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The members of a file's top-level object in file order, or nothing when
+// the text is not a well-formed JSON object. The whole text is checked
+// first, so the walk below only has to find where each value ends.
+std::optional<std::vector<FileMember>> topLevelMembers(std::string_view text) {
+    JsonChecker checker;
+    if (!json::sax_parse(text.begin(), text.end(), &checker)) {
+        return std::nullopt;
+    }
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    const auto skipSpace = [&] {
+        while (at < size && isJsonSpace(text[at])) {
+            ++at;
+        }
+    };
+    // From an opening quote to just past its closing one.
+    const auto skipString = [&]() -> bool {
+        for (++at; at < size; ++at) {
+            if (text[at] == '\\') {
+                ++at;
+            } else if (text[at] == '"') {
+                ++at;
+                return true;
+            }
+        }
+        return false;
+    };
+    // Past one value; containers are walked by their brackets alone.
+    const auto skipValue = [&](int& depth) -> bool {
+        depth = 0;
+        if (at >= size) {
+            return false;
+        }
+        if (text[at] == '"') {
+            return skipString();
+        }
+        if (text[at] != '{' && text[at] != '[') {
+            while (at < size && text[at] != ',' && text[at] != '}' && text[at] != ']' && !isJsonSpace(text[at])) {
+                ++at;
+            }
+            return true;
+        }
+        int open = 0;
+        while (at < size) {
+            const char c = text[at];
+            if (c == '"') {
+                if (!skipString()) {
+                    return false;
+                }
+                continue;
+            }
+            ++at;
+            if (c == '{' || c == '[') {
+                depth = std::max(depth, ++open);
+            } else if ((c == '}' || c == ']') && --open == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    std::vector<FileMember> members;
+    skipSpace();
+    if (at >= size || text[at] != '{') {
+        return std::nullopt;
+    }
+    ++at;
+    skipSpace();
+    if (at < size && text[at] == '}') {
+        ++at;
+    } else {
+        for (;;) {
+            const std::size_t keyStart = at;
+            if (at >= size || text[at] != '"' || !skipString()) {
+                return std::nullopt;
+            }
+            FileMember member;
+            member.key = json::parse(text.substr(keyStart, at - keyStart)).get<std::string>();
+            skipSpace();
+            if (at >= size || text[at] != ':') {
+                return std::nullopt;
+            }
+            ++at;
+            skipSpace();
+            const std::size_t valueStart = at;
+            if (!skipValue(member.depth)) {
+                return std::nullopt;
+            }
+            member.text = text.substr(valueStart, at - valueStart);
+            members.push_back(std::move(member));
+            skipSpace();
+            if (at < size && text[at] == ',') {
+                ++at;
+                skipSpace();
+                continue;
+            }
+            if (at < size && text[at] == '}') {
+                ++at;
+                break;
+            }
+            return std::nullopt;
+        }
+    }
+    // Nothing may follow, not even a NUL byte the parser took for the end.
+    skipSpace();
+    if (at != size) {
+        return std::nullopt;
+    }
+    return members;
+}
+
+// A value's text one level in, as it stands in the file's object: the
+// writer breaks lines only between tokens, never inside a text.
+std::string indentedOneLevel(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        out.push_back(c);
+        if (c == '\n') {
+            out += "  ";
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 DefaultsValueType typeOf(const DefaultsValue& value) {
@@ -163,28 +322,36 @@ void UserDefaults::announce(QStringList keys) {
 }
 
 void UserDefaults::load() {
-    QFile file(filePath_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const LocalFile file = readLocalFile(filePath_, kMaxFileBytes);
+    if (file.status == LocalFileStatus::missing) {
         return;
     }
-    // One byte past the limit tells a file that is too long.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    json root = bytes.size() > kMaxFileBytes ? json()
-                                             : json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (!root.is_object()) {
+    std::optional<std::vector<FileMember>> members;
+    if (file.status == LocalFileStatus::read) {
+        members = topLevelMembers(textOf(file.bytes));
+    }
+    if (!members) {
         // Keep the unreadable file for the user instead of overwriting it;
         // while it cannot be moved, nothing is written over it.
-        file.close();
         unreadableFileInTheWay_ = !moveUnreadableFileAside(filePath_);
         return;
     }
     std::unique_lock lock(mutex_);
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        const QString key = QString::fromStdString(it.key());
-        if (auto value = fromJson(it.value())) {
-            stored_[key] = *value;
-        } else {
-            unrepresented_[key] = it.value().dump();
+    for (const FileMember& member : *members) {
+        const QString key = QString::fromStdString(member.key);
+        // A later member of the same key replaces an earlier one.
+        stored_.erase(key);
+        unrepresented_.erase(key);
+        // A value nested past any of ours is no setting at all: only it is
+        // dropped, never the settings beside it.
+        if (member.depth > kMaxJsonDepth) {
+            continue;
+        }
+        const json value = parseBoundedJsonOrDiscarded(member.text);
+        if (auto known = fromJson(value)) {
+            stored_[key] = *known;
+        } else if (!value.is_discarded() && member.text.size() <= static_cast<std::size_t>(kMaxKeptValueBytes)) {
+            unrepresented_[key] = std::string(member.text);
         }
     }
 }
@@ -202,24 +369,34 @@ void UserDefaults::persist() {
     }
     // The caller holds writeMutex_: no other write can change the values
     // between this snapshot and the file it becomes.
-    json root = json::object();
+    // The file is the JSON object of every key, in the order and the layout
+    // of the library's own indented form; a value the program cannot
+    // represent goes back as the very text it was read as.
+    std::map<std::string, std::string> members;
     {
         std::shared_lock lock(mutex_);
         // Cleared with the snapshot taken: a change after it asks for a write of its own.
         pendingWrite_ = false;
         changeAwaitingWrite_ = false;
         for (const auto& [key, text] : unrepresented_) {
-            root[key.toStdString()] = json::parse(text);
+            members[key.toStdString()] = text;
         }
         for (const auto& [key, value] : stored_) {
-            root[key.toStdString()] = toJson(value);
+            members[key.toStdString()] = indentedOneLevel(toJson(value).dump(2));
         }
     }
+    std::string text = "{";
+    for (const auto& [key, value] : members) {
+        text += text.size() == 1 ? "\n  " : ",\n  ";
+        text += json(key).dump();
+        text += ": ";
+        text += value;
+    }
+    text += members.empty() ? "}" : "\n}";
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
     QSaveFile file(filePath_);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) {
-        const std::string text = root.dump(2);
         ok = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
         ok = ok && file.commit();
     }

@@ -75,6 +75,9 @@ public:
     // wrote (those hold a few kilobytes): it is kept aside like an
     // unreadable one.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+    // A value of the file that no DefaultsValue holds is kept only up to
+    // this length: a setting of a later version, not a store of data.
+    static constexpr qint64 kMaxKeptValueBytes = 64 * 1024;
 
     explicit UserDefaults(QString filePath = {}, QObject* parent = nullptr);
     // Gathers writes into one file write per kWriteDelaySeconds on the scheduler.
@@ -183,9 +186,9 @@ private:
     };
     std::map<QString, DefaultsValue, KeyOrder> stored_;
     // Values of the file that no DefaultsValue holds (an object where a
-    // flag is expected, a whole number past the 64-bit range), as compact
-    // JSON: never read, but written back as they were until the program
-    // sets or removes their key.
+    // flag is expected, a whole number past the 64-bit range), as the text
+    // the file held: never read, but written back as they were until the
+    // program sets or removes their key.
     std::map<QString, std::string> unrepresented_;
     std::map<QString, DefaultsValue, KeyOrder> registered_;
     std::atomic<bool> lastWriteSucceeded_{true};

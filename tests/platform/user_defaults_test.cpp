@@ -1,9 +1,12 @@
 #include "platform/user_defaults.h"
 
 #include "fake_clock.h"
+#include "fifo_in_place.h"
 #include "manual_scheduler.h"
+#include "platform/bounded_json.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QDir>
@@ -250,6 +253,68 @@ TEST(UserDefaultsTest, ValuesItCannotRepresentAreWrittenBackAsTheyWere) {
     EXPECT_EQ(written(), nlohmann::json({{"Other.mixed", original["Other.mixed"]},
                                          {"Other.nothing", nullptr},
                                          {"New.key", 1}}));
+}
+
+// An unknown value goes back as the very text it was read as, never
+// re-indented (which grows with the square of its depth); one nested past
+// any setting of ours is dropped alone, and a deep one costs neither the
+// stack nor the other settings.
+TEST(UserDefaultsTest, AnUnknownValueKeepsItsTextAndADeepOneCostsOnlyItself) {
+    const QByteArray kept = R"({"later" : [1,  2.50, {"b":null}],
+      "x": "]\"["})";
+    const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+    struct Case {
+        int depth;
+        bool keptDeepValue;
+    };
+    for (const Case c :
+         {Case{kMaxJsonDepth, true}, Case{kMaxJsonDepth + 1, false}, Case{1500, false}, Case{60000, false}}) {
+        SCOPED_TRACE(c.depth);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.json");
+        const QByteArray deep = nested(c.depth);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(R"({"Zembo.settings.appearance": "dark", "Zembo.future.deep": )" + deep +
+                    R"(, "Zembo.future.kept":)" + kept + R"(, "Zembo.settings.startOfWeek": "sunday"})");
+        }
+        {
+            UserDefaults defaults(path);
+            EXPECT_EQ(defaults.stringValue("Zembo.settings.appearance"), QString("dark"));
+            EXPECT_EQ(defaults.stringValue("Zembo.settings.startOfWeek"), QString("sunday"));
+            defaults.setBool("Zembo.settings.new", true);
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        EXPECT_LT(written.size(), 1024 + (c.keptDeepValue ? deep.size() : 0));
+        EXPECT_TRUE(written.contains("\"Zembo.future.kept\": " + kept)) << written.left(2000).toStdString();
+        EXPECT_EQ(written.contains("\"Zembo.future.deep\": " + deep), c.keptDeepValue);
+        UserDefaults reopened(path);
+        EXPECT_EQ(reopened.storedKeys(),
+                  QStringList({"Zembo.settings.appearance", "Zembo.settings.new", "Zembo.settings.startOfWeek"}));
+        EXPECT_FALSE(QFile::exists(path + ".unreadable"));
+    }
+}
+
+// A FIFO in the file's place would hold the start until something writes
+// to it: it is no settings file, and is set aside unread.
+TEST(UserDefaultsTest, AFifoInPlaceOfTheFileIsSetAsideWithoutWaiting) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    ASSERT_TRUE(testing::makeFifo(path));
+    bool wrote = false;
+    EXPECT_TRUE(testing::returnsWithoutAWriter(path, [&] {
+        UserDefaults defaults(path);
+        defaults.setBool("k", true);
+        wrote = defaults.lastWriteSucceeded();
+    }));
+    EXPECT_TRUE(wrote);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(UserDefaults(path).boolValue("k"), true);
+    EXPECT_FALSE(QFileInfo(path + ".unreadable").isFile()) << "the FIFO itself is kept aside";
+    EXPECT_TRUE(QFileInfo::exists(path + ".unreadable"));
 }
 
 // A kept file is never deleted: a second unreadable file takes the next
