@@ -1,5 +1,8 @@
 #include "analytics/posthog_client.h"
 
+#include "platform/bounded_json.h"
+#include "platform/local_file.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -24,13 +27,16 @@ json toJson(const PostHogEvent& event) {
                 {"properties", properties}};
 }
 
+// A queued event or the client's state takes a few kilobytes; a longer
+// file is none the client wrote.
+constexpr qint64 kMaxStoredFileBytes = 1024 * 1024;
+
 std::optional<json> readJsonFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const LocalFile file = readLocalFile(path, kMaxStoredFileBytes);
+    if (file.status != LocalFileStatus::read) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    json value = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    json value = parseBoundedJsonOrDiscarded(file.bytes);
     if (value.is_discarded()) {
         return std::nullopt;
     }

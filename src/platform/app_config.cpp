@@ -1,6 +1,8 @@
 #include "platform/app_config.h"
 
-#include <QFile>
+#include "platform/bounded_json.h"
+#include "platform/local_file.h"
+
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
 
@@ -62,21 +64,25 @@ QString AppConfig::configFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zembo/config.json";
 }
 
-AppConfig::AppConfig() {
+AppConfig::AppConfig() : AppConfig(FromFile{}, configFilePath()) {}
+
+AppConfig AppConfig::readingFile(const QString& path) { return AppConfig(FromFile{}, path); }
+
+AppConfig::AppConfig(FromFile, const QString& path) {
     for (const auto& known : kKnownKeys) {
         if (*known.defaultValue) {
             values_[QString::fromLatin1(known.key)] = QString::fromLatin1(known.defaultValue);
         }
     }
-    QFile file(configFilePath());
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        const auto root = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-        if (root.is_object()) {
-            for (auto it = root.begin(); it != root.end(); ++it) {
-                if (it->is_string()) {
-                    values_[QString::fromStdString(it.key())] = QString::fromStdString(it->get<std::string>());
-                }
+    const LocalFile file = readLocalFile(path, kMaxFileBytes);
+    if (file.status != LocalFileStatus::read) {
+        return;
+    }
+    const auto root = parseBoundedJsonOrDiscarded(file.bytes);
+    if (root.is_object()) {
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            if (it->is_string()) {
+                values_[QString::fromStdString(it.key())] = QString::fromStdString(it->get<std::string>());
             }
         }
     }

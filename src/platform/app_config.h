@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <map>
 #include <optional>
 
@@ -32,9 +33,16 @@ public:
     static constexpr const char* kSupportPageURL = "supportPageURL";
     static constexpr const char* kFeedbackPageURL = "feedbackPageURL";
 
+    // A config file longer than this is not read: a flat object of a dozen
+    // addresses and keys takes a few hundred bytes.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
     // Reads the standard config file; the environment is read when a value
-    // is asked for.
+    // is asked for. A file that cannot be read, is too long, or is not a
+    // regular file gives no values.
     AppConfig();
+    // The built-in defaults under the values of the given config file.
+    static AppConfig readingFile(const QString& path);
     // Exactly the given file values, nothing from the process or defaults (tests).
     explicit AppConfig(std::map<QString, QString> values);
     // The same with the given environment variables, by variable name (tests).
@@ -57,6 +65,9 @@ public:
     void set(const QString& key, const QString& value);
 
 private:
+    struct FromFile {};
+    AppConfig(FromFile, const QString& path);
+
     std::map<QString, QString> values_;  // config file over built-in defaults
     std::map<QString, QString> environment_;  // tests only: the variables that are set, by name
     bool readsEnvironment_ = true;

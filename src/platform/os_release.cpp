@@ -1,5 +1,7 @@
 #include "platform/os_release.h"
 
+#include "platform/local_file.h"
+
 #include <QFile>
 #include <QList>
 
@@ -74,12 +76,9 @@ OsRelease OsRelease::parse(const QByteArray& text) {
 }
 
 OsRelease OsRelease::read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
     // The file is a few hundred bytes; more is not an os-release file.
-    return parse(file.read(64 * 1024));
+    const LocalFile file = readLocalFile(path, 64 * 1024);
+    return file.status == LocalFileStatus::read ? parse(file.bytes) : OsRelease{};
 }
 
 OsRelease OsRelease::current() {

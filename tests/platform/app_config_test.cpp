@@ -1,6 +1,10 @@
 #include "platform/app_config.h"
 #include "platform/logging.h"
 
+#include "fifo_in_place.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -54,6 +58,40 @@ TEST(AppConfigTest, NoSecretIsBuiltIn) {
     qputenv("ZEMBO_POSTHOG_HOST", "http://127.0.0.1:1");
     EXPECT_EQ(AppConfig().value(AppConfig::kPostHogHost), QString("http://127.0.0.1:1"));
     qunsetenv("ZEMBO_POSTHOG_HOST");
+}
+
+// The file is read only when it is a regular file within the limit: a
+// FIFO is never waited on, and a huge file (or a link to an endless
+// device) is never taken in.
+TEST(AppConfigTest, OnlyARegularFileWithinTheLimitIsRead) {
+    QTemporaryDir dir;
+    qunsetenv("ZEMBO_POSTHOG_HOST");
+    const QString path = dir.filePath("config.json");
+    const QByteArray object = R"({"postHogHost": "http://127.0.0.1:1"})";
+    const auto write = [&](qint64 size) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(object + QByteArray(size - object.size(), ' '));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the limit", [&] { write(AppConfig::kMaxFileBytes); }, true},
+        {"over the limit", [&] { write(AppConfig::kMaxFileBytes + 1); }, false},
+        {"a FIFO", [&] { ASSERT_TRUE(testing::makeFifo(path)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        c.place();
+        std::optional<QString> host;
+        EXPECT_TRUE(testing::returnsWithoutAWriter(
+            path, [&] { host = AppConfig::readingFile(path).value(AppConfig::kPostHogHost); }));
+        EXPECT_EQ(host, c.read ? std::optional<QString>("http://127.0.0.1:1") : std::nullopt);
+    }
 }
 
 TEST(LoggingTest, ControlCharactersAreEscaped) {

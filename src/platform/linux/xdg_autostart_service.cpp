@@ -1,10 +1,10 @@
 #include "platform/linux/xdg_autostart_service.h"
 
+#include "platform/local_file.h"
 #include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -55,18 +55,15 @@ QString XdgAutostartService::standardAutostartDirectory() {
 QString XdgAutostartService::entryPath() const { return directory_ + QLatin1Char('/') + kEntryFileName; }
 
 LoginItemStatus XdgAutostartService::status() const {
-    QFile file(entryPath());
-    if (!file.exists()) {
+    const LocalFile entry = readLocalFile(entryPath(), kMaxEntryBytes);
+    if (entry.status == LocalFileStatus::missing) {
         return LoginItemStatus::notRegistered;
     }
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+    // Not a regular file, unreadable or too long: no entry of ours.
+    if (entry.status != LocalFileStatus::read) {
         return LoginItemStatus::notFound;
     }
-    // One byte past the limit tells an entry too long to be read.
-    const QByteArray text = file.read(kMaxEntryBytes + 1);
-    if (text.size() > kMaxEntryBytes) {
-        return LoginItemStatus::notFound;
-    }
+    const QByteArray& text = entry.bytes;
     bool inMainGroup = false;
     for (const QByteArray& rawLine : text.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();

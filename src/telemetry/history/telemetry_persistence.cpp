@@ -1,5 +1,6 @@
 #include "telemetry/history/telemetry_persistence.h"
 
+#include "platform/local_file.h"
 #include "platform/logging.h"
 #include "platform/termination_watcher.h"
 #include "platform/unreadable_file.h"
@@ -261,15 +262,17 @@ std::optional<TelemetryPersistenceSnapshot> TelemetryPersistence::loadTelemetryS
         return std::nullopt;
     }
     try {
-        QFile file(*path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // A FIFO or a device in the file's place would block the start or
+        // never end: only a regular file is read.
+        const std::unique_ptr<QFile> file = openLocalFile(*path);
+        if (!file) {
             throw RecordCodingError("cannot open the file");
         }
         // Read in pieces: years of history are never held as one text.
         std::vector<char> piece(kReadPieceBytes);
         FileContentReader content;
         const history_json::JsonPieces pieces = [&]() -> std::string_view {
-            const qint64 read = file.read(piece.data(), static_cast<qint64>(piece.size()));
+            const qint64 read = file->read(piece.data(), static_cast<qint64>(piece.size()));
             if (read < 0) {
                 throw RecordCodingError("cannot read the file");
             }
