@@ -1,5 +1,7 @@
 #include "provider/json_fields.h"
 
+#include "platform/bounded_json.h"
+
 namespace zembo::json_fields {
 namespace {
 
@@ -28,7 +30,9 @@ nlohmann::json parseObject(const QByteArray& body) {
     }
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(body.constBegin(), body.constEnd());
+        root = parseBoundedJson(body);
+    } catch (const JsonNestingError& error) {
+        throw JsonDecodingError(std::string("dataCorrupted: the data is not valid JSON (") + error.what() + ")");
     } catch (const nlohmann::json::exception& error) {
         // Not only syntax errors: a number too large for a double (1e400)
         // is an out_of_range error, and it is the answer's fault as well.
@@ -73,15 +77,12 @@ std::optional<double> number(const nlohmann::json& object, const char* key) {
     return value->get<double>();
 }
 
-std::optional<nlohmann::json> object(const nlohmann::json& object, const char* key) {
+const nlohmann::json* object(const nlohmann::json& object, const char* key) {
     const nlohmann::json* value = present(object, key);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (!value->is_object()) {
+    if (value && !value->is_object()) {
         mismatch(key, "an object", *value);
     }
-    return *value;
+    return value;
 }
 
 }  // namespace zembo::json_fields

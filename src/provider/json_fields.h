@@ -17,7 +17,8 @@ public:
     QString description() const { return QString::fromUtf8(what()); }
 };
 
-// Strict reading of a web answer: the value must be a JSON object; a missing
+// Strict reading of a web answer: the value must be a JSON object nested at
+// most kMaxJsonDepth levels (deeper is not JSON we read); a missing
 // key or JSON null reads as absent; any other JSON type than the one asked
 // for fails the whole answer. Each function throws JsonDecodingError.
 namespace json_fields {
@@ -26,8 +27,9 @@ nlohmann::json parseObject(const QByteArray& body);
 std::optional<QString> text(const nlohmann::json& object, const char* key);
 std::optional<bool> boolean(const nlohmann::json& object, const char* key);
 std::optional<double> number(const nlohmann::json& object, const char* key);
-// A nested object, or absent for a missing key or null.
-std::optional<nlohmann::json> object(const nlohmann::json& object, const char* key);
+// A nested object, where it lies in the answer; null for a missing key or
+// JSON null.
+const nlohmann::json* object(const nlohmann::json& object, const char* key);
 
 }  // namespace json_fields
 }  // namespace zembo

@@ -71,7 +71,7 @@ std::optional<TessivoEnrichResult> TessivoEnrichResult::decode(const QByteArray&
         result.matched = json_fields::boolean(root, "matched");
         result.merchantName = json_fields::text(root, "merchantName");
         result.confidence = json_fields::number(root, "confidence");
-        if (auto data = json_fields::object(root, "data")) {
+        if (const nlohmann::json* data = json_fields::object(root, "data")) {
             TessivoData nested;
             nested.originalDescription = json_fields::text(*data, "originalDescription");
             nested.logo = json_fields::text(*data, "logo");

@@ -1,6 +1,7 @@
 #include "speedtest/speed_test_result.h"
 #include "platform/settings_keys.h"
 
+#include "platform/bounded_json.h"
 #include "platform/user_defaults.h"
 
 #include <nlohmann/json.hpp>
@@ -73,7 +74,7 @@ std::optional<QByteArray> encodeSpeedTestResult(const SpeedTestResult& result) {
 }
 
 std::optional<SpeedTestResult> decodeSpeedTestResult(const QByteArray& json) {
-    const auto root = nlohmann::json::parse(json.constBegin(), json.constEnd(), nullptr, false);
+    const auto root = parseBoundedJsonOrDiscarded(json);
     if (root.is_discarded() || !root.is_object()) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "provider/tessivo_logo_service.h"
 
+#include "platform/bounded_json.h"
+
 #include "loopback_http_server.h"
 #include "manual_scheduler.h"
 #include "output_capture.h"
@@ -43,6 +45,38 @@ TEST(TessivoEnrichmentTest, DescriptionJoinsDistinctNames) {
         details.displayName = c.displayName;
         details.fullName = c.fullName;
         EXPECT_EQ(enrichmentDescription(details), c.expected);
+    }
+}
+
+// An answer nested past what any answer needs is refused as it is read,
+// before anything copies, prints or compares it; one within the bound is
+// read, its unknown members ignored.
+TEST(TessivoEnrichmentTest, AnAnswerNestedTooDeeplyIsRefusedWhole) {
+    const auto answer = [](int depth) {
+        return QByteArray(R"({"data": {"logo": "https://x.example/a.png", "extra": )") + QByteArray(depth, '[') +
+               QByteArray(depth, ']') + "}}";
+    };
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"within the bound", answer(kMaxJsonDepth - 2), true},
+        {"one level past", answer(kMaxJsonDepth - 1), false},
+        {"100,000 levels under data", answer(100000), false},
+        {"100,000 levels as data", R"({"data": )" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const auto result = TessivoEnrichResult::decode(c.body, &error);
+        EXPECT_EQ(result.has_value(), c.decoded) << error.toStdString();
+        if (result && c.decoded) {
+            EXPECT_EQ(result->data->logo, QString("https://x.example/a.png"));
+        } else if (!result) {
+            EXPECT_TRUE(error.startsWith("dataCorrupted:")) << error.toStdString();
+        }
     }
 }
 
