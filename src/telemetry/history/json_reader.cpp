@@ -1,5 +1,7 @@
 #include "telemetry/history/json_reader.h"
 
+#include "platform/bounded_json.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -22,8 +24,14 @@ namespace {
 // The text may come in pieces: a token can span any number of them.
 class Reader {
 public:
-    Reader(std::string_view text, const JsonPieces* pieces, nlohmann::json_sax<nlohmann::json>& sax)
-        : pieces_(pieces), pieceBegin_(text.data()), p_(text.data()), end_(text.data() + text.size()), sax_(sax) {}
+    Reader(std::string_view text, const JsonPieces* pieces, nlohmann::json_sax<nlohmann::json>& sax,
+           std::size_t maxTextBytes)
+        : pieces_(pieces),
+          pieceBegin_(text.data()),
+          p_(text.data()),
+          end_(text.data() + text.size()),
+          sax_(sax),
+          keptTextBytes_(maxTextBytes + 1) {}
 
     void run() {
         enum class Expect { value, valueOrEnd, key, keyOrEnd, afterValue };
@@ -64,6 +72,7 @@ public:
                     error("expected a key");
                 }
                 readString();
+                finishText();
                 accept(sax_.key(buffer_));
                 skipWhiteSpace();
                 if (next() != ':') {
@@ -82,6 +91,9 @@ public:
                 continue;
             }
             expect = Expect::afterValue;
+            if ((c == '{' || c == '[') && open.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+                error("nested too deeply");
+            }
             switch (c) {
                 case '{':
                     ++p_;
@@ -98,6 +110,7 @@ public:
                 case '"':
                     ++p_;
                     readString();
+                    finishText();
                     accept(sax_.string(buffer_));
                     break;
                 case 't': literal("true"); accept(sax_.boolean(true)); break;
@@ -257,6 +270,10 @@ private:
     void readString() {
         buffer_.clear();
         for (;;) {
+            // Past the limit, the rest is read but not kept.
+            if (buffer_.size() > keptTextBytes_) {
+                buffer_.resize(keptTextBytes_);
+            }
             const char* run = p_;
             // Eight bytes at a time, up to the first that ends the plain run.
             while (end_ - p_ >= 8) {
@@ -277,7 +294,8 @@ private:
                 }
                 ++p_;
             }
-            buffer_.append(run, static_cast<std::size_t>(p_ - run));
+            const std::size_t room = keptTextBytes_ - std::min(buffer_.size(), keptTextBytes_);
+            buffer_.append(run, std::min(static_cast<std::size_t>(p_ - run), room));
             if (p_ == end_) {
                 if (!fill()) {
                     error("unexpected end");
@@ -324,6 +342,13 @@ private:
                 }
                 default: error("invalid escape");
             }
+        }
+    }
+
+    // A text cut at the limit ends there, whatever followed the last run.
+    void finishText() {
+        if (buffer_.size() > keptTextBytes_) {
+            buffer_.resize(keptTextBytes_);
         }
     }
 
@@ -556,12 +581,17 @@ private:
     nlohmann::json_sax<nlohmann::json>& sax_;
     std::string buffer_;
     std::string numberText_;
+    std::size_t keptTextBytes_;  // the longest text handed over
 };
 
 }  // namespace
 
-void parseJson(std::string_view text, nlohmann::json_sax<nlohmann::json>& sax) { Reader(text, nullptr, sax).run(); }
+void parseJson(std::string_view text, nlohmann::json_sax<nlohmann::json>& sax, std::size_t maxTextBytes) {
+    Reader(text, nullptr, sax, maxTextBytes).run();
+}
 
-void parseJson(const JsonPieces& pieces, nlohmann::json_sax<nlohmann::json>& sax) { Reader({}, &pieces, sax).run(); }
+void parseJson(const JsonPieces& pieces, nlohmann::json_sax<nlohmann::json>& sax, std::size_t maxTextBytes) {
+    Reader({}, &pieces, sax, maxTextBytes).run();
+}
 
 }  // namespace zembo::history_json

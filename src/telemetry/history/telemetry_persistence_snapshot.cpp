@@ -23,6 +23,13 @@ constexpr std::size_t kPieceBytes = 64 * 1024;
 constexpr std::size_t kFullDeltaLogSamples =
     static_cast<std::size_t>(TelemetryPersistence::kRecentUsageDeltaLifetimeSeconds / 2) + 1;
 
+// The texts of a history are network names (a Wi-Fi name has at most 32
+// bytes, a provider's name at most 256 characters), identity keys made of
+// them, window keys and labels. A longer text is none the program wrote:
+// a field holding one reads as missing, so a name of megabytes is never
+// taken in, let alone copied through the store.
+constexpr std::size_t kMaxTextBytes = 4096;
+
 [[noreturn]] void fail(const std::string& problem) { throw RecordCodingError(problem); }
 
 // Years of records lie scattered over the heap: while one record is
@@ -118,6 +125,9 @@ public:
         return scalar(FieldValue::Kind::floating);
     }
     bool string(string_t& value) override {
+        if (value.size() > kMaxTextBytes) {
+            return null();
+        }
         // Read where the parser keeps it: taking the parser's buffer would
         // make it allocate anew for every following token.
         text_ = &value;
@@ -134,6 +144,9 @@ public:
         switch (top.role) {
             case Role::root: section_ = sectionOf(name); break;
             case Role::keyedRecords:
+                if (name.size() > kMaxTextBytes) {
+                    fail("record key too long");
+                }
                 if (std::holds_alternative<NetworkUsageBucketMap*>(top.target)) {
                     networkKey(name);
                     break;
@@ -598,14 +611,15 @@ QByteArray encodeTelemetrySnapshot(const TelemetryPersistenceSnapshot& snapshot)
 
 TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const QByteArray& text) {
     SnapshotReader reader;
-    history_json::parseJson(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), reader);
+    history_json::parseJson(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), reader,
+                            kMaxTextBytes);
     reader.finish();
     return std::move(reader.snapshot);
 }
 
 TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const history_json::JsonPieces& pieces) {
     SnapshotReader reader;
-    history_json::parseJson(pieces, reader);
+    history_json::parseJson(pieces, reader, kMaxTextBytes);
     reader.finish();
     return std::move(reader.snapshot);
 }

@@ -2,6 +2,7 @@
 // malformation that must make the whole file unreadable.
 #include "telemetry/history/telemetry_persistence.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -179,6 +180,46 @@ INSTANTIATE_TEST_SUITE_P(
         Malformation{"MarkerDateInTheYear10000", "/networkUsageBuckets/1/wifi|home\u001fday:2024-12-14:08/markerDate",
                      "252423993600"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// No text of a history comes near 4 KiB: a longer one reads as a missing
+// one, which makes a required field fail the file and leaves an optional
+// one absent; a long name of the kind that does occur still reads.
+TEST(HistoryFile, AnOverLongTextReadsAsAMissingOne) {
+    const std::string huge(1 << 20, 'N');
+    const std::string bucket = "/usageBuckets/1/day:2024-12-14:08";
+    using Check = std::function<bool(const TelemetryPersistenceSnapshot&)>;
+    struct Case {
+        const char* name;
+        std::string pointer;
+        std::string text;
+        Check readAs;  // null: the file is unreadable
+    };
+    const Case cases[] = {
+        {"long provider name", "/networkTotals/wifi|home/providerName", std::string(2000, 'P'),
+         [](const auto& s) { return s.networkTotals.at("wifi|home").providerName.size() == 2000; }},
+        {"display name", "/networkTotals/wifi|home/displayName", huge, nullptr},
+        {"identity key", "/networkTotals/wifi|home/identityKey", huge, nullptr},
+        {"bucket label", bucket + "/label", huge, nullptr},
+        {"window key", bucket + "/windowKey", huge,
+         [](const auto& s) { return !s.usageBuckets.at(UsagePeriod::today).begin()->second.windowKey; }},
+        {"delta's network key", "/recentUsageDeltas/0/networkKey", huge,
+         [](const auto& s) { return !s.recentUsageDeltas->front().networkKey; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json root = json::parse(kWorkedExample);
+        root[json::json_pointer(c.pointer)] = c.text;
+        const QByteArray text = QByteArray::fromStdString(root.dump());
+        if (!c.readAs) {
+            EXPECT_THROW(decodeTelemetrySnapshot(text), RecordCodingError);
+            continue;
+        }
+        EXPECT_TRUE(c.readAs(decodeTelemetrySnapshot(text)));
+    }
+    json root = json::parse(kWorkedExample);
+    root["networkTotals"][huge] = root["networkTotals"]["wifi|home"];
+    EXPECT_THROW(decodeTelemetrySnapshot(QByteArray::fromStdString(root.dump())), RecordCodingError);
+}
 
 TEST(HistoryFile, FileCutShortAnywhereIsUnreadable) {
     // What a torn write would leave behind: every proper prefix is rejected.

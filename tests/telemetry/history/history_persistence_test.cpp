@@ -362,8 +362,8 @@ TEST_F(HistoryPersistence, ALongHistoryIsWrittenWholeAndNotRewrittenByTheNextRun
     EXPECT_EQ(fileText(), written);
 }
 
-// The file is read in pieces of 64 KiB; a history is padded (in a network's
-// name, before its buckets) so that chosen bytes fall around a piece's end.
+// The file is read in pieces of 64 KiB; a history is padded (in networks'
+// names, before its buckets) so that chosen bytes fall around a piece's end.
 class HistoryPieces : public HistoryPersistence {
 protected:
     static constexpr qsizetype kPieceEnd = 64 * 1024;
@@ -377,10 +377,20 @@ protected:
         history.networkUsageBuckets.emplace();
         history.recentUsageDeltas.emplace();
     }
-    // The history's text with the bytes at `from` of the unpadded text moved to `to`.
+    // The history's text with the bytes at `from` of the unpadded text moved
+    // to `to`, spread over the names of a few networks: no name is longer
+    // than the history reads.
     QByteArray padded(qsizetype from, qsizetype to) {
-        NetworkTotal& home = history.networkTotals["wifi|home"];
-        home.displayName = QStringLiteral("Home") + QString(to - from, QLatin1Char('x'));
+        constexpr int kNetworks = 40;
+        constexpr qsizetype kLongestName = 2000;
+        qsizetype left = to - from;
+        for (int n = 0; n < kNetworks; ++n) {
+            const QString key = QStringLiteral("wifi|pad%1").arg(n, 2, 10, QLatin1Char('0'));
+            const qsizetype take = std::min(left, kLongestName);
+            history.networkTotals[key] = total(key, QStringLiteral("Pad") + QString(take, QLatin1Char('x')), 1, 1);
+            left -= take;
+        }
+        EXPECT_EQ(left, 0);
         return encodeTelemetrySnapshot(history);
     }
     QByteArray unpadded() { return padded(0, 0); }

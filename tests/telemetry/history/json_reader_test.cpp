@@ -2,6 +2,8 @@
 // JSON library accepts and report the same values in the same order.
 #include "telemetry/history/json_reader.h"
 
+#include "platform/bounded_json.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -70,14 +72,15 @@ std::optional<std::vector<std::string>> ourEvents(const std::string& text) {
 }
 
 // The same text handed over in pieces of pieceSize bytes (the last shorter).
-std::optional<std::vector<std::string>> ourEventsInPieces(const std::string& text, std::size_t pieceSize) {
+std::optional<std::vector<std::string>> ourEventsInPieces(const std::string& text, std::size_t pieceSize,
+                                                          std::size_t maxTextBytes = kUnboundedText) {
     std::size_t offset = 0;
     const JsonPieces pieces = [&]() -> std::string_view {
         const std::string_view piece = std::string_view(text).substr(std::min(offset, text.size()), pieceSize);
         offset += piece.size();
         return piece;
     };
-    return eventsOf([&](RecordingSax& sax) { parseJson(pieces, sax); });
+    return eventsOf([&](RecordingSax& sax) { parseJson(pieces, sax, maxTextBytes); });
 }
 
 void expectSameAsLibrary(const std::string& text) {
@@ -150,6 +153,37 @@ TEST(HistoryJsonReader, AgreesWithTheLibraryOnEveryTruncationAndByteChange) {
 // Every decimal must read as the same double as the library's, bit for
 // bit: around the limits of exact digits (2^53) and exact powers of ten
 // (10^22), with the point anywhere, and for many digit strings at random.
+// Containers nest at most kMaxJsonDepth levels (a history's go four deep),
+// however the text is cut into pieces. A text past the length limit is
+// handed over cut to one byte more, yet still checked to its end.
+TEST(HistoryJsonReader, BoundsTheNestingAndTheTextsHandedOver) {
+    const auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    };
+    for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(pieceSize);
+        EXPECT_TRUE(ourEventsInPieces(nested(kMaxJsonDepth), pieceSize));
+        EXPECT_FALSE(ourEventsInPieces(nested(kMaxJsonDepth + 1), pieceSize));
+        EXPECT_FALSE(ourEventsInPieces(nested(100000), pieceSize));
+
+        using Events = std::vector<std::string>;
+        struct Case {
+            std::string text;
+            std::optional<Events> events;
+        };
+        const Case cases[] = {
+            {R"({"abcd":"wxyz"})", Events{"{", "kabcd", "swxyz", "}"}},
+            {R"({"abcdefgh":"étude, long"})", Events{"{", "kabcde", "s\xc3\xa9tud", "}"}},
+            {R"(["abcdefgh\x"])", std::nullopt},
+            {"[\"abcdefgh\xff\"]", std::nullopt},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            EXPECT_EQ(ourEventsInPieces(c.text, pieceSize, 4), c.events);
+        }
+    }
+}
+
 TEST(HistoryJsonReader, ReadsEveryDecimalToTheLibrarysDouble) {
     std::vector<std::string> digitStrings = {"1", "5", "9", "17", "4503599627370497", "724203000", "9007199254740991",
                                              "9007199254740992", "9007199254740993", "18014398509481985",
