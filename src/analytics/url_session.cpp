@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -178,6 +179,17 @@ public:
                 self->reply_->abort();  // finishes through replyFinished
             }
         });
+        // On the reply's thread, and gone with the reply.
+        auto* deadline = new QTimer(reply_);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply_, [weak] {
+            if (auto self = weak.lock(); self && self->reply_) {
+                self->deadlinePassed_ = true;
+                self->reply_->abort();  // finishes through replyFinished
+            }
+        });
+        deadline->start(static_cast<int>(
+            std::lround(std::clamp(session->configuration_.timeoutIntervalForResource, 0.001, 86400.0) * 1000.0)));
     }
 
     void cancel() override {
@@ -205,6 +217,10 @@ private:
             finish(std::nullopt, std::nullopt, URLError::withCode(URLError::kDataLengthExceedsMaximum));
             return;
         }
+        if (deadlinePassed_) {
+            finish(std::nullopt, std::nullopt, URLError::withCode(URLError::kTimedOut));
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid() && reply->error() != QNetworkReply::OperationCanceledError) {
             URLResponse response;
@@ -223,6 +239,7 @@ private:
     bool started_ = false;
     bool cancelledByCaller_ = false;
     bool tooLarge_ = false;
+    bool deadlinePassed_ = false;
 };
 
 // A task of a session whose configuration lists the gate: the request is

@@ -82,6 +82,10 @@ struct URLSessionConfiguration {
     std::optional<std::vector<QString>> protocolClasses;
     // Longest wait for data, in seconds; a request's own time-out applies when shorter.
     double timeoutIntervalForRequest = 60.0;
+    // Longest a request may take in all, in seconds. The wait for data
+    // starts again with every byte, so a server that sends one now and then
+    // would hold a request for as long as it liked without this.
+    double timeoutIntervalForResource = 120.0;
 
     static URLSessionConfiguration defaultConfiguration();
     bool operator==(const URLSessionConfiguration&) const = default;

@@ -3,6 +3,9 @@
 #include "loopback_collector.h"
 #include "loopback_http_server.h"
 #include "peak_memory_growth.h"
+#include "raw_http_server.h"
+
+#include <QTimer>
 
 #include <gmock/gmock.h>
 
@@ -58,6 +61,38 @@ TEST(URLSessionTest, AnswerLongerThanTheLimitFailsTheTask) {
         GTEST_SKIP() << "the kernel cannot reset this process's peak memory (/proc/self/clear_refs)";
     }
     EXPECT_LT(*grown, 32 * 1024 * 1024) << "the endless answer was buffered beyond the limit";
+}
+
+// Every byte restarts the wait for data, so a server that sends one now and
+// then is ended only by the request's overall deadline.
+TEST(URLSessionTest, ATricklingAnswerEndsAtTheOverallDeadline) {
+    testing::RawHttpServer server(
+        [](QTcpSocket& connection) { connection.write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\nx"); });
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        if (QTcpSocket* connection = server.lastConnection()) {
+            connection->write("x");
+        }
+    });
+    trickle.start(20);
+    URLSessionConfiguration configuration = URLSessionConfiguration::defaultConfiguration();
+    configuration.timeoutIntervalForResource = 0.5;
+    auto session = URLSession::make(configuration);
+    URLRequest request;
+    request.url = QUrl(server.baseURL() + "/capture/");
+    request.timeoutInterval = 30.0;
+    std::optional<Outcome> outcome;
+    session
+        ->dataTask(request,
+                   [&](auto data, auto response, auto error) {
+                       outcome = Outcome{std::move(data), std::move(response), std::move(error)};
+                   })
+        ->resume();
+    ASSERT_TRUE(testing::waitUntil([&] { return outcome.has_value(); }, 20000)) << "still loading";
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->code, URLError::kTimedOut);
+    EXPECT_FALSE(outcome->data);
+    EXPECT_EQ(session->outstandingTaskCount(), 0u);
 }
 
 }  // namespace
