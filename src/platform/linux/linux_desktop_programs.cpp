@@ -28,8 +28,10 @@ LinuxDesktopPrograms::LinuxDesktopPrograms(QDBusConnection bus, Starter starter,
       folderOpener_(folderOpener ? std::move(folderOpener) : FolderOpener(&openFolderWithDesktop)) {}
 
 LinuxDesktopPrograms& LinuxDesktopPrograms::shared() {
-    static LinuxDesktopPrograms programs;
-    return programs;
+    // Never destroyed: a call still waiting at exit must not be let go of
+    // after the bus is gone.
+    static auto* programs = new LinuxDesktopPrograms;
+    return *programs;
 }
 
 QString LinuxDesktopPrograms::findProgram(const QString& name) const {
@@ -56,9 +58,11 @@ void LinuxDesktopPrograms::revealInFileManager(const QString& path) {
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
     // Asynchronous: the window must not wait for a file manager to start.
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 10000));
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 10000), pendingCalls_.get());
+    ++pendingReveals_;
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [watcher, openFolder = std::move(openFolder)] {
+                     [this, watcher, openFolder = std::move(openFolder)] {
+                         --pendingReveals_;
                          if (QDBusPendingReply<>(*watcher).isError()) {
                              openFolder();
                          }

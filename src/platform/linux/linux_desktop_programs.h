@@ -3,7 +3,9 @@
 #include "platform/desktop_programs.h"
 
 #include <QDBusConnection>
+#include <QObject>
 #include <functional>
+#include <memory>
 
 namespace zembo {
 
@@ -23,6 +25,8 @@ public:
     QString findProgram(const QString& name) const override;
     bool startDetached(const QString& programPath, const QStringList& arguments) override;
     void revealInFileManager(const QString& path) override;
+    // Whether a reveal still waits for the file manager's answer.
+    bool isRevealing() const { return pendingReveals_ > 0; }
 
     static LinuxDesktopPrograms& shared();
 
@@ -30,6 +34,9 @@ private:
     QDBusConnection bus_;
     Starter starter_;
     FolderOpener folderOpener_;
+    // Owns the calls still waiting for an answer, so none outlives this object.
+    std::unique_ptr<QObject> pendingCalls_ = std::make_unique<QObject>();
+    int pendingReveals_ = 0;
 };
 
 }  // namespace zembo

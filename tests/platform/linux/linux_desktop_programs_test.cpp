@@ -42,14 +42,19 @@ TEST(LinuxDesktopProgramsTest, RevealsThroughTheFileManagerOnTheBus) {
     ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
 
     std::vector<Started> started;
-    LinuxDesktopPrograms programs(caller, [&](const QString& program, const QStringList& arguments) {
-        started.push_back({program, arguments});
-        return true;
-    });
-    programs.revealInFileManager("/home/user/.local/share/Zembo Data");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }, 20000));
-    EXPECT_EQ(manager.shown, QStringList{"file:///home/user/.local/share/Zembo%20Data"});
-    EXPECT_EQ(manager.startupId, "");
+    {
+        LinuxDesktopPrograms programs(caller, [&](const QString& program, const QStringList& arguments) {
+            started.push_back({program, arguments});
+            return true;
+        });
+        programs.revealInFileManager("/home/user/.local/share/Zembo Data");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }, 20000));
+        EXPECT_EQ(manager.shown, QStringList{"file:///home/user/.local/share/Zembo%20Data"});
+        EXPECT_EQ(manager.startupId, "");
+        // The service has the call before the caller has its answer: the
+        // test ends with the call answered, not waiting on a bus about to go.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !programs.isRevealing(); }, 20000));
+    }
 
     QDBusConnection::disconnectFromBus("caller");
     QDBusConnection::disconnectFromBus("file-manager");
