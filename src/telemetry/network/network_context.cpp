@@ -10,6 +10,19 @@ namespace {
 
 const QString kLocalNetwork = QStringLiteral("Local Network");
 
+// The remembered names come back into the history as network and provider
+// names. Names the program saw are short (a Wi-Fi name has at most 32 bytes,
+// a provider's name at most 256 characters); a longer one was edited in by
+// hand and would make the history unreadable at the next start, so it reads
+// as none was remembered.
+constexpr qsizetype kMaxRememberedNameLength = 256;
+
+std::optional<QString> rememberedName(const UserDefaults& defaults, const QString& key) {
+    std::optional<QString> name = defaults.stringValue(key);
+    if (name && name->size() > kMaxRememberedNameLength) return std::nullopt;
+    return name;
+}
+
 }  // namespace
 
 NetworkContext disconnectedNetworkContext(const QString& interfaceName) {
@@ -58,8 +71,8 @@ NetworkContext detectNetworkContext(NetworkProbes& probes, const QString& interf
 
 NetworkContextResolver::NetworkContextResolver(UserDefaults& defaults, const Clock& clock, Detector detect)
     : defaults_(defaults), clock_(clock), detect_(std::move(detect)) {
-    lastSpecific_.networkName = defaults_.stringValue(keys::lastSpecific::networkName);
-    lastSpecific_.providerName = defaults_.stringValue(keys::lastSpecific::providerName);
+    lastSpecific_.networkName = rememberedName(defaults_, keys::lastSpecific::networkName);
+    lastSpecific_.providerName = rememberedName(defaults_, keys::lastSpecific::providerName);
     lastSpecific_.isPersonalHotspot = defaults_.boolOr(keys::lastSpecific::isPersonalHotspot, false);
     lastSpecific_.isEthernet = defaults_.boolOr(keys::lastSpecific::isEthernet, false);
     lastSpecific_.networkBSSID = defaults_.stringValue(keys::lastSpecific::networkBSSID);

@@ -191,6 +191,19 @@ TEST_F(NetworkContextResolverTest, RemembersTheLastSpecificNetworkInTheDefaults)
     EXPECT_EQ(last.detectedAt, clock.now());
 }
 
+TEST_F(NetworkContextResolverTest, AnOverLongRememberedNameRestoresAsNothing) {
+    // A name edited into the settings by hand would otherwise come back into
+    // the history, whose reader refuses texts of that length.
+    const QString longest(256, QLatin1Char('n'));
+    defaults.setString(keys::lastSpecific::networkName, longest + QLatin1Char('n'));
+    defaults.setString(keys::lastSpecific::providerName, longest);
+
+    NetworkContextResolver restored = makeResolver();
+    const LastSpecificNetwork& last = restored.lastSpecificNetwork();
+    EXPECT_FALSE(last.networkName);
+    EXPECT_EQ(last.providerName, longest);
+}
+
 TEST_F(NetworkContextResolverTest, AbsentKeysRestoreAsNothing) {
     const LastSpecificNetwork& last = resolver.lastSpecificNetwork();
     EXPECT_FALSE(last.networkName);
