@@ -8,7 +8,12 @@
 // repeats the last value but for the session's length. Each page is opened
 // on its own application, left to settle, then measured over a whole number
 // of ticks: CPU of the process per second of wall time (getrusage), frames
-// the panel window painted per second.
+// the panel window painted per second. Each page runs twice: with a provider
+// name that fits its pill ("Acme") and with one that scrolls ("Deutsche
+// Telekom AG"), whose animation paints all the time. With DISPLAY set the
+// pages are shown on that X server and its CPU is measured beside the
+// program's (the server's process is found through its lock file, which
+// names its pid); without DISPLAY they are drawn offscreen.
 //
 // Closed: the tray program with its icon shown and the panel never opened,
 // in a child process on the display in DISPLAY (an X server with a tray such
@@ -18,12 +23,13 @@
 // woken), beside a floor: the same two-second publishing in a program
 // without windows, as the headless core runs.
 //
-//   bench_panel [--seconds S] [--tray-seconds T] [--pages NAME,...] [--only traffic|idle] [--no-tray]
+//   bench_panel [--seconds S] [--tray-seconds T] [--pages NAME,...] [--only traffic|idle]
+//               [--names fitting|scrolling] [--no-tray]
 //
 // S (default 20) is the measured time per page and mode, T (default 60)
 // that of each closed run; both are rounded up to whole ticks. NAME is one
 // of speed, usage-session, usage-today, breakdown; --only runs one of the
-// two modes (to profile it alone).
+// two modes (to profile it alone), --names one of the two provider names.
 #include "app/default_settings.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
@@ -43,11 +49,14 @@
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QFile>
 #include <QFuture>
+#include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace zembo::bench {
 namespace {
@@ -56,6 +65,10 @@ constexpr int kTickMilliseconds = 2000;
 // Ticks before a measurement: the panel's opening, its first values and
 // the gauge's sweep up from zero are over by then.
 constexpr int kWarmUpTicks = 2;
+
+// Provider names: one that fits the pill's 76 points, one that scrolls.
+const QString kFittingProvider = QStringLiteral("Acme");
+const QString kScrollingProvider = QStringLiteral("Deutsche Telekom AG");
 
 class NoTracker final : public AnalyticsTracker {
 public:
@@ -67,12 +80,12 @@ public:
 // The values a store publishes tick after tick on home Wi-Fi.
 class TelemetryScript {
 public:
-    TelemetryScript(bool traffic, UsagePeriod period) : traffic_(traffic) {
+    TelemetryScript(bool traffic, UsagePeriod period, const QString& provider = kFittingProvider) : traffic_(traffic) {
         value_.selectedPeriod = period;
         value_.currentNetwork = network(QStringLiteral("Home Wi-Fi"), 412.5, paletteBlue());
-        // A provider the lookup has answered, whose name fits its pill.
-        value_.currentNetwork.carrier = QStringLiteral("Acme");
-        value_.providerDetails.displayName = QStringLiteral("Acme");
+        // A provider the lookup has answered.
+        value_.currentNetwork.carrier = provider;
+        value_.providerDetails.displayName = provider;
         value_.providerDetails.fullName = QStringLiteral("Acme Fibre Networks");
         value_.providerDetails.publicIP = QStringLiteral("203.0.113.7");
         value_.providerDetails.asn = QStringLiteral("AS64500");
@@ -210,17 +223,50 @@ long voluntarySwitches() {
     return usage.ru_nvcsw;
 }
 
+// The X server behind DISPLAY: its pid from the lock file it keeps while it
+// serves the display (/tmp/.X<n>-lock), 0 when there is none or the display
+// is not a local one.
+pid_t xServerPid() {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QRegularExpression local(QStringLiteral("\\A(?:unix)?:(\\d+)(?:\\.\\d+)?\\z"));
+    const QRegularExpressionMatch match = local.match(display);
+    if (!match.hasMatch()) return 0;
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(match.captured(1)));
+    if (!lock.open(QIODevice::ReadOnly)) return 0;
+    bool ok = false;
+    const long pid = QString::fromLatin1(lock.read(32)).trimmed().toLong(&ok);
+    return ok && pid > 0 && QFile::exists(QStringLiteral("/proc/%1/stat").arg(pid)) ? static_cast<pid_t>(pid) : 0;
+}
+
+// CPU (user + system) a process has spent, from /proc/<pid>/stat; -1 when
+// it cannot be read.
+double processCpuMilliseconds(pid_t pid) {
+    if (pid <= 0) return -1;
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray stat = file.read(4096);
+    // The command name may hold spaces and brackets: fields count from after its last ')'.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return -1;
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // utime and stime are the 14th and 15th fields of the line, the 12th and 13th after the name.
+    if (fields.size() < 13) return -1;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 struct Sample {
     double cpuMs = 0;
     long wakes = 0;
     qint64 wallMs = 0;
     long frames = 0;
+    double serverCpuMs = -1;  // the X server's, where one is measured
 };
 
 // Publishes every two seconds; after the warm-up, measures `ticks` whole
 // tick periods, each starting just before a value is published.
 Sample runTicks(testing::FakeTelemetryStore& store, TelemetryScript& script, int ticks,
-                const std::function<long()>& frames = {}) {
+                const std::function<long()>& frames = {}, pid_t server = 0) {
     QEventLoop loop;
     QTimer timer;
     timer.setInterval(kTickMilliseconds);
@@ -232,6 +278,7 @@ Sample runTicks(testing::FakeTelemetryStore& store, TelemetryScript& script, int
         s.cpuMs = cpuMilliseconds();
         s.wakes = voluntarySwitches();
         s.frames = frames ? frames() : 0;
+        s.serverCpuMs = processCpuMilliseconds(server);
     };
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         ++count;
@@ -248,7 +295,8 @@ Sample runTicks(testing::FakeTelemetryStore& store, TelemetryScript& script, int
     });
     timer.start();
     loop.exec();
-    return Sample{end.cpuMs - start.cpuMs, end.wakes - start.wakes, end.wallMs, end.frames - start.frames};
+    const double serverCpu = start.serverCpuMs >= 0 && end.serverCpuMs >= 0 ? end.serverCpuMs - start.serverCpuMs : -1;
+    return Sample{end.cpuMs - start.cpuMs, end.wakes - start.wakes, end.wallMs, end.frames - start.frames, serverCpu};
 }
 
 // Counts the frames a window paints.
@@ -265,19 +313,21 @@ struct Page {
     const char* name;
     ZemboPanelView view;
     UsagePeriod period;
+    double goalMsPerSecond;  // the program's CPU with traffic
 };
 
 const Page kPages[] = {
-    {"speed", ZemboPanelView::speed, UsagePeriod::session},
-    {"usage-session", ZemboPanelView::usage, UsagePeriod::session},
-    {"usage-today", ZemboPanelView::usage, UsagePeriod::today},
-    {"breakdown", ZemboPanelView::breakdown, UsagePeriod::today},
+    {"speed", ZemboPanelView::speed, UsagePeriod::session, 20},
+    {"usage-session", ZemboPanelView::usage, UsagePeriod::session, 10},
+    {"usage-today", ZemboPanelView::usage, UsagePeriod::today, 10},
+    {"breakdown", ZemboPanelView::breakdown, UsagePeriod::today, 10},
 };
 
 // The tray program's parts around a store, as the program wires them.
 struct Shell {
-    explicit Shell(const QString& openingView, bool traffic, UsagePeriod period, bool withPanel)
-        : script(traffic, period), store(script.current()) {
+    explicit Shell(const QString& openingView, bool traffic, UsagePeriod period, bool withPanel,
+                   const QString& provider = kFittingProvider)
+        : script(traffic, period, provider), store(script.current()) {
         registerDefaultSettings(defaults);
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         defaults.setString(keys::settings::defaultOpeningView, openingView);
@@ -303,34 +353,60 @@ struct Shell {
     std::unique_ptr<ZemboMacApp> app;
 };
 
-void runOpenPages(const QStringList& pages, const QStringList& modes, int ticks) {
-    std::printf("open panel, %d s per run (%d ticks); CPU of the process in ms per second, frames per second\n",
-                ticks * kTickMilliseconds / 1000, ticks);
-    std::printf("%-14s %14s %10s %14s %10s\n", "page", "traffic ms/s", "frames/s", "idle ms/s", "frames/s");
+void runOpenPages(const QStringList& pages, const QStringList& modes, const QStringList& names, int ticks) {
+    const pid_t server = QGuiApplication::platformName() == QLatin1String("xcb") ? xServerPid() : 0;
+    std::printf(
+        "open panel, %d s per run (%d ticks), %s; CPU in ms per second, frames per second\n",
+        ticks * kTickMilliseconds / 1000, ticks,
+        server > 0
+            ? qPrintable(
+                  QStringLiteral("on display %1 (X server pid %2)").arg(qEnvironmentVariable("DISPLAY")).arg(server))
+            : "offscreen (no X server measured)");
+    std::printf("%-28s %8s %8s %8s %6s %8s %8s %8s\n", "page", "traffic", "X", "frames", "goal", "idle", "X", "frames");
+    const auto cell = [](double value) { return value < 0 ? QStringLiteral("-") : QString::number(value, 'f', 1); };
     for (const Page& page : kPages) {
         if (!pages.isEmpty() && !pages.contains(QString::fromLatin1(page.name))) continue;
-        double figures[4] = {};
-        for (const bool traffic : {true, false}) {
-            if (!modes.isEmpty() && !modes.contains(traffic ? QStringLiteral("traffic") : QStringLiteral("idle"))) {
+        for (const QString& provider : {kFittingProvider, kScrollingProvider}) {
+            const bool scrolling = provider == kScrollingProvider;
+            if (!names.isEmpty() &&
+                !names.contains(scrolling ? QStringLiteral("scrolling") : QStringLiteral("fitting"))) {
                 continue;
             }
-            Shell shell(rawValue(page.view), traffic, page.period, true);
-            shell.app->showStatusItem();
-            // The panel opens on the page, without sliding to it.
-            shell.app->state().setPanelView(page.view);
-            shell.app->openPanel();
-            FrameCounter counter;
-            shell.app->panelWindow().installEventFilter(&counter);
-            const Sample s = runTicks(shell.store, shell.script, ticks, [&counter] { return counter.frames; });
-            const double seconds = s.wallMs / 1000.0;
-            figures[traffic ? 0 : 2] = s.cpuMs / seconds;
-            figures[traffic ? 1 : 3] = s.frames / seconds;
-            shell.app->panelWindow().removeEventFilter(&counter);
+            struct Figures {
+                double cpu = -1, server = -1, frames = -1;
+            } figures[2];
+            for (const bool traffic : {true, false}) {
+                if (!modes.isEmpty() && !modes.contains(traffic ? QStringLiteral("traffic") : QStringLiteral("idle"))) {
+                    continue;
+                }
+                Shell shell(rawValue(page.view), traffic, page.period, true, provider);
+                shell.app->showStatusItem();
+                // The panel opens on the page, without sliding to it.
+                shell.app->state().setPanelView(page.view);
+                shell.app->openPanel();
+                FrameCounter counter;
+                shell.app->panelWindow().installEventFilter(&counter);
+                const Sample s = runTicks(
+                    shell.store, shell.script, ticks, [&counter] { return counter.frames; }, server);
+                const double seconds = s.wallMs / 1000.0;
+                Figures& f = figures[traffic ? 0 : 1];
+                f.cpu = s.cpuMs / seconds;
+                f.server = s.serverCpuMs < 0 ? -1 : s.serverCpuMs / seconds;
+                f.frames = s.frames / seconds;
+                shell.app->panelWindow().removeEventFilter(&counter);
+            }
+            const QString name =
+                QString::fromLatin1(page.name) + (scrolling ? QStringLiteral(" (scrolling name)") : QString());
+            const char* goal = figures[0].cpu < 0 ? "-" : (figures[0].cpu <= page.goalMsPerSecond ? "met" : "over");
+            std::printf("%-28s %8s %8s %8s %6s %8s %8s %8s\n", qPrintable(name), qPrintable(cell(figures[0].cpu)),
+                        qPrintable(cell(figures[0].server)), qPrintable(cell(figures[0].frames)), goal,
+                        qPrintable(cell(figures[1].cpu)), qPrintable(cell(figures[1].server)),
+                        qPrintable(cell(figures[1].frames)));
+            std::fflush(stdout);
         }
-        std::printf("%-14s %14.1f %10.1f %14.1f %10.1f\n", page.name, figures[0], figures[1], figures[2],
-                    figures[3]);
-        std::fflush(stdout);
     }
+    std::printf("goals with traffic: speed %.0f ms/s, usage and breakdown %.0f ms/s (the program's CPU)\n",
+                kPages[0].goalMsPerSecond, kPages[1].goalMsPerSecond);
 }
 
 // In a child: the closed program (or the floor) for `ticks` ticks; prints
@@ -404,6 +480,7 @@ int main(int argc, char** argv) {
     int trayTicks = ticksFor("60");
     QStringList pages;
     QStringList modes;
+    QStringList names;
     bool tray = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
@@ -415,22 +492,24 @@ int main(int argc, char** argv) {
             pages = QString::fromLatin1(argv[++i]).split(QLatin1Char(','));
         } else if (arg == "--only" && i + 1 < argc) {
             modes = QString::fromLatin1(argv[++i]).split(QLatin1Char(','));
+        } else if (arg == "--names" && i + 1 < argc) {
+            names = QString::fromLatin1(argv[++i]).split(QLatin1Char(','));
         } else if (arg == "--no-tray") {
             tray = false;
         } else {
             std::fprintf(stderr,
                          "usage: bench_panel [--seconds S] [--tray-seconds T] [--pages NAME,...] [--only traffic|idle]"
-                         " [--no-tray]\n");
+                         " [--names fitting|scrolling] [--no-tray]\n");
             return 2;
         }
     }
-    // The pages are measured offscreen: the figures are the program's own
-    // painting, not an X server's.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On the display when there is one, so that the X server's share of
+    // each frame is measured too; else offscreen, the program's own painting.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     int appArgc = 1;
     QApplication app(appArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    runOpenPages(pages, modes, pageTicks);
+    runOpenPages(pages, modes, names, pageTicks);
     if (tray) runClosed(QCoreApplication::applicationFilePath(), trayTicks);
     return 0;
 }
