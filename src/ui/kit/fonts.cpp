@@ -76,9 +76,26 @@ FittedText fitText(const QString& text, const QFont& font, double width, double 
     return {elided, scale, QFontMetricsF(font).horizontalAdvance(elided) * scale};
 }
 
+const FittedText& FittedTextCache::fit(const QString& text, const QFont& font, double width, double minimumScale) {
+    if (measurements_ > 0 && width == width_ && minimumScale == minimumScale_ && text == text_ && font == font_) {
+        return fitted_;
+    }
+    fitted_ = fitText(text, font, width, minimumScale);
+    text_ = text;
+    font_ = font;
+    width_ = width;
+    minimumScale_ = minimumScale;
+    ++measurements_;
+    return fitted_;
+}
+
 QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
                       const QColor& color, double minimumScale) {
-    const FittedText fitted = fitText(text, font, rect.width(), minimumScale);
+    return drawFittedText(painter, rect, alignment, fitText(text, font, rect.width(), minimumScale), font, color);
+}
+
+QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const FittedText& fitted, const QFont& font,
+                      const QColor& color) {
     if (fitted.text.isEmpty()) return {};
     const QFontMetricsF metrics(font);
     const double height = metrics.height() * fitted.scale;

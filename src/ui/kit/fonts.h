@@ -39,11 +39,32 @@ struct FittedText {
 };
 FittedText fitText(const QString& text, const QFont& font, double width, double minimumScale);
 
+// fitText for a text drawn on every frame: measuring shapes the text, so the
+// fit is kept and worked out again only when the text, font, width or
+// minimum scale changes.
+class FittedTextCache {
+public:
+    const FittedText& fit(const QString& text, const QFont& font, double width, double minimumScale);
+    // How many times it has measured.
+    int measurements() const { return measurements_; }
+
+private:
+    QString text_;
+    QFont font_;
+    double width_ = 0.0;
+    double minimumScale_ = 0.0;
+    FittedText fitted_;
+    int measurements_ = 0;
+};
+
 // Draws one line of text in the rectangle by the rule above, aligned as
 // given (Qt::AlignLeft/HCenter/Right with AlignVCenter/Top/Bottom); the text
 // is drawn as plain text. Returns the rectangle the text took.
 QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
                       const QColor& color, double minimumScale = 1.0);
+// The same with the fit already worked out.
+QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const FittedText& fitted, const QFont& font,
+                      const QColor& color);
 
 // Breaks a text into at most maxLines lines of the width (at word
 // boundaries, or inside a word too long for a line); a text that needs more

@@ -88,7 +88,10 @@ void NetworkHeader::applyScheme() {
 void NetworkHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    fonts::drawFittedText(painter, captionRect(), Qt::AlignLeft | Qt::AlignVCenter, content_.caption, captionFont(),
+    const QRectF caption = captionRect();
+    const QFont font = captionFont();
+    fonts::drawFittedText(painter, caption, Qt::AlignLeft | Qt::AlignVCenter,
+                          captionFit_.fit(content_.caption, font, caption.width(), 1.0), font,
                           theme::color(ThemeColor::secondaryLabel));
     symbols::draw(painter, symbolRect(), content_.symbol, content_.symbolSize, FontWeight::bold,
                   theme::color(content_.symbolColor));

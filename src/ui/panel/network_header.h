@@ -1,6 +1,7 @@
 #pragma once
 
 #include "provider/provider_details.h"
+#include "ui/kit/fonts.h"
 #include "ui/panel/network_header_model.h"
 
 #include <QWidget>
@@ -32,6 +33,8 @@ public:
     CarrierPill* providerPill() const { return pill_; }
     QRectF captionRect() const;
     QRectF symbolRect() const;
+    // The caption's fit, measured again only when its text or width changes.
+    const fonts::FittedTextCache& captionFit() const { return captionFit_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -52,6 +55,7 @@ private:
     std::optional<ProviderDetails> shownDetails_;
     MarqueeText* name_;
     CarrierPill* pill_;
+    fonts::FittedTextCache captionFit_;
 };
 
 }  // namespace zembo

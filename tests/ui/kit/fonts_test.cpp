@@ -54,6 +54,35 @@ TEST(Fonts, MinimumScaleShrinksFirstThenTruncates) {
     }
 }
 
+TEST(Fonts, AKeptFitIsMeasuredAgainOnlyWhenWhatItFitsChanges) {
+    const QFont caption = fonts::font(11, FontWeight::medium);
+    const QString text = QStringLiteral("Current network usage");
+    struct Step {
+        QString text;
+        QFont font;
+        double width, minimumScale;
+        int measurements;
+    };
+    const Step steps[] = {
+        {text, caption, 200, 1.0, 1},
+        {text, caption, 200, 1.0, 1},  // every frame after the first
+        {text, caption, 60, 1.0, 2},
+        {text, caption, 60, 0.5, 3},
+        {QStringLiteral("Speed"), caption, 60, 0.5, 4},
+        {QStringLiteral("Speed"), fonts::font(11, FontWeight::bold), 60, 0.5, 5},
+        {QStringLiteral("Speed"), fonts::font(11, FontWeight::bold), 60, 0.5, 5},
+    };
+    fonts::FittedTextCache cache;
+    for (const Step& step : steps) {
+        const fonts::FittedText kept = cache.fit(step.text, step.font, step.width, step.minimumScale);
+        const fonts::FittedText fresh = fonts::fitText(step.text, step.font, step.width, step.minimumScale);
+        EXPECT_EQ(kept.text, fresh.text);
+        EXPECT_DOUBLE_EQ(kept.scale, fresh.scale);
+        EXPECT_DOUBLE_EQ(kept.width, fresh.width);
+        EXPECT_EQ(cache.measurements(), step.measurements) << step.text.toStdString() << " at " << step.width;
+    }
+}
+
 TEST(Fonts, EqualWidthDigitsMakeNumbersOfOneLengthEquallyWide) {
     const QFont font = fonts::font(16, FontWeight::bold);
     EXPECT_DOUBLE_EQ(fonts::equalDigitsWidth(QStringLiteral("111.1 GB"), font),

@@ -610,6 +610,25 @@ TEST(PanelGallery, EveryStateNamesTheProviderAsTheStoreGivesIt) {
     EXPECT_GT(pills, 0);
 }
 
+TEST(NetworkHeaderWidget, TheCaptionIsMeasuredOnlyWhenItsWidthChanges) {
+    NetworkHeader header(NetworkHeaderPage::usage);
+    NetworkUsage network;
+    network.name = QStringLiteral("Home");
+    network.carrier = QStringLiteral("Example Fiber");
+    header.setNetwork(network, {});
+    const QSize size(316, header.sizeHint().height());
+    for (int frame = 0; frame < 4; ++frame) snapshotWidget(header, size);
+    EXPECT_EQ(header.captionFit().measurements(), 1);
+    snapshotWidget(header, QSize(280, size.height()));
+    EXPECT_EQ(header.captionFit().measurements(), 2);
+    // Disconnected, the pill leaves and the caption gets the whole row.
+    network.isConnected = false;
+    header.setNetwork(network, {});
+    snapshotWidget(header, QSize(280, size.height()));
+    snapshotWidget(header, QSize(280, size.height()));
+    EXPECT_EQ(header.captionFit().measurements(), 3);
+}
+
 TEST(NetworkHeaderWidget, NameIsPlainTextAndThePillOnlyShowsWhileConnected) {
     NetworkHeader header(NetworkHeaderPage::usage);
     header.resize(316, header.sizeHint().height());
