@@ -1,6 +1,7 @@
 #include "ui/kit/marquee_model.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zembo {
 
@@ -14,6 +15,18 @@ MarqueeModel::State MarqueeModel::state() const {
 }
 
 double MarqueeModel::cycleDuration() const { return std::max(cycleDistance() / kSpeed, kMinimumCycle); }
+
+int MarqueeModel::toDevicePixels(double points, double devicePixelRatio) {
+    return static_cast<int>(std::lround(points * devicePixelRatio));
+}
+
+bool MarqueeModel::moveTo(double offset, double devicePixelRatio) {
+    offset_ = offset;
+    const int pixels = toDevicePixels(offset, devicePixelRatio);
+    if (pixels == deviceOffset_) return false;
+    deviceOffset_ = pixels;
+    return true;
+}
 
 void MarqueeModel::setTextWidth(double width) {
     textWidth_ = width;

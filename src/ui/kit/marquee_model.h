@@ -2,6 +2,7 @@
 
 #include "platform/scheduler.h"
 
+#include <functional>
 #include <memory>
 
 namespace zembo {
@@ -36,6 +37,16 @@ public:
     // The row's offset while animating, at the start of a cycle: 0 or -distance.
     double targetOffset() const { return isAnimating_ ? -cycleDistance() : 0.0; }
 
+    // The row's current offset in points, and in whole device pixels (the
+    // row is drawn at whole pixels, so a frame between two of them would
+    // show nothing new).
+    double offset() const { return offset_; }
+    int deviceOffset() const { return deviceOffset_; }
+    static int toDevicePixels(double points, double devicePixelRatio);
+    // Moves the row; true when it lands on another device pixel, the only
+    // move worth a repaint.
+    bool moveTo(double offset, double devicePixelRatio);
+
     // A new measured text width, the strip's width (on appearance or when it
     // changes), or a changed text: each restarts the animation.
     void setTextWidth(double width);
@@ -57,6 +68,8 @@ private:
     double containerWidth_ = 0.0;
     double repeatGap_;
     bool isAnimating_ = false;
+    double offset_ = 0.0;
+    int deviceOffset_ = 0;
     Scheduler& scheduler_;
     std::function<void(bool)> onAnimatingChanged_;
     std::shared_ptr<MarqueeModel*> self_ = std::make_shared<MarqueeModel*>(this);

@@ -2,7 +2,9 @@
 
 #include "ui/kit/motion.h"
 
+#include <QBackingStore>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QResizeEvent>
@@ -32,6 +34,7 @@ double MarqueeText::measuredTextWidth() const { return QFontMetricsF(font_).hori
 void MarqueeText::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    textImage_ = QImage();
     setAccessibleName(text_);
     model_.textChanged();
     // A new text reports its own width, which restarts once more.
@@ -42,7 +45,9 @@ void MarqueeText::setText(const QString& text) {
 }
 
 void MarqueeText::setForegroundColor(const QColor& color) {
+    if (color == foreground_) return;
     foreground_ = color;
+    textImage_ = QImage();
     update();
 }
 
@@ -52,50 +57,196 @@ QSize MarqueeText::sizeHint() const {
 
 QSize MarqueeText::minimumSizeHint() const { return {0, static_cast<int>(std::ceil(height_))}; }
 
-void MarqueeText::showEvent(QShowEvent*) { model_.setContainerWidth(width()); }
+void MarqueeText::showEvent(QShowEvent*) {
+    watchAncestors();
+    model_.setContainerWidth(width());
+}
+
+void MarqueeText::hideEvent(QHideEvent*) { dropBackground(); }
 
 void MarqueeText::resizeEvent(QResizeEvent* event) {
+    dropBackground();
     if (event->oldSize().width() != width() && model_.containerWidth() != width()) model_.setContainerWidth(width());
+}
+
+bool MarqueeText::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        dropBackground();
+        watchAncestors();
+    } else if (event->type() == QEvent::Move) {
+        dropBackground();
+    }
+    return QWidget::event(event);
+}
+
+void MarqueeText::watchAncestors() {
+    for (const QPointer<QWidget>& ancestor : watched_) {
+        if (ancestor) ancestor->removeEventFilter(this);
+    }
+    watched_.clear();
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        ancestor->installEventFilter(this);
+        watched_.emplace_back(ancestor);
+        if (ancestor->isWindow()) break;
+    }
+}
+
+bool MarqueeText::eventFilter(QObject* watched, QEvent* event) {
+    if (!ownBackground_) return false;
+    switch (event->type()) {
+        case QEvent::Paint: {
+            // Qt leaves the opaque strip out of an ancestor's paint; one that
+            // paints up to the strip's edge was likely changed under it too.
+            auto* ancestor = static_cast<QWidget*>(watched);
+            const QRect strip(mapTo(ancestor, QPoint(0, 0)), size());
+            if (static_cast<QPaintEvent*>(event)->region().intersects(strip.adjusted(-1, -1, 1, 1))) {
+                ancestorPainted_ = true;
+            }
+            break;
+        }
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ParentChange:
+            // The strip now stands over other pixels of the window.
+            if (watched != window()) dropBackground();
+            break;
+        default: break;
+    }
+    return false;
+}
+
+void MarqueeText::dropBackground() {
+    ancestorPainted_ = false;
+    if (!ownBackground_) return;
+    ownBackground_ = false;
+    background_ = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The next frame lets Qt paint what lies beneath again, and keeps it.
+    QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+}
+
+namespace {
+
+// The window's own pixels when the painter draws straight into its backing
+// store on the raster engine (not into a grab, an effect's buffer or GL).
+const QImage* windowPixels(const QWidget& widget, QPainter& painter) {
+    QBackingStore* store = widget.window()->backingStore();
+    QPaintEngine* engine = painter.paintEngine();
+    if (!store || !engine || !engine->paintDevice() || engine->paintDevice() != store->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    return static_cast<const QImage*>(engine->paintDevice());
+}
+
+}  // namespace
+
+void MarqueeText::keepBackground(QPainter& painter) {
+    // Only a frame drawn straight into the window holds the pixels Qt has
+    // just painted beneath the strip.
+    const QImage* pixels = windowPixels(*this, painter);
+    if (!pixels) return;
+    const QRect area = painter.deviceTransform().mapRect(QRectF(rect())).toAlignedRect();
+    if (area.isEmpty() || !pixels->rect().contains(area)) return;
+    background_ = pixels->copy(area);
+    backgroundOrigin_ = mapTo(window(), QPoint(0, 0));
+    ownBackground_ = true;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void MarqueeText::animatingChanged(bool animating) {
     if (animation_) animation_->stop();
     if (!animating) {
         // Waiting or still: the row stands at its start.
-        offset_ = 0.0;
+        model_.moveTo(0.0, devicePixelRatioF());
         update();
         return;
     }
     const double distance = model_.cycleDistance();
     animation_ = motion::animate(this, Timing::linear(model_.cycleDuration()).repeatingForever(),
                                  [this, distance](double progress) {
-                                     offset_ = -distance * progress;
-                                     update();
+                                     // The animation runs at the display's rate; the
+                                     // strip repaints only when the row reaches
+                                     // another device pixel.
+                                     if (model_.moveTo(-distance * progress, devicePixelRatioF())) update();
                                  });
+}
+
+const QImage& MarqueeText::shapedText(double devicePixelRatio) {
+    const QSize pixels(static_cast<int>(std::ceil(model_.textWidth() * devicePixelRatio)) + 2,
+                       static_cast<int>(std::ceil(height() * devicePixelRatio)));
+    if (!textImage_.isNull() && textImageRatio_ == devicePixelRatio && textImage_.size() == pixels) {
+        return textImage_;
+    }
+    textImage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    textImage_.fill(Qt::transparent);
+    textImageRatio_ = devicePixelRatio;
+    QPainter painter(&textImage_);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(devicePixelRatio, devicePixelRatio);
+    painter.setFont(font_);
+    painter.setPen(foreground_);
+    const QFontMetricsF metrics(font_);
+    const double baseline = (height() - metrics.height()) / 2.0 + metrics.ascent();
+    painter.drawText(QPointF(0, baseline), text_);
+    return textImage_;
+}
+
+void MarqueeText::drawScrollingRow(QPainter& painter, double devicePixelRatio) {
+    const QImage& text = shapedText(devicePixelRatio);
+    const QSize pixels(static_cast<int>(std::ceil(width() * devicePixelRatio)), text.height());
+    if (fadeMask_.size() != pixels) {
+        fadeMask_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        fadeMask_.fill(Qt::transparent);
+        QLinearGradient fade(0, 0, pixels.width(), 0);
+        fade.setColorAt(0.0, Qt::transparent);
+        fade.setColorAt(MarqueeModel::kFadeInEnd, Qt::black);
+        fade.setColorAt(MarqueeModel::kFadeOutStart, Qt::black);
+        fade.setColorAt(1.0, Qt::transparent);
+        QPainter mask(&fadeMask_);
+        mask.fillRect(fadeMask_.rect(), fade);
+        strip_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    // Two copies a cycle apart, at whole device pixels; a cycle's end
+    // (offset -cycle) puts the second copy exactly where the first began.
+    strip_.fill(Qt::transparent);
+    QPainter row(&strip_);
+    const int first = MarqueeModel::toDevicePixels(model_.offset(), devicePixelRatio);
+    row.drawImage(first, 0, text);
+    row.drawImage(first + MarqueeModel::toDevicePixels(model_.cycleDistance(), devicePixelRatio), 0, text);
+    row.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    row.drawImage(0, 0, fadeMask_);
+    row.end();
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels) / devicePixelRatio), strip_);
 }
 
 void MarqueeText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setClipRect(rect());
-    painter.setFont(font_);
-    const QFontMetricsF metrics(font_);
-    const double baseline = (height() - metrics.height()) / 2.0 + metrics.ascent();
-    if (!model_.shouldScroll()) {
-        painter.setPen(foreground_);
-        painter.drawText(QPointF(0, baseline), text_);
+    // The ratio of what is painted into: the screen's, or a snapshot's own.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const bool scrolls = model_.shouldScroll();
+    if (ownBackground_) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(rect()), background_);
+        painter.restore();
+        // Beneath may have changed, or this frame is not the window's: this
+        // frame shows the kept pixels, the next lets Qt paint them afresh.
+        if (!scrolls || ancestorPainted_ || backgroundOrigin_ != mapTo(window(), QPoint(0, 0)) ||
+            background_.size() != painter.deviceTransform().mapRect(QRectF(rect())).toAlignedRect().size() ||
+            !windowPixels(*this, painter)) {
+            dropBackground();
+        }
+    } else if (scrolls && !isWindow()) {
+        keepBackground(painter);
+    }
+    ancestorPainted_ = false;
+    if (!scrolls) {
+        const QImage& text = shapedText(ratio);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(text.size()) / ratio), text);
         return;
     }
-    QLinearGradient fade(0, 0, width(), 0);
-    QColor clear = foreground_;
-    clear.setAlpha(0);
-    fade.setColorAt(0.0, clear);
-    fade.setColorAt(MarqueeModel::kFadeInEnd, foreground_);
-    fade.setColorAt(MarqueeModel::kFadeOutStart, foreground_);
-    fade.setColorAt(1.0, clear);
-    painter.setPen(QPen(QBrush(fade), 1.0));
-    painter.drawText(QPointF(offset_, baseline), text_);
-    painter.drawText(QPointF(offset_ + model_.cycleDistance(), baseline), text_);
+    drawScrollingRow(painter, ratio);
 }
 
 }  // namespace zembo

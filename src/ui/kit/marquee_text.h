@@ -4,8 +4,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 class QVariantAnimation;
 
@@ -26,27 +29,56 @@ public:
     void setForegroundColor(const QColor& color);
     const MarqueeModel& model() const { return model_; }
     // The row's current horizontal offset (0 or moving towards -cycle).
-    double offset() const { return offset_; }
+    double offset() const { return model_.offset(); }
+    // Whether the strip draws what lies beneath it from its own copy, so
+    // that a frame of the scrolling text repaints none of its ancestors.
+    bool drawsOwnBackground() const { return ownBackground_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void animatingChanged(bool animating);
     double measuredTextWidth() const;
+    const QImage& shapedText(double devicePixelRatio);
+    void drawScrollingRow(QPainter& painter, double devicePixelRatio);
+    void keepBackground(QPainter& painter);
+    void dropBackground();
+    void watchAncestors();
 
     QString text_;
     QFont font_;
     QColor foreground_;
     double height_;
     MarqueeModel model_;
-    double offset_ = 0.0;
     QPointer<QVariantAnimation> animation_;
+
+    // The text laid out and drawn once, at the device pixel ratio, until the
+    // text, font, colour, height or ratio changes.
+    QImage textImage_;
+    double textImageRatio_ = 0.0;
+    // The fade as an alpha mask the size of the strip, and the strip's
+    // frame composed from the text and the mask.
+    QImage fadeMask_;
+    QImage strip_;
+    // What lies beneath the strip in the window, kept from a frame that
+    // Qt painted under it: while it is kept the strip is opaque to Qt and
+    // repaints only its own pixels.
+    bool ownBackground_ = false;
+    QImage background_;
+    QPoint backgroundOrigin_;
+    // An ancestor painted next to the strip since the last frame: what lies
+    // beneath may have changed with it.
+    bool ancestorPainted_ = false;
+    std::vector<QPointer<QWidget>> watched_;
 };
 
 }  // namespace zembo

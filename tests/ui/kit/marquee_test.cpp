@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace zembo {
 namespace {
 
@@ -83,6 +85,31 @@ TEST(Marquee, AStartLeftFromAnEarlierRestartIsNotCancelled) {
     model.setContainerWidth(110);  // restart at 0.3
     scheduler.advance(0.15);       // the first start falls due at 0.45
     EXPECT_EQ(model.state(), State::scrolling);
+}
+
+TEST(Marquee, TheRowAsksForAFrameOnlyWhenItReachesAnotherDevicePixel) {
+    // One cycle of 234 points sampled at 60 frames a second: one repaint per
+    // device pixel the row moves, however many frames the animation runs.
+    struct Case {
+        double ratio;
+        int repaints;
+    };
+    for (const Case c : {Case{1.0, 234}, Case{2.0, 468}, Case{1.5, 351}}) {
+        ManualScheduler scheduler;
+        MarqueeModel model(34, scheduler);
+        model.setTextWidth(200);
+        const double distance = model.cycleDistance();
+        const int frames = static_cast<int>(std::ceil(model.cycleDuration() * 60));
+        int repaints = 0;
+        for (int frame = 1; frame <= frames; ++frame) {
+            repaints += model.moveTo(-distance * std::min(1.0, frame / (model.cycleDuration() * 60)), c.ratio);
+        }
+        EXPECT_EQ(repaints, c.repaints) << "at ratio " << c.ratio;
+        EXPECT_EQ(model.deviceOffset(), MarqueeModel::toDevicePixels(-distance, c.ratio));
+        // Back at the start of the next cycle: one more frame, then none while it stands.
+        EXPECT_TRUE(model.moveTo(0.0, c.ratio));
+        EXPECT_FALSE(model.moveTo(-0.4 / c.ratio, c.ratio));
+    }
 }
 
 TEST(MarqueeTextWidget, StillTextIsLeftAlignedAndAWideOneFadesAtItsEdges) {

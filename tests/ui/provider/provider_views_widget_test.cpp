@@ -137,6 +137,65 @@ TEST_F(ProviderWidgetTest, PillOpensItsCardBelowItselfAndClosesItWhenHidden) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// Counts the paints a widget receives.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(ProviderWidgetTest, AScrollingNameRepaintsOnlyItsOwnStripAndKeepsWhatLiesBeneath) {
+    testing::MotionScope motion(true);
+    testing::SchemeScope light(ColorScheme::light);
+    testing::CardWindow window(QColor(236, 240, 246));
+    auto* page = new QWidget(&window);  // the page and header around the pill
+    page->resize(160, 50);
+    ProviderDetails provider = answered();
+    provider.displayName = "Deutsche Telekom AG";
+    auto* pill = new CarrierPill("Deutsche Telekom AG", provider, page, services());
+    pill->move(20, 10);
+    window.showAround(*page);
+    MarqueeText* name = pill->nameText();
+    scheduler.advance(0.45);
+    ASSERT_EQ(name->model().state(), MarqueeModel::State::scrolling);
+
+    PaintCounter pagePaints, pillPaints, namePaints;
+    page->installEventFilter(&pagePaints);
+    pill->installEventFilter(&pillPaints);
+    name->installEventFilter(&namePaints);
+    // Frames of 10 ms for two seconds: about 48 points of travel, one
+    // repaint per pixel, none of them reaching the pill or the page.
+    for (int ms = 0; ms <= 2000; ms += 10) {
+        testing::holdAnimationsAt(*name, ms);
+        testing::shownOnScreen(window);
+    }
+    EXPECT_TRUE(name->drawsOwnBackground());
+    EXPECT_GE(namePaints.paints, 40);
+    EXPECT_LE(namePaints.paints, 56);
+    EXPECT_LE(pillPaints.paints, 1);  // the first frame lets Qt paint beneath the strip once
+    EXPECT_LE(pagePaints.paints, 1);
+    // The strip's leading column, where the fade hides the text, shows the
+    // pill's fill as the row just above the strip does.
+    const QPoint strip = name->mapTo(&window, QPoint(0, 0));
+    const auto showsTheFillBeneath = [&] {
+        const QImage shown = testing::shownOnScreen(window);
+        return shown.pixel(strip + QPoint(0, 1)) == shown.pixel(strip + QPoint(0, -1));
+    };
+    EXPECT_TRUE(showsTheFillBeneath());
+
+    // The pill changes colour under the scrolling name: the strip shows the new fill.
+    testing::SchemeScope dark(ColorScheme::dark);
+    for (int ms = 2010; ms <= 2100; ms += 10) {
+        testing::holdAnimationsAt(*name, ms);
+        testing::shownOnScreen(window);
+    }
+    EXPECT_TRUE(name->drawsOwnBackground());
+    EXPECT_TRUE(showsTheFillBeneath());
+}
+
 TEST_F(ProviderWidgetTest, AHostileNameIsShownLiterally) {
     ProviderDetails details = answered();
     details.displayName = "<b>Evil</b>\n\x1b[31m";
