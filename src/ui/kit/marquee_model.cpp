@@ -28,6 +28,22 @@ bool MarqueeModel::moveTo(double offset, double devicePixelRatio) {
     return true;
 }
 
+double MarqueeModel::offsetAt(double elapsed) const {
+    const double duration = cycleDuration();
+    const double within = std::fmod(std::max(elapsed, 0.0), duration);
+    return -cycleDistance() * within / duration;
+}
+
+double MarqueeModel::secondsToNextPixel(double elapsed, double devicePixelRatio) const {
+    const double duration = cycleDuration();
+    const double within = std::fmod(std::max(elapsed, 0.0), duration);
+    const double pixelsPerSecond = cycleDistance() / duration * devicePixelRatio;
+    // Offsets round to the nearest pixel: the next one shows from the next
+    // half pixel on.
+    const double nextEdge = (std::floor(within * pixelsPerSecond + 0.5) + 0.5) / pixelsPerSecond;
+    return std::min(nextEdge, duration) - within;
+}
+
 void MarqueeModel::setTextWidth(double width) {
     textWidth_ = width;
     restartAnimation();

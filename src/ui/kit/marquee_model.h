@@ -46,6 +46,11 @@ public:
     // Moves the row; true when it lands on another device pixel, the only
     // move worth a repaint.
     bool moveTo(double offset, double devicePixelRatio);
+    // The row's offset `elapsed` seconds into scrolling (the cycles loop),
+    // and the seconds from then until it lands on another device pixel:
+    // the row is moved only then, once per pixel, not at the display's rate.
+    double offsetAt(double elapsed) const;
+    double secondsToNextPixel(double elapsed, double devicePixelRatio) const;
 
     // A new measured text width, the strip's width (on appearance or when it
     // changes), or a changed text: each restarts the animation.

@@ -8,20 +8,21 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QVariantAnimation>
 
 #include <cmath>
 
 namespace zembo {
 
-MarqueeText::MarqueeText(QString text, QFont font, QColor foreground, double height, double repeatGap,
-                         QWidget* parent, Scheduler& scheduler)
+MarqueeText::MarqueeText(QString text, QFont font, QColor foreground, double height, double repeatGap, QWidget* parent,
+                         Scheduler& scheduler, Clock& clock)
     : QWidget(parent),
       text_(std::move(text)),
       font_(std::move(font)),
       foreground_(std::move(foreground)),
       height_(height),
-      model_(repeatGap, scheduler) {
+      model_(repeatGap, scheduler),
+      scheduler_(scheduler),
+      clock_(clock) {
     setFixedHeight(static_cast<int>(std::ceil(height_)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(text_);
@@ -59,10 +60,15 @@ QSize MarqueeText::minimumSizeHint() const { return {0, static_cast<int>(std::ce
 
 void MarqueeText::showEvent(QShowEvent*) {
     watchAncestors();
+    // Showing restarts the scrolling, which waits its delay again.
     model_.setContainerWidth(width());
 }
 
-void MarqueeText::hideEvent(QHideEvent*) { dropBackground(); }
+void MarqueeText::hideEvent(QHideEvent*) {
+    // A strip off screen (a closed panel) does no work until it shows again.
+    if (nextStep_) nextStep_->cancel();
+    dropBackground();
+}
 
 void MarqueeText::resizeEvent(QResizeEvent* event) {
     dropBackground();
@@ -154,22 +160,36 @@ void MarqueeText::keepBackground(QPainter& painter) {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
+MarqueeText::~MarqueeText() {
+    if (nextStep_) nextStep_->cancel();
+}
+
+// The row moves linearly through each cycle, 24 points a second. It is
+// drawn at whole device pixels, so rather than following the display's
+// frame rate it is moved once per pixel: one wake and one frame each.
 void MarqueeText::animatingChanged(bool animating) {
-    if (animation_) animation_->stop();
-    if (!animating) {
-        // Waiting or still: the row stands at its start.
-        model_.moveTo(0.0, devicePixelRatioF());
-        update();
-        return;
-    }
-    const double distance = model_.cycleDistance();
-    animation_ = motion::animate(this, Timing::linear(model_.cycleDuration()).repeatingForever(),
-                                 [this, distance](double progress) {
-                                     // The animation runs at the display's rate; the
-                                     // strip repaints only when the row reaches
-                                     // another device pixel.
-                                     if (model_.moveTo(-distance * progress, devicePixelRatioF())) update();
-                                 });
+    if (nextStep_) nextStep_->cancel();
+    scrollStart_ = clock_.uptime();
+    // Waiting or still: the row stands at its start; with motion off it stays there.
+    if (model_.moveTo(0.0, devicePixelRatioF()) || !animating) update();
+    if (animating && motion::enabled()) scheduleStep();
+}
+
+void MarqueeText::scheduleStep() {
+    if (!isVisible()) return;
+    const double elapsed = clock_.uptime() - scrollStart_;
+    // A moment past the pixel's edge, so the step finds the row on it.
+    const double delay = model_.secondsToNextPixel(elapsed, devicePixelRatioF()) + 0.001;
+    QPointer<MarqueeText> self(this);
+    nextStep_ = scheduler_.after(delay, [self] {
+        if (self) self->step();
+    });
+}
+
+void MarqueeText::step() {
+    if (!model_.isAnimating()) return;
+    if (model_.moveTo(model_.offsetAt(clock_.uptime() - scrollStart_), devicePixelRatioF())) update();
+    scheduleStep();
 }
 
 const QImage& MarqueeText::shapedText(double devicePixelRatio) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "ui/kit/marquee_model.h"
 
 #include <QColor>
@@ -10,8 +11,6 @@
 
 #include <vector>
 
-class QVariantAnimation;
-
 namespace zembo {
 
 // One line of text in a strip of fixed height. A text that fits is shown
@@ -21,8 +20,10 @@ namespace zembo {
 class MarqueeText final : public QWidget {
     Q_OBJECT
 public:
+    ~MarqueeText() override;
     MarqueeText(QString text, QFont font, QColor foreground, double height, double repeatGap = 34.0,
-                QWidget* parent = nullptr, Scheduler& scheduler = QtScheduler::shared());
+                QWidget* parent = nullptr, Scheduler& scheduler = QtScheduler::shared(),
+                Clock& clock = SystemClock::shared());
 
     void setText(const QString& text);
     QString text() const { return text_; }
@@ -47,6 +48,8 @@ protected:
 
 private:
     void animatingChanged(bool animating);
+    void scheduleStep();
+    void step();
     double measuredTextWidth() const;
     const QImage& shapedText(double devicePixelRatio);
     void drawScrollingRow(QPainter& painter, double devicePixelRatio);
@@ -59,7 +62,11 @@ private:
     QColor foreground_;
     double height_;
     MarqueeModel model_;
-    QPointer<QVariantAnimation> animation_;
+    Scheduler& scheduler_;
+    Clock& clock_;
+    // While scrolling: when it began (uptime) and the next move of the row.
+    double scrollStart_ = 0.0;
+    ScheduledTaskHandle nextStep_;
 
     // The text laid out and drawn once, at the device pixel ratio, until the
     // text, font, colour, height or ratio changes.

@@ -24,9 +24,10 @@ CarrierPill::CarrierPill(const QString& name, std::optional<ProviderDetails> det
     badge_ = new ProviderLogoBadge(resolved, CarrierPillModel::kBadgeSize, services_, this);
     badge_->move(CarrierPillModel::badgeRect().topLeft().toPoint());
 
-    nameText_ = new MarqueeText(QString(), fonts::font(CarrierPillModel::kNameFontPixelSize, FontWeight::medium),
-                                theme::color(ThemeColor::label), CarrierPillModel::kNameHeight,
-                                CarrierPillModel::kNameRepeatGap, this, *services_.scheduler);
+    nameText_ =
+        new MarqueeText(QString(), fonts::font(CarrierPillModel::kNameFontPixelSize, FontWeight::medium),
+                        theme::color(ThemeColor::label), CarrierPillModel::kNameHeight,
+                        CarrierPillModel::kNameRepeatGap, this, *services_.scheduler, services_.clockOrSystem());
     nameText_->setGeometry(CarrierPillModel::nameRect().toAlignedRect());
     // The pill takes every click; the name's tool tip is the pill's too.
     nameText_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -59,7 +59,7 @@ ProviderDetailsTooltip::ProviderDetailsTooltip(const ProviderDetails& details, c
 
     badge_ = new ProviderLogoBadge(details, Model::kBadgeSize, services, this);
     location_ = new MarqueeText(QString(), rowFont(), theme::color(ThemeColor::label), Model::kValueHeight,
-                                Model::kValueRepeatGap, this, *services.scheduler);
+                                Model::kValueRepeatGap, this, *services.scheduler, services.clockOrSystem());
 
     copyButton_ = new KitButton(this);
     copyButton_->setFixedHint(QSize(static_cast<int>(Model::kCopyButtonSize), static_cast<int>(Model::kCopyButtonSize)));

@@ -10,6 +10,7 @@ ProviderViewServices ProviderViewServices::standard() {
     ProviderViewServices services;
     services.analytics = &ZemboPostHogService::shared();
     services.scheduler = &QtScheduler::shared();
+    services.clock = &SystemClock::shared();
     services.logos = &ProviderLogoImages::shared();
     services.pasteboard = &DesktopPasteboard::shared();
     services.workspace = &DesktopWorkspace::shared();

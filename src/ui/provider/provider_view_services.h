@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analytics/product_analytics.h"
+#include "platform/clock.h"
 #include "platform/pasteboard.h"
 #include "platform/random_source.h"
 #include "platform/scheduler.h"
@@ -16,6 +17,8 @@ namespace zembo {
 struct ProviderViewServices {
     ProductAnalytics* analytics = nullptr;
     Scheduler* scheduler = nullptr;
+    // Times a scrolling name's steps; the system clock when none is given.
+    Clock* clock = nullptr;
     ProviderLogoSource* logos = nullptr;
     Pasteboard* pasteboard = nullptr;
     Workspace* workspace = nullptr;
@@ -26,6 +29,7 @@ struct ProviderViewServices {
     // The program's own: product analytics, the main loop, the logo
     // downloader, the desktop's clipboard and browser, the configured page.
     static ProviderViewServices standard();
+    Clock& clockOrSystem() const { return clock ? *clock : SystemClock::shared(); }
 };
 
 }  // namespace zembo

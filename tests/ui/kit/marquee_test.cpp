@@ -112,6 +112,28 @@ TEST(Marquee, TheRowAsksForAFrameOnlyWhenItReachesAnotherDevicePixel) {
     }
 }
 
+TEST(Marquee, EachStepFallsDueWhenTheRowReachesTheNextDevicePixel) {
+    // Stepping by the model's own schedule through one cycle of 234 points:
+    // every step lands on a new pixel, and there is one step per pixel.
+    for (const double ratio : {1.0, 2.0, 1.5}) {
+        ManualScheduler scheduler;
+        MarqueeModel model(34, scheduler);
+        model.setTextWidth(200);
+        double elapsed = 0.0;
+        int steps = 0;
+        while (true) {
+            elapsed += model.secondsToNextPixel(elapsed, ratio) + 1e-6;
+            if (elapsed >= model.cycleDuration()) break;
+            EXPECT_TRUE(model.moveTo(model.offsetAt(elapsed), ratio)) << "at " << elapsed << " s, ratio " << ratio;
+            ++steps;
+        }
+        EXPECT_EQ(steps, static_cast<int>(std::lround(234 * ratio))) << "at ratio " << ratio;
+        // 24 points a second: the first pixel is reached half a pixel in.
+        EXPECT_NEAR(model.secondsToNextPixel(0.0, ratio), 0.5 / (24.0 * ratio), 1e-9);
+        EXPECT_NEAR(model.offsetAt(model.cycleDuration() + 1.0), -24.0, 1e-9);  // the cycles loop
+    }
+}
+
 TEST(MarqueeTextWidget, StillTextIsLeftAlignedAndAWideOneFadesAtItsEdges) {
     ManualScheduler scheduler;
     const QFont font = fonts::font(12, FontWeight::semibold);

@@ -4,6 +4,7 @@
 #include "ui/provider/provider_tooltip_window.h"
 #include "ui/provider/tessivo_wordmark.h"
 
+#include "fake_clock.h"
 #include "fake_desktop.h"
 #include "gallery_registry.h"
 #include "manual_scheduler.h"
@@ -72,6 +73,7 @@ protected:
         ProviderViewServices s;
         s.analytics = &analytics;
         s.scheduler = &scheduler;
+        s.clock = &clock;
         s.logos = &logos;
         s.pasteboard = &pasteboard;
         s.workspace = &workspace;
@@ -81,7 +83,8 @@ protected:
     }
 
     testing::RecordingProductAnalytics analytics;
-    testing::ManualScheduler scheduler;
+    testing::FakeClock clock;
+    testing::ManualScheduler scheduler{&clock};
     ScriptedLogos logos;
     testing::FakePasteboard pasteboard;
     testing::RecordingWorkspace workspace;
@@ -166,15 +169,18 @@ TEST_F(ProviderWidgetTest, AScrollingNameRepaintsOnlyItsOwnStripAndKeepsWhatLies
     page->installEventFilter(&pagePaints);
     pill->installEventFilter(&pillPaints);
     name->installEventFilter(&namePaints);
-    // Frames of 10 ms for two seconds: about 48 points of travel, one
+    // Two seconds in 10 ms slices: 48 points of travel, one step and one
     // repaint per pixel, none of them reaching the pill or the page.
-    for (int ms = 0; ms <= 2000; ms += 10) {
-        testing::holdAnimationsAt(*name, ms);
+    const std::size_t waiting = scheduler.pendingDelayed();
+    for (int slice = 0; slice < 200; ++slice) {
+        scheduler.advance(0.01);
         testing::shownOnScreen(window);
     }
+    EXPECT_EQ(scheduler.pendingDelayed(), waiting);  // one next step at a time
     EXPECT_TRUE(name->drawsOwnBackground());
-    EXPECT_GE(namePaints.paints, 40);
-    EXPECT_LE(namePaints.paints, 56);
+    EXPECT_NEAR(name->offset(), -48.0, 0.5);
+    EXPECT_GE(namePaints.paints, 47);
+    EXPECT_LE(namePaints.paints, 50);
     EXPECT_LE(pillPaints.paints, 1);  // the first frame lets Qt paint beneath the strip once
     EXPECT_LE(pagePaints.paints, 1);
     // The strip's leading column, where the fade hides the text, shows the
@@ -188,8 +194,8 @@ TEST_F(ProviderWidgetTest, AScrollingNameRepaintsOnlyItsOwnStripAndKeepsWhatLies
 
     // The pill changes colour under the scrolling name: the strip shows the new fill.
     testing::SchemeScope dark(ColorScheme::dark);
-    for (int ms = 2010; ms <= 2100; ms += 10) {
-        testing::holdAnimationsAt(*name, ms);
+    for (int slice = 0; slice < 10; ++slice) {
+        scheduler.advance(0.01);
         testing::shownOnScreen(window);
     }
     EXPECT_TRUE(name->drawsOwnBackground());
