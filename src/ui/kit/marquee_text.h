@@ -17,13 +17,17 @@ namespace zembo {
 // once, left-aligned and still; a wider one scrolls right to left in two
 // copies with a gap between them, looping without a jump, its edges faded.
 // The text is outside data: it is always drawn as plain text.
+//
+// Scrolling is cheap by design: the text is drawn once into an image, the
+// row moves once per device pixel (not at the display's frame rate), and
+// each move repaints only the strip, over its own copy of what lies beneath.
 class MarqueeText final : public QWidget {
     Q_OBJECT
 public:
-    ~MarqueeText() override;
     MarqueeText(QString text, QFont font, QColor foreground, double height, double repeatGap = 34.0,
                 QWidget* parent = nullptr, Scheduler& scheduler = QtScheduler::shared(),
                 Clock& clock = SystemClock::shared());
+    ~MarqueeText() override;
 
     void setText(const QString& text);
     QString text() const { return text_; }
