@@ -1,6 +1,7 @@
 #include "speedtest/speed_test_transport.h"
 
 #include "speedtest/speed_test_figures.h"
+#include "speedtest/speed_test_upload_connection.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -185,16 +186,15 @@ public:
         QNetworkRequest request = transport_->probeRequest();
         const double timeout = transport_->timings_.probeTimeout;
         const double start = clock_.uptime();
-        transport_->send(std::move(request), nullptr, timeout, cancellation_,
-                         [self, start](SpeedTestChunkOutcome outcome) {
-                             if (outcome.succeeded()) {
-                                 self->samples_.push_back((self->clock_.uptime() - start) * 1000.0);
-                             } else if (outcome.error == SpeedTestError::cancelled) {
-                                 self->finish();
-                                 return;
-                             }
-                             self->step();
-                         });
+        transport_->send(std::move(request), timeout, cancellation_, [self, start](SpeedTestChunkOutcome outcome) {
+            if (outcome.succeeded()) {
+                self->samples_.push_back((self->clock_.uptime() - start) * 1000.0);
+            } else if (outcome.error == SpeedTestError::cancelled) {
+                self->finish();
+                return;
+            }
+            self->step();
+        });
     }
 
 private:
@@ -298,94 +298,201 @@ QNetworkRequest SpeedTestTransport::uploadRequest(std::int64_t bytes, int connec
     return request;
 }
 
-void SpeedTestTransport::send(QNetworkRequest request, const QByteArray* body, double timeout,
-                              const SpeedTestCancellationPtr& cancellation,
+// ---------------------------------------------------------------------------
+// What every request shares: the run's cancellation and the overall limit
+// on its life end it through its abort, and both decide its outcome first.
+
+struct SpeedTestTransport::RequestWatch {
+    bool timedOut = false;  // the overall limit ended it
+    ScheduledTaskHandle resourceTimer;
+    SpeedTestCancellation::HandlerId cancelId = 0;
+    std::weak_ptr<SpeedTestCancellation> cancellation;
+
+    // Stops watching. The outcome when the run was cancelled or the limit
+    // struck, else nothing.
+    std::optional<SpeedTestError> settle() {
+        resourceTimer->cancel();
+        const auto run = cancellation.lock();
+        if (run) {
+            run->removeHandler(cancelId);
+        }
+        if (run && run->isCancelled()) {
+            return SpeedTestError::cancelled;
+        }
+        if (timedOut) {
+            return SpeedTestError::timedOut;
+        }
+        return std::nullopt;
+    }
+};
+
+bool SpeedTestTransport::refuse(const SpeedTestCancellationPtr& cancellation,
+                                std::function<void(SpeedTestChunkOutcome)>& completion) {
+    if (!cancellation->isCancelled() && baseURL_.isValid()) {
+        return false;
+    }
+    const SpeedTestChunkOutcome outcome{
+        0, cancellation->isCancelled() ? SpeedTestError::cancelled : SpeedTestError::unreachable};
+    scheduler_.post([completion = std::move(completion), outcome] { completion(outcome); });
+    return true;
+}
+
+std::shared_ptr<SpeedTestTransport::RequestWatch> SpeedTestTransport::watch(
+    const SpeedTestCancellationPtr& cancellation, std::function<bool()> abortIfRunning) {
+    auto watch = std::make_shared<RequestWatch>();
+    watch->cancellation = cancellation;
+    std::weak_ptr<RequestWatch> weak = watch;
+    watch->resourceTimer = scheduler_.after(timings_.resourceTimeout, [abortIfRunning, weak] {
+        if (auto watched = weak.lock()) {
+            // Set first: the abort may settle the request at once.
+            watched->timedOut = true;
+            watched->timedOut = abortIfRunning();
+        }
+    });
+    watch->cancelId = cancellation->onCancel([abortIfRunning] { abortIfRunning(); });
+    return watch;
+}
+
+void SpeedTestTransport::finishWith(Scheduler& scheduler, std::optional<SpeedTestError> settled,
+                                    SpeedTestChunkOutcome outcome,
+                                    const std::function<void(SpeedTestChunkOutcome)>& completion) {
+    if (settled == SpeedTestError::cancelled) {
+        // Completions never run inside cancel(): hand it back later.
+        scheduler.post([completion] { completion(SpeedTestChunkOutcome{0, SpeedTestError::cancelled}); });
+        return;
+    }
+    if (settled) {
+        outcome = SpeedTestChunkOutcome{0, settled};
+    }
+    completion(outcome);
+}
+
+void SpeedTestTransport::send(QNetworkRequest request, double timeout, const SpeedTestCancellationPtr& cancellation,
                               std::function<void(SpeedTestChunkOutcome)> completion) {
-    Scheduler* scheduler = &scheduler_;
-    if (cancellation->isCancelled() || !baseURL_.isValid()) {
-        const SpeedTestChunkOutcome outcome{
-            0, cancellation->isCancelled() ? SpeedTestError::cancelled : SpeedTestError::unreachable};
-        scheduler->post([completion = std::move(completion), outcome] { completion(outcome); });
+    if (refuse(cancellation, completion)) {
         return;
     }
     request.setTransferTimeout(milliseconds(timeout));
-    QNetworkReply* reply = body ? speedTestURLSession().post(request, *body) : speedTestURLSession().get(request);
-
-    struct State {
-        std::int64_t received = 0;
-        bool timedOut = false;
-        ScheduledTaskHandle resourceTimer;
-        SpeedTestCancellation::HandlerId cancelId = 0;
-    };
-    auto state = std::make_shared<State>();
+    QNetworkReply* reply = speedTestURLSession().get(request);
     QPointer<QNetworkReply> guard(reply);
-    state->resourceTimer = scheduler_.after(timings_.resourceTimeout, [guard, state] {
-        if (guard && guard->isRunning()) {
-            state->timedOut = true;
-            guard->abort();
-        }
-    });
-    state->cancelId = cancellation->onCancel([guard] {
+    auto watched = watch(cancellation, [guard] {
         if (guard && guard->isRunning()) {
             guard->abort();
+            return true;
         }
+        return false;
     });
 
     // The body is counted as it arrives and thrown away, so a 4 MB answer
     // is never held in memory.
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state] {
+    auto received = std::make_shared<std::int64_t>(0);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received] {
         const qint64 skipped = reply->skip(reply->bytesAvailable());
         if (skipped > 0) {
-            state->received += skipped;
+            *received += skipped;
         }
     });
-    const std::int64_t sentBytes = body ? body->size() : 0;
-    std::weak_ptr<SpeedTestCancellation> weakCancellation = cancellation;
-    QObject::connect(
-        reply, &QNetworkReply::finished, reply,
-        [reply, state, weakCancellation, scheduler, sentBytes, upload = body != nullptr,
-         completion = std::move(completion)] {
-            state->resourceTimer->cancel();
-            const auto cancellation = weakCancellation.lock();
-            if (cancellation) {
-                cancellation->removeHandler(state->cancelId);
-            }
-            if (const qint64 rest = reply->bytesAvailable(); rest > 0) {
-                const qint64 skipped = reply->skip(rest);
-                if (skipped > 0) {
-                    state->received += skipped;
-                }
-            }
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            const QNetworkReply::NetworkError error = reply->error();
-            reply->deleteLater();
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, watched, received, scheduler = &scheduler_, completion = std::move(completion)] {
+                         const auto settled = watched->settle();
+                         if (const qint64 rest = reply->bytesAvailable(); rest > 0) {
+                             const qint64 skipped = reply->skip(rest);
+                             if (skipped > 0) {
+                                 *received += skipped;
+                             }
+                         }
+                         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                         const QNetworkReply::NetworkError error = reply->error();
+                         reply->deleteLater();
 
-            SpeedTestChunkOutcome outcome;
-            if (cancellation && cancellation->isCancelled()) {
-                // Completions never run inside cancel(): hand it back later.
-                outcome.error = SpeedTestError::cancelled;
-                scheduler->post([completion, outcome] { completion(outcome); });
-                return;
-            }
-            const int code = status.isValid() ? status.toInt() : 0;
-            if (state->timedOut || error == QNetworkReply::TimeoutError) {
-                outcome.error = SpeedTestError::timedOut;
-            } else if (status.isValid() && (code < 200 || code > 299)) {
-                outcome.error = SpeedTestError::badServerResponse;
-            } else if (!status.isValid() && state->received == 0 && neverReachedTheService(error)) {
-                outcome.error = SpeedTestError::unreachable;
-            } else if (error != QNetworkReply::NoError) {
-                // Includes an answer cut short after its 2xx headers.
-                outcome.error = SpeedTestError::transportFailure;
-            } else if (!status.isValid()) {
-                outcome.error = SpeedTestError::badServerResponse;
-            } else if (!upload && endsShortOfItsLength(*reply, state->received)) {
-                outcome.error = SpeedTestError::transportFailure;
-            } else {
-                outcome.bytes = upload ? sentBytes : state->received;
-            }
-            completion(outcome);
-        });
+                         SpeedTestChunkOutcome outcome;
+                         const int code = status.isValid() ? status.toInt() : 0;
+                         if (error == QNetworkReply::TimeoutError) {
+                             outcome.error = SpeedTestError::timedOut;
+                         } else if (status.isValid() && (code < 200 || code > 299)) {
+                             outcome.error = SpeedTestError::badServerResponse;
+                         } else if (!status.isValid() && *received == 0 && neverReachedTheService(error)) {
+                             outcome.error = SpeedTestError::unreachable;
+                         } else if (error != QNetworkReply::NoError) {
+                             // Includes an answer cut short after its 2xx headers.
+                             outcome.error = SpeedTestError::transportFailure;
+                         } else if (!status.isValid()) {
+                             outcome.error = SpeedTestError::badServerResponse;
+                         } else if (endsShortOfItsLength(*reply, *received)) {
+                             outcome.error = SpeedTestError::transportFailure;
+                         } else {
+                             outcome.bytes = *received;
+                         }
+                         finishWith(*scheduler, settled, outcome, completion);
+                     });
+}
+
+SpeedTestUploadConnection* SpeedTestTransport::uploadConnection(int connection) {
+    QPointer<SpeedTestUploadConnection>& kept = uploadConnections_[connection];
+    if (!kept) {
+        kept = new SpeedTestUploadConnection(clock_, scheduler_, this);
+    }
+    if (!kept->busy()) {
+        return kept;
+    }
+    // A second request on a stream's number while its first still runs
+    // (streams never do this) gets a connection of its own, for once.
+    auto* once = new SpeedTestUploadConnection(clock_, scheduler_, this);
+    once->setProperty("zemboOnce", true);
+    return once;
+}
+
+void SpeedTestTransport::closeUploadConnections() {
+    for (auto& [number, connection] : uploadConnections_) {
+        if (connection && !connection->busy()) {
+            connection->abort();
+        }
+    }
+}
+
+void SpeedTestTransport::sendUpload(QNetworkRequest request, QByteArray body,
+                                    const SpeedTestCancellationPtr& cancellation, int connectionNumber,
+                                    std::function<void(SpeedTestChunkOutcome)> completion) {
+    if (refuse(cancellation, completion)) {
+        return;
+    }
+    QPointer<SpeedTestUploadConnection> connection = uploadConnection(connectionNumber);
+    const std::int64_t sentBytes = body.size();
+    auto watched = watch(cancellation, [connection] {
+        if (connection && connection->busy()) {
+            connection->abort();
+            return true;
+        }
+        return false;
+    });
+    connection->post(request, std::move(body),
+                     [connection, watched, sentBytes, scheduler = &scheduler_,
+                      completion = std::move(completion)](SpeedTestUploadAnswer answer) {
+                         if (connection && connection->property("zemboOnce").toBool()) {
+                             connection->deleteLater();
+                         }
+                         const auto settled = watched->settle();
+                         SpeedTestChunkOutcome outcome;
+                         switch (answer.failure) {
+                             case SpeedTestUploadAnswer::Failure::none:
+                                 if (answer.status < 200 || answer.status > 299) {
+                                     outcome.error = SpeedTestError::badServerResponse;
+                                 } else {
+                                     outcome.bytes = sentBytes;
+                                 }
+                                 break;
+                             case SpeedTestUploadAnswer::Failure::notHttp:
+                                 outcome.error = SpeedTestError::badServerResponse;
+                                 break;
+                             case SpeedTestUploadAnswer::Failure::timedOut:
+                                 outcome.error = SpeedTestError::timedOut;
+                                 break;
+                             case SpeedTestUploadAnswer::Failure::transport:
+                                 outcome.error = SpeedTestError::transportFailure;
+                                 break;
+                         }
+                         finishWith(*scheduler, settled, outcome, completion);
+                     });
 }
 
 void SpeedTestTransport::pause(double seconds, const SpeedTestCancellationPtr& cancellation,
@@ -426,8 +533,7 @@ void SpeedTestTransport::fetchDownloadChunk(std::int64_t bytes, int connection, 
                                             SpeedTestCancellationPtr cancellation,
                                             std::function<void(SpeedTestChunkOutcome)> completion) {
     ensure(cancellation);
-    send(downloadRequest(bytes, connection, sequence), nullptr, timings_.downloadTimeout, cancellation,
-         std::move(completion));
+    send(downloadRequest(bytes, connection, sequence), timings_.downloadTimeout, cancellation, std::move(completion));
 }
 
 void SpeedTestTransport::sendUploadChunk(std::int64_t bytes, int connection, int sequence,
@@ -436,8 +542,8 @@ void SpeedTestTransport::sendUploadChunk(std::int64_t bytes, int connection, int
     ensure(cancellation);
     QByteArray payload(static_cast<qsizetype>(std::max<std::int64_t>(bytes, 0)), Qt::Uninitialized);
     fillUploadPayload(payload);
-    send(uploadRequest(payload.size(), connection, sequence), &payload, timings_.uploadTimeout, cancellation,
-         std::move(completion));
+    sendUpload(uploadRequest(payload.size(), connection, sequence), std::move(payload), cancellation, connection,
+               std::move(completion));
 }
 
 void SpeedTestTransport::runDownloadStream(int connection, std::shared_ptr<SpeedTestTransferAccumulator> accumulator,
@@ -496,11 +602,15 @@ void SpeedTestTransport::measureTransfer(bool download, SpeedTestProgress progre
     };
     const int streams = download ? kDownloadStreamCount : kUploadStreamCount;
     auto gather = std::make_shared<Gather>(Gather{streams, 0});
-    auto streamDone = [gather, accumulator, cancellation, scheduler, download, progress,
+    QPointer<SpeedTestTransport> self(this);
+    auto streamDone = [self, gather, accumulator, cancellation, scheduler, download, progress,
                        completion = std::move(completion)](SpeedTestTransferWorkerResult result) {
         gather->samples += result.samples;
         if (--gather->remaining > 0) {
             return;
+        }
+        if (self && !download) {
+            self->closeUploadConnections();
         }
         const auto reading = accumulator->snapshot();
         const bool transferred = gather->samples > 0;

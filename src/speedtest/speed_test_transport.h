@@ -11,9 +11,11 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +23,8 @@
 class QNetworkAccessManager;
 
 namespace zembo {
+
+class SpeedTestUploadConnection;
 
 // Why a request or a phase failed.
 enum class SpeedTestError {
@@ -67,7 +71,9 @@ struct SpeedTestTimings {
 // "/cdn-cgi/trace", four parallel download streams of "/__down" and two
 // upload streams of "/__up". Everything runs on the main thread's event
 // loop without blocking it (the network manager does its socket work on its
-// own thread); durations and latency are read from the monotonic clock.
+// own thread; each upload stream keeps a connection of its own, see
+// SpeedTestUploadConnection); durations and latency are read from the
+// monotonic clock.
 //
 // Each operation takes the run's cancellation; cancelling it aborts every
 // request of the run at once, and each operation still completes exactly
@@ -89,8 +95,8 @@ public:
 
     QUrl baseURL() const { return baseURL_; }
 
-    // The network manager every request of the engine goes through, created
-    // on first use: no cache, no cookies, one connection per stream.
+    // The network manager the probes and downloads go through, created on
+    // first use: no cache, no cookies, one connection per stream.
     QNetworkAccessManager& speedTestURLSession();
 
     // "cacheBust" (a new random UUID) and "t" (wall-clock milliseconds since
@@ -142,10 +148,25 @@ private:
     class LatencyRun;
 
     QNetworkRequest makeRequest(const QString& path, QList<QPair<QString, QString>> query, double timeout) const;
-    // Sends one request and reports its outcome; countBody counts the answer
-    // body (download), else the outcome carries no bytes.
-    void send(QNetworkRequest request, const QByteArray* body, double timeout,
-              const SpeedTestCancellationPtr& cancellation, std::function<void(SpeedTestChunkOutcome)> completion);
+    struct RequestWatch;
+    // Hands back at once (from the event loop) when the run is cancelled or
+    // there is no service address; true when it did.
+    bool refuse(const SpeedTestCancellationPtr& cancellation, std::function<void(SpeedTestChunkOutcome)>& completion);
+    // Watches one request: the run's cancellation and resourceTimeout call
+    // abortIfRunning, which says whether the request was still running.
+    std::shared_ptr<RequestWatch> watch(const SpeedTestCancellationPtr& cancellation,
+                                        std::function<bool()> abortIfRunning);
+    static void finishWith(Scheduler& scheduler, std::optional<SpeedTestError> settled, SpeedTestChunkOutcome outcome,
+                           const std::function<void(SpeedTestChunkOutcome)>& completion);
+    // A GET through the network manager; the outcome counts the answer body.
+    void send(QNetworkRequest request, double timeout, const SpeedTestCancellationPtr& cancellation,
+              std::function<void(SpeedTestChunkOutcome)> completion);
+    // A POST on the stream's own connection; the outcome counts the body sent.
+    void sendUpload(QNetworkRequest request, QByteArray body, const SpeedTestCancellationPtr& cancellation,
+                    int connection, std::function<void(SpeedTestChunkOutcome)> completion);
+    SpeedTestUploadConnection* uploadConnection(int connection);
+    // Closes the upload streams' kept connections once their phase is over.
+    void closeUploadConnections();
     void measureTransfer(bool download, SpeedTestProgress progress, double downloadMbps,
                          SpeedTestCancellationPtr cancellation, std::function<void(SpeedTestRateOutcome)> completion);
     void runStream(bool download, int connection, double downloadMbps,
@@ -161,6 +182,7 @@ private:
     SpeedTestTimings timings_;
     QUrl baseURL_;
     QNetworkAccessManager* session_ = nullptr;
+    std::map<int, QPointer<SpeedTestUploadConnection>> uploadConnections_;
 };
 
 }  // namespace zembo

@@ -1,0 +1,186 @@
+#include "speedtest/speed_test_answer_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zembo {
+namespace {
+
+using State = SpeedTestAnswerReader::State;
+
+struct Outcome {
+    State state;
+    int status;
+    bool keeps;
+    qsizetype used;  // bytes that belonged to the answer
+};
+
+// Feeds the bytes in pieces of the given size (0: all at once), then the
+// close when asked.
+Outcome read(const std::string& bytes, qsizetype piece, bool closeAfter) {
+    SpeedTestAnswerReader reader;
+    qsizetype used = 0;
+    const qsizetype size = static_cast<qsizetype>(bytes.size());
+    for (qsizetype at = 0; at < size && reader.state() == State::reading;) {
+        const qsizetype take = piece == 0 ? size - at : std::min(piece, size - at);
+        used += reader.feed(bytes.data() + at, take);
+        at += take;
+    }
+    if (closeAfter) {
+        reader.close();
+    }
+    return {reader.state(), reader.status(), reader.keepsConnection(), used};
+}
+
+TEST(SpeedTestAnswerReaderTest, FramesEachAnswerAlikeWhateverPiecesItArrivesIn) {
+    std::string manyHeaders = "HTTP/1.1 200 OK\r\n";
+    while (manyHeaders.size() <= 70 * 1024) {
+        manyHeaders += "X-Filler: 0123456789012345678901234567890123456789\r\n";
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool closeAfter;
+        State state;
+        int status;
+        bool keeps;
+        std::optional<qsizetype> used;  // default: every byte
+    };
+    const std::vector<Case> cases = {
+        {"announced length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello",
+         false,
+         State::complete,
+         200,
+         true,
+         {}},
+        {"bytes after the answer are not its own", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokHTTP", false,
+         State::complete, 200, true, 40},
+        {"chunks with an extension and a trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=1\r\nhello\r\nA\r\n0123456789\r\n0\r\n"
+         "Trailer-Field: a\r\n\r\n",
+         false,
+         State::complete,
+         200,
+         true,
+         {}},
+        {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 0\n\n", false, State::complete, 200, true, {}},
+        {"close asked",
+         "HTTP/1.1 200 OK\r\nConnection: Keep-Alive, close\r\nContent-Length: 0\r\n\r\n",
+         false,
+         State::complete,
+         200,
+         false,
+         {}},
+        {"HTTP/1.0 closes", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", false, State::complete, 200, false, {}},
+        {"HTTP/1.0 kept when asked",
+         "HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n",
+         false,
+         State::complete,
+         200,
+         true,
+         {}},
+        {"interim answers passed over",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n",
+         false,
+         State::complete,
+         201,
+         true,
+         {}},
+        {"no body on 204", "HTTP/1.1 204 No Content\r\n\r\n", false, State::complete, 204, true, {}},
+        {"error status is still an answer",
+         "HTTP/1.1 503 Busy\r\nContent-Length: 4\r\n\r\nbusy",
+         false,
+         State::complete,
+         503,
+         true,
+         {}},
+        {"body up to the close", "HTTP/1.1 200 OK\r\n\r\nanything", true, State::complete, 200, false, {}},
+        {"other coding runs to the close",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nzz",
+         true,
+         State::complete,
+         200,
+         false,
+         {}},
+        {"waits for the rest",
+         "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf",
+         false,
+         State::reading,
+         200,
+         true,
+         {}},
+        {"closed short of its length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf",
+         true,
+         State::malformed,
+         200,
+         true,
+         {}},
+        {"closed inside the head", "HTTP/1.1 200 OK\r\nContent-Le", true, State::malformed, 200, false, {}},
+        {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n", false, State::malformed, 0, false, {}},
+        {"not HTTP/1.x", "HTTP/2 200\r\n\r\n", false, State::malformed, 0, false, {}},
+        {"header without a name", "HTTP/1.1 200 OK\r\n: x\r\n\r\n", false, State::malformed, 200, false, {}},
+        {"two lengths",
+         "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n",
+         false,
+         State::malformed,
+         200,
+         false,
+         {}},
+        {"length not a number",
+         "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n",
+         false,
+         State::malformed,
+         200,
+         false,
+         {}},
+        {"chunk size not hexadecimal",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+         false,
+         State::malformed,
+         200,
+         true,
+         {}},
+        {"chunk without its line break",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nokX\r\n",
+         false,
+         State::malformed,
+         200,
+         true,
+         {}},
+        {"protocol switch nobody asked for",
+         "HTTP/1.1 101 Switching Protocols\r\n\r\n",
+         false,
+         State::malformed,
+         101,
+         false,
+         {}},
+        {"head beyond its bound", manyHeaders, false, State::malformed, 200, false, {}},
+        {"line beyond its bound",
+         "HTTP/1.1 200 OK\r\nX: " + std::string(9000, 'a'),
+         false,
+         State::malformed,
+         200,
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        for (const qsizetype piece : {qsizetype{0}, qsizetype{1}, qsizetype{7}}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            const Outcome got = read(c.bytes, piece, c.closeAfter);
+            EXPECT_EQ(got.state, c.state);
+            EXPECT_EQ(got.status, c.status);
+            if (c.state == State::complete) {
+                EXPECT_EQ(got.keeps, c.keeps);
+                EXPECT_EQ(got.used, c.used.value_or(static_cast<qsizetype>(c.bytes.size())));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zembo
