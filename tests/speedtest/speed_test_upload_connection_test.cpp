@@ -7,6 +7,10 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -38,12 +42,15 @@ public:
     };
     using Script = std::function<Reply(const Request&)>;
 
-    explicit UploadSink(Script script) : script_(std::move(script)) {
-        if (!server_.listen(QHostAddress::LocalHost, 0)) {
+    // A plain server, or the given one (a QSslServer for TLS).
+    explicit UploadSink(Script script, std::unique_ptr<QTcpServer> server = std::make_unique<QTcpServer>())
+        : server_(std::move(server)), script_(std::move(script)) {
+        if (!server_->listen(QHostAddress::LocalHost, 0)) {
             throw std::runtime_error("upload sink: cannot listen on 127.0.0.1");
         }
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        // A TLS server offers a connection once its handshake is done.
+        const auto accept = [this] {
+            while (QTcpSocket* socket = server_->nextPendingConnection()) {
                 auto state = std::make_shared<Connection>();
                 state->number = ++accepted_;
                 ++open_;
@@ -53,11 +60,17 @@ public:
                 });
                 QObject::connect(socket, &QTcpSocket::readyRead, socket,
                                  [this, socket, state] { take(*socket, *state); });
+                take(*socket, *state);
             }
-        });
+        };
+        QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(), accept);
+        QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, server_.get(), accept);
     }
 
-    QString baseURL() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    QString url(const char* scheme = "http") const {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(server_->serverPort());
+    }
+    QString baseURL() const { return url(); }
     int accepted() const { return accepted_; }
     int open() const { return open_; }
     const std::vector<Request>& requests() const { return requests_; }
@@ -116,7 +129,7 @@ private:
         }
     }
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
     Script script_;
     int accepted_ = 0;
     int open_ = 0;
@@ -268,6 +281,68 @@ TEST_F(SpeedTestUploadConnectionTest, TheUploadPhaseClosesItsConnectionsWhenItEn
     EXPECT_TRUE(outcome->succeeded());
     EXPECT_EQ(sink.accepted(), 2) << "one connection per stream";
     EXPECT_TRUE(QTest::qWaitFor([&] { return sink.open() == 0; }, 20000));
+}
+
+// A certificate for 127.0.0.1 of our own making, valid for a hundred years.
+const QByteArray kLoopbackCertificate = R"(-----BEGIN CERTIFICATE-----
+MIIBjzCCATagAwIBAgIUPM3TZQQEFJtKQgzE/QFsXYPWojMwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNjE3MTAwMFoYDzIxMjYxMTIy
+MTcxMDAwWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAATtDkNk9oXubQBTXZtezP071TP6Npgj4xwKc+kSRbc5oaNc9taZ9nkK
+xqobmaiSRplN4aiiBjqe281BTw4e0WUho2QwYjAdBgNVHQ4EFgQUj5Vq4QOLEjeg
+lLhVLkXpoPeTAp0wHwYDVR0jBBgwFoAUj5Vq4QOLEjeglLhVLkXpoPeTAp0wDwYD
+VR0RBAgwBocEfwAAATAPBgNVHRMBAf8EBTADAQH/MAoGCCqGSM49BAMCA0cAMEQC
+ICRv3jAA1Ay+qs7jnPN7oVHbKbamsiEMiUgBaL+beMBYAiAubqa1BkSMxnmDf3/y
+i04P9WIZp05s4WBpz4KB0YCFpw==
+-----END CERTIFICATE-----
+)";
+const QByteArray kLoopbackKey = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg2HPAonBUOBomjatc
+Mbn6Me0Fe3Q0nVUe3NXrbhwCKzWhRANCAATtDkNk9oXubQBTXZtezP071TP6Npgj
+4xwKc+kSRbc5oaNc9taZ9nkKxqobmaiSRplN4aiiBjqe281BTw4e0WUh
+-----END PRIVATE KEY-----
+)";
+
+TEST_F(SpeedTestUploadConnectionTest, OverTlsTheBodyArrivesWholeOnlyWhenTheCertificateIsTrusted) {
+    if (!QSslSocket::supportsSsl()) {
+        GTEST_SKIP() << "no TLS backend";
+    }
+    const QSslCertificate certificate(kLoopbackCertificate, QSsl::Pem);
+    const QSslKey key(kLoopbackKey, QSsl::Ec, QSsl::Pem);
+    ASSERT_FALSE(certificate.isNull());
+    ASSERT_FALSE(key.isNull());
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+        QSslConfiguration client = original;
+        if (trusted) {
+            client.addCaCertificate(certificate);
+        }
+        QSslConfiguration::setDefaultConfiguration(client);
+        auto server = std::make_unique<QSslServer>();
+        QSslConfiguration serverSide = QSslConfiguration::defaultConfiguration();
+        serverSide.setLocalCertificate(certificate);
+        serverSide.setPrivateKey(key);
+        server->setSslConfiguration(serverSide);
+        UploadSink sink([](const auto&) { return UploadSink::Reply{kOk}; }, std::move(server));
+        make(sink.url("https"));
+        const auto first = upload(0);
+        const auto second = upload(1);
+        QSslConfiguration::setDefaultConfiguration(original);
+        if (trusted) {
+            EXPECT_TRUE(first.succeeded());
+            EXPECT_TRUE(second.succeeded());
+            ASSERT_EQ(sink.requests().size(), 2u);
+            for (const auto& request : sink.requests()) {
+                EXPECT_EQ(request.bodyBytes, 1'500'000);
+                EXPECT_TRUE(request.bodyAllA5);
+            }
+            EXPECT_EQ(sink.accepted(), 1) << "the encrypted connection is kept too";
+        } else {
+            EXPECT_EQ(first.error, SpeedTestError::transportFailure);
+            EXPECT_TRUE(sink.requests().empty());
+        }
+    }
 }
 
 }  // namespace
