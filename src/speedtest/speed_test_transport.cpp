@@ -427,19 +427,15 @@ void SpeedTestTransport::send(QNetworkRequest request, double timeout, const Spe
                      });
 }
 
-SpeedTestUploadConnection* SpeedTestTransport::uploadConnection(int connection) {
+SpeedTestUploadConnection* SpeedTestTransport::uploadConnection(int connection, bool& once) {
     QPointer<SpeedTestUploadConnection>& kept = uploadConnections_[connection];
     if (!kept) {
         kept = new SpeedTestUploadConnection(clock_, scheduler_, this);
     }
-    if (!kept->busy()) {
-        return kept;
-    }
+    once = kept->busy();
     // A second request on a stream's number while its first still runs
     // (streams never do this) gets a connection of its own, for once.
-    auto* once = new SpeedTestUploadConnection(clock_, scheduler_, this);
-    once->setProperty("zemboOnce", true);
-    return once;
+    return once ? new SpeedTestUploadConnection(clock_, scheduler_, this) : kept.data();
 }
 
 void SpeedTestTransport::closeUploadConnections() {
@@ -456,7 +452,8 @@ void SpeedTestTransport::sendUpload(QNetworkRequest request, QByteArray body,
     if (refuse(cancellation, completion)) {
         return;
     }
-    QPointer<SpeedTestUploadConnection> connection = uploadConnection(connectionNumber);
+    bool once = false;
+    QPointer<SpeedTestUploadConnection> connection = uploadConnection(connectionNumber, once);
     const std::int64_t sentBytes = body.size();
     auto watched = watch(cancellation, [connection] {
         if (connection && connection->busy()) {
@@ -466,9 +463,9 @@ void SpeedTestTransport::sendUpload(QNetworkRequest request, QByteArray body,
         return false;
     });
     connection->post(request, std::move(body),
-                     [connection, watched, sentBytes, scheduler = &scheduler_,
+                     [connection, once, watched, sentBytes, scheduler = &scheduler_,
                       completion = std::move(completion)](SpeedTestUploadAnswer answer) {
-                         if (connection && connection->property("zemboOnce").toBool()) {
+                         if (once && connection) {
                              connection->deleteLater();
                          }
                          const auto settled = watched->settle();

@@ -164,7 +164,8 @@ private:
     // A POST on the stream's own connection; the outcome counts the body sent.
     void sendUpload(QNetworkRequest request, QByteArray body, const SpeedTestCancellationPtr& cancellation,
                     int connection, std::function<void(SpeedTestChunkOutcome)> completion);
-    SpeedTestUploadConnection* uploadConnection(int connection);
+    // The stream's kept connection; once tells a one-off the caller deletes.
+    SpeedTestUploadConnection* uploadConnection(int connection, bool& once);
     // Closes the upload streams' kept connections once their phase is over.
     void closeUploadConnections();
     void measureTransfer(bool download, SpeedTestProgress progress, double downloadMbps,

@@ -115,9 +115,11 @@ void SpeedTestUploadConnection::sendRequest() {
     if (!socket_ || !busy()) {
         return;
     }
-    // Both are queued without a copy and leave as the socket can take them.
+    // Both are queued without a copy; what the kernel takes at once leaves
+    // now rather than on the next turn of the event loop.
     socket_->write(head_);
     socket_->write(body_);
+    socket_->flush();
 }
 
 void SpeedTestUploadConnection::onReadyRead() {
