@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 
 #include <cmath>
+#include <utility>
 
 namespace zembo {
 namespace {
@@ -38,6 +39,13 @@ QUrl parseBaseURL(const std::optional<QString>& text) {
     url.setQuery(QString());
     url.setFragment(QString());
     return url;
+}
+
+// A body made anew: every byte set by fillUploadPayload.
+QByteArray makeUploadPayload(std::int64_t bytes) {
+    QByteArray payload(static_cast<qsizetype>(std::max<std::int64_t>(bytes, 0)), Qt::Uninitialized);
+    fillUploadPayload(payload);
+    return payload;
 }
 
 int milliseconds(double seconds) {
@@ -115,7 +123,21 @@ private:
         if (download_) {
             transport_->fetchDownloadChunk(kDownloadChunkBytes, connection_, sequence_, cancellation_, handle);
         } else {
-            transport_->sendUploadChunk(kUploadChunkBytes, connection_, sequence_, cancellation_, handle);
+            QByteArray body = std::exchange(nextBody_, QByteArray());
+            if (body.isEmpty()) {
+                body = makeUploadPayload(kUploadChunkBytes);
+            }
+            transport_->sendUpload(transport_->uploadRequest(body.size(), connection_, sequence_), std::move(body),
+                                   cancellation_, connection_, handle);
+            // The next request's body is made anew while this one is on
+            // the wire, so the turn from one request to the next waits for
+            // no fill.
+            std::weak_ptr<TransferStream> weak = self;
+            transport_->scheduler_.post([weak] {
+                if (auto stream = weak.lock(); stream && stream->nextBody_.isEmpty()) {
+                    stream->nextBody_ = makeUploadPayload(kUploadChunkBytes);
+                }
+            });
         }
     }
 
@@ -161,6 +183,7 @@ private:
     double deadline_ = 0.0;
     int sequence_ = 0;
     std::int64_t samples_ = 0;
+    QByteArray nextBody_;  // upload: the body of the stream's next request
 };
 
 // ---------------------------------------------------------------------------
@@ -537,8 +560,7 @@ void SpeedTestTransport::sendUploadChunk(std::int64_t bytes, int connection, int
                                          SpeedTestCancellationPtr cancellation,
                                          std::function<void(SpeedTestChunkOutcome)> completion) {
     ensure(cancellation);
-    QByteArray payload(static_cast<qsizetype>(std::max<std::int64_t>(bytes, 0)), Qt::Uninitialized);
-    fillUploadPayload(payload);
+    QByteArray payload = makeUploadPayload(bytes);
     sendUpload(uploadRequest(payload.size(), connection, sequence), std::move(payload), cancellation, connection,
                std::move(completion));
 }
