@@ -49,6 +49,11 @@ void SpeedTestUploadConnection::post(const QNetworkRequest& request, QByteArray 
             head_ += name + ": " + request.rawHeader(name) + "\r\n";
         }
     }
+    if (!request.hasRawHeader("User-Agent")) {
+        // What the network manager sends with the probes and downloads, so
+        // the service sees one client.
+        head_ += "User-Agent: Mozilla/5.0\r\n";
+    }
     // The length is the body's own, whatever the request announced.
     head_ += "Content-Length: " + QByteArray::number(body_.size()) + "\r\n\r\n";
 

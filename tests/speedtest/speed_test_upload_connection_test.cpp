@@ -213,6 +213,7 @@ TEST_F(SpeedTestUploadConnectionTest, AStreamKeepsItsConnectionWhileTheServerAll
             EXPECT_TRUE(request.head.contains("\r\nContent-Length: 1500000\r\n"));
             EXPECT_TRUE(request.head.contains("\r\nContent-Type: application/octet-stream\r\n"));
             EXPECT_TRUE(request.head.contains("\r\nCache-Control: no-store\r\n"));
+            EXPECT_TRUE(request.head.contains("\r\nUser-Agent: Mozilla/5.0\r\n"));
         }
         EXPECT_EQ(whole, 3);
     }
