@@ -507,6 +507,9 @@ void SpeedTestTransport::sendUpload(QNetworkRequest request, QByteArray body,
                              case SpeedTestUploadAnswer::Failure::timedOut:
                                  outcome.error = SpeedTestError::timedOut;
                                  break;
+                             case SpeedTestUploadAnswer::Failure::unreachable:
+                                 outcome.error = SpeedTestError::unreachable;
+                                 break;
                              case SpeedTestUploadAnswer::Failure::transport:
                                  outcome.error = SpeedTestError::transportFailure;
                                  break;

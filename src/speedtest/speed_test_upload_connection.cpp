@@ -90,7 +90,9 @@ void SpeedTestUploadConnection::open() {
     }
     QTcpSocket* socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
     socket_ = socket;
+    opened_ = false;
     connect(socket, &QAbstractSocket::connected, this, [this, socket, tls] {
+        opened_ = true;
         // The head and the body's last piece leave at once, not held back
         // until the peer acknowledged what went before.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -187,6 +189,13 @@ void SpeedTestUploadConnection::onClosed() {
     reader_.close();
     if (reader_.state() == SpeedTestAnswerReader::State::complete) {
         complete({SpeedTestUploadAnswer::Failure::none, reader_.status()}, false);
+        return;
+    }
+    // Qt reports a host or network without a route as a network error.
+    const QAbstractSocket::SocketError error = socket_->error();
+    if (!opened_ && (error == QAbstractSocket::ConnectionRefusedError || error == QAbstractSocket::HostNotFoundError ||
+                     error == QAbstractSocket::NetworkError)) {
+        complete({SpeedTestUploadAnswer::Failure::unreachable, 0}, false);
         return;
     }
     complete({SpeedTestUploadAnswer::Failure::transport, 0}, false);

@@ -17,10 +17,11 @@ namespace zembo {
 // How one upload request ended: the answer's status, or why none came.
 struct SpeedTestUploadAnswer {
     enum class Failure {
-        none,       // an answer came; see status
-        transport,  // no connection, a reset, a close before the answer was whole, or aborted
-        notHttp,    // bytes came that are not an HTTP/1.x answer
-        timedOut,   // nothing moved for the request's transfer time-out
+        none,         // an answer came; see status
+        unreachable,  // the connection never opened: refused, no such host, no route
+        transport,    // a reset, a close before the answer was whole, or aborted
+        notHttp,      // bytes came that are not an HTTP/1.x answer
+        timedOut,     // nothing moved for the request's transfer time-out
     };
     Failure failure = Failure::none;
     int status = 0;
@@ -67,6 +68,7 @@ private:
     Scheduler& scheduler_;
     QTcpSocket* socket_ = nullptr;
     QString socketOrigin_;  // scheme, host and port the open socket is for
+    bool opened_ = false;   // the socket's connection was established
     QString scheme_, host_;
     quint16 port_ = 0;
 

@@ -262,13 +262,13 @@ TEST_F(SpeedTestUploadConnectionTest, AFailedUploadSaysWhyAndTheStreamGoesOn) {
     }
 }
 
-TEST_F(SpeedTestUploadConnectionTest, NoServiceListeningIsATransportFailure) {
+TEST_F(SpeedTestUploadConnectionTest, NoServiceListeningIsUnreachable) {
     QTcpServer gone;
     ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
     const QString address = QStringLiteral("http://127.0.0.1:%1").arg(gone.serverPort());
     gone.close();
     make(address);
-    EXPECT_EQ(upload(0).error, SpeedTestError::transportFailure);
+    EXPECT_EQ(upload(0).error, SpeedTestError::unreachable);
 }
 
 TEST_F(SpeedTestUploadConnectionTest, TheUploadPhaseClosesItsConnectionsWhenItEnds) {
