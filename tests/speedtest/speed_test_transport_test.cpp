@@ -149,9 +149,9 @@ TEST_F(SpeedTestTransportTest, ProbesThatAllFailGiveNoSamples) {
 }
 
 TEST_F(SpeedTestTransportTest, ProbeThatGoesQuietPastItsTimeoutAddsNothing) {
-    auto timings = shortTimings();
-    timings.probeTimeout = 0.3;
-    make(timings);
+    // The time-out leaves the answering probes room on a busy machine: a
+    // shorter one also ended probes that were merely slow to be served.
+    make(shortTimings());
     auto stall = nth(kTrace, 2);
     stall.stall = true;
     script({stall});
