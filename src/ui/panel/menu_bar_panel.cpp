@@ -2,10 +2,14 @@
 
 #include "speedtest/speed_test_session.h"
 #include "ui/breakdown/breakdown_panel.h"
+#include "ui/kit/drawing.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/scroll_gesture_monitor.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/widget_snapshot.h"
 #include "ui/overlays/zembo_support_prompt_overlay.h"
 #include "ui/overlays/zembo_tutorial_overlay.h"
+#include "ui/panel/panel_page.h"
 #include "ui/panel/panel_view_switcher_dots.h"
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
@@ -14,10 +18,42 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace zembo {
 namespace {
+
+// The page that slides in: faded, and cut to the panel's outline, so that a
+// page shifted aside draws no square corner past the card's rounded one.
+class ArrivingPageEffect final : public QGraphicsEffect {
+public:
+    explicit ArrivingPageEffect(QObject* parent) : QGraphicsEffect(parent) {}
+
+    // The outline in the page's own coordinates.
+    void setFrame(double opacity, const QPainterPath& outline) {
+        opacity_ = opacity;
+        outline_ = outline;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        if (opacity_ <= 0.0) return;
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (pixmap.isNull()) return;
+        painter->save();
+        painter->setClipPath(outline_, Qt::IntersectClip);
+        painter->setOpacity(painter->opacity() * opacity_);
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+private:
+    double opacity_ = 0.0;
+    QPainterPath outline_;
+};
 
 // The telemetry's custom range, as every period selector edits it.
 Binding<ZemboCustomRange> customRangeBinding(MenuBarPanelController& panel) {
@@ -180,8 +216,12 @@ void MenuBarPanel::pageLeaving() {
     if (animation_) animation_->stop();
     if (page_) {
         page_->setGraphicsEffect(nullptr);
-        // A page off screen has no look to slide away.
-        outgoing_ = isVisible() ? page_->grab() : QPixmap();
+        // A page off screen has no look to slide away. The picture holds
+        // what the page draws and nothing behind it; it starts where the
+        // page was, whole, until the slide's first frame moves it.
+        outgoing_ = isVisible() ? grabDrawn(*page_) : QPixmap();
+        outgoingOffset_ = 0;
+        outgoingOpacity_ = 1;
         // Later, not now: the switch may come from a control on the old page
         // that is still handling its click.
         disconnect(controller_.get(), nullptr, page_, nullptr);
@@ -195,17 +235,18 @@ void MenuBarPanel::pageLeaving() {
 void MenuBarPanel::pageArrived() {
     buildPage();
     const double sign = controller_->transitionDirection() == PanelTransitionDirection::forward ? 1.0 : -1.0;
-    auto* fade = new QGraphicsOpacityEffect(page_);
-    fade->setOpacity(0.0);
-    page_->setGraphicsEffect(fade);
+    auto* arriving = new ArrivingPageEffect(page_);
+    page_->setGraphicsEffect(arriving);
     QPointer<QWidget> page(page_);
+    QPointer<ArrivingPageEffect> effect(arriving);
+    sliding_ = true;
     animation_ = motion::animate(
         this, Timing::timingCurve(0.37, 0.0, 0.63, 1.0, kSwitchSeconds),
-        [this, page, fade, sign](double progress) {
-            if (!page) return;
+        [this, page, effect, sign](double progress) {
+            if (!page || !effect) return;
             // The new page comes in from the side the direction names; the old one leaves the other way.
             page->move(static_cast<int>(std::lround(sign * kSlideOffset * (1.0 - progress))), 0);
-            fade->setOpacity(progress);
+            effect->setFrame(progress, outline().translated(-QPointF(page->pos())));
             outgoingOffset_ = -sign * kSlideOffset * progress;
             outgoingOpacity_ = 1.0 - progress;
             update();
@@ -215,10 +256,13 @@ void MenuBarPanel::pageArrived() {
                 page->move(0, 0);
                 page->setGraphicsEffect(nullptr);
             }
+            sliding_ = false;
             outgoing_ = QPixmap();
             update();
         });
 }
+
+QPainterPath MenuBarPanel::outline() const { return drawing::roundedRect(QRectF(rect()), PanelPage::kCornerRadius); }
 
 void MenuBarPanel::updateSwipeMonitor() {
     if (controller_->acceptsHorizontalSwipes()) {
@@ -313,8 +357,16 @@ void MenuBarPanel::panelWindowDidClose() {
 }
 
 void MenuBarPanel::paintEvent(QPaintEvent*) {
-    if (outgoing_.isNull()) return;
+    if (!sliding_) return;
+    // The pages are one card: under the slide it stays whole and opaque, and
+    // the pages fade over it. Fading over the clear window instead shows the
+    // desktop's black through them where no compositor runs.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath card = outline();
+    drawing::fillPath(painter, card, theme::color(ThemeColor::panelCardBackground));
+    if (outgoing_.isNull()) return;
+    painter.setClipPath(card);
     painter.setOpacity(outgoingOpacity_);
     painter.drawPixmap(QPointF(outgoingOffset_, 0), outgoing_);
 }

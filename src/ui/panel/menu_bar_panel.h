@@ -5,6 +5,7 @@
 #include "ui/panel/menu_bar_panel_controller.h"
 #include "ui/panel/panel_window_content.h"
 
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -90,6 +91,8 @@ private:
     QWidget* makeBreakdownPage();
     void pageLeaving();
     void pageArrived();
+    // The card every page is, at the panel's size.
+    QPainterPath outline() const;
     void updateSwipeMonitor();
     void placeOverlays();
     void updateTutorialOverlay();
@@ -105,7 +108,8 @@ private:
     QWidget* page_ = nullptr;
     PanelViewSwitcherDots* dots_;
     PanelHorizontalScrollMonitor* swipeMonitor_ = nullptr;
-    // The page that is leaving, as it looked, while the slide runs.
+    // While a page slides in, and the page that is leaving, as it looked.
+    bool sliding_ = false;
     QPixmap outgoing_;
     double outgoingOffset_ = 0;
     double outgoingOpacity_ = 1;

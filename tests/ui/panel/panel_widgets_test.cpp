@@ -44,6 +44,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zembo {
 namespace {
 
@@ -477,6 +479,55 @@ TEST(PanelRoot, SwipesStepThroughThePagesAndThePanelTakesEachPagesSize) {
     EXPECT_EQ(w.root->swipeMonitor(), nullptr);
     w.controller().setSupportPromptPresented(false);
     EXPECT_NE(w.root->swipeMonitor(), nullptr);
+}
+
+// Without a compositor a translucent window shows black wherever it leaves
+// the window clear, and darkens wherever it is partly clear. Every page is
+// the same card with nothing drawn in its padding: in every frame of a
+// switch, its top row, its leading column and (unless a taller page leaves)
+// its bottom row show the card colour itself, whichever way the pages
+// slide and whatever their sizes.
+TEST(PanelRoot, EveryFrameOfAPageSwitchShowsTheCardWhereThePagesDrawIt) {
+    const testing::MotionScope motion(true);
+    const std::pair<const char*, ZemboPanelView> route[] = {{"to speed", ZemboPanelView::speed},
+                                                            {"on to breakdown", ZemboPanelView::breakdown},
+                                                            {"round to usage", ZemboPanelView::usage},
+                                                            {"to speed again", ZemboPanelView::speed},
+                                                            {"back to usage", ZemboPanelView::usage}};
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const testing::SchemeScope schemeScope(scheme);
+        const QColor card = theme::color(ThemeColor::panelCardBackground, scheme);
+        PanelWindow w;
+        for (const auto& [name, view] : route) {
+            const int leavingHeight = w.root->height();
+            w.controller().switchPanel(view);
+            w.scheduler.runPosted();
+            for (int msecs = 0; msecs <= 360; msecs += 40) {
+                testing::holdAnimationsAt(*w.root, msecs);
+                QImage frame(w.root->size(), QImage::Format_ARGB32_Premultiplied);
+                frame.fill(Qt::black);
+                w.root->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+                const int width = frame.width();
+                const int height = frame.height();
+                std::vector<QPoint> padding;
+                for (int x = 24; x < width - 24; x += 8) {
+                    padding.emplace_back(x, 4);
+                    if (leavingHeight <= height) padding.emplace_back(x, height - 5);
+                }
+                for (int y = 24; y < height - 24; y += 8) padding.emplace_back(2, y);
+                // One message per frame: the first point that is off.
+                const auto off = std::find_if(padding.begin(), padding.end(), [&](QPoint point) {
+                    return !colorNear(frame.pixelColor(point), card, 2);
+                });
+                if (off != padding.end()) {
+                    ADD_FAILURE() << name << " in the " << (scheme == ColorScheme::dark ? "dark" : "light")
+                                  << " scheme, " << msecs << " ms in, at (" << off->x() << ", " << off->y()
+                                  << "): " << colorNear(frame.pixelColor(*off), card, 2).message();
+                }
+            }
+            testing::finishAnimations(*w.root);
+        }
+    }
 }
 
 TEST(PanelRoot, EachPageShowsTheChipOfASelectionMadeElsewhere) {
