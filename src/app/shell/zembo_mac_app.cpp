@@ -2,6 +2,7 @@
 
 #include "app/notification_response_routing.h"
 #include "app/shell/x11_compositor.h"
+#include "app/shell/x11_window_shape.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "store/telemetry_store_interface.h"
@@ -34,8 +35,10 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zembo/app/app.zembo.Zembo.svg")));
     // The panel draws in the scheme the appearance setting picks.
     Appearance::shared().follow(d_.defaults);
-    // Rounded windows are cut to shape on an X screen without a compositor.
+    // Rounded windows are cut to shape on an X screen without a compositor,
+    // at the screen's pixels.
     setCompositorProbe(&x11WindowIsComposited);
+    setDevicePixelShaper(&x11ShapeWindow);
 
     connect(&statusItem_, &TrayStatusIcon::clicked, this, &ZemboMacApp::togglePanel);
     connect(&panelWindow_, &PanelWindow::opened, this, [this] { state_.panelContentAppeared(); });

@@ -3,11 +3,13 @@
 #include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/window_shape.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -36,6 +38,12 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, kArrow, 0, 0);
+        // The arrow and the picker's card below it are all there is of it.
+        keepOutline(this, [this](QSizeF size) {
+            QPainterPath outline = drawing::roundedRect(QRectF(0, kArrow, size.width(), size.height() - kArrow),
+                                                        range_picker::kCornerRadius);
+            return outline.united(arrow());
+        });
     }
 
     // Closed by the picker's own buttons: no dismissal to report.
@@ -50,13 +58,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath arrow;
-        arrow.moveTo(arrowX - kArrow, kArrow + 0.5);
-        arrow.lineTo(arrowX, 0);
-        arrow.lineTo(arrowX + kArrow, kArrow + 0.5);
-        arrow.closeSubpath();
         const ColorScheme scheme = currentColorScheme();
-        painter.fillPath(arrow, theme::color(range_picker::cardBackground(scheme), scheme));
+        painter.fillPath(arrow(), theme::color(range_picker::cardBackground(scheme), scheme));
     }
 
     void hideEvent(QHideEvent*) override {
@@ -64,6 +67,16 @@ protected:
     }
 
 private:
+    // Over the card's top edge, pointing at the strip.
+    QPainterPath arrow() const {
+        QPainterPath arrow;
+        arrow.moveTo(arrowX - kArrow, kArrow + 0.5);
+        arrow.lineTo(arrowX, 0);
+        arrow.lineTo(arrowX + kArrow, kArrow + 0.5);
+        arrow.closeSubpath();
+        return arrow;
+    }
+
     std::function<void()> onDismissed_;
 };
 

@@ -3,8 +3,11 @@
 #include "ui/kit/drawing.h"
 
 #include <QEvent>
-#include <QPainterPath>
-#include <QRegion>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
 
 namespace zembo {
 
@@ -15,9 +18,31 @@ CompositorProbe& probe() {
     return shared;
 }
 
-class CornerKeeper final : public QObject {
+DevicePixelShaper& shaper() {
+    static DevicePixelShaper shared;
+    return shared;
+}
+
+// The runs of whole pixels of one row, as [left, right) pairs.
+std::vector<std::pair<int, int>> coveredRuns(const QImage& image, int y) {
+    std::vector<std::pair<int, int>> runs;
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        const bool covered = x < image.width() && qAlpha(row[x]) == 255;
+        if (covered && start < 0) start = x;
+        if (!covered && start >= 0) {
+            runs.emplace_back(start, x);
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+class OutlineKeeper final : public QObject {
 public:
-    CornerKeeper(QWidget* window, double radius) : QObject(window), window_(window), radius_(radius) {
+    OutlineKeeper(QWidget* window, WindowOutline outline)
+        : QObject(window), window_(window), outline_(std::move(outline)) {
         window->installEventFilter(this);
     }
 
@@ -32,24 +57,73 @@ protected:
 
 private:
     void apply() {
-        if (probe() && !probe()(window_)) {
-            const QPainterPath outline = drawing::roundedRect(QRectF(window_->rect()), radius_);
-            window_->setMask(QRegion(outline.toFillPolygon().toPolygon()));
-        } else if (!window_->mask().isEmpty()) {
-            window_->clearMask();
+        const bool cut = probe() && !probe()(window_);
+        if (cut) {
+            const QPainterPath outline = outline_(QSizeF(window_->size()));
+            const double ratio = window_->devicePixelRatioF();
+            if (shaper() && shaper()(window_, coveredDevicePixels(outline, window_->size(), ratio))) {
+                cutNatively_ = true;
+                return;
+            }
+            window_->setMask(coveredDevicePixels(outline, window_->size(), 1.0));
+            return;
         }
+        if (cutNatively_ && shaper()) shaper()(window_, QRegion());
+        cutNatively_ = false;
+        if (!window_->mask().isEmpty()) window_->clearMask();
     }
 
     QWidget* window_;
-    double radius_;
+    WindowOutline outline_;
+    bool cutNatively_ = false;
 };
 
 }  // namespace
 
 void setCompositorProbe(CompositorProbe probe) { zembo::probe() = std::move(probe); }
 
+void setDevicePixelShaper(DevicePixelShaper shaper) { zembo::shaper() = std::move(shaper); }
+
+QRegion coveredDevicePixels(const QPainterPath& outline, QSize logicalSize, double devicePixelRatio) {
+    const QSize pixels(static_cast<int>(std::ceil(logicalSize.width() * devicePixelRatio)),
+                       static_cast<int>(std::ceil(logicalSize.height() * devicePixelRatio)));
+    if (pixels.isEmpty()) return {};
+    QImage coverage(pixels, QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    {
+        QPainter painter(&coverage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(devicePixelRatio, devicePixelRatio);
+        painter.fillPath(outline, Qt::black);
+    }
+    // Rows with the same runs make one band of rectangles.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> bandRuns;
+    int bandTop = 0;
+    auto closeBand = [&](int bottom) {
+        for (const auto& [left, right] : bandRuns) rects.emplace_back(left, bandTop, right - left, bottom - bandTop);
+    };
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::vector<std::pair<int, int>> runs = coveredRuns(coverage, y);
+        if (runs == bandRuns) continue;
+        closeBand(y);
+        bandRuns = std::move(runs);
+        bandTop = y;
+    }
+    closeBand(pixels.height());
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+void keepOutline(QWidget* window, WindowOutline outline) {
+    if (window) new OutlineKeeper(window, std::move(outline));
+}
+
 void keepRoundedCorners(QWidget* window, double cornerRadius) {
-    if (window) new CornerKeeper(window, cornerRadius);
+    keepOutline(window, [cornerRadius](QSizeF size) {
+        return drawing::roundedRect(QRectF(QPointF(0, 0), size), cornerRadius);
+    });
 }
 
 }  // namespace zembo

@@ -1,6 +1,7 @@
 #include "app/shell/panel_window.h"
 #include "app/shell/settings_window.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/widget_snapshot.h"
 #include "ui/kit/window_shape.h"
 #include "ui/settings/zembo_settings_view.h"
 #include "ui/share/share_presenter.h"
@@ -208,6 +209,20 @@ TEST(PanelWindowTest, WithoutACompositorThePanelAndTheDetailsCardKeepTheirRounde
         EXPECT_TRUE(shape.contains(QPoint(window->width() / 2, 0)));
         EXPECT_TRUE(shape.contains(window->rect().center()));
     }
+    // Along its outline the cut keeps no pixel the card draws clearer than
+    // its face: one would show darker there, a dark fringe round the card.
+    // (Drawn without the cut, which a picture of the window would take on.)
+    const QRegion shape = card.mask();
+    card.clearMask();
+    const QImage drawn = grabDrawn(card).toImage();
+    const int face = qAlpha(drawn.pixel(drawn.rect().center()));
+    int fringe = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (shape.contains(QPoint(x, y)) && qAlpha(drawn.pixel(x, y)) < face - 2) ++fringe;
+        }
+    }
+    EXPECT_EQ(fringe, 0);
     setCompositorProbe({});
 }
 

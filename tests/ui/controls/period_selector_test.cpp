@@ -3,6 +3,8 @@
 #include "fake_clock.h"
 #include "ui/controls/range_action_button.h"
 #include "ui/kit/scroll_gesture_monitor.h"
+#include "ui/kit/widget_snapshot.h"
+#include "ui/kit/window_shape.h"
 
 #include <QApplication>
 #include <QTest>
@@ -114,6 +116,49 @@ TEST_F(SelectorWidgetTest, ApplyInThePopoverWritesTheRangeThenSelectsCustom) {
     EXPECT_EQ(range, presetRange(clock.now(), RangePreset::lastWeek, berlin));
     EXPECT_EQ(selector.picker(), nullptr);
     EXPECT_FALSE(selector.model().showsCustomPicker());
+}
+
+// Without a compositor the popover's clear parts show black: the band on
+// either side of its arrow and the corners of the card below it.
+TEST_F(SelectorWidgetTest, WithoutACompositorThePopoverIsCutToItsArrowAndCard) {
+    setCompositorProbe([](QWidget*) { return false; });
+    SpeedPeriodSelector selector(selectionBinding, rangeBinding, nullptr, environment);
+    selector.resize(300, 36);
+    selector.show();
+    selector.tapChip(10);
+    QWidget* popover = selector.popover();
+    ASSERT_NE(popover, nullptr);
+    const int tip = selector.mapToGlobal(QPoint(150, 36)).x() - popover->x();
+    const int width = popover->width();
+    const int height = popover->height();
+    struct Case {
+        const char* where;
+        QPoint point;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"in the arrow", {tip, 4}, true},
+        {"beside the arrow", {tip - 14, 4}, false},
+        {"far from the arrow", {tip < width / 2 ? width - 40 : 40, 4}, false},
+        {"the card's top-left corner", {0, 9}, false},
+        {"the card's bottom-right corner", {width - 1, height - 1}, false},
+        {"the card's top edge", {tip < width / 2 ? width - 40 : 40, 9}, true},
+        {"the card's middle", {width / 2, height / 2}, true},
+    };
+    const QRegion shape = popover->mask();
+    for (const Case& c : cases) EXPECT_EQ(shape.contains(c.point), c.kept) << c.where;
+    // All it keeps it draws opaque: nothing shows darkened round the edge.
+    // (Drawn without the cut, which a picture of the window would take on.)
+    popover->clearMask();
+    const QImage drawn = grabDrawn(*popover).toImage();
+    int partlyClear = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (shape.contains(QPoint(x, y)) && qAlpha(drawn.pixel(x, y)) < 255) ++partlyClear;
+        }
+    }
+    EXPECT_EQ(partlyClear, 0);
+    setCompositorProbe({});
 }
 
 TEST_F(SelectorWidgetTest, AClickOutsideOrCancelChangesNothing) {

@@ -1,7 +1,14 @@
 #include "ui/kit/window_shape.h"
 
+#include "ui/kit/drawing.h"
+#include "ui/kit/widget_snapshot.h"
+
+#include <QPainter>
 #include <QRegion>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace zembo {
 namespace {
@@ -38,6 +45,86 @@ TEST(WindowShape, WithoutACompositorARoundedWindowIsCutToItsCornersAtEverySize) 
     composited = true;
     window.show();
     EXPECT_TRUE(window.mask().isEmpty());
+    setCompositorProbe({});
+}
+
+// Without a compositor a pixel a card draws partly clear shows darkened, a
+// dark fringe along the cut; a cut in logical pixels steps two device
+// pixels at a time at scale 2, and shows black in each step. The cut keeps
+// exactly the device pixels a card filled along the outline draws opaque.
+TEST(WindowShape, TheCutKeepsExactlyThePixelsACardDrawsOpaqueAtEveryScale) {
+    struct Card {
+        const char* name;
+        QSize size;
+        QPainterPath outline;
+    };
+    QPainterPath popover = drawing::roundedRect(QRectF(0, 9, 300, 140), 16);
+    QPainterPath arrow;
+    arrow.moveTo(141, 9.5);
+    arrow.lineTo(150, 0);
+    arrow.lineTo(159, 9.5);
+    arrow.closeSubpath();
+    popover = popover.united(arrow);
+    const Card cards[] = {
+        {"panel page", {360, 358}, drawing::roundedRect(QRectF(0, 0, 360, 358), 20)},
+        {"card with an arrow", {300, 149}, popover},
+    };
+    for (const Card& card : cards) {
+        for (const double ratio : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(::testing::Message() << card.name << " at " << ratio);
+            const QImage drawn = snapshotPainting(
+                card.size, [&](QPainter& painter) { drawing::fillPath(painter, card.outline, Qt::white); }, ratio);
+            const QRegion cut = coveredDevicePixels(card.outline, card.size, ratio);
+            int wrong = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const bool opaque = qAlpha(drawn.pixel(x, y)) == 255;
+                    if (cut.contains(QPoint(x, y)) != opaque && wrong++ == 0) {
+                        ADD_FAILURE() << "device pixel (" << x << ", " << y << ") is drawn with alpha "
+                                      << qAlpha(drawn.pixel(x, y)) << " and " << (opaque ? "cut away" : "kept");
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+TEST(WindowShape, ThePlatformCutsAtDevicePixelsWhereItCanAndTheWidgetMaskServesElsewhere) {
+    bool composited = false;
+    bool platformCuts = true;
+    std::vector<QRegion> handed;
+    setCompositorProbe([&](QWidget*) { return composited; });
+    setDevicePixelShaper([&](QWidget*, const QRegion& devicePixels) {
+        handed.push_back(devicePixels);
+        return platformCuts;
+    });
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.resize(200, 100);
+    keepRoundedCorners(&window, 20);
+    const QRegion whole = coveredDevicePixels(drawing::roundedRect(QRectF(0, 0, 200, 100), 20), QSize(200, 100),
+                                              window.devicePixelRatioF());
+
+    window.show();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed.back(), whole);
+    EXPECT_TRUE(window.mask().isEmpty()) << "the platform's cut is the only one";
+
+    // A compositor appears: the platform's cut is lifted.
+    window.hide();
+    composited = true;
+    window.show();
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_TRUE(handed.back().isEmpty());
+
+    // A platform that cannot cut leaves it to the widget's mask.
+    window.hide();
+    composited = false;
+    platformCuts = false;
+    window.show();
+    EXPECT_EQ(window.mask(), whole);
+    setDevicePixelShaper({});
     setCompositorProbe({});
 }
 
