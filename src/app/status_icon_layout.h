@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <functional>
 #include <optional>
 
 namespace zembo {
@@ -20,5 +21,12 @@ struct StatusIconLayout {
 };
 
 StatusIconLayout statusIconLayout(QSizeF slot);
+
+// The same for the figure that is to show, given its natural width at a
+// font pixel size: where even at its smallest it is wider than the room
+// beside the symbol (at scale 2 trays give a 44 by 22 pixel icon: 22 by 11
+// points), it would show cut to a few characters; the symbol then shows
+// alone, as in a square icon, and the figure lives in the tooltip.
+StatusIconLayout statusIconLayout(QSizeF slot, const std::function<double(double fontPixelSize)>& figureWidth);
 
 }  // namespace zembo

@@ -31,5 +31,37 @@ TEST(StatusIconLayoutTest, SymbolAloneUnlessTheTrayGivesRoom) {
     }
 }
 
+// A figure that would be cut even at 80 % leaves the symbol alone, as in a
+// square icon; one that fits at 80 % keeps its place beside it.
+TEST(StatusIconLayoutTest, AFigureWithoutRoomEvenAtItsSmallestLeavesTheSymbolAlone) {
+    struct Case {
+        const char* name;
+        QSizeF slot;
+        double widthPerFontPixel;  // the figure's natural width over its font size
+        bool figureShows;
+    };
+    const Case cases[] = {
+        // 22 by 11: a room of 14 beside the symbol, a font of 6.
+        {"scale 2 tray, \"0 KB\"-wide figure", {22, 11}, 3.6, false},
+        {"scale 2 tray, figure fits at 80 %", {22, 11}, 14.5 / 0.8 / 6, true},
+        {"scale 2 tray, just past 80 %", {22, 11}, 14.6 / 0.8 / 6, false},
+        {"wide icon, long figure", {80, 22}, 5.0, true},
+        {"wide icon, figure far too long", {80, 22}, 8.0, false},
+    };
+    for (const Case& c : cases) {
+        const StatusIconLayout room = statusIconLayout(c.slot);
+        const StatusIconLayout layout =
+            statusIconLayout(c.slot, [&](double pixelSize) { return c.widthPerFontPixel * pixelSize; });
+        EXPECT_EQ(layout.labelRect.has_value(), c.figureShows) << c.name;
+        if (c.figureShows) {
+            EXPECT_EQ(layout.symbolRect, room.symbolRect) << c.name;
+        } else {
+            // Centred and as large as in a square icon of the same height.
+            EXPECT_EQ(layout.symbolRect.center(), QRectF(QPointF(0, 0), c.slot).center()) << c.name;
+            EXPECT_DOUBLE_EQ(layout.symbolSize, 0.8 * c.slot.height()) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zembo

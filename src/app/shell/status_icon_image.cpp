@@ -1,6 +1,5 @@
 #include "app/shell/status_icon_image.h"
 
-#include "app/status_icon_layout.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/symbols.h"
@@ -11,12 +10,23 @@
 
 namespace zembo {
 
+namespace {
+
+QFont figureFont(double pixelSize) { return fonts::font(pixelSize, FontWeight::medium); }
+
+}  // namespace
+
+StatusIconLayout statusIconLayout(const MenuBarStatus& status, QSize slot) {
+    return statusIconLayout(QSizeF(slot), [&status](double pixelSize) {
+        return fonts::equalDigitsWidth(status.label, figureFont(pixelSize));
+    });
+}
+
 std::unique_ptr<RollingNumberText> makeStatusFigure(const MenuBarStatus& status, QSize slot, const QColor& tint) {
     const StatusIconLayout layout = statusIconLayout(QSizeF(slot));
     if (!layout.labelRect) return nullptr;
     auto figure = std::make_unique<RollingNumberText>(status.label, status.transitionValue,
-                                                      fonts::font(layout.labelFontSize, FontWeight::medium), tint,
-                                                      layout.labelMinimumScale);
+                                                      figureFont(layout.labelFontSize), tint, layout.labelMinimumScale);
     figure->setAttribute(Qt::WA_DontShowOnScreen);
     figure->resize(layout.labelRect->size().toSize());
     return figure;
@@ -27,7 +37,7 @@ QImage statusIconImage(const MenuBarStatus& status, QSize slot, double devicePix
     QImage image(slot * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
-    const StatusIconLayout layout = statusIconLayout(QSizeF(slot));
+    const StatusIconLayout layout = statusIconLayout(status, slot);
     if (layout.symbolSize <= 0) return image;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

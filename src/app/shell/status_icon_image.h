@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/menu_bar_status.h"
+#include "app/status_icon_layout.h"
 
 #include <QColor>
 #include <QImage>
@@ -10,8 +11,12 @@ namespace zembo {
 
 class RollingNumberText;
 
+// Where the status's symbol and figure go in an icon of that size: the
+// figure beside the symbol where it fits, else the symbol alone.
+StatusIconLayout statusIconLayout(const MenuBarStatus& status, QSize slot);
+
 // The tray icon's picture of a status: the symbol, and the figure beside it
-// when the icon is wide enough (statusIconLayout), tinted with one colour.
+// when the icon is wide enough for it, tinted with one colour.
 // The figure is drawn by the given rolling text, mid-roll when it is
 // rolling; without one, at rest. The image has the device pixel ratio set.
 QImage statusIconImage(const MenuBarStatus& status, QSize slot, double devicePixelRatio, const QColor& tint,

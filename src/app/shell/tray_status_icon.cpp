@@ -87,7 +87,7 @@ void TrayStatusIcon::render() {
     // The figure shows beside the symbol only where the icon has room; a
     // rolling figure draws a new picture every frame, up to its last.
     Picture picture{status_.symbol, std::nullopt, slot_, ratio, tint};
-    if (statusIconLayout(QSizeF(slot_)).labelRect) picture.figure = status_.label;
+    if (statusIconLayout(status_, slot_).labelRect) picture.figure = status_.label;
     const bool rolling = figure_ && figure_->progress() < 1.0;
     if (!rolling && !shownRolling_ && shown_ == picture) return;
     shown_ = picture;

@@ -43,6 +43,30 @@ TEST(StatusIconTest, WideIconShowsTheFigureBesideTheSymbol) {
     EXPECT_LT(inkBounds(square, Qt::transparent).width(), 22);
 }
 
+// At scale 2 a tray gives a 44 by 22 pixel icon (22 by 11 points): a short
+// figure fits beside the symbol; a longer one, cut to a few characters
+// there ("137 \u2026"), leaves the symbol alone, centred.
+TEST(StatusIconTest, AFigureWithoutRoomLeavesTheSymbolAloneInTheIcon) {
+    struct Case {
+        MenuBarStatus status;
+        bool figureShows;
+    };
+    const Case cases[] = {
+        {{"arrow.down.circle.fill", "0 KB", 0}, true},
+        {{"bolt.horizontal.fill", "48.6 Mbps", 48.6}, false},
+    };
+    for (const Case& c : cases) {
+        const QImage image = statusIconImage(c.status, QSize(22, 11), 2.0, Qt::black);
+        const QRectF ink = inkBounds(image, Qt::transparent);
+        if (c.figureShows) {
+            EXPECT_GT(ink.width(), 16) << qPrintable(c.status.label);
+        } else {
+            EXPECT_NEAR(ink.center().x(), 11, 0.5) << qPrintable(c.status.label);
+            EXPECT_LT(ink.width(), 10) << qPrintable(c.status.label);
+        }
+    }
+}
+
 TEST(StatusIconTest, TrayIconCarriesTheFigureInItsTooltip) {
     TrayStatusIcon tray;
     tray.setStatus(kSpeed);
