@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QToolTip>
 #include <QWidget>
 
 #include <array>
@@ -154,6 +155,16 @@ QPalette dialogPalette(ColorScheme scheme) {
     return palette;
 }
 
+QPalette toolTipPalette(ColorScheme scheme) {
+    // The dialogs' tool tip colours, over whatever else the tips take.
+    const QPalette dialog = dialogPalette(scheme);
+    QPalette palette = QToolTip::palette();
+    for (const QPalette::ColorRole role : {QPalette::ToolTipBase, QPalette::ToolTipText}) {
+        palette.setColor(role, dialog.color(role));
+    }
+    return palette;
+}
+
 }  // namespace zembo::theme
 
 namespace zembo {
@@ -168,6 +179,7 @@ void Appearance::setScheme(ColorScheme scheme) {
     scheme_ = scheme;
     emit schemeChanged(scheme);
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QToolTip::setPalette(theme::toolTipPalette(scheme_));
         for (QWidget* window : QApplication::topLevelWidgets()) window->update();
     }
 }
@@ -196,6 +208,10 @@ void Appearance::follow(UserDefaults& defaults) {
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->removeEventFilter(this);
         app->installEventFilter(this);
+    }
+    // Tool tips take the scheme even where it is the one already set.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QToolTip::setPalette(theme::toolTipPalette(scheme_));
     }
     refreshFromSetting();
 }

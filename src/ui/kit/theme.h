@@ -45,6 +45,11 @@ QPalette menuPalette(ColorScheme scheme);
 // selection keeps the desktop's accent.
 QPalette dialogPalette(ColorScheme scheme);
 
+// Tool tips in a scheme (the tray icon's figure, help tags): the window
+// colour behind the label colour, as in the dialogs, not the desktop
+// style's pale yellow.
+QPalette toolTipPalette(ColorScheme scheme);
+
 }  // namespace theme
 
 // Opens a file dialog in the scheme, like every other surface. The
@@ -61,7 +66,8 @@ public:
     static Appearance& shared();
 
     ColorScheme scheme() const { return scheme_; }
-    // Changes the scheme and repaints every window; a same value does nothing.
+    // Changes the scheme, repaints every window and gives tool tips the
+    // scheme's colours; a same value does nothing.
     void setScheme(ColorScheme scheme);
 
     // "light" and "dark" pick their scheme; "system" and any other text

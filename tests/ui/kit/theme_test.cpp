@@ -3,7 +3,9 @@
 #include "platform/user_defaults.h"
 #include "render_probe.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -50,6 +52,26 @@ TEST(Appearance, FollowsTheStoredSettingAsItChanges) {
     EXPECT_EQ(currentColorScheme(), ColorScheme::light);
     defaults.setString(QStringLiteral("Zembo.settings.appearance"), QStringLiteral("light"));
     EXPECT_EQ(changes.count(), 2);  // a same value is no change
+}
+
+// The tray icon's tooltip (and every help tag) is the desktop style's pale
+// yellow unless told otherwise: it follows the scheme as the menus do.
+TEST(Appearance, ToolTipsTakeTheScheme) {
+    const testing::SchemeScope restore(ColorScheme::light);
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        Appearance::shared().setScheme(scheme);
+        QToolTip::showText(QPoint(200, 200), QStringLiteral("0 KB"));
+        QWidget* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QTipLabel") && window->isVisible()) tip = window;
+        }
+        ASSERT_NE(tip, nullptr);
+        const QImage drawn = tip->grab().toImage();
+        const QColor background = theme::color(ThemeColor::windowBackground, scheme);
+        EXPECT_TRUE(colorNear(drawn.pixelColor(3, drawn.height() / 2), background, 2));
+        QToolTip::hideText();
+    }
 }
 
 TEST(Theme, ModelColoursResolveTheirRolesPerScheme) {
