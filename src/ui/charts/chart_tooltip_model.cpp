@@ -3,6 +3,7 @@
 #include "telemetry/model/formatting.h"
 #include "ui/charts/usage_chart_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zembo {
@@ -19,6 +20,13 @@ QRect chartTooltipFrame(QPointF anchor, QSizeF hostSize, QPointF hostTopLeft) {
     const double topDown = -(bottomUp + kChartTooltipSize.height());
     return QRect(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(topDown)),
                  kChartTooltipSize.width(), kChartTooltipSize.height());
+}
+
+QRect keptInArea(const QRect& frame, const QRect& area) {
+    QRect kept = frame;
+    kept.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    kept.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    return kept;
 }
 
 ChartTooltipContent chartTooltipContent(const UsageSample& sample, const UserDefaults& defaults) {

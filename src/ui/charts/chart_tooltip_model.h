@@ -22,8 +22,12 @@ inline constexpr double kChartTooltipVerticalOffset = 7.0;
 // is in the host's own coordinates (y downwards), hostTopLeft the host's
 // top-left corner on the screen. The frame is worked out with y pointing
 // up, bottom edge above the anchor, and flipped back to the screen's y-down
-// coordinates; it is never moved to stay on a screen.
+// coordinates; keptInArea then keeps it on the screen.
 QRect chartTooltipFrame(QPointF anchor, QSizeF hostSize, QPointF hostTopLeft);
+
+// The frame moved as little as it takes to lie whole in the area (a
+// screen's available area); at the area's top-left where it is larger.
+QRect keptInArea(const QRect& frame, const QRect& area);
 
 // The texts of the card; every figure is "<amount> <unit>".
 struct ChartTooltipContent {

@@ -10,7 +10,9 @@
 #include "ui/kit/theme.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 namespace zembo {
 
@@ -186,7 +188,13 @@ void ChartTooltipBridge::apply(const ChartTooltipSample& sample, const std::opti
     } else {
         window_->card().setContent(chartTooltipContent(std::get<SpeedSample>(sample)));
     }
-    window_->setGeometry(chartTooltipFrame(*anchor, size(), mapToGlobal(QPointF(0, 0))));
+    // Over the bar where it fits; a chart at the screen's edge (the panel
+    // under a tray in a corner) keeps it on the screen.
+    QRect frame = chartTooltipFrame(*anchor, size(), mapToGlobal(QPointF(0, 0)));
+    const QScreen* screen = QGuiApplication::screenAt(mapToGlobal(anchor->toPoint()));
+    if (!screen) screen = this->screen();
+    if (screen) frame = keptInArea(frame, screen->availableGeometry());
+    window_->setGeometry(frame);
     window_->show();
 }
 

@@ -57,7 +57,8 @@ private:
 };
 
 // Lies behind a chart area (same geometry) and floats the tooltip over the
-// anchor: centred on it, its bottom edge 7 px above it, not kept on a screen.
+// anchor: centred on it, its bottom edge 7 px above it, moved onto the
+// screen's available area where it would run past it.
 // Every change is queued for the next turn of the main loop and applied in
 // order with the values of its moment. The one window is made on the first
 // hover and reused; it hides when nothing is hovered, when the bridge is in

@@ -28,6 +28,24 @@ TEST(ChartTooltipModelTest, FrameIsCentredOnTheAnchorAndSevenAbove) {
     }
 }
 
+TEST(ChartTooltipModelTest, AFramePastTheAreaMovesTheLeastThatBringsItIn) {
+    const QRect area(0, 24, 1280, 776);  // below a 24-pixel panel bar
+    struct Case {
+        const char* name;
+        QRect frame;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"inside: as it is", QRect(500, 300, 200, 92), QRect(500, 300, 200, 92)},
+        {"past the right edge", QRect(1180, 300, 200, 92), QRect(1080, 300, 200, 92)},
+        {"past the left edge", QRect(-100, 300, 200, 92), QRect(0, 300, 200, 92)},
+        {"above, under the panel bar", QRect(1200, 10, 200, 92), QRect(1080, 24, 200, 92)},
+        {"past the bottom", QRect(300, 750, 200, 92), QRect(300, 708, 200, 92)},
+        {"larger than the area", QRect(-50, -50, 1400, 900), QRect(0, 24, 1400, 900)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keptInArea(c.frame, area), c.expected) << c.name;
+}
+
 TEST(ChartTooltipModelTest, UsageFiguresInTheUsersUnit) {
     UserDefaults defaults;
     UsageSample sample{"14", 1'500'000'000, 500'000'000, std::nullopt, std::nullopt};

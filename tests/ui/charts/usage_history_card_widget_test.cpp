@@ -9,6 +9,7 @@
 #include "ui/kit/motion.h"
 #include "ui/kit/scale_fade.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ protected:
     static QPointF bar(int index, double y = 60) { return {(index + 0.5) * 282.0 / 12.0, y}; }
     QRect expectedFrame() const {
         const QWidget* area = card.chartArea();
-        return chartTooltipFrame(*card.hover().anchor, area->size(), area->mapToGlobal(QPointF(0, 0)));
+        return keptInArea(chartTooltipFrame(*card.hover().anchor, area->size(), area->mapToGlobal(QPointF(0, 0))),
+                          card.screen()->availableGeometry());
     }
 };
 
@@ -84,6 +86,34 @@ TEST_F(UsageHistoryCardTest, TooltipWindowIsMadeOnFirstHoverThenMovedRefilledAnd
     env.scheduler.runPosted();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(card.hover(), ChartHoverState{});
+}
+
+// The panel under a tray icon in a screen's corner puts the chart at the
+// screen's edge: the tooltip over a bar at the edge stays on the screen.
+TEST_F(UsageHistoryCardTest, TheTooltipStaysOnTheScreenOverABarAtItsEdge) {
+    const QRect area = card.screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint cardTopLeft;
+        int barIndex;
+    };
+    const Case cases[] = {
+        {"right-most bar at the right edge", {area.right() + 1 - card.width(), area.top() + 200}, 11},
+        {"left-most bar at the left edge", {area.left(), area.top() + 200}, 0},
+        {"tallest bar at the top edge", {area.left() + 200, area.top()}, 7},
+    };
+    for (const Case& c : cases) {
+        card.move(c.cardTopLeft);
+        testing::movePointer(card.barChart(), bar(c.barIndex));
+        env.scheduler.runPosted();
+        ChartTooltipWindow* window = card.tooltipBridge()->window();
+        ASSERT_NE(window, nullptr) << c.name;
+        EXPECT_TRUE(window->isVisible()) << c.name;
+        EXPECT_TRUE(area.contains(window->geometry())) << c.name << ": " << ::testing::PrintToString(window->geometry())
+                                                       << " in " << ::testing::PrintToString(area);
+        testing::leavePointer(card.barChart());
+        env.scheduler.runPosted();
+    }
 }
 
 TEST_F(UsageHistoryCardTest, QueuedUpdatesApplyInOrderAndTheTooltipGoesWithTheChart) {
