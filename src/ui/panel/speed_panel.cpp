@@ -207,6 +207,9 @@ void SpeedPanel::layoutChildren() {
         if (content_ == SpeedContent::gauge) {
             // The dial's ring reaches above its frame.
             contentView_->setGeometry(SpeedGauge::geometryForFrame(area));
+        } else if (content_ == SpeedContent::speedTest) {
+            // The start button's glow reaches below it.
+            contentView_->setGeometry(SpeedTestStartView::geometryForFrame(area));
         } else {
             const int topPadding = content_ == SpeedContent::emptyState ? kEmptyStateTopPadding : 0;
             contentView_->setGeometry(area.adjusted(0, topPadding, 0, 0));

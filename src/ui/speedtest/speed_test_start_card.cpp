@@ -16,8 +16,10 @@ using namespace speed_test_start;
 
 namespace {
 
+// The face in the frame above the room the glow takes.
 StartCardLayout layoutFor(const QSizeF& size) {
-    return startCardLayout(size, symbols::boxSize(kSymbolSize).height(),
+    return startCardLayout(QSizeF(size.width(), size.height() - kStartGlowReach),
+                           symbols::boxSize(kSymbolSize).height(),
                            QFontMetricsF(fonts::font(kTitleSize, FontWeight::heavy)).height(),
                            QFontMetricsF(fonts::font(kTaglineSize, FontWeight::medium)).height());
 }
@@ -40,8 +42,10 @@ void paintGlow(QPainter& painter, const QRectF& circle, QColor color) {
 
 SpeedTestStartCard::SpeedTestStartCard(QWidget* parent) : QWidget(parent) {}
 
+QRect SpeedTestStartCard::geometryForFrame(const QRect& frame) { return frame.adjusted(0, 0, 0, kStartGlowReach); }
+
 QSize SpeedTestStartCard::sizeHint() const {
-    return {320, static_cast<int>(kFaceHeight + kCardTopPadding)};
+    return {320, static_cast<int>(kFaceHeight + kCardTopPadding) + kStartGlowReach};
 }
 
 QRectF SpeedTestStartCard::startButtonRect() const { return layoutFor(size()).startButton; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 namespace zembo {
@@ -10,6 +11,11 @@ class SpeedTestStartCard : public QWidget {
     Q_OBJECT
 public:
     explicit SpeedTestStartCard(QWidget* parent = nullptr);
+
+    // The button's glow reaches below the frame the face is laid out in: the
+    // card's widget takes that much room below the frame, or the frame's
+    // bottom would cut the glow off.
+    static QRect geometryForFrame(const QRect& frame);
 
     // The round button, in this widget's coordinates.
     QRectF startButtonRect() const;

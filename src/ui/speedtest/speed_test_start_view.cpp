@@ -123,11 +123,15 @@ void SpeedTestStartView::showFace(SpeedTestFace next) {
         });
 }
 
+QRect SpeedTestStartView::geometryForFrame(const QRect& frame) { return SpeedTestStartCard::geometryForFrame(frame); }
+
+QRect SpeedTestStartView::faceFrame() const { return rect().adjusted(0, 0, 0, -speed_test_start::kStartGlowReach); }
+
 void SpeedTestStartView::resizeEvent(QResizeEvent* event) {
-    for (QWidget* w : {static_cast<QWidget*>(startCard_), static_cast<QWidget*>(dial_),
-                       static_cast<QWidget*>(resultView_)}) {
-        w->setGeometry(rect());
-    }
+    // The start card takes the room below the frame for its glow.
+    startCard_->setGeometry(rect());
+    dial_->setGeometry(faceFrame());
+    resultView_->setGeometry(faceFrame());
     QWidget::resizeEvent(event);
 }
 
@@ -143,9 +147,10 @@ void SpeedTestStartView::paintEvent(QPaintEvent*) {
     auto paintScaled = [&](const QPixmap& pixmap, double scale, double opacity) {
         painter.save();
         painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
-        painter.translate(width() / 2.0, height() / 2.0);
+        const QPointF centre = QRectF(faceFrame()).center();
+        painter.translate(centre);
         painter.scale(scale, scale);
-        painter.translate(-width() / 2.0, -height() / 2.0);
+        painter.translate(-centre);
         painter.drawPixmap(0, 0, pixmap);
         painter.restore();
     };

@@ -39,6 +39,10 @@ public:
     SpeedTestRunningDial* runningDial() const { return dial_; }
     SpeedTestResultView* resultView() const { return resultView_; }
 
+    // The view's geometry for a frame: the start card's glow takes room
+    // below it.
+    static QRect geometryForFrame(const QRect& frame);
+
     QSize sizeHint() const override;
 
 protected:
@@ -50,6 +54,8 @@ private:
     void followSession();
     QWidget* widgetFor(SpeedTestFace face) const;
     void showFace(SpeedTestFace face);
+    // Where the faces are laid out, above the glow's room.
+    QRect faceFrame() const;
 
     ZemboTelemetry telemetry_;
     SpeedTestSession& session_;

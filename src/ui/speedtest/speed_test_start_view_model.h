@@ -44,6 +44,9 @@ inline constexpr double kStatusSize = 10.0;
 inline constexpr double kStartShadowOpacity = 0.2;
 inline constexpr double kStartShadowRadius = 22.0;
 inline constexpr double kStartShadowOffsetY = 12.0;
+// How far the glow reaches below the button: its offset and the blur's
+// spread (about one and a half radii).
+inline constexpr int kStartGlowReach = 45;
 
 // The faces swap with a spring; the face coming in grows from 0.985 and
 // fades in while the one going out shrinks to 0.985 and fades out.

@@ -204,6 +204,24 @@ TEST(PanelPages, EachPageIsItsOwnRoundedCardInBothSchemes) {
                           QColor::fromRgbF(0.105f, 0.105f, 0.11f), 1));
 }
 
+// The Start button's glow fades into the card below the button: no row
+// where it stops short, cut straight by the bottom of the view's frame.
+TEST(PanelPages, TheStartButtonsGlowFadesOutBelowIt) {
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        const QImage image = gallery::render(QStringLiteral("panel/speed-session-idle"), scheme);
+        const double x = image.width() / 2.0 - 30;  // under the button, clear of its title and the dots
+        const QColor fill = pixelAt(image, {x, 300});
+        double y = 300;
+        while (y < image.height() && colorNear(pixelAt(image, {x, y}), fill, 8)) ++y;
+        ASSERT_LT(y, image.height() - 40) << "the button's bottom";
+        for (y += 2; y < image.height() - 25; ++y) {
+            EXPECT_TRUE(colorNear(pixelAt(image, {x, y + 1}), pixelAt(image, {x, y}), 4)) << "row " << y;
+        }
+        EXPECT_TRUE(colorNear(pixelAt(image, {x, y}), theme::color(ThemeColor::panelCardBackground, scheme), 8));
+    }
+}
+
 TEST(UsagePageWidget, FiguresFollowThePeriodAndTheEmptyStateLeadsToToday) {
     PanelWindow w;
     UsagePage* page = w.root->usagePage();
