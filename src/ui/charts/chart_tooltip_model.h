@@ -17,6 +17,7 @@ class UserDefaults;
 // the chart's anchor with its bottom edge 7 px above it.
 inline constexpr QSize kChartTooltipSize(200, 92);
 inline constexpr double kChartTooltipVerticalOffset = 7.0;
+inline constexpr double kChartTooltipCornerRadius = 16.0;
 
 // Where the tooltip window goes, in global (screen) coordinates. The anchor
 // is in the host's own coordinates (y downwards), hostTopLeft the host's

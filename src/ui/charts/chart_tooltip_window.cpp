@@ -8,6 +8,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/window_shape.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -112,7 +113,7 @@ void ChartTooltipCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(QPointF(0, 0), QSizeF(kChartTooltipSize));
-    const QPainterPath shape = drawing::roundedRect(bounds, 16);
+    const QPainterPath shape = drawing::roundedRect(bounds, kChartTooltipCornerRadius);
     painter.setClipPath(shape);
     painter.fillPath(shape, theme::black(0.94));
 
@@ -139,7 +140,7 @@ void ChartTooltipCard::paintEvent(QPaintEvent*) {
 
     painter.setClipping(false);
     QPen border(theme::white(0.22), 1.0);
-    painter.strokePath(drawing::roundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 16), border);
+    painter.strokePath(drawing::roundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kChartTooltipCornerRadius), border);
 }
 
 ChartTooltipWindow::ChartTooltipWindow()
@@ -153,6 +154,7 @@ ChartTooltipWindow::ChartTooltipWindow()
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(kChartTooltipSize);
     card_->move(0, 0);
+    keepRoundedCorners(this, kChartTooltipCornerRadius);
 }
 
 ChartTooltipBridge::ChartTooltipBridge(const ChartEnvironment& environment, QWidget* parent)

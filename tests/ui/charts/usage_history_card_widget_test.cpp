@@ -8,6 +8,7 @@
 #include "ui/charts/usage_line_chart.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/scale_fade.h"
+#include "ui/kit/window_shape.h"
 
 #include <QScreen>
 #include <QSignalSpy>
@@ -90,7 +91,9 @@ TEST_F(UsageHistoryCardTest, TooltipWindowIsMadeOnFirstHoverThenMovedRefilledAnd
 
 // The panel under a tray icon in a screen's corner puts the chart at the
 // screen's edge: the tooltip over a bar at the edge stays on the screen.
+// Without a compositor its window is cut to the card's rounded corners.
 TEST_F(UsageHistoryCardTest, TheTooltipStaysOnTheScreenOverABarAtItsEdge) {
+    setCompositorProbe([](QWidget*) { return false; });
     const QRect area = card.screen()->availableGeometry();
     struct Case {
         const char* name;
@@ -111,9 +114,12 @@ TEST_F(UsageHistoryCardTest, TheTooltipStaysOnTheScreenOverABarAtItsEdge) {
         EXPECT_TRUE(window->isVisible()) << c.name;
         EXPECT_TRUE(area.contains(window->geometry())) << c.name << ": " << ::testing::PrintToString(window->geometry())
                                                        << " in " << ::testing::PrintToString(area);
+        EXPECT_FALSE(window->mask().contains(QPoint(0, 0))) << c.name;
+        EXPECT_TRUE(window->mask().contains(QPoint(window->width() / 2, 0))) << c.name;
         testing::leavePointer(card.barChart());
         env.scheduler.runPosted();
     }
+    setCompositorProbe({});
 }
 
 TEST_F(UsageHistoryCardTest, QueuedUpdatesApplyInOrderAndTheTooltipGoesWithTheChart) {
