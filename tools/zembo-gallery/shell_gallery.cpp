@@ -1,4 +1,4 @@
-// The tray icon in the tray's usual square and with room for its figure.
+// The tray icon in the tray's usual square, with room for its figure and with too little.
 #include "gallery_registry.h"
 
 #include "app/shell/status_icon_image.h"
@@ -47,7 +47,10 @@ ZEMBO_GALLERY_AREA(shell) {
     addStatusIcon(registry, QStringLiteral("shell/status-icon-breakdown"), QSize(24, 24), breakdown);
     addStatusIcon(registry, QStringLiteral("shell/status-icon-wide-usage"), QSize(88, 22), usage);
     addStatusIcon(registry, QStringLiteral("shell/status-icon-wide-speed"), QSize(88, 22), speed);
-    // Too narrow for the whole figure: it shrinks, then is cut short.
+    // Too narrow for the figure even at 80 %: the symbol alone, as in a square icon.
     addStatusIcon(registry, QStringLiteral("shell/status-icon-wide-narrow"), QSize(60, 22),
                   MenuBarStatus{QStringLiteral("bolt.horizontal.fill"), QStringLiteral("948.6 Mbps"), 948.6});
+    // The room a tray gives at scale 2 (44 by 22 pixels): a short figure fits.
+    addStatusIcon(registry, QStringLiteral("shell/status-icon-half-height"), QSize(22, 11),
+                  MenuBarStatus{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("0 KB"), 0});
 }
