@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
         for (const int n : {365, 1000}) {
             const std::string longer = reporter.find(std::string(name) + "/" + std::to_string(n));
             if (!month.empty() && !longer.empty()) {
-                std::printf("%s: time per sample, %d samples / 31 samples: %.2f (frame %.1f us / %.1f us)\n", name,
-                            n, (reporter.times[longer] / n) / (reporter.times[month] / 31.0), reporter.times[longer],
+                std::printf("%s: time per sample, %d samples / 31 samples: %.2f (frame %.1f us / %.1f us)\n", name, n,
+                            (reporter.times[longer] / n) / (reporter.times[month] / 31.0), reporter.times[longer],
                             reporter.times[month]);
             }
         }

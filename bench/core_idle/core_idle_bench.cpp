@@ -180,25 +180,25 @@ int runChild(int days, const QString& home, int ticks) {
     runFor(ticks);
     CALLGRIND_DUMP_STATS_AT("measured ticks");
     const CpuTime after = cpuNow();
-    const CpuTime ticking = otherMemory.empty() ? CpuTime{after.self - before.self, after.children - before.children}
-                                                : taskTime;
+    const CpuTime ticking =
+        otherMemory.empty() ? CpuTime{after.self - before.self, after.children - before.children} : taskTime;
     const long measured = published - publishedBefore;
 
     watcher.trigger();
     scheduler.settle();
     const CpuTime saved = cpuNow();
 
-    std::printf("days=%d ticks=%ld launch_ms=%.3f tick_us=%.2f children_us=%.2f save_ms=%.3f peak_rss_kb=%ld "
-                "buckets=%zu\n",
-                days, measured, (launched.total() - start.total()) * 1e3,
-                ticking.total() * 1e6 / static_cast<double>(std::max(1L, measured)),
-                ticking.children * 1e6 / static_cast<double>(std::max(1L, measured)),
-                (saved.total() - after.total()) * 1e3,
-                // The other memory is the bench's, not the program's.
-                peakRssKilobytes() - static_cast<long>(otherMemory.size() / 1024),
-                core.telemetryStore().usageBuckets().count(UsagePeriod::today)
-                    ? core.telemetryStore().usageBuckets().at(UsagePeriod::today).size()
-                    : 0);
+    std::printf(
+        "days=%d ticks=%ld launch_ms=%.3f tick_us=%.2f children_us=%.2f save_ms=%.3f peak_rss_kb=%ld "
+        "buckets=%zu\n",
+        days, measured, (launched.total() - start.total()) * 1e3,
+        ticking.total() * 1e6 / static_cast<double>(std::max(1L, measured)),
+        ticking.children * 1e6 / static_cast<double>(std::max(1L, measured)), (saved.total() - after.total()) * 1e3,
+        // The other memory is the bench's, not the program's.
+        peakRssKilobytes() - static_cast<long>(otherMemory.size() / 1024),
+        core.telemetryStore().usageBuckets().count(UsagePeriod::today)
+            ? core.telemetryStore().usageBuckets().at(UsagePeriod::today).size()
+            : 0);
     return 0;
 }
 
@@ -280,10 +280,11 @@ int runParent(const std::vector<int>& dayCounts, int ticks, int repeats, bool on
     for (const int days : dayCounts) {
         for (const auto& [name, values] : runs[days]) medians[days][name] = median(values);
         const auto& m = medians[days];
-        std::printf("history of %d days (%d runs, medians): CPU per tick %.1f us (children %.1f us), launch %.1f ms, "
-                    "will-terminate save %.1f ms, peak RSS %.1f MB\n",
-                    days, repeats, m.at("tick_us"), m.at("children_us"), m.at("launch_ms"), m.at("save_ms"),
-                    m.at("peak_rss_kb") / 1024.0);
+        std::printf(
+            "history of %d days (%d runs, medians): CPU per tick %.1f us (children %.1f us), launch %.1f ms, "
+            "will-terminate save %.1f ms, peak RSS %.1f MB\n",
+            days, repeats, m.at("tick_us"), m.at("children_us"), m.at("launch_ms"), m.at("save_ms"),
+            m.at("peak_rss_kb") / 1024.0);
     }
     const auto month = medians.find(30);
     const auto fiveYears = medians.find(5 * 365);
@@ -291,7 +292,8 @@ int runParent(const std::vector<int>& dayCounts, int ticks, int repeats, bool on
         const double monthTick = month->second.at("tick_us");
         const double ratio = fiveYears->second.at("tick_us") / monthTick;
         const double rss = fiveYears->second.at("peak_rss_kb") / 1024.0;
-        std::printf("goal: one-month tick <= 1000 us: %.1f us (%s)\n", monthTick, monthTick <= 1000 ? "met" : "NOT met");
+        std::printf("goal: one-month tick <= 1000 us: %.1f us (%s)\n", monthTick,
+                    monthTick <= 1000 ? "met" : "NOT met");
         std::printf("goal: 5-year tick / one-month tick <= 1.5: %.2f (%s)\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
         std::printf("goal: 5-year peak RSS <= 35 MB: %.1f MB (%s)\n", rss, rss <= 35 ? "met" : "NOT met");
     }
@@ -326,11 +328,12 @@ bool isolateNetwork() {
     writeProcFile("/proc/sys/net/ipv6/conf/default/disable_ipv6", "1");
     // The gateway is the link's other end, which has no address: what is
     // sent there goes nowhere, and nothing comes back.
-    const int status = std::system("ip link set lo up && "
-                       "ip link add zbench0 type veth peer name zbench1 address 02:00:00:00:5a:01 && "
-                       "ip addr add 10.237.0.2/24 dev zbench0 && ip link set zbench0 up && ip link set zbench1 up && "
-                       "ip neigh add 10.237.0.1 lladdr 02:00:00:00:5a:01 dev zbench0 nud permanent && "
-                       "ip route add default via 10.237.0.1 dev zbench0");
+    const int status = std::system(
+        "ip link set lo up && "
+        "ip link add zbench0 type veth peer name zbench1 address 02:00:00:00:5a:01 && "
+        "ip addr add 10.237.0.2/24 dev zbench0 && ip link set zbench0 up && ip link set zbench1 up && "
+        "ip neigh add 10.237.0.1 lladdr 02:00:00:00:5a:01 dev zbench0 nud permanent && "
+        "ip route add default via 10.237.0.1 dev zbench0");
     if (status != 0) {
         std::fprintf(stderr, "cannot set up the idle link (is iproute2 installed?)\n");
         std::exit(1);
@@ -345,8 +348,8 @@ int main(int argc, char** argv) {
     // A run started alone with --child (under callgrind) makes its own idle
     // link; one started by this program is on its parent's already.
     const bool prepare = argc == 4 && std::string(argv[1]) == "--prepare";
-    const bool isolated = !prepare && (std::getenv(zembo::bench::kOnIdleLinkVariable) != nullptr ||
-                                       zembo::bench::isolateNetwork());
+    const bool isolated =
+        !prepare && (std::getenv(zembo::bench::kOnIdleLinkVariable) != nullptr || zembo::bench::isolateNetwork());
     // Read before Qt starts, so that the child's paths point into its home.
     if (argc == 5 && std::string(argv[1]) == "--child") {
         QCoreApplication app(argc, argv);

@@ -55,8 +55,8 @@ struct Fixture {
     std::unique_ptr<TelemetryPersistence> inPlace;
 
     explicit Fixture(int years) : path(dir.filePath("Zembo/telemetry-v1.json")), history(syntheticHistory(years)) {
-        persistence = std::make_unique<TelemetryPersistence>(clock, scheduler, path, analytics,
-                                                             [this] { return history; });
+        persistence =
+            std::make_unique<TelemetryPersistence>(clock, scheduler, path, analytics, [this] { return history; });
         inPlace = std::make_unique<TelemetryPersistence>(clock, scheduler, path, analytics, [this] {
             return TelemetryHistoryView{&history.networkTotals,        &history.speedScalesByNetwork,
                                         &history.speedBuckets,         &history.usageBuckets,
@@ -97,7 +97,8 @@ void BM_SaveHistoryInPlace(benchmark::State& state) {
 void BM_SaveLoadedHistory(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     TelemetryPersistenceSnapshot loaded = *f.persistence->restoreTelemetryHistory();
-    TelemetryPersistence persistence(f.clock, f.scheduler, f.path, f.analytics, [&loaded] { return historyViewOf(loaded); });
+    TelemetryPersistence persistence(f.clock, f.scheduler, f.path, f.analytics,
+                                     [&loaded] { return historyViewOf(loaded); });
     for (auto _ : state) {
         persistence.saveTelemetryHistory();
     }
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
         const std::string five = reporter.find(std::string(name) + "/5");
         if (!one.empty() && !five.empty()) {
             std::printf("%s: 5-year / 1-year time ratio %.2f (file %.1f MB / %.1f MB = %.2f)\n", name,
-                        reporter.times[five] / reporter.times[one], reporter.counters[five]["file_MB"], reporter.counters[one]["file_MB"],
+                        reporter.times[five] / reporter.times[one], reporter.counters[five]["file_MB"],
+                        reporter.counters[one]["file_MB"],
                         reporter.counters[five]["file_MB"] / reporter.counters[one]["file_MB"]);
         }
     }

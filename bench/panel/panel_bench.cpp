@@ -169,11 +169,11 @@ private:
         const auto total = [](double gb) { return static_cast<std::uint64_t>(gb * 1e9); };
         value_.usageBytesByPeriod[UsagePeriod::today] = total(value_.todayUsedGB);
         value_.usageTransferBytesByPeriod[UsagePeriod::session] = {total(value_.sessionUsedGB) * 8 / 9,
-                                                                    total(value_.sessionUsedGB) / 9};
-        value_.usageTransferBytesByPeriod[UsagePeriod::thirtyMinutes] = {
-            total(value_.lastThirtyMinutesUsedGB) * 8 / 9, total(value_.lastThirtyMinutesUsedGB) / 9};
+                                                                   total(value_.sessionUsedGB) / 9};
+        value_.usageTransferBytesByPeriod[UsagePeriod::thirtyMinutes] = {total(value_.lastThirtyMinutesUsedGB) * 8 / 9,
+                                                                         total(value_.lastThirtyMinutesUsedGB) / 9};
         value_.usageTransferBytesByPeriod[UsagePeriod::hour] = {total(value_.lastHourUsedGB) * 8 / 9,
-                                                                 total(value_.lastHourUsedGB) / 9};
+                                                                total(value_.lastHourUsedGB) / 9};
         std::vector<SpeedSample> session;
         for (std::size_t i = 0; i < sessionSpeeds_.size(); ++i) {
             SpeedSample s;
@@ -193,8 +193,7 @@ private:
         }
         value_.speedSamplesByPeriod[SpeedPeriod::today] = todaySpeed;
         std::vector<BreakdownNetwork> breakdown;
-        const QString symbols[] = {QStringLiteral("wifi"), QStringLiteral("wifi"),
-                                   QStringLiteral("personalhotspot")};
+        const QString symbols[] = {QStringLiteral("wifi"), QStringLiteral("wifi"), QStringLiteral("personalhotspot")};
         const double shares[] = {value_.todayUsedGB, 0.62, 0.08};
         for (std::size_t i = 0; i < value_.networks.size(); ++i) {
             breakdown.push_back(
@@ -334,14 +333,22 @@ struct Shell {
         ZemboMacApp::Scenes scenes;
         if (withPanel) {
             scenes.panel = [this](const SceneContext& context) {
-                return makeMenuBarPanel(context, {analytics, defaults, SystemClock::shared(), QtScheduler::shared(),
-                                                  &tracker});
+                return makeMenuBarPanel(context,
+                                        {analytics, defaults, SystemClock::shared(), QtScheduler::shared(), &tracker});
             };
         }
-        app = std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{defaults, QtScheduler::shared(), tracker, analytics, store, nullptr, nullptr,
-                                      nullptr, coordinator, [] {}, {}},
-            std::move(scenes));
+        app = std::make_unique<ZemboMacApp>(ZemboMacApp::Dependencies{defaults,
+                                                                      QtScheduler::shared(),
+                                                                      tracker,
+                                                                      analytics,
+                                                                      store,
+                                                                      nullptr,
+                                                                      nullptr,
+                                                                      nullptr,
+                                                                      coordinator,
+                                                                      [] {},
+                                                                      {}},
+                                            std::move(scenes));
     }
 
     UserDefaults defaults;
@@ -435,7 +442,8 @@ int closedChild(int argc, char** argv, const QString& mode, int ticks) {
 void runClosed(const QString& program, int ticks) {
     const bool onDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
     std::printf("\nclosed tray program, %d s per run, %s; wakes (voluntary context switches) per minute\n",
                 ticks * kTickMilliseconds / 1000,
                 onDisplay ? qPrintable(QStringLiteral("on display ") + qEnvironmentVariable("DISPLAY"))
@@ -451,15 +459,16 @@ void runClosed(const QString& program, int ticks) {
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(program, {QStringLiteral("--closed-child"), QString::fromLatin1(run.mode), QString::number(ticks)});
         child.waitForFinished(-1);
-        const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+        const QStringList fields =
+            QString::fromLatin1(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
         if (child.exitCode() != 0 || fields.size() < 4) {
             std::printf("%-26s failed\n", run.title);
             continue;
         }
         const double minutes = fields[2].toDouble() / 60000.0;
-        std::printf("%-26s %10.1f %10.1f%s\n", run.title, fields[0].toDouble() / minutes,
-                    fields[1].toDouble() / minutes,
-                    run.mode != std::string_view("floor") && fields[3] != QLatin1String("1") ? "  (no tray found)" : "");
+        std::printf(
+            "%-26s %10.1f %10.1f%s\n", run.title, fields[0].toDouble() / minutes, fields[1].toDouble() / minutes,
+            run.mode != std::string_view("floor") && fields[3] != QLatin1String("1") ? "  (no tray found)" : "");
         std::fflush(stdout);
     }
 }

@@ -117,13 +117,11 @@ int child(const QString& mode, const QString& view, double seconds) {
     Traffic traffic(store);
     ZemboNotificationRouteCoordinator routes;
     ZemboMacApp app(
-        ZemboMacApp::Dependencies{defaults, QtScheduler::shared(), tracker, analytics, store, nullptr, nullptr, nullptr,
-                                  routes, [] {}, {}},
-        ZemboMacApp::Scenes{.panel =
-                                [&](const SceneContext& context) {
-                                    return makeMenuBarPanel(context, {analytics, defaults, SystemClock::shared(),
-                                                                      QtScheduler::shared()});
-                                }});
+        ZemboMacApp::Dependencies{
+            defaults, QtScheduler::shared(), tracker, analytics, store, nullptr, nullptr, nullptr, routes, [] {}, {}},
+        ZemboMacApp::Scenes{.panel = [&](const SceneContext& context) {
+            return makeMenuBarPanel(context, {analytics, defaults, SystemClock::shared(), QtScheduler::shared()});
+        }});
     if (mode == QLatin1String("closed")) {
         app.openPanel();
         // Long enough for the page's first values and its opening motion.
@@ -165,9 +163,12 @@ int main(int argc, char** argv) {
     QString view = QStringLiteral("usage");
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray option(argv[i]);
-        if (option == "--seconds") seconds = std::atof(argv[i + 1]);
-        else if (option == "--repeat") repeat = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--view") view = QString::fromLocal8Bit(argv[i + 1]);
+        if (option == "--seconds")
+            seconds = std::atof(argv[i + 1]);
+        else if (option == "--repeat")
+            repeat = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--view")
+            view = QString::fromLocal8Bit(argv[i + 1]);
         else {
             std::fprintf(stderr, "usage: %s [--seconds S] [--repeat R] [--view usage|speed|breakdown]\n", argv[0]);
             return 2;

@@ -70,12 +70,18 @@ Options parse(const QStringList& arguments) {
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         const QString& name = arguments[i];
         const QString& value = arguments[i + 1];
-        if (name == QLatin1String("--cycles")) options.cycles = std::max(1, value.toInt());
-        else if (name == QLatin1String("--warmup")) options.warmup = std::max(0, value.toInt());
-        else if (name == QLatin1String("--days")) options.days = std::max(1, value.toInt());
-        else if (name == QLatin1String("--view")) options.view = value;
-        else if (name == QLatin1String("--dwell")) options.dwellMs = std::max(0, value.toInt());
-        else if (name == QLatin1String("--switch")) options.switchViews = value == QLatin1String("on");
+        if (name == QLatin1String("--cycles"))
+            options.cycles = std::max(1, value.toInt());
+        else if (name == QLatin1String("--warmup"))
+            options.warmup = std::max(0, value.toInt());
+        else if (name == QLatin1String("--days"))
+            options.days = std::max(1, value.toInt());
+        else if (name == QLatin1String("--view"))
+            options.view = value;
+        else if (name == QLatin1String("--dwell"))
+            options.dwellMs = std::max(0, value.toInt());
+        else if (name == QLatin1String("--switch"))
+            options.switchViews = value == QLatin1String("on");
     }
     return options;
 }
@@ -136,13 +142,21 @@ int run(const Options& options) {
 
     ZemboNotificationRouteCoordinator coordinator;
     Scheduler& mainThread = QtScheduler::shared();
-    ZemboMacApp app(
-        ZemboMacApp::Dependencies{defaults, mainThread, ZemboAnalyticsService::shared(), ZemboPostHogService::shared(),
-                                  store, nullptr, nullptr, nullptr, coordinator, [] {}, {}},
-        ZemboMacApp::Scenes{.panel = [&](const SceneContext& context) {
-            return makeMenuBarPanel(context, {ZemboPostHogService::shared(), defaults, clock, mainThread,
-                                              &ZemboAnalyticsService::shared()});
-        }});
+    ZemboMacApp app(ZemboMacApp::Dependencies{defaults,
+                                              mainThread,
+                                              ZemboAnalyticsService::shared(),
+                                              ZemboPostHogService::shared(),
+                                              store,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              coordinator,
+                                              [] {},
+                                              {}},
+                    ZemboMacApp::Scenes{.panel = [&](const SceneContext& context) {
+                        return makeMenuBarPanel(context, {ZemboPostHogService::shared(), defaults, clock, mainThread,
+                                                          &ZemboAnalyticsService::shared()});
+                    }});
     app.showStatusItem();
 
     int switches = 0;

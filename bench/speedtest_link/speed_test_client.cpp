@@ -25,12 +25,12 @@ namespace {
 
 const char* errorName(SpeedTestError error) {
     switch (error) {
-    case SpeedTestError::cancelled: return "cancelled";
-    case SpeedTestError::cannotLoadFromNetwork: return "cannotLoadFromNetwork";
-    case SpeedTestError::badServerResponse: return "badServerResponse";
-    case SpeedTestError::timedOut: return "timedOut";
-    case SpeedTestError::transportFailure: return "transportFailure";
-    case SpeedTestError::unreachable: return "unreachable";
+        case SpeedTestError::cancelled: return "cancelled";
+        case SpeedTestError::cannotLoadFromNetwork: return "cannotLoadFromNetwork";
+        case SpeedTestError::badServerResponse: return "badServerResponse";
+        case SpeedTestError::timedOut: return "timedOut";
+        case SpeedTestError::transportFailure: return "transportFailure";
+        case SpeedTestError::unreachable: return "unreachable";
     }
     return "unknown";
 }
@@ -65,8 +65,7 @@ int main(int argc, char** argv) {
         }
     }
     AppConfig config{{{AppConfig::kSpeedTestBaseURL, baseURL}}};
-    SpeedTestTransport transport(config, SystemClock::shared(), QtScheduler::shared(), SystemRandom::shared(),
-                                 timings);
+    SpeedTestTransport transport(config, SystemClock::shared(), QtScheduler::shared(), SystemRandom::shared(), timings);
     if (!transport.baseURL().isValid()) {
         std::cerr << "not an http or https address\n";
         return 2;

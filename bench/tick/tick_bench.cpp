@@ -31,14 +31,15 @@ struct TickFixture {
         file.open(QIODevice::WriteOnly);
         file.write(encodeTelemetrySnapshot(syntheticHistory(days)));
         file.close();
-        store = std::make_unique<NetworkTelemetryStore>(NetworkTelemetryStore::Dependencies{.defaults = defaults,
-                                                                                    .clock = clock,
-                                                                                    .scheduler = scheduler,
-                                                                                    .analytics = analytics,
-                                                                                    .interfaces = machine.interfaces,
-                                                                                    .probes = machine.probes,
-                                                                                    .historyFilePath = path,
-                                                                                    .timeZone = QTimeZone("Europe/Berlin")});
+        store = std::make_unique<NetworkTelemetryStore>(
+            NetworkTelemetryStore::Dependencies{.defaults = defaults,
+                                                .clock = clock,
+                                                .scheduler = scheduler,
+                                                .analytics = analytics,
+                                                .interfaces = machine.interfaces,
+                                                .probes = machine.probes,
+                                                .historyFilePath = path,
+                                                .timeZone = QTimeZone("Europe/Berlin")});
         store->start();
     }
 
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     }
     if (!month.empty() && !fiveYears.empty()) {
         std::printf("tick median: 5 years %.1f us, one month %.1f us, ratio 5 years / one month %.2f\n",
-                    reporter.times[fiveYears], reporter.times[month], reporter.times[fiveYears] / reporter.times[month]);
+                    reporter.times[fiveYears], reporter.times[month],
+                    reporter.times[fiveYears] / reporter.times[month]);
     }
     benchmark::Shutdown();
     return 0;

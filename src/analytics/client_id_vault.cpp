@@ -44,18 +44,21 @@ std::optional<QByteArray> SecretServiceVault::read() {
     auto promise = std::make_shared<std::promise<std::optional<QByteArray>>>();
     auto future = promise->get_future();
     const QString service = service_;
-    QMetaObject::invokeMethod(context(), [promise, service] {
-        auto* job = new QKeychain::ReadPasswordJob(service);
-        job->setAutoDelete(true);
-        job->setInsecureFallback(false);
-        job->setKey(QString::fromLatin1(kAccount));
-        QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
-            auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
-            promise->set_value(read->error() == QKeychain::NoError ? std::optional<QByteArray>(read->binaryData())
-                                                                   : std::nullopt);
-        });
-        job->start();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context(),
+        [promise, service] {
+            auto* job = new QKeychain::ReadPasswordJob(service);
+            job->setAutoDelete(true);
+            job->setInsecureFallback(false);
+            job->setKey(QString::fromLatin1(kAccount));
+            QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
+                auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+                promise->set_value(read->error() == QKeychain::NoError ? std::optional<QByteArray>(read->binaryData())
+                                                                       : std::nullopt);
+            });
+            job->start();
+        },
+        Qt::QueuedConnection);
     if (future.wait_for(std::chrono::milliseconds(timeoutMs_)) != std::future_status::ready) {
         return std::nullopt;
     }
@@ -66,17 +69,20 @@ bool SecretServiceVault::write(const QByteArray& data) {
     auto promise = std::make_shared<std::promise<bool>>();
     auto future = promise->get_future();
     const QString service = service_;
-    QMetaObject::invokeMethod(context(), [promise, service, data] {
-        auto* job = new QKeychain::WritePasswordJob(service);
-        job->setAutoDelete(true);
-        job->setInsecureFallback(false);
-        job->setKey(QString::fromLatin1(kAccount));
-        job->setBinaryData(data);
-        QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
-            promise->set_value(finished->error() == QKeychain::NoError);
-        });
-        job->start();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context(),
+        [promise, service, data] {
+            auto* job = new QKeychain::WritePasswordJob(service);
+            job->setAutoDelete(true);
+            job->setInsecureFallback(false);
+            job->setKey(QString::fromLatin1(kAccount));
+            job->setBinaryData(data);
+            QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
+                promise->set_value(finished->error() == QKeychain::NoError);
+            });
+            job->start();
+        },
+        Qt::QueuedConnection);
     if (future.wait_for(std::chrono::milliseconds(timeoutMs_)) != std::future_status::ready) {
         return false;
     }

@@ -79,7 +79,9 @@ QStringList PostHogClient::queueEntries() {
 }
 
 PostHogClient::PostHogClient(PrivateTag, PostHogConfig config, PostHogClientEnvironment environment)
-    : config_(std::move(config)), environment_(environment), session_(URLSession::make(config_.urlSessionConfiguration)) {}
+    : config_(std::move(config)),
+      environment_(environment),
+      session_(URLSession::make(config_.urlSessionConfiguration)) {}
 
 std::shared_ptr<PostHogClient> PostHogClient::create(PostHogConfig config, PostHogClientEnvironment environment) {
     auto client = std::make_shared<PostHogClient>(PrivateTag{}, std::move(config), environment);
@@ -177,9 +179,9 @@ void PostHogClient::capture(const QString& event, PostHogProperties properties) 
     if (config_.setDefaultPersonProperties) {
         properties[QStringLiteral("$set")] = json{{"$os", "Linux"}};
     }
-    std::optional<PostHogEvent> current = PostHogEvent{
-        event, distinctId_, environment_.random->uuidString().toLower(),
-        environment_.clock->now().toQDateTime().toString(Qt::ISODateWithMs), std::move(properties)};
+    std::optional<PostHogEvent> current =
+        PostHogEvent{event, distinctId_, environment_.random->uuidString().toLower(),
+                     environment_.clock->now().toQDateTime().toString(Qt::ISODateWithMs), std::move(properties)};
     for (const auto& hook : config_.beforeSend) {
         current = hook(std::move(*current));
         if (!current) {
@@ -277,15 +279,14 @@ void PostHogClient::flush() {
     request.body = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     request.timeoutInterval = config_.requestTimeoutSeconds;
     std::weak_ptr<PostHogClient> weak = weak_from_this();
-    auto task = session_->dataTask(std::move(request),
-                                   [weak, moved](std::optional<QByteArray>, std::optional<URLResponse> response,
-                                                 std::optional<URLError> error) {
-                                       if (auto self = weak.lock()) {
-                                           const bool accepted = !error && response && response->statusCode >= 200 &&
-                                                                 response->statusCode < 300;
-                                           self->finishFlush(moved, accepted);
-                                       }
-                                   });
+    auto task = session_->dataTask(
+        std::move(request),
+        [weak, moved](std::optional<QByteArray>, std::optional<URLResponse> response, std::optional<URLError> error) {
+            if (auto self = weak.lock()) {
+                const bool accepted = !error && response && response->statusCode >= 200 && response->statusCode < 300;
+                self->finishFlush(moved, accepted);
+            }
+        });
     inFlight_ = task;
     task->resume();
 }

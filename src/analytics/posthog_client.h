@@ -40,7 +40,7 @@ using PostHogLogBeforeSend = std::function<std::optional<PostHogLogRecord>(PostH
 // session replay, so there is nothing of those to turn off.
 struct PostHogConfig {
     QString apiKey;
-    QString host;  // absolute address; events go to its "/batch/"
+    QString host;              // absolute address; events go to its "/batch/"
     QString storageDirectory;  // the folder of this token's files
     // Sends "Application Opened" when the client starts.
     bool captureApplicationLifecycleEvents = true;
@@ -79,8 +79,8 @@ public:
     // The client's own stored state (identity, opt-out); not part of the queue.
     static constexpr const char* kStateFile = "state.json";
 
-    static std::shared_ptr<PostHogClient> create(PostHogConfig config,
-                                                 PostHogClientEnvironment environment = PostHogClientEnvironment::system());
+    static std::shared_ptr<PostHogClient> create(
+        PostHogConfig config, PostHogClientEnvironment environment = PostHogClientEnvironment::system());
     ~PostHogClient();
     PostHogClient(const PostHogClient&) = delete;
     PostHogClient& operator=(const PostHogClient&) = delete;

@@ -37,28 +37,19 @@ void URLRequest::setHeader(const QByteArray& name, const QByteArray& value) {
 
 URLError URLError::withCode(int code) {
     switch (code) {
-    case kCancelled:
-        return {code, QStringLiteral("cancelled")};
-    case kBadURL:
-        return {code, QStringLiteral("unsupported URL")};
-    case kTimedOut:
-        return {code, QStringLiteral("The request timed out.")};
-    case kUnsupportedURL:
-        return {code, QStringLiteral("unsupported URL")};
-    case kCannotFindHost:
-        return {code, QStringLiteral("A server with the specified hostname could not be found.")};
-    case kCannotConnectToHost:
-        return {code, QStringLiteral("Could not connect to the server.")};
-    case kNetworkConnectionLost:
-        return {code, QStringLiteral("The network connection was lost.")};
-    case kBadServerResponse:
-        return {code, QStringLiteral("The server returned a bad response.")};
-    case kDataLengthExceedsMaximum:
-        return {code, QStringLiteral("The answer exceeds the maximum size allowed.")};
-    case kSecureConnectionFailed:
-        return {code, QStringLiteral("An SSL error has occurred and a secure connection to the server cannot be made.")};
-    default:
-        return {code, QStringLiteral("The operation couldn't be completed.")};
+        case kCancelled: return {code, QStringLiteral("cancelled")};
+        case kBadURL: return {code, QStringLiteral("unsupported URL")};
+        case kTimedOut: return {code, QStringLiteral("The request timed out.")};
+        case kUnsupportedURL: return {code, QStringLiteral("unsupported URL")};
+        case kCannotFindHost: return {code, QStringLiteral("A server with the specified hostname could not be found.")};
+        case kCannotConnectToHost: return {code, QStringLiteral("Could not connect to the server.")};
+        case kNetworkConnectionLost: return {code, QStringLiteral("The network connection was lost.")};
+        case kBadServerResponse: return {code, QStringLiteral("The server returned a bad response.")};
+        case kDataLengthExceedsMaximum: return {code, QStringLiteral("The answer exceeds the maximum size allowed.")};
+        case kSecureConnectionFailed:
+            return {code,
+                    QStringLiteral("An SSL error has occurred and a secure connection to the server cannot be made.")};
+        default: return {code, QStringLiteral("The operation couldn't be completed.")};
     }
 }
 
@@ -76,25 +67,17 @@ namespace {
 // kind of error is kept.
 int urlErrorCode(QNetworkReply::NetworkError error, bool cancelledByCaller) {
     switch (error) {
-    case QNetworkReply::OperationCanceledError:
-        // Qt reports its transfer time-out as a cancellation.
-        return cancelledByCaller ? URLError::kCancelled : URLError::kTimedOut;
-    case QNetworkReply::TimeoutError:
-        return URLError::kTimedOut;
-    case QNetworkReply::ConnectionRefusedError:
-        return URLError::kCannotConnectToHost;
-    case QNetworkReply::HostNotFoundError:
-        return URLError::kCannotFindHost;
-    case QNetworkReply::RemoteHostClosedError:
-        return URLError::kNetworkConnectionLost;
-    case QNetworkReply::SslHandshakeFailedError:
-        return URLError::kSecureConnectionFailed;
-    case QNetworkReply::ProtocolUnknownError:
-        return URLError::kUnsupportedURL;
-    case QNetworkReply::ProtocolInvalidOperationError:
-        return URLError::kBadURL;
-    default:
-        return URLError::kUnknown;
+        case QNetworkReply::OperationCanceledError:
+            // Qt reports its transfer time-out as a cancellation.
+            return cancelledByCaller ? URLError::kCancelled : URLError::kTimedOut;
+        case QNetworkReply::TimeoutError: return URLError::kTimedOut;
+        case QNetworkReply::ConnectionRefusedError: return URLError::kCannotConnectToHost;
+        case QNetworkReply::HostNotFoundError: return URLError::kCannotFindHost;
+        case QNetworkReply::RemoteHostClosedError: return URLError::kNetworkConnectionLost;
+        case QNetworkReply::SslHandshakeFailedError: return URLError::kSecureConnectionFailed;
+        case QNetworkReply::ProtocolUnknownError: return URLError::kUnsupportedURL;
+        case QNetworkReply::ProtocolInvalidOperationError: return URLError::kBadURL;
+        default: return URLError::kUnknown;
     }
 }
 
@@ -234,7 +217,6 @@ private:
         finish(std::nullopt, std::nullopt, URLError::withCode(urlErrorCode(reply->error(), cancelledByCaller_)));
     }
 
-
     QPointer<QNetworkReply> reply_;
     bool started_ = false;
     bool cancelledByCaller_ = false;
@@ -291,7 +273,6 @@ public:
     }
 
 private:
-
     std::shared_ptr<ZemboPostHogURLProtocol> protocol_;
     std::optional<URLResponse> response_;
     std::optional<QByteArray> data_;
@@ -349,9 +330,9 @@ void URLSession::invalidateAndCancel() {
 }
 
 void URLSession::taskFinished(URLSessionDataTask* task) {
-    outstanding_.erase(std::remove_if(outstanding_.begin(), outstanding_.end(),
-                                      [task](const auto& t) { return t.get() == task; }),
-                       outstanding_.end());
+    outstanding_.erase(
+        std::remove_if(outstanding_.begin(), outstanding_.end(), [task](const auto& t) { return t.get() == task; }),
+        outstanding_.end());
 }
 
 std::size_t URLSession::outstandingTaskCount() const { return outstanding_.size(); }

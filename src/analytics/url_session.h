@@ -59,8 +59,8 @@ struct URLError {
     static URLError withCode(int code);
 };
 
-using DataTaskCompletion =
-    std::function<void(std::optional<QByteArray> data, std::optional<URLResponse> response, std::optional<URLError> error)>;
+using DataTaskCompletion = std::function<void(std::optional<QByteArray> data, std::optional<URLResponse> response,
+                                              std::optional<URLError> error)>;
 
 class URLSessionDataTask {
 public:

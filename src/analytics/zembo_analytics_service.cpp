@@ -64,11 +64,14 @@ ZemboAnalyticsService::ZemboAnalyticsService(Options options)
 
 ZemboAnalyticsService::~ZemboAnalyticsService() {
     // The session's network manager lives on the executor and must go there.
-    QMetaObject::invokeMethod(executor_, [this] {
-        session_.reset();
-        delete executor_;
-        executor_ = nullptr;
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        executor_,
+        [this] {
+            session_.reset();
+            delete executor_;
+            executor_ = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
 }
@@ -113,7 +116,8 @@ QFuture<void> ZemboAnalyticsService::trackLaunch() {
         }
         UserDefaults* defaults = options_.defaults;
         const Done launched = [this, finish] {
-            sendEvent(QStringLiteral("app_launched"), {}, [this, finish] { dailyActive(options_.clock->now(), finish); });
+            sendEvent(QStringLiteral("app_launched"), {},
+                      [this, finish] { dailyActive(options_.clock->now(), finish); });
         };
         const Done build = [this, defaults, launched] {
             const QString current = options_.application.buildVersionOr(QStringLiteral("0"));
@@ -239,13 +243,16 @@ void ZemboAnalyticsService::sendEvent(const QString& name, const std::map<QStrin
     }
     // Any answer counts as delivered; only a failed transfer is logged, by
     // its kind: the address carries the API secret.
-    session_->dataTask(std::move(request), [name, done](std::optional<QByteArray>, std::optional<URLResponse>,
-                                                       std::optional<URLError> error) {
-        if (error) {
-            qCWarning(zemboLog).noquote() << QStringLiteral("Zembo analytics failed for %1: %2").arg(name, error->description);
-        }
-        done();
-    })->resume();
+    session_
+        ->dataTask(std::move(request),
+                   [name, done](std::optional<QByteArray>, std::optional<URLResponse>, std::optional<URLError> error) {
+                       if (error) {
+                           qCWarning(zemboLog).noquote()
+                               << QStringLiteral("Zembo analytics failed for %1: %2").arg(name, error->description);
+                       }
+                       done();
+                   })
+        ->resume();
 }
 
 json ZemboAnalyticsService::commonParametersNow() const {
@@ -260,8 +267,7 @@ json ZemboAnalyticsService::commonParametersNow() const {
         {"chip_arch", machine.contains(QLatin1String("arm64")) || machine.contains(QLatin1String("aarch64"))
                           ? "apple_silicon"
                           : "intel"},
-        {"notification_frequency",
-         textSetting(defaults, keys::settings::notificationFrequency).toStdString()},
+        {"notification_frequency", textSetting(defaults, keys::settings::notificationFrequency).toStdString()},
         {"engagement_time_msec", 1},
         {"session_id", sessionID_},
     };

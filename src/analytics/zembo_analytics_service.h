@@ -39,7 +39,6 @@ struct SystemFacts {
 // address are configured.
 class ZemboAnalyticsService final : public AnalyticsTracker {
 public:
-
     struct Options {
         UserDefaults* defaults = nullptr;
         Clock* clock = nullptr;

@@ -31,10 +31,10 @@ bool ZemboPostHogConfiguration::isValidHost(const QString& host) {
 
 std::optional<ZemboPostHogConfiguration> ZemboPostHogConfiguration::resolve(
     const std::map<QString, QString>& environment, const std::map<QString, QVariant>& info) {
-    const QString token = configurationValue(QString::fromLatin1(kTokenVariable), QString::fromLatin1(kTokenInfoKey),
-                                             environment, info);
-    const QString host = configurationValue(QString::fromLatin1(kHostVariable), QString::fromLatin1(kHostInfoKey),
-                                            environment, info);
+    const QString token =
+        configurationValue(QString::fromLatin1(kTokenVariable), QString::fromLatin1(kTokenInfoKey), environment, info);
+    const QString host =
+        configurationValue(QString::fromLatin1(kHostVariable), QString::fromLatin1(kHostInfoKey), environment, info);
     if (!isValidPostHogToken(token) || !isValidHost(host)) {
         return std::nullopt;
     }

@@ -13,13 +13,15 @@ namespace {
 
 constexpr std::array<std::string_view, 2> kBuildChannels = {"debug", "release"};
 constexpr std::array<std::string_view, 8> kOnboardingSteps = {"1", "2", "3", "4", "5", "6", "7", "8"};
+// clang-format off
 constexpr std::array<std::string_view, 14> kPeriods = {
     "Session",    "Realtime",   "30 mins",      "1 hour",       "Today",     "Yesterday", "This Week",
     "Last Week",  "This Month", "Last Month",   "Last 30 Days", "Last 90 Days", "This Year", "Custom",
 };
+// clang-format on
 constexpr std::array<std::string_view, 2> kScreens = {"usage", "speed"};
 constexpr std::array<std::string_view, 3> kErrorCategories = {"usage_persistence", "usage_export",
-                                                             "notification_authorization"};
+                                                              "notification_authorization"};
 
 // The property's text, or nothing when it is absent or not a text.
 std::optional<std::string> textValue(const PostHogProperties& properties, const char* key) {
@@ -60,21 +62,20 @@ struct ExtraKey {
 
 std::optional<ExtraKey> extraKey(ZemboPostHogEvent event) {
     switch (event) {
-    case ZemboPostHogEvent::onboardingStepCompleted:
-        return ExtraKey{"step", [](const std::string& v) { return isOneOf(v, kOnboardingSteps); }};
-    case ZemboPostHogEvent::usageHistoryViewed:
-    case ZemboPostHogEvent::speedHistoryViewed:
-    case ZemboPostHogEvent::breakdownHistoryViewed:
-        return ExtraKey{"period", [](const std::string& v) { return isOneOf(v, kPeriods); }};
-    case ZemboPostHogEvent::lineGraphViewed:
-        return ExtraKey{"screen", [](const std::string& v) { return isOneOf(v, kScreens); }};
-    case ZemboPostHogEvent::settingChanged:
-        return ExtraKey{"setting",
-                        [](const std::string& v) { return zemboPostHogSettingFromRawValue(v).has_value(); }};
-    case ZemboPostHogEvent::appError:
-        return ExtraKey{"category", [](const std::string& v) { return isOneOf(v, kErrorCategories); }};
-    default:
-        return std::nullopt;
+        case ZemboPostHogEvent::onboardingStepCompleted:
+            return ExtraKey{"step", [](const std::string& v) { return isOneOf(v, kOnboardingSteps); }};
+        case ZemboPostHogEvent::usageHistoryViewed:
+        case ZemboPostHogEvent::speedHistoryViewed:
+        case ZemboPostHogEvent::breakdownHistoryViewed:
+            return ExtraKey{"period", [](const std::string& v) { return isOneOf(v, kPeriods); }};
+        case ZemboPostHogEvent::lineGraphViewed:
+            return ExtraKey{"screen", [](const std::string& v) { return isOneOf(v, kScreens); }};
+        case ZemboPostHogEvent::settingChanged:
+            return ExtraKey{"setting",
+                            [](const std::string& v) { return zemboPostHogSettingFromRawValue(v).has_value(); }};
+        case ZemboPostHogEvent::appError:
+            return ExtraKey{"category", [](const std::string& v) { return isOneOf(v, kErrorCategories); }};
+        default: return std::nullopt;
     }
 }
 

@@ -34,8 +34,8 @@ bool isValidPostHogToken(const QString& token) {
     }
     for (const QChar c : token) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
-                        u == '-';
+        const bool ok =
+            (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '-';
         if (!ok) {
             return false;
         }
@@ -45,8 +45,8 @@ bool isValidPostHogToken(const QString& token) {
 
 PostHogStorage PostHogStorage::standard() {
     const QStringList roots = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    const QString base = roots.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                         : roots.first();
+    const QString base =
+        roots.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : roots.first();
     const QString id = AppConfig::shared().valueOr(AppConfig::kApplicationId, {});
     return {base + QLatin1Char('/') +
             (id.isEmpty() ? QString::fromLatin1(ZemboPostHogSDKSink::kFallbackStorageFolder) : id)};
@@ -57,7 +57,10 @@ QString PostHogStorage::directory(const QString& token) const { return root + QL
 ZemboPostHogSDKSink::ZemboPostHogSDKSink(std::shared_ptr<PostHogClient> sdk,
                                          std::shared_ptr<ZemboPostHogTransport> transport, QString storageURL,
                                          UserDefaults& defaults)
-    : sdk_(std::move(sdk)), transportGate_(std::move(transport)), storageURL_(std::move(storageURL)), defaults_(defaults) {}
+    : sdk_(std::move(sdk)),
+      transportGate_(std::move(transport)),
+      storageURL_(std::move(storageURL)),
+      defaults_(defaults) {}
 
 // Destroying a sink only lets go of its parts; stopping the client is shutdown's work.
 ZemboPostHogSDKSink::~ZemboPostHogSDKSink() = default;

@@ -54,8 +54,8 @@ ZemboPostHogService& ZemboPostHogService::shared() {
 
 QString ZemboPostHogService::defaultHistoryFilePath() {
     const QStringList roots = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    const QString base = roots.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                         : roots.first();
+    const QString base =
+        roots.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : roots.first();
     return base + QStringLiteral("/Zembo/telemetry-v1.json");
 }
 

@@ -31,7 +31,6 @@ enum class NotificationAuthorizationStatus {
 // main thread.
 class ZemboPostHogService final : public ProductAnalytics {
 public:
-
     using EnabledBinding = std::function<bool()>;
     using ConfigurationBinding = std::function<std::optional<ZemboPostHogConfiguration>()>;
     using MakeSinkBinding = std::function<std::unique_ptr<ZemboPostHogSink>(const ZemboPostHogConfiguration&)>;

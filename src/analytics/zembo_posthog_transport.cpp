@@ -37,9 +37,9 @@ std::shared_ptr<ZemboPostHogTransport> ZemboPostHogTransport::make(const URLSess
     URLSessionConfiguration copy = configuration;
     if (copy.protocolClasses) {
         auto& classes = *copy.protocolClasses;
-        classes.erase(std::remove(classes.begin(), classes.end(),
-                                  QString::fromLatin1(ZemboPostHogURLProtocol::kClassName)),
-                      classes.end());
+        classes.erase(
+            std::remove(classes.begin(), classes.end(), QString::fromLatin1(ZemboPostHogURLProtocol::kClassName)),
+            classes.end());
     }
     std::shared_ptr<ZemboPostHogTransport> transport(new ZemboPostHogTransport(
         random.uuidString().toUpper(), URLSession::make(copy), std::move(beforeForward), std::move(didDecide)));
@@ -189,17 +189,15 @@ std::shared_ptr<URLSessionDataTask> ZemboPostHogURLProtocol::forwardRequest(
     }
     if (auto instance = protocol.lock()) {
         if (!instance->isStopped()) {
-            instance->withClient([&](URLProtocolClient& c) {
-                c.didFailWithError(*instance, URLError::withCode(URLError::kCancelled));
-            });
+            instance->withClient(
+                [&](URLProtocolClient& c) { c.didFailWithError(*instance, URLError::withCode(URLError::kCancelled)); });
         }
     }
     return nullptr;
 }
 
 void ZemboPostHogURLProtocol::relayForwardedResult(const std::weak_ptr<ZemboPostHogURLProtocol>& protocol,
-                                                   std::optional<QByteArray> data,
-                                                   std::optional<URLResponse> response,
+                                                   std::optional<QByteArray> data, std::optional<URLResponse> response,
                                                    std::optional<URLError> error) {
     auto instance = protocol.lock();
     if (!instance || instance->isStopped()) {

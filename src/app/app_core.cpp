@@ -61,9 +61,7 @@ TerminationWatcher& chosenWatcher(const AppCore::Options& options) {
     return watcher;
 }
 
-Clock& chosenClock(const AppCore::Options& options) {
-    return options.clock ? *options.clock : SystemClock::shared();
-}
+Clock& chosenClock(const AppCore::Options& options) { return options.clock ? *options.clock : SystemClock::shared(); }
 
 Scheduler& chosenScheduler(const AppCore::Options& options) {
     return options.scheduler ? *options.scheduler : QtScheduler::shared();
@@ -79,8 +77,7 @@ struct AppCore::Graph {
           watcher(chosenWatcher(options)),
           clock(chosenClock(options)),
           scheduler(chosenScheduler(options)),
-          ownNotificationService(options.notificationService ? nullptr
-                                                             : std::make_unique<LinuxNotificationService>()),
+          ownNotificationService(options.notificationService ? nullptr : std::make_unique<LinuxNotificationService>()),
           notificationService(options.notificationService ? *options.notificationService : *ownNotificationService),
           probes(platform.interfaces, platform.wifiClient, platform.wifiStatusStore, platform.processRunner),
           pathMonitor(std::make_unique<RtnetlinkPathMonitor>(platform.interfaces)),
@@ -105,18 +102,18 @@ struct AppCore::Graph {
                       providerService.lookupProviderDetails(name, std::move(done));
                   },
               .widgetCenter = &WidgetCenter::shared()}),
-          speedTestTransport(AppConfig::shared(), clock, scheduler,
-                             SystemRandom::shared()),
+          speedTestTransport(AppConfig::shared(), clock, scheduler, SystemRandom::shared()),
           speedTestEngine(speedTestTransport),
-          speedTestSession(SpeedTestSession::Dependencies{
-              .engine = speedTestEngine,
-              .defaults = defaults,
-              .clock = clock,
-              .scheduler = scheduler,
-              .productAnalytics = ZemboPostHogService::shared(),
-              .analyticsTracker = ZemboAnalyticsService::shared(),
-              .makeNotificationCenter =
-                  [this] { return std::make_unique<ZemboNotificationCenter>(centerDependencies()); }}) {
+          speedTestSession(SpeedTestSession::Dependencies{.engine = speedTestEngine,
+                                                          .defaults = defaults,
+                                                          .clock = clock,
+                                                          .scheduler = scheduler,
+                                                          .productAnalytics = ZemboPostHogService::shared(),
+                                                          .analyticsTracker = ZemboAnalyticsService::shared(),
+                                                          .makeNotificationCenter = [this] {
+                                                              return std::make_unique<ZemboNotificationCenter>(
+                                                                  centerDependencies());
+                                                          }}) {
         if (options.loginItemService) {
             launchAtLogin = std::make_unique<LaunchAtLogin>(LaunchAtLogin::Dependencies{
                 *options.loginItemService, defaults, ZemboPostHogService::shared(), scheduler});
@@ -125,9 +122,15 @@ struct AppCore::Graph {
 
     ZemboNotificationCenter::Dependencies centerDependencies() {
         ZemboPostHogService& posthog = ZemboPostHogService::shared();
-        return {notificationService,  defaults, clock,
-                scheduler, SystemRandom::shared(), posthog,
-                posthog.notificationRequestInFlight, ZemboAnalyticsService::shared(), &player,
+        return {notificationService,
+                defaults,
+                clock,
+                scheduler,
+                SystemRandom::shared(),
+                posthog,
+                posthog.notificationRequestInFlight,
+                ZemboAnalyticsService::shared(),
+                &player,
                 &notificationPermissionAskedThisRun};
     }
 
@@ -156,8 +159,7 @@ struct AppCore::Graph {
 
 std::optional<QString> AppCore::standardHistoryFilePath() { return TelemetryPersistence::standardFilePath(); }
 
-AppCore::AppCore(Options options, QObject* parent)
-    : QObject(parent), graph_(std::make_unique<Graph>(options)) {}
+AppCore::AppCore(Options options, QObject* parent) : QObject(parent), graph_(std::make_unique<Graph>(options)) {}
 
 AppCore::~AppCore() = default;
 
@@ -174,13 +176,11 @@ void AppCore::launch() {
 
     // The program's own notification delegate: clicks come back through here.
     if (auto* desktop = dynamic_cast<LinuxNotificationService*>(&g.notificationService)) {
-        connect(desktop, &LinuxNotificationService::notificationResponse, this,
-                &AppCore::notificationResponseReceived);
+        connect(desktop, &LinuxNotificationService::notificationResponse, this, &AppCore::notificationResponseReceived);
     }
 
     // Connected before the store's own observer, so the flush comes before the save.
-    connect(&g.watcher, &TerminationWatcher::willTerminate, this,
-            [] { ZemboPostHogService::shared().endLifecycle(); });
+    connect(&g.watcher, &TerminationWatcher::willTerminate, this, [] { ZemboPostHogService::shared().endLifecycle(); });
     ZemboPostHogService::shared().startLifecycle();
 
     if (g.launchAtLogin) {

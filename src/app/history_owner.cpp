@@ -18,16 +18,15 @@ bool HistoryOwner::claim() {
         return true;
     }
     switch (lock_->tryLock()) {
-    case FileOwnerLock::State::heldByOther:
-        return false;
-    case FileOwnerLock::State::unavailable:
-        qCWarning(zemboLog).noquote() << QStringLiteral("Zembo cannot lock its history at %1 (%2); it runs without "
-                                                        "checking for another copy")
-                                             .arg(QDir::toNativeSeparators(lock_->path()), lock_->errorText());
-        return true;
-    case FileOwnerLock::State::owned:
-    case FileOwnerLock::State::notTried:
-        return true;
+        case FileOwnerLock::State::heldByOther: return false;
+        case FileOwnerLock::State::unavailable:
+            qCWarning(zemboLog).noquote() << QStringLiteral(
+                                                 "Zembo cannot lock its history at %1 (%2); it runs without "
+                                                 "checking for another copy")
+                                                 .arg(QDir::toNativeSeparators(lock_->path()), lock_->errorText());
+            return true;
+        case FileOwnerLock::State::owned:
+        case FileOwnerLock::State::notTried: return true;
     }
     return true;
 }

@@ -13,7 +13,9 @@
 
 namespace zembo {
 
-void LaunchAtLogin::refreshLaunchAtLogin() { setLaunchAtLogin(d_.defaults.boolValue(keys::settings::launchAtLogin).value_or(true)); }
+void LaunchAtLogin::refreshLaunchAtLogin() {
+    setLaunchAtLogin(d_.defaults.boolValue(keys::settings::launchAtLogin).value_or(true));
+}
 
 void LaunchAtLogin::setLaunchAtLogin(bool enabled) {
     const QString path = d_.programPath();
@@ -29,26 +31,24 @@ void LaunchAtLogin::setLaunchAtLogin(bool enabled) {
     }
     const LoginItemStatus status = d_.service.status();
     switch (status) {
-    case LoginItemStatus::enabled: {
-        if (d_.defaults.stringValue(keys::launchAtLogin::registeredBundlePath) == path) {
+        case LoginItemStatus::enabled: {
+            if (d_.defaults.stringValue(keys::launchAtLogin::registeredBundlePath) == path) {
+                return;
+            }
+            // Registered for another copy, or by other means: start over for this one.
+            if (const auto error = d_.service.unregisterItem()) {
+                qCWarning(zemboLog).noquote() << QStringLiteral("Zembo launch at login refresh failed: %1").arg(*error);
+                return;
+            }
+            registerLoginItem(path);
             return;
         }
-        // Registered for another copy, or by other means: start over for this one.
-        if (const auto error = d_.service.unregisterItem()) {
-            qCWarning(zemboLog).noquote() << QStringLiteral("Zembo launch at login refresh failed: %1").arg(*error);
+        case LoginItemStatus::notRegistered:
+        case LoginItemStatus::notFound: registerLoginItem(path); return;
+        case LoginItemStatus::requiresApproval:
+            qCInfo(zemboLog).noquote() << desktopWording(
+                QStringLiteral("Zembo launch at login requires user approval in System Settings."));
             return;
-        }
-        registerLoginItem(path);
-        return;
-    }
-    case LoginItemStatus::notRegistered:
-    case LoginItemStatus::notFound:
-        registerLoginItem(path);
-        return;
-    case LoginItemStatus::requiresApproval:
-        qCInfo(zemboLog).noquote()
-            << desktopWording(QStringLiteral("Zembo launch at login requires user approval in System Settings."));
-        return;
     }
     qCWarning(zemboLog).noquote()
         << QStringLiteral("Zembo launch at login has an unknown status: %1").arg(static_cast<int>(status));

@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
         if (instance.askToShowPanel(kAskRunningCopyMs) == DBusSingleInstance::Ask::answered) {
             return 0;  // the running program shows its panel
         }
-        const QByteArray line = QStringLiteral("zembo: another copy is running (%1) and does not answer; not "
-                                               "starting a second one\n")
+        const QByteArray line = QStringLiteral(
+                                    "zembo: another copy is running (%1) and does not answer; not "
+                                    "starting a second one\n")
                                     .arg(historyOwner.holderText())
                                     .toLocal8Bit();
         std::fputs(line.constData(), stderr);

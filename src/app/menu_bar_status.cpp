@@ -17,14 +17,13 @@ MenuBarStatus menuBarStatus(const QString& displayMode, ZemboPanelView panelView
         form = ZemboPanelView::speed;
     }
     switch (form) {
-    case ZemboPanelView::speed:
-        return {QStringLiteral("bolt.horizontal.fill"), formatRateQuantity(telemetry.downloadMbps).text(),
-                telemetry.downloadMbps};
-    case ZemboPanelView::breakdown:
-        return {QStringLiteral("chart.pie.fill"), formatByteQuantity(telemetry.todayUsedGB, defaults).text(),
-                telemetry.todayUsedGB};
-    case ZemboPanelView::usage:
-        break;
+        case ZemboPanelView::speed:
+            return {QStringLiteral("bolt.horizontal.fill"), formatRateQuantity(telemetry.downloadMbps).text(),
+                    telemetry.downloadMbps};
+        case ZemboPanelView::breakdown:
+            return {QStringLiteral("chart.pie.fill"), formatByteQuantity(telemetry.todayUsedGB, defaults).text(),
+                    telemetry.todayUsedGB};
+        case ZemboPanelView::usage: break;
     }
     return {QStringLiteral("arrow.down.circle.fill"), formatByteQuantity(telemetry.todayUsedGB, defaults).text(),
             telemetry.todayUsedGB};

@@ -45,18 +45,18 @@ void handleNotificationResponse(const NotificationResponse& response, const std:
         const auto detail = detailText ? parseRouteDetail(*detailText) : std::nullopt;
         // Only a stored false keeps a usage summary in the panel; absent or
         // any other type counts as on.
-        const std::optional<DefaultsValue> opensMonitor = routing.defaults.object(keys::settings::usageSummariesOpenActivityMonitor);
-        const bool storedFalse = opensMonitor && std::holds_alternative<bool>(*opensMonitor) &&
-                                 !std::get<bool>(*opensMonitor);
+        const std::optional<DefaultsValue> opensMonitor =
+            routing.defaults.object(keys::settings::usageSummariesOpenActivityMonitor);
+        const bool storedFalse =
+            opensMonitor && std::holds_alternative<bool>(*opensMonitor) && !std::get<bool>(*opensMonitor);
         if (detail == ZemboNotificationRouteDetail::activityMonitorNetwork && !storedFalse) {
             post(routing.openActivityMonitor);
         } else {
             ZemboNotificationRouteCoordinator* coordinator = &routing.coordinator;
-            post(
-                [coordinator, view = *panelView, detail, activate = routing.activateApplication] {
-                    coordinator->setRequest(ZemboNotificationRouteRequest{QUuid::createUuid(), view, detail});
-                    activate();
-                });
+            post([coordinator, view = *panelView, detail, activate = routing.activateApplication] {
+                coordinator->setRequest(ZemboNotificationRouteRequest{QUuid::createUuid(), view, detail});
+                activate();
+            });
         }
     }
     completion();

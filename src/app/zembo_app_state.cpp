@@ -10,8 +10,7 @@
 
 namespace zembo {
 
-ZemboAppState::ZemboAppState(Dependencies dependencies, QObject* parent)
-    : QObject(parent), d_(dependencies) {
+ZemboAppState::ZemboAppState(Dependencies dependencies, QObject* parent) : QObject(parent), d_(dependencies) {
     connect(&d_.defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == keys::settings::menuBarDisplayMode || key == keys::settings::usageUnits) {
             emit statusSettingsChanged();
@@ -56,9 +55,7 @@ QString ZemboAppState::defaultOpeningView() const {
     return textSetting(d_.defaults, keys::settings::defaultOpeningView);
 }
 
-QString ZemboAppState::appearance() const {
-    return textSetting(d_.defaults, keys::settings::appearance);
-}
+QString ZemboAppState::appearance() const { return textSetting(d_.defaults, keys::settings::appearance); }
 
 MenuBarStatus ZemboAppState::menuBarStatus(const ZemboTelemetry& telemetry) const {
     return zembo::menuBarStatus(menuBarDisplayMode(), panelView_, telemetry, d_.defaults);

@@ -26,7 +26,10 @@ class LazyNotificationContext {
 public:
     LazyNotificationContext(const NetworkUsage& network, std::uint64_t receivedBytes, std::uint64_t sentBytes,
                             double speedMbps, const UserDefaults& defaults)
-        : network_(network), receivedBytes_(receivedBytes), sentBytes_(sentBytes), speedMbps_(speedMbps),
+        : network_(network),
+          receivedBytes_(receivedBytes),
+          sentBytes_(sentBytes),
+          speedMbps_(speedMbps),
           defaults_(defaults) {}
 
     const ZemboNotificationContext& get() const {

@@ -32,8 +32,7 @@ bool isWithinQuietHours(const UserDefaults& defaults, Date now, const QTimeZone&
     if (!boolSetting(defaults, keys::settings::quietHoursEnabled, false)) {
         return false;
     }
-    const qint64 start =
-        defaults.integerValue(keys::settings::quietHoursStartHour).value_or(kDefaultQuietStartHour);
+    const qint64 start = defaults.integerValue(keys::settings::quietHoursStartHour).value_or(kDefaultQuietStartHour);
     const qint64 end = defaults.integerValue(keys::settings::quietHoursEndHour).value_or(kDefaultQuietEndHour);
     const qint64 hour = now.toQDateTime().toTimeZone(timeZone).time().hour();
     if (start == end) {

@@ -8,14 +8,10 @@ namespace zembo {
 
 QString rawValue(NotificationStyle style) {
     switch (style) {
-    case NotificationStyle::tobrin:
-        return QStringLiteral("tobrin");
-    case NotificationStyle::calm:
-        return QStringLiteral("calm");
-    case NotificationStyle::normal:
-        return QStringLiteral("normal");
-    case NotificationStyle::spicy:
-        return QStringLiteral("spicy");
+        case NotificationStyle::tobrin: return QStringLiteral("tobrin");
+        case NotificationStyle::calm: return QStringLiteral("calm");
+        case NotificationStyle::normal: return QStringLiteral("normal");
+        case NotificationStyle::spicy: return QStringLiteral("spicy");
     }
     return QStringLiteral("normal");
 }
@@ -42,8 +38,7 @@ std::optional<NotificationStyle> notificationStyleFromRawValue(const QString& te
 }
 
 NotificationStyle currentNotificationStyle(const UserDefaults& defaults) {
-    const QString text =
-        textSetting(defaults, keys::settings::notificationFrequency);
+    const QString text = textSetting(defaults, keys::settings::notificationFrequency);
     return notificationStyleFromRawValue(text).value_or(NotificationStyle::normal);
 }
 

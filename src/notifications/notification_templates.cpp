@@ -12,6 +12,7 @@ namespace {
 // order of every list is fixed: stored template identifiers refer to indexes.
 // "Zembo" in a text is the product's name.
 
+// clang-format off
 constexpr const char* kDailyUsageSummaryTexts[] = {
     "Today ate {total}. Not tiny, not catastrophic.",
     "{total} today. The graph has posture now.",
@@ -19,7 +20,9 @@ constexpr const char* kDailyUsageSummaryTexts[] = {
     "{total} used today. Not tiny. Noted.",
     "Today is sitting at {total}. Very committed behavior.",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kWeeklyUsageSummaryTexts[] = {
     "This week is at {total}. The numbers came dressed.",
     "{total} this week. The graph did not come to play.",
@@ -27,7 +30,9 @@ constexpr const char* kWeeklyUsageSummaryTexts[] = {
     "You moved {total} this week. Casual.",
     "{total} this week. That is a real internet footprint.",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kMonthlyUsageSummaryTexts[] = {
     "This month is at {total}. Data plans hate clarity.",
     "{total} this month. That is not background noise.",
@@ -35,6 +40,7 @@ constexpr const char* kMonthlyUsageSummaryTexts[] = {
     "You used {total} this month. The graph has opinions.",
     "{total} this month. Budget accordingly, legend.",
 };
+// clang-format on
 
 constexpr const char* kHighUsageDayTexts[] = {
     "Today is heavy at {total}. Subtle as a billboard.",
@@ -57,6 +63,7 @@ constexpr const char* kUnusuallyHighUsageTexts[] = {
     "{total} used. Heavy use. Surely something important happened in those tabs.",
 };
 
+// clang-format off
 constexpr const char* kSlowNetworkDetectedTexts[] = {
     "{networkName} is crawling at {speed}. Painfully scenic.",
     "{networkName} dropped to {speed}. Send patience.",
@@ -64,6 +71,7 @@ constexpr const char* kSlowNetworkDetectedTexts[] = {
     "{speed} on {networkName}. Not exactly sprinting.",
     "{networkName} is below its usual pace. Bold choice.",
 };
+// clang-format on
 
 constexpr const char* kNetworkSpeedRecoveredTexts[] = {
     "{networkName} recovered to {speed}. We may live.",
@@ -89,6 +97,7 @@ constexpr const char* kWifiDisconnectedTexts[] = {
     "{networkName} went offline. Noted without panic.",
 };
 
+// clang-format off
 constexpr const char* kEthernetConnectedTexts[] = {
     "Ethernet connected. A cable has entered the chat.",
     "Wired connection is online. Old school, effective.",
@@ -96,6 +105,7 @@ constexpr const char* kEthernetConnectedTexts[] = {
     "Cable detected. Very serious internet behavior.",
     "Ethernet is live. Low drama, high respect.",
 };
+// clang-format on
 
 constexpr const char* kNetworkSwitchedTexts[] = {
     "{previousNetworkName} to {networkName}. Let's go.",
@@ -137,6 +147,7 @@ constexpr const char* kConnectionBecameUnstableTexts[] = {
     "Speed swings detected on {networkName}. Smooth it is not.",
 };
 
+// clang-format off
 constexpr const char* kNewHighestUsageDayTexts[] = {
     "New highest usage day: {total}. Congratulations, sort of.",
     "Today is your biggest data day so far.",
@@ -144,6 +155,7 @@ constexpr const char* kNewHighestUsageDayTexts[] = {
     "{total} today. That is a personal record.",
     "New daily high. The graph is trying to look calm.",
 };
+// clang-format on
 
 constexpr const char* kNewHighestUsageWeekTexts[] = {
     "New highest usage week: {total}. The week chose violence.",
@@ -153,6 +165,7 @@ constexpr const char* kNewHighestUsageWeekTexts[] = {
     "New weekly high. The chart has expanded its ambitions.",
 };
 
+// clang-format off
 constexpr const char* kNewHighestUsageMonthTexts[] = {
     "New highest usage month: {total}. A full production.",
     "This is your biggest month so far.",
@@ -160,7 +173,9 @@ constexpr const char* kNewHighestUsageMonthTexts[] = {
     "{total} this month. Record officially annoyed.",
     "New monthly high. The graph is standing up.",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kCrossedUsageMilestoneTexts[] = {
     "Usage crossed {total}. Milestone unlocked.",
     "{total} reached. The bytes brought confetti.",
@@ -168,6 +183,7 @@ constexpr const char* kCrossedUsageMilestoneTexts[] = {
     "Milestone crossed: {total}. No cake, just data.",
     "{total}. That number is now part of the story.",
 };
+// clang-format on
 
 constexpr const char* kHigherUsageThanYesterdayTexts[] = {
     "Usage is higher than yesterday. Yesterday lost.",
@@ -205,6 +221,7 @@ constexpr const char* kLowerUsageThanLastWeekTexts[] = {
     "{total} used. Light use. Quiet little footprint.",
 };
 
+// clang-format off
 constexpr const char* kMuchHigherUsageThanNormalTimeOfDayTexts[] = {
     "Usage is much higher than usual for this time.",
     "This hour is busier than normal. Very awake.",
@@ -212,7 +229,9 @@ constexpr const char* kMuchHigherUsageThanNormalTimeOfDayTexts[] = {
     "The data graph is loud for this time of day.",
     "This is not your usual rhythm. Zembo checked.",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kMuchLowerUsageThanNormalTimeOfDayTexts[] = {
     "Usage is much lower than usual for this time.",
     "This hour is quieter than normal. Suspiciously calm.",
@@ -222,6 +241,7 @@ constexpr const char* kMuchLowerUsageThanNormalTimeOfDayTexts[] = {
     "{total} used. Light use. The graph is almost bored.",
     "{total} used. Light use. Minimalist, for once.",
 };
+// clang-format on
 
 constexpr const char* kFastestNetworkTodayTexts[] = {
     "{networkName} is your fastest network today. Crown it quietly.",
@@ -287,6 +307,7 @@ constexpr const char* kFastestSpeedThisWeekTexts[] = {
     "Weekly speed record: {speed}. Put it on the fridge.",
 };
 
+// clang-format off
 constexpr const char* kSlowestSpeedRecordedTodayTexts[] = {
     "Lowest speed today: {speed}. We saw it.",
     "Today's slowest reading is {speed}. Not ideal.",
@@ -294,6 +315,7 @@ constexpr const char* kSlowestSpeedRecordedTodayTexts[] = {
     "{speed} is today's low point. Literally.",
     "Lowest reading: {speed}. The internet blinked.",
 };
+// clang-format on
 
 constexpr const char* kSpeedConsistentlyGoodTodayTexts[] = {
     "Speed has stayed steady today. Rare plot twist.",
@@ -303,6 +325,7 @@ constexpr const char* kSpeedConsistentlyGoodTodayTexts[] = {
     "{networkName} has held a clean pace today.",
 };
 
+// clang-format off
 constexpr const char* kSpeedUnstableSeveralMinutesTexts[] = {
     "Speed has been unstable for several minutes.",
     "{networkName} is fluctuating again. Tiny roller coaster.",
@@ -310,6 +333,7 @@ constexpr const char* kSpeedUnstableSeveralMinutesTexts[] = {
     "The connection is wobbling. Zembo has notes.",
     "{networkName} cannot pick a lane right now.",
 };
+// clang-format on
 
 constexpr const char* kSpeedImprovingTexts[] = {
     "Speed is improving on {networkName}. Character arc.",
@@ -327,6 +351,7 @@ constexpr const char* kSpeedBelowUsualAverageTexts[] = {
     "Speed is under baseline. Not a crisis, just annoying.",
 };
 
+// clang-format off
 constexpr const char* kMorningUsageRecapTexts[] = {
     "Yesterday used {total}. The meter kept receipts.",
     "Morning recap: {total} yesterday. Clean little receipt.",
@@ -334,6 +359,7 @@ constexpr const char* kMorningUsageRecapTexts[] = {
     "{total} yesterday. Good morning to the evidence.",
     "Yesterday closed at {total}. The bytes have spoken.",
 };
+// clang-format on
 
 constexpr const char* kAfternoonUsageRecapTexts[] = {
     "Afternoon usage: {total}. The middle of the day got busy.",
@@ -343,6 +369,7 @@ constexpr const char* kAfternoonUsageRecapTexts[] = {
     "Afternoon total is {total}. Still very online.",
 };
 
+// clang-format off
 constexpr const char* kEveningUsageRecapTexts[] = {
     "Evening usage: {total}. Prime time had bandwidth.",
     "You used {total} this evening.",
@@ -350,7 +377,9 @@ constexpr const char* kEveningUsageRecapTexts[] = {
     "{total} this evening. Night mode, byte edition.",
     "Evening total is {total}. The night is still young.",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kEndOfDaySummaryTexts[] = {
     "End-of-day usage: {total}. Case closed.",
     "Today closed at {total}. The bytes have rested their case.",
@@ -358,7 +387,9 @@ constexpr const char* kEndOfDaySummaryTexts[] = {
     "End-of-day total: {total}. The graph can rest.",
     "{total} today. The day did numbers.",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kWeekendSummaryTexts[] = {
     "Weekend usage: {total}. Leisure, but metered.",
     "You used {total} this weekend.",
@@ -366,7 +397,9 @@ constexpr const char* kWeekendSummaryTexts[] = {
     "{total} this weekend. Relaxation with throughput.",
     "Weekend total is {total}. Very online behavior.",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kMonthlyWrapUpTexts[] = {
     "Monthly wrap-up: {total}. The graph is dramatic.",
     "This month closed at {total}. The graph had range.",
@@ -374,6 +407,7 @@ constexpr const char* kMonthlyWrapUpTexts[] = {
     "{total} this month. Zembo brought closure.",
     "Month wrapped at {total}. Data, documented.",
 };
+// clang-format on
 
 constexpr const char* kOnThisDayComparisonTexts[] = {
     "On this day, usage is at {total}. History has bandwidth.",
@@ -415,6 +449,7 @@ constexpr const char* kHotspotShareThisWeekTexts[] = {
     "Mobile data has been busy. Zembo noticed.",
 };
 
+// clang-format off
 constexpr const char* kConnectedForEightHoursTodayTexts[] = {
     "You have been connected for 8 hours today. Commitment.",
     "Connection time reached 8 hours today.",
@@ -422,6 +457,7 @@ constexpr const char* kConnectedForEightHoursTodayTexts[] = {
     "Eight hours connected. The internet saw you.",
     "Online for 8 hours today. Zembo kept the seat warm.",
 };
+// clang-format on
 
 constexpr const char* kQuietestDayThisMonthTexts[] = {
     "This is the quietest day this month. Whisper mode.",
@@ -444,6 +480,7 @@ constexpr const char* kBusiestDayThisMonthTexts[] = {
 };
 
 // Remarks that follow the speed-test prefix, by result.
+// clang-format off
 constexpr const char* kSlowRemarks[] = {
     "Technically connected, emotionally absent.",
     "The packets are walking.",
@@ -452,6 +489,7 @@ constexpr const char* kSlowRemarks[] = {
     "Character-building bandwidth.",
     "Less speed, more suggestion.",
 };
+// clang-format on
 
 constexpr const char* kMediumRemarks[] = {
     "Perfectly serviceable.",
@@ -462,6 +500,7 @@ constexpr const char* kMediumRemarks[] = {
     "Acceptable. No parade required.",
 };
 
+// clang-format off
 constexpr const char* kFastRemarks[] = {
     "The network is showing off now.",
     "Suspiciously competent.",
@@ -470,7 +509,9 @@ constexpr const char* kFastRemarks[] = {
     "Fast enough to act smug.",
     "The internet remembered it has a job.",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kHighLatencyRemarks[] = {
     "The network answers after a dramatic pause.",
     "Very thoughtful. Too thoughtful.",
@@ -478,7 +519,9 @@ constexpr const char* kHighLatencyRemarks[] = {
     "Video calls may develop personality.",
     "Fine for browsing, spicy for gaming.",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kWeakUploadRemarks[] = {
     "Uploads are moving with caution.",
     "Sending files may require snacks.",
@@ -486,6 +529,7 @@ constexpr const char* kWeakUploadRemarks[] = {
     "Not exactly courier energy.",
     "Fine, if patience is part of the plan.",
 };
+// clang-format on
 
 using TextList = std::span<const char* const>;
 

@@ -12,9 +12,10 @@ QString templateIdentifier(ZemboNotificationCategory category, std::size_t index
     return rawValue(category) + QLatin1Char('.') + QString::number(index);
 }
 
-std::optional<std::pair<QString, ZemboNotificationTemplate>> pickTemplate(
-    ZemboNotificationCategory category, const ZemboNotificationContext& context,
-    const std::optional<QString>& lastIdentifier, RandomSource& random) {
+std::optional<std::pair<QString, ZemboNotificationTemplate>> pickTemplate(ZemboNotificationCategory category,
+                                                                          const ZemboNotificationContext& context,
+                                                                          const std::optional<QString>& lastIdentifier,
+                                                                          RandomSource& random) {
     return pickTemplateFromList(category, templatesForCategory(category, context), lastIdentifier, random);
 }
 

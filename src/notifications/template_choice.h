@@ -22,9 +22,10 @@ QString templateIdentifier(ZemboNotificationCategory category, std::size_t index
 // one named by lastIdentifier while another remains (a one-entry list repeats
 // its entry). An identifier that names no entry excludes nothing. Returns the
 // chosen identifier and template, or nothing for an empty list.
-std::optional<std::pair<QString, ZemboNotificationTemplate>> pickTemplate(
-    ZemboNotificationCategory category, const ZemboNotificationContext& context,
-    const std::optional<QString>& lastIdentifier, RandomSource& random);
+std::optional<std::pair<QString, ZemboNotificationTemplate>> pickTemplate(ZemboNotificationCategory category,
+                                                                          const ZemboNotificationContext& context,
+                                                                          const std::optional<QString>& lastIdentifier,
+                                                                          RandomSource& random);
 
 // The same choice over a given list (the category only names the entries):
 // with one entry that entry comes back even when it was used last; an empty

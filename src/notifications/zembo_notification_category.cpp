@@ -81,9 +81,7 @@ const std::array<ZemboNotificationCategory, kNotificationCategoryCount>& allNoti
     return all;
 }
 
-QString rawValue(ZemboNotificationCategory category) {
-    return QString::fromLatin1(kRawValues[indexOf(category)]);
-}
+QString rawValue(ZemboNotificationCategory category) { return QString::fromLatin1(kRawValues[indexOf(category)]); }
 
 NotificationGroup groupOf(ZemboNotificationCategory category) {
     const int i = indexOf(category);
@@ -103,25 +101,20 @@ bool isSummaryCategory(ZemboNotificationCategory category) {
 
 QString toggleKey(ZemboNotificationCategory category) {
     switch (groupOf(category)) {
-    case NotificationGroup::usage:
-        return isSummaryCategory(category) ? keys::settings::notificationSummaries
-                                           : keys::settings::notificationHighUsage;
-    case NotificationGroup::network:
-        return keys::settings::notificationNetworkChanges;
-    case NotificationGroup::speed:
-        return keys::settings::notificationSpeedAlerts;
+        case NotificationGroup::usage:
+            return isSummaryCategory(category) ? keys::settings::notificationSummaries
+                                               : keys::settings::notificationHighUsage;
+        case NotificationGroup::network: return keys::settings::notificationNetworkChanges;
+        case NotificationGroup::speed: return keys::settings::notificationSpeedAlerts;
     }
     return {};
 }
 
 ZemboPanelView panelView(ZemboNotificationCategory category) {
     switch (groupOf(category)) {
-    case NotificationGroup::usage:
-        return ZemboPanelView::usage;
-    case NotificationGroup::network:
-        return ZemboPanelView::breakdown;
-    case NotificationGroup::speed:
-        return ZemboPanelView::speed;
+        case NotificationGroup::usage: return ZemboPanelView::usage;
+        case NotificationGroup::network: return ZemboPanelView::breakdown;
+        case NotificationGroup::speed: return ZemboPanelView::speed;
     }
     return ZemboPanelView::usage;
 }

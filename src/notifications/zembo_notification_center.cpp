@@ -13,7 +13,6 @@
 #include "platform/user_defaults.h"
 #include "platform/when_finished.h"
 
-
 namespace zembo {
 
 namespace {
@@ -33,8 +32,7 @@ struct ZemboNotificationCenter::Core : std::enable_shared_from_this<Core> {
     }
 
     bool toneWanted(const NotificationSettings& settings) const {
-        return settings.soundEnabled &&
-               boolSetting(deps.defaults, keys::settings::notificationSoundEnabled, true);
+        return settings.soundEnabled && boolSetting(deps.defaults, keys::settings::notificationSoundEnabled, true);
     }
 
     void requestAuthorization(std::function<void(bool)> done) {
@@ -84,16 +82,15 @@ struct ZemboNotificationCenter::Core : std::enable_shared_from_this<Core> {
         }
         deps.service.notificationSettings([self, finish = std::move(finish)](NotificationSettings settings) mutable {
             switch (settings.authorizationStatus) {
-            case NotificationAuthorization::denied:
-                self->deps.productAnalytics.capture(ZemboPostHogEvent::notificationPermissionDenied);
-                break;
-            case NotificationAuthorization::authorized:
-            case NotificationAuthorization::provisional:
-            case NotificationAuthorization::ephemeral:
-                self->deps.productAnalytics.capture(ZemboPostHogEvent::notificationPermissionGranted);
-                break;
-            case NotificationAuthorization::notDetermined:
-                break;
+                case NotificationAuthorization::denied:
+                    self->deps.productAnalytics.capture(ZemboPostHogEvent::notificationPermissionDenied);
+                    break;
+                case NotificationAuthorization::authorized:
+                case NotificationAuthorization::provisional:
+                case NotificationAuthorization::ephemeral:
+                    self->deps.productAnalytics.capture(ZemboPostHogEvent::notificationPermissionGranted);
+                    break;
+                case NotificationAuthorization::notDetermined: break;
             }
             self->deps.notificationRequestInFlight = false;
             finish();
@@ -104,33 +101,31 @@ struct ZemboNotificationCenter::Core : std::enable_shared_from_this<Core> {
         auto self = shared_from_this();
         deps.service.notificationSettings([self, category, context](NotificationSettings settings) {
             switch (settings.authorizationStatus) {
-            case NotificationAuthorization::authorized:
-            case NotificationAuthorization::provisional:
-                self->postNotification(category, context, self->toneWanted(settings));
-                break;
-            case NotificationAuthorization::notDetermined:
-                if (self->permissionAskedThisRun()) {
-                    break;  // asked already; the post is dropped
-                }
-                self->permissionAskedThisRun() = true;
-                self->requestAuthorization([self, category, context](bool granted) {
-                    if (!granted) {
-                        return;
+                case NotificationAuthorization::authorized:
+                case NotificationAuthorization::provisional:
+                    self->postNotification(category, context, self->toneWanted(settings));
+                    break;
+                case NotificationAuthorization::notDetermined:
+                    if (self->permissionAskedThisRun()) {
+                        break;  // asked already; the post is dropped
                     }
-                    self->deps.service.notificationSettings([self, category, context](NotificationSettings again) {
-                        self->postNotification(category, context, self->toneWanted(again));
+                    self->permissionAskedThisRun() = true;
+                    self->requestAuthorization([self, category, context](bool granted) {
+                        if (!granted) {
+                            return;
+                        }
+                        self->deps.service.notificationSettings([self, category, context](NotificationSettings again) {
+                            self->postNotification(category, context, self->toneWanted(again));
+                        });
                     });
-                });
-                break;
-            case NotificationAuthorization::denied:
-            case NotificationAuthorization::ephemeral:
-                break;
+                    break;
+                case NotificationAuthorization::denied:
+                case NotificationAuthorization::ephemeral: break;
             }
         });
     }
 
-    void postNotification(ZemboNotificationCategory category, const ZemboNotificationContext& context,
-                          bool playTone) {
+    void postNotification(ZemboNotificationCategory category, const ZemboNotificationContext& context, bool playTone) {
         const Date now = deps.clock.now();
         if (!isPostAllowed(deps.defaults, category, now)) {
             return;

@@ -62,8 +62,7 @@ public:
     virtual void notify(ZemboNotificationCategory category, const ZemboNotificationContext& context);
     // Applies the rate limits, renders a template and hands the request to
     // the service.
-    void postNotification(ZemboNotificationCategory category, const ZemboNotificationContext& context,
-                          bool playTone);
+    void postNotification(ZemboNotificationCategory category, const ZemboNotificationContext& context, bool playTone);
 
 private:
     struct Core;

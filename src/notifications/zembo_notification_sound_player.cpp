@@ -10,9 +10,7 @@ namespace zembo {
 
 ZemboNotificationSoundPlayer::ZemboNotificationSoundPlayer(SoundOutput& output, Scheduler& scheduler,
                                                            QStringList resourceDirectories)
-    : output_(output),
-      scheduler_(scheduler),
-      resourceDirectories_(std::move(resourceDirectories)) {}
+    : output_(output), scheduler_(scheduler), resourceDirectories_(std::move(resourceDirectories)) {}
 
 ZemboNotificationSoundPlayer::~ZemboNotificationSoundPlayer() = default;
 

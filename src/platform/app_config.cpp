@@ -123,9 +123,7 @@ std::optional<QString> AppConfig::value(const QString& key) const {
     return fileValue(key);
 }
 
-QString AppConfig::valueOr(const QString& key, const QString& fallback) const {
-    return value(key).value_or(fallback);
-}
+QString AppConfig::valueOr(const QString& key, const QString& fallback) const { return value(key).value_or(fallback); }
 
 void AppConfig::set(const QString& key, const QString& value) { values_[key] = value; }
 

@@ -68,7 +68,7 @@ private:
     struct FromFile {};
     AppConfig(FromFile, const QString& path);
 
-    std::map<QString, QString> values_;  // config file over built-in defaults
+    std::map<QString, QString> values_;       // config file over built-in defaults
     std::map<QString, QString> environment_;  // tests only: the variables that are set, by name
     bool readsEnvironment_ = true;
 };

@@ -198,8 +198,7 @@ Date Calendar::instant(QDate date, QTime time) const {
     bool found = false;
     for (qint64 offset : {offsetBefore, offsetAfter}) {
         const qint64 candidate = wall - offset;
-        const qint64 actual =
-            timeZone_.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, Qt::UTC)) * 1000LL;
+        const qint64 actual = timeZone_.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, Qt::UTC)) * 1000LL;
         if (actual == offset && (!found || candidate < best)) {
             best = candidate;
             found = true;

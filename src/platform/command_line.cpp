@@ -44,8 +44,8 @@ QString ProgramCommandLine::usage() const {
     // Qt names the program by the path it was started with, or by a
     // placeholder before the application object exists: name it plainly.
     QString text = parser_.helpText();
-    const QString qtName = QCoreApplication::instance() ? QCoreApplication::arguments().value(0)
-                                                        : QStringLiteral("<executable_name>");
+    const QString qtName =
+        QCoreApplication::instance() ? QCoreApplication::arguments().value(0) : QStringLiteral("<executable_name>");
     const QString usagePrefix = QStringLiteral("Usage: ");
     if (text.startsWith(usagePrefix + qtName)) {
         text.replace(usagePrefix.size(), qtName.size(), programName_);

@@ -33,7 +33,8 @@ public:
 // Starts the first candidate whose program is installed, in the list's
 // order; returns it, or nothing when none is installed or it did not start.
 // Later candidates are never tried once one is found.
-std::optional<ProgramLaunch> startFirstInstalled(DesktopPrograms& programs, const std::vector<ProgramLaunch>& candidates);
+std::optional<ProgramLaunch> startFirstInstalled(DesktopPrograms& programs,
+                                                 const std::vector<ProgramLaunch>& candidates);
 
 // The one warning for something the user asked to open that nothing could
 // open ("link", "notification settings"), with the reason:

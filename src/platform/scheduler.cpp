@@ -104,7 +104,8 @@ void TimerTask::cancel() {
         dropTimer(*this);
         return;
     }
-    QMetaObject::invokeMethod(app, [self = shared_from_this()] { dropTimer(*self); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [self = shared_from_this()] { dropTimer(*self); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -114,7 +115,8 @@ void QtScheduler::post(std::function<void()> task) {
     if (!app) {
         return;
     }
-    QMetaObject::invokeMethod(app, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
 }
 
 ScheduledTaskHandle QtScheduler::after(double seconds, std::function<void()> task) {
@@ -130,11 +132,14 @@ ScheduledTaskHandle QtScheduler::after(double seconds, std::function<void()> tas
         TimerDispatcher::instance()->start(ms, handle, std::move(task));
         return handle;
     }
-    QMetaObject::invokeMethod(app, [ms, strong = handle, task = std::move(task)]() mutable {
-        if (!strong->isCancelled()) {
-            TimerDispatcher::instance()->start(ms, std::move(strong), std::move(task));
-        }
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [ms, strong = handle, task = std::move(task)]() mutable {
+            if (!strong->isCancelled()) {
+                TimerDispatcher::instance()->start(ms, std::move(strong), std::move(task));
+            }
+        },
+        Qt::QueuedConnection);
     return handle;
 }
 

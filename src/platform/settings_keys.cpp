@@ -4,6 +4,7 @@ namespace zembo::keys {
 
 const std::vector<const SettingKey*>& registeredSettings() {
     using namespace settings;
+    // clang-format off
     static const std::vector<const SettingKey*> list = {
         &settings::launchAtLogin, &showInDock,
         &menuBarDisplayMode,    &defaultOpeningView,
@@ -19,6 +20,7 @@ const std::vector<const SettingKey*>& registeredSettings() {
         &shareCardStyle,        &hasCompletedNavigationTutorial,
         &shareAnonymousAnalytics,
     };
+    // clang-format on
     return list;
 }
 
@@ -35,6 +37,7 @@ const std::vector<const SettingKey*>& allSettings() {
 const std::vector<const SettingKey*>& allKeys() {
     static const std::vector<const SettingKey*> list = [] {
         std::vector<const SettingKey*> all = allSettings();
+        // clang-format off
         all.insert(all.end(), {
             &notifications::authorizationPrompted, &notifications::knownNetworks,
             &notifications::lastGlobalPostAt,      &notifications::lastMorningRecap,
@@ -56,6 +59,7 @@ const std::vector<const SettingKey*>& allKeys() {
             &lastSpecific::gatewayAddress,         &lastSpecific::detectedAt,
             &debug::interfaceDiagnostics,
         });
+        // clang-format on
         return all;
     }();
     return list;

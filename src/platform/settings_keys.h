@@ -75,8 +75,7 @@ inline const SettingKey quietHoursEnabled{QStringLiteral("Zembo.settings.quietHo
                                           detail::flag(false)};
 inline const SettingKey quietHoursStartHour{QStringLiteral("Zembo.settings.quietHoursStartHour"), Integer,
                                             detail::hour(22)};
-inline const SettingKey quietHoursEndHour{QStringLiteral("Zembo.settings.quietHoursEndHour"), Integer,
-                                          detail::hour(7)};
+inline const SettingKey quietHoursEndHour{QStringLiteral("Zembo.settings.quietHoursEndHour"), Integer, detail::hour(7)};
 inline const SettingKey notificationFrequency{QStringLiteral("Zembo.settings.notificationFrequency"), String,
                                               detail::text("normal")};
 inline const SettingKey speedTestMode{QStringLiteral("Zembo.settings.speedTestMode"), String, detail::text("quick")};
@@ -84,8 +83,8 @@ inline const SettingKey showUploadInSpeedTestResults{QStringLiteral("Zembo.setti
                                                      Bool, detail::flag(true)};
 inline const SettingKey shareCardStyle{QStringLiteral("Zembo.settings.shareCardStyle"), String,
                                        detail::text("automatic")};
-inline const SettingKey hasCompletedNavigationTutorial{
-    QStringLiteral("Zembo.settings.hasCompletedNavigationTutorial"), Bool, detail::flag(false)};
+inline const SettingKey hasCompletedNavigationTutorial{QStringLiteral("Zembo.settings.hasCompletedNavigationTutorial"),
+                                                       Bool, detail::flag(false)};
 inline const SettingKey shareAnonymousAnalytics{QStringLiteral("Zembo.settings.shareAnonymousAnalytics"), Bool,
                                                 detail::flag(true)};
 // Not registered: absent counts as on for its reader.
@@ -100,7 +99,7 @@ using enum DefaultsValueType;
 inline const SettingKey authorizationPrompted{QStringLiteral("Zembo.notifications.authorizationPrompted"), Bool};
 inline const SettingKey knownNetworks{QStringLiteral("Zembo.notifications.knownNetworks"), Array};
 inline const SettingKey lastGlobalPostAt{QStringLiteral("Zembo.notifications.lastGlobalPostAt"), Date};
-inline const SettingKeyFamily lastPostedAt{QStringLiteral("Zembo.notifications.lastPostedAt."), Date};  // + category
+inline const SettingKeyFamily lastPostedAt{QStringLiteral("Zembo.notifications.lastPostedAt."), Date};    // + category
 inline const SettingKeyFamily lastTemplate{QStringLiteral("Zembo.notifications.lastTemplate."), String};  // + category
 inline const SettingKeyFamily dailyUsageCheckpointMilestone{
     QStringLiteral("Zembo.notifications.dailyUsageCheckpointMilestone."), Integer};  // + day

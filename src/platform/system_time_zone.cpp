@@ -13,7 +13,8 @@
 
 namespace zembo {
 
-SystemTimeZone::SystemTimeZone(QString folder, Lookup lookup) : folder_(std::move(folder)), lookup_(std::move(lookup)) {}
+SystemTimeZone::SystemTimeZone(QString folder, Lookup lookup)
+    : folder_(std::move(folder)), lookup_(std::move(lookup)) {}
 
 SystemTimeZone::~SystemTimeZone() {
     QSocketNotifier* notifier = nullptr;
@@ -85,10 +86,9 @@ void SystemTimeZone::watchOnce() {
     watchTried_ = true;
     // Watched before the first lookup, so no change between the two is missed.
     watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch_ >= 0 &&
-        ::inotify_add_watch(watch_, QFile::encodeName(folder_).constData(),
-                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB |
-                                IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
+    if (watch_ >= 0 && ::inotify_add_watch(watch_, QFile::encodeName(folder_).constData(),
+                                           IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                                               IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
         ::close(watch_);
         watch_ = -1;
     }

@@ -27,8 +27,8 @@ public:
     using Lookup = std::function<QTimeZone()>;
 
     // folder: where the zone is configured; lookup: how the zone is read.
-    explicit SystemTimeZone(QString folder = QStringLiteral("/etc"),
-                            Lookup lookup = [] { return QTimeZone::systemTimeZone(); });
+    explicit SystemTimeZone(
+        QString folder = QStringLiteral("/etc"), Lookup lookup = [] { return QTimeZone::systemTimeZone(); });
     ~SystemTimeZone();
     SystemTimeZone(const SystemTimeZone&) = delete;
     SystemTimeZone& operator=(const SystemTimeZone&) = delete;

@@ -28,34 +28,36 @@ using json = nlohmann::json;
 // {"$date": seconds since 2001} and {"$data": base64}. Integers and doubles
 // stay apart because the encoder always writes a fraction for doubles.
 json toJson(const DefaultsValue& value) {
-    return std::visit([](const auto& v) -> json {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, bool>) {
-            return v;
-        } else if constexpr (std::is_same_v<T, qint64>) {
-            return static_cast<std::int64_t>(v);
-        } else if constexpr (std::is_same_v<T, double>) {
-            return v;
-        } else if constexpr (std::is_same_v<T, QString>) {
-            return v.toStdString();
-        } else if constexpr (std::is_same_v<T, Date>) {
-            return json{{"$date", v.secondsSinceReferenceDate}};
-        } else if constexpr (std::is_same_v<T, QByteArray>) {
-            return json{{"$data", v.toBase64().toStdString()}};
-        } else if constexpr (std::is_same_v<T, QStringList>) {
-            json array = json::array();
-            for (const QString& s : v) {
-                array.push_back(s.toStdString());
+    return std::visit(
+        [](const auto& v) -> json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return v;
+            } else if constexpr (std::is_same_v<T, qint64>) {
+                return static_cast<std::int64_t>(v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                return v;
+            } else if constexpr (std::is_same_v<T, QString>) {
+                return v.toStdString();
+            } else if constexpr (std::is_same_v<T, Date>) {
+                return json{{"$date", v.secondsSinceReferenceDate}};
+            } else if constexpr (std::is_same_v<T, QByteArray>) {
+                return json{{"$data", v.toBase64().toStdString()}};
+            } else if constexpr (std::is_same_v<T, QStringList>) {
+                json array = json::array();
+                for (const QString& s : v) {
+                    array.push_back(s.toStdString());
+                }
+                return array;
+            } else {
+                json array = json::array();
+                for (const qint64 n : v) {
+                    array.push_back(static_cast<std::int64_t>(n));
+                }
+                return array;
             }
-            return array;
-        } else {
-            json array = json::array();
-            for (const qint64 n : v) {
-                array.push_back(static_cast<std::int64_t>(n));
-            }
-            return array;
-        }
-    }, value);
+        },
+        value);
 }
 
 std::optional<DefaultsValue> fromJson(const json& j) {
@@ -264,9 +266,7 @@ std::string indentedOneLevel(const std::string& text) {
 
 }  // namespace
 
-DefaultsValueType typeOf(const DefaultsValue& value) {
-    return static_cast<DefaultsValueType>(value.index());
-}
+DefaultsValueType typeOf(const DefaultsValue& value) { return static_cast<DefaultsValueType>(value.index()); }
 
 UserDefaults::UserDefaults(QString filePath, QObject* parent) : QObject(parent), filePath_(std::move(filePath)) {
     if (!filePath_.isEmpty()) {
@@ -291,8 +291,8 @@ UserDefaults& UserDefaults::standard() {
         // Never destroyed. Writes are gathered only where an event loop can run
         // the delayed write; what is pending is written at quit, at
         // will-terminate, and at exit() for a program that ends without a quit.
-        auto* defaults = app ? new UserDefaults(standardFilePath(), QtScheduler::shared())
-                             : new UserDefaults(standardFilePath());
+        auto* defaults =
+            app ? new UserDefaults(standardFilePath(), QtScheduler::shared()) : new UserDefaults(standardFilePath());
         // Its changes are announced on the main thread, whichever thread used it first.
         if (app && defaults->thread() != app->thread()) {
             defaults->moveToThread(app->thread());

@@ -27,10 +27,9 @@ HttpExchange::HttpExchange(std::shared_ptr<QNetworkAccessManager> manager, Sched
                            Completion completion)
     : manager_(std::move(manager)), scheduler_(&scheduler), limits_(limits), completion_(std::move(completion)) {}
 
-std::shared_ptr<HttpExchange> HttpExchange::start(std::shared_ptr<QNetworkAccessManager> manager,
-                                                  Scheduler& scheduler, const QNetworkRequest& request,
-                                                  const QByteArray& verb, const QByteArray& body,
-                                                  HttpLimits limits, Completion completion) {
+std::shared_ptr<HttpExchange> HttpExchange::start(std::shared_ptr<QNetworkAccessManager> manager, Scheduler& scheduler,
+                                                  const QNetworkRequest& request, const QByteArray& verb,
+                                                  const QByteArray& body, HttpLimits limits, Completion completion) {
     auto exchange = std::make_shared<HttpExchange>(std::move(manager), scheduler, limits, std::move(completion));
     if (!isAbsoluteWebAddress(request.url())) {
         HttpOutcome outcome;

@@ -35,7 +35,9 @@ struct HttpOutcome {
     std::optional<int> statusCode;
     QByteArray body;
 
-    bool isHTTPSuccess() const { return failure == Failure::none && statusCode && *statusCode >= 200 && *statusCode < 300; }
+    bool isHTTPSuccess() const {
+        return failure == Failure::none && statusCode && *statusCode >= 200 && *statusCode < 300;
+    }
 };
 
 // A network manager for the copies of one service to share. Each exchange

@@ -9,14 +9,11 @@ namespace {
 
 ProviderLookupError errorFor(const HttpOutcome& outcome) {
     switch (outcome.failure) {
-    case HttpOutcome::Failure::timedOut:
-        return {ProviderLookupError::Kind::timedOut, outcome.failureDescription};
-    case HttpOutcome::Failure::cancelled:
-        return {ProviderLookupError::Kind::cancelled, outcome.failureDescription};
-    case HttpOutcome::Failure::transport:
-    case HttpOutcome::Failure::tooLarge:
-    case HttpOutcome::Failure::none:
-        break;
+        case HttpOutcome::Failure::timedOut: return {ProviderLookupError::Kind::timedOut, outcome.failureDescription};
+        case HttpOutcome::Failure::cancelled: return {ProviderLookupError::Kind::cancelled, outcome.failureDescription};
+        case HttpOutcome::Failure::transport:
+        case HttpOutcome::Failure::tooLarge:
+        case HttpOutcome::Failure::none: break;
     }
     return {ProviderLookupError::Kind::transport, outcome.failureDescription};
 }
@@ -78,7 +75,7 @@ QUrl IPAPIProviderInfoService::endpointFor(const QString& baseURL) {
 }
 
 std::shared_ptr<ProviderLookupTask> IPAPIProviderInfoService::lookupProviderDetails(const QString& fallbackName,
-                                                                                   Completion completion) const {
+                                                                                    Completion completion) const {
     auto task = std::make_shared<ProviderLookupTask>();
     task->completion_ = std::move(completion);
 
@@ -87,16 +84,17 @@ std::shared_ptr<ProviderLookupTask> IPAPIProviderInfoService::lookupProviderDeta
     const HttpLimits limits{kRequestTimeout, kTotalTimeout, kMaxAnswerBytes};
     const TessivoLogoService logoService = logoService_;
     task->lookup_ = HttpExchange::start(
-        session_, *scheduler_, request, "GET", {}, limits,
-        [task, logoService, fallbackName](HttpOutcome outcome) {
+        session_, *scheduler_, request, "GET", {}, limits, [task, logoService, fallbackName](HttpOutcome outcome) {
             if (outcome.failure != HttpOutcome::Failure::none) {
                 task->finish({std::nullopt, errorFor(outcome)});
                 return;
             }
             if (!outcome.isHTTPSuccess()) {
-                const QString status = outcome.statusCode ? QString::number(*outcome.statusCode) : QStringLiteral("none");
-                task->finish({std::nullopt, ProviderLookupError{ProviderLookupError::Kind::badServerResponse,
-                                                                QStringLiteral("badServerResponse: HTTP status ") + status}});
+                const QString status =
+                    outcome.statusCode ? QString::number(*outcome.statusCode) : QStringLiteral("none");
+                task->finish(
+                    {std::nullopt, ProviderLookupError{ProviderLookupError::Kind::badServerResponse,
+                                                       QStringLiteral("badServerResponse: HTTP status ") + status}});
                 return;
             }
             QString decodingError;
@@ -112,8 +110,8 @@ std::shared_ptr<ProviderLookupTask> IPAPIProviderInfoService::lookupProviderDeta
             }
             ProviderDetails details = buildProviderDetails(*answer, fallbackName);
             const QString description = enrichmentDescription(details);
-            task->enrichment_ = logoService.fetchProviderLogoURL(
-                description, [task, details](std::optional<QUrl> logo) mutable {
+            task->enrichment_ =
+                logoService.fetchProviderLogoURL(description, [task, details](std::optional<QUrl> logo) mutable {
                     details.logoURL = std::move(logo);
                     task->finish({std::move(details), std::nullopt});
                 });

@@ -7,8 +7,8 @@ ProviderDetails placeholder(const QString& name, const char* localSentence, cons
     ProviderDetails details;
     details.displayName = name;
     // Case-sensitive on purpose: only the store's own placeholder name gets the sentence.
-    details.fullName = name == QLatin1String("Local Network") ? QString::fromLatin1(localSentence)
-                                                               : name + QLatin1String(" network");
+    details.fullName =
+        name == QLatin1String("Local Network") ? QString::fromLatin1(localSentence) : name + QLatin1String(" network");
     details.publicIP = QString::fromLatin1(fieldText);
     details.asn = details.publicIP;
     details.location = details.publicIP;
@@ -27,8 +27,8 @@ ProviderDetails ProviderDetails::lookupUnavailable(const QString& name) {
 
 bool ProviderDetails::hasKnownPublicIP() const {
     const QString address = publicIP.trimmed().toLower();
-    return !address.isEmpty() && address != QLatin1String("looking up") &&
-           address != QLatin1String("unavailable") && address != QLatin1String("unknown ip");
+    return !address.isEmpty() && address != QLatin1String("looking up") && address != QLatin1String("unavailable") &&
+           address != QLatin1String("unknown ip");
 }
 
 QString ProviderDetails::locationWithFlag() const {

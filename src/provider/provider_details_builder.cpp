@@ -31,18 +31,19 @@ ProviderDetails buildProviderDetails(const IPAPIResponse& answer, const QString&
         locationParts << *country;
     }
 
-    QString fullName = trimmedWhitespace(answer.org)
-                           .value_or(trimmedWhitespace(answer.asname)
-                                         .value_or(trimmedWhitespace(answer.isp)
-                                                       .value_or(details.displayName + QLatin1String(" network"))));
+    QString fullName =
+        trimmedWhitespace(answer.org)
+            .value_or(
+                trimmedWhitespace(answer.asname)
+                    .value_or(trimmedWhitespace(answer.isp).value_or(details.displayName + QLatin1String(" network"))));
     if (relay) {
         fullName = QLatin1String("Public IP path via ") + fullName;
     }
     details.fullName = fullName;
     details.publicIP = trimmedWhitespace(answer.query).value_or(QStringLiteral("Unknown IP"));
     details.asn = asnWord.value_or(trimmedWhitespace(answer.asname).value_or(QStringLiteral("Unknown ASN")));
-    details.location = locationParts.isEmpty() ? QStringLiteral("Unknown location")
-                                               : locationParts.join(QLatin1String(", "));
+    details.location =
+        locationParts.isEmpty() ? QStringLiteral("Unknown location") : locationParts.join(QLatin1String(", "));
     details.countryCode = trimmedWhitespace(answer.countryCode);
     details.countryName = trimmedWhitespace(answer.country);
     details.isMobile = answer.mobile.value_or(false);

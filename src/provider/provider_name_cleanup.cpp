@@ -16,7 +16,6 @@ constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
 // feed, form feed, carriage return and the Unicode separators.
 const QString kWhiteSpaceRun = QStringLiteral("[\\t\\n\\f\\r\\p{Z}]+");
 
-
 // No registry name comes near this; anything longer is cut before it is
 // cleaned, so a forged answer cannot make the cleanup take long.
 constexpr qsizetype kMaxCleanedNameLength = 256;
@@ -144,8 +143,8 @@ std::optional<QString> normalizeProviderName(const QString& rawName) {
         // Whole words, where a combining mark belongs to the word it follows:
         // "Service" followed by U+0301 is not the noise word, and removing it
         // would leave the mark on its own.
-        const QString pattern = QStringLiteral("(?i)(?<![\\w\\p{M}])") + QRegularExpression::escape(QLatin1String(word)) +
-                                QStringLiteral("(?![\\w\\p{M}])");
+        const QString pattern = QStringLiteral("(?i)(?<![\\w\\p{M}])") +
+                                QRegularExpression::escape(QLatin1String(word)) + QStringLiteral("(?![\\w\\p{M}])");
         name.replace(QRegularExpression(pattern, kUnicode), QStringLiteral(" "));
     }
     return tidyProviderName(name);

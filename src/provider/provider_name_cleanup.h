@@ -11,19 +11,23 @@ namespace zembo {
 
 // Names searched for (as substrings of the lower-cased provider text) to tell
 // a relay or cloud exit from the user's own provider, in the order tried.
+// clang-format off
 inline constexpr std::array<const char*, 11> relayKeywords = {
     "akamai", "apple", "cloudflare", "digitalocean", "fastly", "google",
     "icloud", "microsoft", "oracle", "private relay", "vpn",
 };
+// clang-format on
 
 // Words and phrases dropped from registry names, in the order of removal
 // (longer phrases first, so "mobile subscribers" goes before "subscribers").
+// clang-format off
 inline constexpr std::array<const char*, 18> providerNoiseWords = {
     "mobile subscribers", "mobile subscriber", "subscribers", "subscriber",
     "communications", "communication", "telecommunications", "telecommunication",
     "services", "service", "limited", "ltd", "plc", "inc", "llc",
     "network", "internet", "broadband",
 };
+// clang-format on
 
 // The answer's isp, org and asname, trimmed, blanks dropped, joined by one
 // space and lower-cased.

@@ -184,41 +184,43 @@ std::shared_ptr<HttpExchange> TessivoLogoService::fetchProviderLogoURL(const QSt
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
     const HttpLimits limits{kRequestTimeout, kResourceTimeout, kMaxAnswerBytes};
-    return HttpExchange::start(session_, *scheduler_, request, "POST", body, limits,
-                               [completion = std::move(completion)](HttpOutcome outcome) {
-        if (outcome.failure != HttpOutcome::Failure::none) {
-            printLine(outcome.failureDescription);
-            completion(std::nullopt);
-            return;
-        }
-        if (!outcome.isHTTPSuccess()) {
-            completion(std::nullopt);
-            return;
-        }
-        const std::optional<QString> bodyText = decodeUTF8(outcome.body);
-        printLine(QStringLiteral("\"string\" ") +
-                  (bodyText ? QStringLiteral("Optional(") + quoted(*bodyText) + QLatin1Char(')') : QStringLiteral("nil")));
-        QString error;
-        const std::optional<TessivoEnrichResult> result = TessivoEnrichResult::decode(outcome.body, &error);
-        if (!result) {
-            printLine(error);
-            completion(std::nullopt);
-            return;
-        }
-        if (!result->data || !result->data->logo) {
-            completion(std::nullopt);
-            return;
-        }
-        const QString logo = result->data->logo->trimmed();
-        if (logo.isEmpty()) {
-            completion(std::nullopt);
-            return;
-        }
-        const std::optional<QUrl> address = logoAddress(logo);
-        printLine(address ? QStringLiteral("Optional(") + address->toString(QUrl::FullyEncoded) + QLatin1Char(')')
-                          : QStringLiteral("nil"));
-        completion(address);
-    });
+    return HttpExchange::start(
+        session_, *scheduler_, request, "POST", body, limits,
+        [completion = std::move(completion)](HttpOutcome outcome) {
+            if (outcome.failure != HttpOutcome::Failure::none) {
+                printLine(outcome.failureDescription);
+                completion(std::nullopt);
+                return;
+            }
+            if (!outcome.isHTTPSuccess()) {
+                completion(std::nullopt);
+                return;
+            }
+            const std::optional<QString> bodyText = decodeUTF8(outcome.body);
+            printLine(QStringLiteral("\"string\" ") +
+                      (bodyText ? QStringLiteral("Optional(") + quoted(*bodyText) + QLatin1Char(')')
+                                : QStringLiteral("nil")));
+            QString error;
+            const std::optional<TessivoEnrichResult> result = TessivoEnrichResult::decode(outcome.body, &error);
+            if (!result) {
+                printLine(error);
+                completion(std::nullopt);
+                return;
+            }
+            if (!result->data || !result->data->logo) {
+                completion(std::nullopt);
+                return;
+            }
+            const QString logo = result->data->logo->trimmed();
+            if (logo.isEmpty()) {
+                completion(std::nullopt);
+                return;
+            }
+            const std::optional<QUrl> address = logoAddress(logo);
+            printLine(address ? QStringLiteral("Optional(") + address->toString(QUrl::FullyEncoded) + QLatin1Char(')')
+                              : QStringLiteral("nil"));
+            completion(address);
+        });
 }
 
 }  // namespace zembo

@@ -26,8 +26,6 @@ SpeedTestCancellation::HandlerId SpeedTestCancellation::onCancel(std::function<v
     return id;
 }
 
-void SpeedTestCancellation::removeHandler(HandlerId id) {
-    handlers_.erase(id);
-}
+void SpeedTestCancellation::removeHandler(HandlerId id) { handlers_.erase(id); }
 
 }  // namespace zembo

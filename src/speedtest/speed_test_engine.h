@@ -21,8 +21,7 @@ public:
                                 std::function<void(std::vector<double>)> completion) = 0;
     virtual void measureDownload(SpeedTestProgress progress, SpeedTestCancellationPtr cancellation,
                                  std::function<void(SpeedTestRateOutcome)> completion) = 0;
-    virtual void measureUpload(SpeedTestProgress progress, double downloadMbps,
-                               SpeedTestCancellationPtr cancellation,
+    virtual void measureUpload(SpeedTestProgress progress, double downloadMbps, SpeedTestCancellationPtr cancellation,
                                std::function<void(SpeedTestRateOutcome)> completion) = 0;
 };
 

@@ -30,8 +30,6 @@ double transferRateMbps(std::int64_t bytes, double elapsedSeconds) {
     return static_cast<double>(bytes) * 8.0 / std::max(elapsedSeconds, 0.001) / 1'000'000.0;
 }
 
-void fillUploadPayload(QByteArray& buffer) {
-    buffer.fill(static_cast<char>(0xA5));
-}
+void fillUploadPayload(QByteArray& buffer) { buffer.fill(static_cast<char>(0xA5)); }
 
 }  // namespace zembo

@@ -293,9 +293,7 @@ void SpeedTestSession::offerSpeedTestNotification(const SpeedTestResult& result,
         return;
     }
     // Nobody waits for the post; the centre lives as long as this task.
-    deps_.scheduler.post([center, context] {
-        center->notify(ZemboNotificationCategory::speedTestComplete, context);
-    });
+    deps_.scheduler.post([center, context] { center->notify(ZemboNotificationCategory::speedTestComplete, context); });
 }
 
 void SpeedTestSession::trackLater(const QString& name, std::map<QString, QString> parameters) {

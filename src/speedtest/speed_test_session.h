@@ -93,8 +93,7 @@ public:
     // one nothing is offered, though a share is still counted and confirmed.
     void setResultSharer(ResultSharer sharer) { resultSharer_ = std::move(sharer); }
     void setShareTriggered(bool triggered, SpeedTestAnimation animation = SpeedTestAnimation::immediate());
-    void setSpeedTestPhase(SpeedTestPhase phase,
-                           SpeedTestAnimation animation = SpeedTestAnimation::immediate());
+    void setSpeedTestPhase(SpeedTestPhase phase, SpeedTestAnimation animation = SpeedTestAnimation::immediate());
 
 signals:
     void phaseChanged(zembo::SpeedTestPhase phase, zembo::SpeedTestAnimation animation);

@@ -18,8 +18,8 @@ struct SpeedTestTransferWorkerResult {
 class SpeedTestTransferAccumulator {
 public:
     struct Reading {
-        double elapsed = 0.0;     // seconds since the accumulator was created
-        std::int64_t total = 0;   // bytes counted so far
+        double elapsed = 0.0;    // seconds since the accumulator was created
+        std::int64_t total = 0;  // bytes counted so far
     };
 
     explicit SpeedTestTransferAccumulator(const Clock& clock);

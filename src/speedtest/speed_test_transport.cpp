@@ -48,9 +48,7 @@ QByteArray makeUploadPayload(std::int64_t bytes) {
     return payload;
 }
 
-int milliseconds(double seconds) {
-    return static_cast<int>(std::lround(std::max(0.0, seconds) * 1000.0));
-}
+int milliseconds(double seconds) { return static_cast<int>(std::lround(std::max(0.0, seconds) * 1000.0)); }
 
 void ensure(SpeedTestCancellationPtr& cancellation) {
     if (!cancellation) {
@@ -94,8 +92,7 @@ class SpeedTestTransport::TransferStream : public std::enable_shared_from_this<T
 public:
     TransferStream(SpeedTestTransport* transport, bool download, int connection, double downloadMbps,
                    std::shared_ptr<SpeedTestTransferAccumulator> accumulator, SpeedTestProgress progress,
-                   SpeedTestCancellationPtr cancellation,
-                   std::function<void(SpeedTestTransferWorkerResult)> completion)
+                   SpeedTestCancellationPtr cancellation, std::function<void(SpeedTestTransferWorkerResult)> completion)
         : transport_(transport),
           clock_(transport->clock_),
           download_(download),
@@ -295,9 +292,7 @@ QNetworkRequest SpeedTestTransport::makeRequest(const QString& path, QList<QPair
     return request;
 }
 
-QNetworkRequest SpeedTestTransport::probeRequest() const {
-    return makeRequest(kTracePath, {}, timings_.probeTimeout);
-}
+QNetworkRequest SpeedTestTransport::probeRequest() const { return makeRequest(kTracePath, {}, timings_.probeTimeout); }
 
 QNetworkRequest SpeedTestTransport::downloadRequest(std::int64_t bytes, int connection, int sequence) const {
     return makeRequest(kDownloadPath,

@@ -58,13 +58,13 @@ using SpeedTestProgress = std::function<void(const QString& status, double mbps)
 // Durations of the measurement in seconds. The defaults are the product's;
 // tests scale them down.
 struct SpeedTestTimings {
-    double downloadDuration = 5.5;   // each download stream keeps starting requests this long
-    double uploadDuration = 3.5;     // the same for upload streams
-    double failurePause = 0.18;      // after a failed transfer request
-    double probeTimeout = 5.0;       // a latency probe that goes quiet this long fails
-    double downloadTimeout = 12.0;   // ... a download request
-    double uploadTimeout = 14.0;     // ... an upload request
-    double resourceTimeout = 20.0;   // no request lives longer than this in all
+    double downloadDuration = 5.5;  // each download stream keeps starting requests this long
+    double uploadDuration = 3.5;    // the same for upload streams
+    double failurePause = 0.18;     // after a failed transfer request
+    double probeTimeout = 5.0;      // a latency probe that goes quiet this long fails
+    double downloadTimeout = 12.0;  // ... a download request
+    double uploadTimeout = 14.0;    // ... an upload request
+    double resourceTimeout = 20.0;  // no request lives longer than this in all
 };
 
 // The speed-test service's transport: latency probes against
@@ -131,9 +131,8 @@ public:
     void runDownloadStream(int connection, std::shared_ptr<SpeedTestTransferAccumulator> accumulator,
                            SpeedTestProgress progress, SpeedTestCancellationPtr cancellation,
                            std::function<void(SpeedTestTransferWorkerResult)> completion);
-    void runUploadStream(int connection, double downloadMbps,
-                         std::shared_ptr<SpeedTestTransferAccumulator> accumulator, SpeedTestProgress progress,
-                         SpeedTestCancellationPtr cancellation,
+    void runUploadStream(int connection, double downloadMbps, std::shared_ptr<SpeedTestTransferAccumulator> accumulator,
+                         SpeedTestProgress progress, SpeedTestCancellationPtr cancellation,
                          std::function<void(SpeedTestTransferWorkerResult)> completion);
 
     // One request: the answer body's length received, or the body length sent.

@@ -60,7 +60,6 @@ int networkCount(const ZemboTelemetry& telemetry, UsagePeriod period) {
                                           [](const BreakdownNetwork& network) { return network.value > 0; }));
 }
 
-
 }  // namespace
 
 UsageShareSnapshot makeUsageShareSnapshot(const ZemboTelemetry& telemetry, Date now, const Calendar& calendar,

@@ -14,7 +14,7 @@ struct ZemboTelemetry;
 // Every text of one usage share, worked out once for the telemetry's
 // selected period, so that the share text and the card always agree.
 struct UsageShareSnapshot {
-    QString periodTitle;  // the period's title ("Session", "30 Days", ...)
+    QString periodTitle;       // the period's title ("Session", "30 Days", ...)
     FormattedQuantity amount;  // data used in the period
     QString rateTitle;         // "Per minute", "Per hour", "Per day" or "Per month"
     FormattedQuantity rate;    // data used per unit of rateTitle

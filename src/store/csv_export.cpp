@@ -43,8 +43,8 @@ QString gigabytes(std::uint64_t bytes) {
 QString row(const QString& kind, const QString& period, const QString& label, const QString& network,
             std::uint64_t received, std::uint64_t sent) {
     const std::uint64_t total = saturatingAdd(received, sent);
-    return QStringList{quoted(kind),     quoted(period),          quoted(label),
-                       quoted(network),  quoted(gigabytes(total)), quoted(gigabytes(received)),
+    return QStringList{quoted(kind),           quoted(period),           quoted(label),
+                       quoted(network),        quoted(gigabytes(total)), quoted(gigabytes(received)),
                        quoted(gigabytes(sent))}
         .join(QLatin1Char(','));
 }

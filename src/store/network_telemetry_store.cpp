@@ -14,7 +14,6 @@
 
 namespace zembo {
 
-
 NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
     : TelemetryStoreInterface(parent),
       defaults_(deps.defaults),
@@ -36,8 +35,8 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
           // The save reads the history where it lives: no copy on the main thread.
           TelemetryPersistence::HistoryViewSource([this] {
               settleRecentDeltas();
-              return TelemetryHistoryView{&networkTotals_,        &speedScalesByNetwork_,       &speedBuckets_,
-                                          &usageBuckets_,         &networkUsageBuckets_,        &recent_.recentUsageDeltas,
+              return TelemetryHistoryView{&networkTotals_,   &speedScalesByNetwork_, &speedBuckets_,
+                                          &usageBuckets_,    &networkUsageBuckets_,  &recent_.recentUsageDeltas,
                                           &usageTrendValues_};
           }))),
       probes_(deps.probes),
@@ -51,7 +50,8 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
               .center = deps.notifications,
               .calendar = [this] { return calendar(); },
               .timeZone = [this] { return timeZone(); },
-              .periodTransferBytes = [this](UsagePeriod period, Date at) { return periodTransferBytes(period, at); }}) {}
+              .periodTransferBytes = [this](UsagePeriod period, Date at) { return periodTransferBytes(period, at); }}) {
+}
 
 NetworkTelemetryStore::~NetworkTelemetryStore() {
     if (nextTick_) {
@@ -327,9 +327,9 @@ void NetworkTelemetryStore::tick() {
         emit telemetryChanged();
 
         const InterfaceByteCount today = periodTransferBytes(UsagePeriod::today, t);
-        rules_.evaluateDisconnectedTick(telemetry_.currentNetwork,
-                                        LazyNotificationContext(telemetry_.currentNetwork, today.receivedBytes,
-                                                                today.sentBytes, 0, defaults_));
+        rules_.evaluateDisconnectedTick(
+            telemetry_.currentNetwork,
+            LazyNotificationContext(telemetry_.currentNetwork, today.receivedBytes, today.sentBytes, 0, defaults_));
         return;
     }
 

@@ -78,14 +78,12 @@ void NotificationRules::forgetSlowSpeed() {
     isSlowNetworkDetected_ = false;
 }
 
-void NotificationRules::evaluateDisconnectedTick(const NetworkUsage& network,
-                                                 const LazyNotificationContext& context) {
+void NotificationRules::evaluateDisconnectedTick(const NetworkUsage& network, const LazyNotificationContext& context) {
     evaluateConnectionNotifications(std::nullopt, network, context);
     lastNotificationNetworkKey_.reset();
 }
 
-void NotificationRules::postNotification(ZemboNotificationCategory category,
-                                         const ZemboNotificationContext& context) {
+void NotificationRules::postNotification(ZemboNotificationCategory category, const ZemboNotificationContext& context) {
     if (!deps_.center) {
         return;
     }
@@ -101,12 +99,12 @@ void NotificationRules::rememberNotificationNetwork(const QString& networkKey) {
     lastNotificationNetworkKey_ = networkKey;
     knownNotificationNetworks_.insert(networkKey);
     deps_.defaults.setStringList(keys::notifications::knownNetworks,
-                            QStringList(knownNotificationNetworks_.begin(), knownNotificationNetworks_.end()));
+                                 QStringList(knownNotificationNetworks_.begin(), knownNotificationNetworks_.end()));
 }
 
 bool NotificationRules::evaluateConnectionNotifications(const std::optional<QString>& networkKey,
-                                                            const NetworkUsage& network,
-                                                            const LazyNotificationContext& context) {
+                                                        const NetworkUsage& network,
+                                                        const LazyNotificationContext& context) {
     const bool connected = network.isConnected;
     const bool onSpecificNetwork = connected && networkKey.has_value() && !hasGenericCleanedName(network.name);
     const Date now = deps_.clock.now();
@@ -163,7 +161,7 @@ bool NotificationRules::evaluateConnectionNotifications(const std::optional<QStr
 }
 
 void NotificationRules::evaluateNetworkNotifications(const QString& networkKey, const NetworkUsage& network,
-                                                         const LazyNotificationContext& context) {
+                                                     const LazyNotificationContext& context) {
     if (evaluateConnectionNotifications(networkKey, network, context)) {
         return;
     }
@@ -192,7 +190,7 @@ void NotificationRules::evaluateNetworkNotifications(const QString& networkKey, 
 }
 
 void NotificationRules::evaluateSpeedAlerts(const NetworkUsage& network, const LazyNotificationContext& context,
-                                                Date at, double downloadMbps, double uploadMbps) {
+                                            Date at, double downloadMbps, double uploadMbps) {
     if (!network.isConnected || hasGenericCleanedName(network.name)) {
         slowNetworkCandidateStartedAt_.reset();
         isSlowNetworkDetected_ = false;
@@ -223,8 +221,7 @@ void NotificationRules::evaluateSpeedAlerts(const NetworkUsage& network, const L
     }
 }
 
-void NotificationRules::evaluateDailyUsageCheckpoints(const LazyNotificationContext& context, Date at,
-                                                          double todayGB) {
+void NotificationRules::evaluateDailyUsageCheckpoints(const LazyNotificationContext& context, Date at, double todayGB) {
     int index = -1;
     for (int i = static_cast<int>(kDailyCheckpointsGB.size()) - 1; i >= 0; --i) {
         if (todayGB >= kDailyCheckpointsGB[static_cast<std::size_t>(i)]) {
@@ -269,8 +266,8 @@ void NotificationRules::evaluateHighUsageDay(const LazyNotificationContext& cont
 }
 
 void NotificationRules::evaluateUnusualUsage(std::uint64_t tickBytes,
-                                             const std::vector<UsageDeltaSample>& recentUsageDeltas,
-                                             bool inTimeOrder, const LazyNotificationContext& context, Date at) {
+                                             const std::vector<UsageDeltaSample>& recentUsageDeltas, bool inTimeOrder,
+                                             const LazyNotificationContext& context, Date at) {
     if (tickBytes == 0) {
         return;
     }

@@ -165,7 +165,8 @@ TEST_F(GoogleAnalytics, SharingOffSendsAndStoresNothing) {
     // Turned on later: what was missed while off is sent now.
     defaults.setBool(kShare, true);
     finished(service->trackLaunch());
-    EXPECT_EQ(sentNames(), (std::vector<std::string>{"app_first_launch", "app_updated", "app_launched", "daily_active"}));
+    EXPECT_EQ(sentNames(),
+              (std::vector<std::string>{"app_first_launch", "app_updated", "app_launched", "daily_active"}));
 }
 
 TEST_F(GoogleAnalytics, RequestCarriesTheIdsCommonAndCallerParameters) {
@@ -173,8 +174,9 @@ TEST_F(GoogleAnalytics, RequestCarriesTheIdsCommonAndCallerParameters) {
     defaults.setString(keys::analytics::countryName, "   ");
     defaults.setString(keys::settings::notificationFrequency, "often");
     auto service = makeService();
-    finished(service->track("speed_test_completed",
-                            {{"speed_test_status", "success"}, {"blank", " \n"}, {"lead", " x"}, {"session_id", "mine"}}));
+    finished(
+        service->track("speed_test_completed",
+                       {{"speed_test_status", "success"}, {"blank", " \n"}, {"lead", " x"}, {"session_id", "mine"}}));
     ASSERT_EQ(collector->count(), 1u);
     const auto request = collector->requests().front();
     EXPECT_EQ(request.method, "POST");
@@ -219,6 +221,7 @@ TEST_F(GoogleAnalytics, OnlyFailedTransfersAreLoggedAndNeverWithTheAddress) {
         std::function<QString(GoogleAnalytics&)> setUp;  // gives the collection address
         std::vector<QString> log;
     };
+    // clang-format off
     const Case cases[] = {
         {"answered 400",
          [](GoogleAnalytics& t) {
@@ -236,6 +239,7 @@ TEST_F(GoogleAnalytics, OnlyFailedTransfersAreLoggedAndNeverWithTheAddress) {
          },
          {"Zembo analytics failed for app_launched: The request timed out."}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         log.clear();
         collector = std::make_unique<LoopbackCollector>();
@@ -315,8 +319,8 @@ TEST_F(GoogleAnalytics, MachineFacts) {
         QString id;
         QString triple;
     };
-    const Version versions[] = {{"12", "12.0.0"},   {"22.04", "22.4.0"}, {"11.2.3.4", "11.2.3"}, {"", "0.0.0"},
-                                {"unknown", "0.0.0"}, {"9.x", "9.0.0"},   {"-1", "0.0.0"}};
+    const Version versions[] = {{"12", "12.0.0"},     {"22.04", "22.4.0"}, {"11.2.3.4", "11.2.3"}, {"", "0.0.0"},
+                                {"unknown", "0.0.0"}, {"9.x", "9.0.0"},    {"-1", "0.0.0"}};
     for (const auto& v : versions) {
         EXPECT_EQ(ZemboAnalyticsService::osVersionTriple(v.id), v.triple) << v.id.toStdString();
     }

@@ -26,6 +26,7 @@ TEST(PostHogCatalogue, EveryEventRoundTripsThroughItsUniqueWireName) {
 // The names as the collector's dashboards know them, in catalogue order: a
 // renamed event would silently start a new series there.
 TEST(PostHogCatalogue, WireNamesInOrder) {
+    // clang-format off
     const std::vector<std::string_view> events = {
         "app_first_launch", "app_launched", "launch_at_login_enabled", "login_item_added_successfully",
         "onboarding_started", "onboarding_step_completed", "onboarding_completed", "onboarding_skipped",
@@ -39,12 +40,14 @@ TEST(PostHogCatalogue, WireNamesInOrder) {
         "leave_feedback_dropdown_clicked", "support_zembo_dropdown_clicked", "quit_zembo_dropdown_clicked",
         "support_zembo_settings_clicked", "support_zembo_overlay_clicked", "support_overlay_remind_later_clicked",
         "support_overlay_close_clicked", "support_overlay_viewed"};
+    // clang-format on
     std::vector<std::string_view> actual;
     for (const auto event : kAllZemboPostHogEvents) {
         actual.push_back(rawValueView(event));
     }
     EXPECT_EQ(actual, events);
 
+    // clang-format off
     const std::vector<std::string_view> settings = {
         "launchAtLogin", "showInDock", "menuBarDisplayMode", "defaultOpeningView", "appearance",
         "triggerMenuBarOnHover", "usageSummariesOpenActivityMonitor", "treatUnknownWiredUsageAsEthernet",
@@ -53,6 +56,7 @@ TEST(PostHogCatalogue, WireNamesInOrder) {
         "notificationSpeedAlerts", "quietHoursEnabled", "quietHoursStartHour", "quietHoursEndHour",
         "notificationFrequency", "speedTestMode", "showUploadInSpeedTestResults", "shareCardStyle",
         "shareAnonymousAnalytics"};
+    // clang-format on
     std::vector<std::string_view> actualSettings;
     for (std::size_t i = 0; i < kZemboPostHogSettingCount; ++i) {
         actualSettings.push_back(rawValueView(static_cast<ZemboPostHogSetting>(i)));
@@ -95,11 +99,13 @@ TEST(PostHogAllowlist, VersionsMustBeDigitGroupsAsAWhole) {
         const char* text;
         bool kept;
     };
+    // clang-format off
     const Case cases[] = {
         {"1", true},      {"1.2", true},   {"1.2.3", true},    {"10.04.001", true}, {"", false},
         {"1.", false},    {".1", false},   {"1..2", false},    {"v1.2", false},     {"1.2 beta", false},
         {"1.2\n", false}, {"1,2", false},  {"١.٢", false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         for (const char* key : {"app_version", "app_build"}) {
             const auto out = sanitizedProperties(ZemboPostHogEvent::appLaunched, props({{key, c.text}}));
@@ -156,13 +162,12 @@ TEST(PostHogAllowlist, FurtherKeyDependsOnTheEvent) {
 }
 
 TEST(PostHogAllowlist, ProfileMarkerIsAlwaysFalse) {
-    const auto out = sanitizedProperties(ZemboPostHogEvent::settingChanged,
-                                         props({{"$process_person_profile", true},
-                                                {"setting", "appearance"},
-                                                {"new_value", "dark"},
-                                                {"app_version", "2.1"},
-                                                {"app_build", "77"},
-                                                {"build_channel", "release"}}));
+    const auto out = sanitizedProperties(ZemboPostHogEvent::settingChanged, props({{"$process_person_profile", true},
+                                                                                   {"setting", "appearance"},
+                                                                                   {"new_value", "dark"},
+                                                                                   {"app_version", "2.1"},
+                                                                                   {"app_build", "77"},
+                                                                                   {"build_channel", "release"}}));
     EXPECT_EQ(out, props({{"$process_person_profile", false},
                           {"setting", "appearance"},
                           {"app_version", "2.1"},

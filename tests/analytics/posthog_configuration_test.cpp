@@ -19,11 +19,13 @@ TEST(PostHogConfiguration, TokenRules) {
         QString token;
         bool valid;
     };
+    // clang-format off
     const Case cases[] = {
         {"phc_abcDEF123-x", true}, {"a", true},          {"  phc_1 \n", true}, {"", false},
         {"   ", false},            {"phc 1", false},     {"phc.1", false},     {"phc/1", false},
         {"phcé", false},           {"phc_1\nx", false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto config = ZemboPostHogConfiguration::resolve({{kToken, c.token}, {kHost, "https://ph.example"}}, {});
         EXPECT_EQ(config.has_value(), c.valid) << c.token.toStdString();
@@ -71,12 +73,14 @@ TEST(PostHogConfiguration, EnvironmentWinsEvenWhenEmpty) {
         Env environment;
         std::optional<ZemboPostHogConfiguration> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"info only", {}, ZemboPostHogConfiguration{"infoToken", "https://info.example"}},
         {"environment overrides", {{kToken, "envToken"}}, ZemboPostHogConfiguration{"envToken", "https://info.example"}},
         {"empty variable hides info", {{kToken, ""}}, std::nullopt},
         {"blank variable hides info", {{kHost, "  "}}, std::nullopt},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(ZemboPostHogConfiguration::resolve(c.environment, info), c.expected) << c.name;
     }
@@ -87,18 +91,19 @@ TEST(PostHogConfiguration, EnvironmentWinsEvenWhenEmpty) {
 
 TEST(PostHogConfiguration, ReadsTheProgramConfiguration) {
     EXPECT_EQ(ZemboPostHogConfiguration::fromAppConfig(AppConfig(std::map<QString, QString>{})), std::nullopt);
-    EXPECT_EQ(ZemboPostHogConfiguration::fromAppConfig(AppConfig({{AppConfig::kPostHogProjectToken, "tok"},
-                                                                  {AppConfig::kPostHogHost, "https://ph.example/x"}})),
+    EXPECT_EQ(ZemboPostHogConfiguration::fromAppConfig(AppConfig(
+                  {{AppConfig::kPostHogProjectToken, "tok"}, {AppConfig::kPostHogHost, "https://ph.example/x"}})),
               (ZemboPostHogConfiguration{"tok", "https://ph.example/x"}));
-    EXPECT_EQ(ZemboPostHogConfiguration::fromAppConfig(
-                  AppConfig({{AppConfig::kPostHogProjectToken, "tok"}, {AppConfig::kPostHogHost, "http://ph.example"}})),
+    EXPECT_EQ(ZemboPostHogConfiguration::fromAppConfig(AppConfig(
+                  {{AppConfig::kPostHogProjectToken, "tok"}, {AppConfig::kPostHogHost, "http://ph.example"}})),
               std::nullopt);
     // The variables win over the file, an empty one included.
     const std::map<QString, QString> file{{AppConfig::kPostHogProjectToken, "tok"},
                                           {AppConfig::kPostHogHost, "https://ph.example"}};
     EXPECT_EQ(ZemboPostHogConfiguration::fromAppConfig(AppConfig::withEnvironment(file, {{kToken, ""}})), std::nullopt);
-    EXPECT_EQ(ZemboPostHogConfiguration::fromAppConfig(AppConfig::withEnvironment(file, {{kHost, " https://env.example "}})),
-              (ZemboPostHogConfiguration{"tok", "https://env.example"}));
+    EXPECT_EQ(
+        ZemboPostHogConfiguration::fromAppConfig(AppConfig::withEnvironment(file, {{kHost, " https://env.example "}})),
+        (ZemboPostHogConfiguration{"tok", "https://env.example"}));
 }
 
 }  // namespace

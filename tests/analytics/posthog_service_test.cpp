@@ -90,6 +90,7 @@ TEST_F(PostHogService, FirstLaunchOnlyForANewInstallation) {
     };
     const std::vector<QString> first{rawValue(E::appFirstLaunch), rawValue(E::appLaunched)};
     const std::vector<QString> later{rawValue(E::appLaunched)};
+    // clang-format off
     const Case cases[] = {
         {"nothing stored", [](PostHogService&) {}, first},
         {"first launch tracked", [](PostHogService& t) { t.defaults.setBool(keys::analytics::hasTrackedFirstLaunch, true); }, later},
@@ -106,6 +107,7 @@ TEST_F(PostHogService, FirstLaunchOnlyForANewInstallation) {
              t.defaults.setBool(keys::posthog::hasLaunched, false);
          }, first},
     };
+    // clang-format on
     for (const auto& c : cases) {
         defaults.removeKeysWithPrefix("Zembo.");
         QFile::remove(root.path() + "/Zembo/telemetry-v1.json");
@@ -311,7 +313,8 @@ TEST_F(PostHogServiceEndToEnd, LaunchAndFailuresGoOutAsOneBatchOfAllowedProperti
         EXPECT_EQ(keys, allowed) << event.dump();
         EXPECT_EQ(event["properties"]["$process_person_profile"], false);
     }
-    EXPECT_THAT(names, ElementsAre("app_first_launch", "app_launched", "network_detection_failed", "line_graph_viewed"));
+    EXPECT_THAT(names,
+                ElementsAre("app_first_launch", "app_launched", "network_detection_failed", "line_graph_viewed"));
 }
 
 TEST_F(PostHogServiceEndToEnd, OptOutStopsEverythingAlsoAcrossARestart) {

@@ -26,9 +26,7 @@ public:
     void didFailWithError(ZemboPostHogURLProtocol&, const URLError& e) override {
         calls.push_back("fail " + std::to_string(e.code));
     }
-    bool ended() const {
-        return !calls.empty() && (calls.back() == "finish" || calls.back().rfind("fail", 0) == 0);
-    }
+    bool ended() const { return !calls.empty() && (calls.back() == "finish" || calls.back().rfind("fail", 0) == 0); }
 };
 
 class PostHogGate : public ::testing::Test {
@@ -59,7 +57,8 @@ TEST_F(PostHogGate, ForwardsWithoutTheGateHeaderAndReportsInOrder) {
     // A configuration that already lists the gate: the transport's own
     // session must not route through it again, or forwarding would loop.
     URLSessionConfiguration configuration;
-    configuration.protocolClasses = {{ZemboPostHogURLProtocol::kClassName, "Other", ZemboPostHogURLProtocol::kClassName}};
+    configuration.protocolClasses = {
+        {ZemboPostHogURLProtocol::kClassName, "Other", ZemboPostHogURLProtocol::kClassName}};
     auto transport = ZemboPostHogTransport::make(configuration);
     EXPECT_EQ(transport->session()->configuration().protocolClasses, std::vector<QString>{"Other"});
     EXPECT_EQ(transport->clientSessionConfiguration().protocolClasses,
@@ -203,6 +202,7 @@ TEST_F(PostHogGate, RelaysEachKindOfResult) {
         std::optional<URLError> error;
         std::vector<std::string> calls;
     };
+    // clang-format off
     const Case cases[] = {
         {"error", std::nullopt, std::nullopt, URLError::withCode(URLError::kTimedOut), {"fail -1001"}},
         {"no response", QByteArray("x"), std::nullopt, std::nullopt, {"fail -1011"}},
@@ -210,6 +210,7 @@ TEST_F(PostHogGate, RelaysEachKindOfResult) {
          {"response 500", "data 3", "finish"}},
         {"response without data", std::nullopt, URLResponse{204, {}}, std::nullopt, {"response 204", "finish"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         client->calls.clear();
         auto protocol = ZemboPostHogURLProtocol::make(requestFor(nullptr), client);

@@ -36,9 +36,12 @@ TEST(URLSessionTest, AnswerLongerThanTheLimitFailsTheTask) {
         std::optional<Outcome> outcome;
         URLRequest request;
         request.url = QUrl(server.baseURL() + path);
-        session->dataTask(request, [&](auto data, auto response, auto error) {
-            outcome = Outcome{std::move(data), std::move(response), std::move(error)};
-        })->resume();
+        session
+            ->dataTask(request,
+                       [&](auto data, auto response, auto error) {
+                           outcome = Outcome{std::move(data), std::move(response), std::move(error)};
+                       })
+            ->resume();
         EXPECT_TRUE(testing::waitUntil([&] { return outcome.has_value(); }, 10000));
         return outcome.value_or(Outcome{});
     };

@@ -37,6 +37,7 @@ struct Case {
     bool capturesEvent;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"off unregisters", false, kPath, 1, kPath, {}, {}, {"unregister"}, {"Zembo launch at login unregistered."}, {}, false},
     {"off keeps the path when the service refuses", false, kPath, 0, kPath, {}, "nothing is registered", {"unregister"},
@@ -71,6 +72,7 @@ const Case kCases[] = {
     {"failed registration stores nothing", true, kPath, 0, {}, "disk full", {}, {"status", "register " + kPath},
      {"Zembo launch at login registration failed: disk full"}, {}, false},
 };
+// clang-format on
 
 // Shows the program's debug lines while it lives, as
 // QT_LOGGING_RULES="zembo.debug=true" does.
@@ -130,8 +132,8 @@ TEST(LaunchAtLoginTest, TheEventStillQueuedWhenTheObjectIsGoneIsDropped) {
     UserDefaults defaults;
     RecordingProductAnalytics analytics;
     ManualScheduler scheduler;
-    auto launchAtLogin =
-        std::make_unique<LaunchAtLogin>(LaunchAtLogin::Dependencies{service, defaults, analytics, scheduler, [] { return kPath; }});
+    auto launchAtLogin = std::make_unique<LaunchAtLogin>(
+        LaunchAtLogin::Dependencies{service, defaults, analytics, scheduler, [] { return kPath; }});
     launchAtLogin->setLaunchAtLogin(true);
     ASSERT_EQ(service.calls, (std::vector<QString>{"status", "register " + kPath}));
     launchAtLogin.reset();
@@ -145,6 +147,7 @@ TEST(LaunchAtLoginTest, RefreshFollowsTheSettingAndCountsAnythingButFalseAsOn) {
         std::optional<DefaultsValue> stored;
         bool registers;
     };
+    // clang-format off
     const RefreshCase cases[] = {
         {"absent", std::nullopt, true},
         {"true", true, true},
@@ -152,6 +155,7 @@ TEST(LaunchAtLoginTest, RefreshFollowsTheSettingAndCountsAnythingButFalseAsOn) {
         {"a text", QString("false"), true},
         {"a number", qint64(0), true},
     };
+    // clang-format on
     for (const RefreshCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedLoginItemService service;

@@ -22,6 +22,7 @@ TEST(MenuBarStatusTest, EveryModeAndView) {
         ZemboPanelView view;
         MenuBarStatus expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"usage", ZemboPanelView::usage, usage},      {"usage", ZemboPanelView::speed, usage},
         {"usage", ZemboPanelView::breakdown, usage},  {"speed", ZemboPanelView::usage, speed},
@@ -30,6 +31,7 @@ TEST(MenuBarStatusTest, EveryModeAndView) {
         {"Usage", ZemboPanelView::speed, speed},      {"SPEED", ZemboPanelView::breakdown, breakdown},
         {"foo", ZemboPanelView::breakdown, breakdown}, {"", ZemboPanelView::usage, usage},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(menuBarStatus(c.mode, c.view, telemetry, defaults), c.expected)
             << c.mode << " / " << rawValue(c.view).toStdString();

@@ -41,7 +41,8 @@ struct Click {
         });
     }
     void run(const NotificationResponse& response) {
-        handleNotificationResponse(response, [this] { log.effects.push_back("completion"); }, routing);
+        handleNotificationResponse(
+            response, [this] { log.effects.push_back("completion"); }, routing);
         scheduler.runPosted();
     }
 
@@ -50,7 +51,10 @@ struct Click {
     ManualScheduler scheduler;
     ZemboNotificationRouteCoordinator coordinator;
     std::vector<ZemboNotificationRouteRequest> requests;
-    NotificationResponseRouting routing{log, defaults, scheduler, coordinator,
+    NotificationResponseRouting routing{log,
+                                        defaults,
+                                        scheduler,
+                                        coordinator,
                                         [this] { log.effects.push_back("activity monitor"); },
                                         [this] { log.effects.push_back("activate"); }};
 };
@@ -68,6 +72,7 @@ TEST(NotificationResponseRoutingTest, RoutingTable) {
         std::vector<std::string> effects;  // after the completion, which always comes first
     };
     const UserInfo summary{{"zembo.panelView", "usage"}, {"zembo.detail", "activityMonitorNetwork"}};
+    // clang-format off
     const Case cases[] = {
         {"speed test result", kOurs, "default", {{"zembo.panelView", "speed"}, {"zembo.detail", "speedTestResult"}}, {},
          {"opened event", "request speed speedTestResult", "activate"}},
@@ -87,6 +92,7 @@ TEST(NotificationResponseRoutingTest, RoutingTable) {
          {"request speed none", "activate"}},
         {"prefix is case-sensitive", "zembo.speedTestComplete.1", "default", {}, {}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Click click(c.opensMonitor);
@@ -100,8 +106,8 @@ TEST(NotificationResponseRoutingTest, RoutingTable) {
 TEST(NotificationResponseRoutingTest, CompletionRunsOnceBeforeAnyTask) {
     Click click;
     int completions = 0;
-    handleNotificationResponse({kOurs, "default", {{"zembo.panelView", "speed"}}},
-                               [&] { ++completions; }, click.routing);
+    handleNotificationResponse(
+        {kOurs, "default", {{"zembo.panelView", "speed"}}}, [&] { ++completions; }, click.routing);
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(click.log.effects.empty());
     EXPECT_FALSE(click.coordinator.request().has_value());
@@ -118,8 +124,9 @@ TEST(NotificationResponseRoutingTest, EffectsStillQueuedWhenTheOwnerIsGoneAreDro
         Click click;
         auto owner = std::make_unique<QObject>();
         click.routing.owner = owner.get();
-        handleNotificationResponse({kOurs, "default", {{"zembo.panelView", "speed"}, {"zembo.detail", detail}}},
-                                   [&] { click.log.effects.push_back("completion"); }, click.routing);
+        handleNotificationResponse(
+            {kOurs, "default", {{"zembo.panelView", "speed"}, {"zembo.detail", detail}}},
+            [&] { click.log.effects.push_back("completion"); }, click.routing);
         owner.reset();
         click.scheduler.runPosted();
         EXPECT_EQ(click.log.effects, std::vector<std::string>{"completion"});

@@ -18,6 +18,7 @@ TEST(PanelPlacementTest, UnderOrAboveTheIconInsideTheScreen) {
         QRect area;
         QPoint topLeft;
     };
+    // clang-format off
     const Case cases[] = {
         {"top bar: centred below", QRect(1000, 4, 22, 22), screen, QPoint(1011 - 180, 26 + kPanelGap)},
         {"bottom bar: centred above", QRect(1000, 1050, 24, 24), screen, QPoint(1012 - 180, 1050 - kPanelGap - 358)},
@@ -29,6 +30,7 @@ TEST(PanelPlacementTest, UnderOrAboveTheIconInsideTheScreen) {
         {"empty geometry: at the cursor", QRect(5, 5, 0, 0), work, QPoint(700 - 180, 800 - kPanelGap - 358)},
         {"panel larger than the area", QRect(10, 10, 22, 22), QRect(0, 0, 300, 200), QPoint(0, 0)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(panelPosition(c.icon, cursor, panel, c.area), c.topLeft) << c.name;
     }

@@ -45,11 +45,13 @@ TEST_F(AppStateTest, DefaultOpeningViewAppliesOnceAndOnlyWhenItNamesAView) {
         std::optional<QString> setting;
         ZemboPanelView opensOn;
     };
+    // clang-format off
     const Case cases[] = {
         {std::nullopt, ZemboPanelView::usage},      {"speed", ZemboPanelView::speed},
         {"breakdown", ZemboPanelView::breakdown},   {"Speed", ZemboPanelView::usage},
         {"", ZemboPanelView::usage},                {"speed ", ZemboPanelView::usage},
     };
+    // clang-format on
     for (const Case& c : cases) {
         UserDefaults settings;
         if (c.setting) settings.setString(keys::settings::defaultOpeningView, *c.setting);

@@ -46,12 +46,9 @@ protected:
     void startServer(const QString& parameters = QString()) {
         QString reason;
         switch (testing::MockNotificationServer::start(dbus, *connection, &reason, parameters)) {
-        case testing::MockNotificationServer::Start::ready:
-            return;
-        case testing::MockNotificationServer::Start::skipped:
-            GTEST_SKIP() << reason.toStdString();
-        case testing::MockNotificationServer::Start::silent:
-            FAIL() << reason.toStdString();
+            case testing::MockNotificationServer::Start::ready: return;
+            case testing::MockNotificationServer::Start::skipped: GTEST_SKIP() << reason.toStdString();
+            case testing::MockNotificationServer::Start::silent: FAIL() << reason.toStdString();
         }
     }
 
@@ -108,8 +105,8 @@ protected:
 
     // ActionInvoked as the server sends it.
     void serverEmitsActionInvoked(uint id, const QString& action) {
-        const QDBusMessage reply = testing::MockNotificationServer::emitSignal(
-            *connection, q("ActionInvoked"), q("us"), {QVariant::fromValue(id), action});
+        const QDBusMessage reply = testing::MockNotificationServer::emitSignal(*connection, q("ActionInvoked"), q("us"),
+                                                                               {QVariant::fromValue(id), action});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 

@@ -20,6 +20,7 @@ struct CategoryRow {
     std::size_t templateCount;  // 0: composed from the speed-test result
 };
 
+// clang-format off
 const CategoryRow kCategoryTable[] = {
     {0, "dailyUsageSummary", NotificationGroup::usage, "notificationSummaries", ZemboPanelView::usage, ZemboNotificationRouteDetail::activityMonitorNetwork, 60.0, true, 5},
     {1, "weeklyUsageSummary", NotificationGroup::usage, "notificationSummaries", ZemboPanelView::usage, ZemboNotificationRouteDetail::activityMonitorNetwork, 60.0, true, 5},
@@ -76,6 +77,7 @@ const CategoryRow kCategoryTable[] = {
     {52, "quietestDayThisMonth", NotificationGroup::usage, "notificationHighUsage", ZemboPanelView::usage, std::nullopt, 60.0, true, 7},
     {53, "busiestDayThisMonth", NotificationGroup::usage, "notificationHighUsage", ZemboPanelView::usage, std::nullopt, 60.0, true, 7},
 };
+// clang-format on
 
 TEST(NotificationCategoryTest, EveryCategoryMatchesItsRow) {
     ASSERT_EQ(std::size(kCategoryTable), allNotificationCategories().size());

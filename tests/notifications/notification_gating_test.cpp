@@ -19,10 +19,12 @@ using zembo::testing::kBerlin;
 Date berlin(int month, int hour, int minute) { return Calendar(kBerlin).date(2026, month, 10, hour, minute); }
 
 TEST(NotificationStyleTest, ParsesExactTextsOnly) {
+    // clang-format off
     const std::pair<const char*, int> cases[] = {
         {"tobrin", 0}, {"calm", 1}, {"normal", 2}, {"spicy", 3},
         {"Spicy", 4},  {"spicy ", 4}, {"", 4},     {"loud", 4},
     };
+    // clang-format on
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(parseNotificationStyle(QString::fromLatin1(text)), expected) << text;
     }
@@ -91,7 +93,7 @@ TEST(NotificationGatingTest, QuietHoursNeedTheirSwitch) {
     UserDefaults defaults;
     const Date lateEvening = berlin(7, 23, 15);
     EXPECT_FALSE(isWithinQuietHours(defaults, lateEvening, kBerlin));  // absent: off
-    defaults.setString(K::quietHoursEnabled, "true");                   // wrong type: off
+    defaults.setString(K::quietHoursEnabled, "true");                  // wrong type: off
     EXPECT_FALSE(isWithinQuietHours(defaults, lateEvening, kBerlin));
     defaults.setBool(K::quietHoursEnabled, true);
     EXPECT_TRUE(isWithinQuietHours(defaults, lateEvening, kBerlin));
@@ -107,6 +109,7 @@ struct EnabledCase {
 };
 
 TEST(NotificationGatingTest, CategorySwitches) {
+    // clang-format off
     const EnabledCase cases[] = {
         {"defaults", {}, {{Category::dailyUsageSummary, true}, {Category::wifiDisconnected, true}}},
         {"master off",
@@ -137,6 +140,7 @@ TEST(NotificationGatingTest, CategorySwitches) {
          {{K::quietHoursEnabled, true}},
          {{Category::dailyUsageSummary, false}, {Category::internetConnected, false}}},
     };
+    // clang-format on
     const Date lateEvening = berlin(7, 23, 15);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +149,8 @@ TEST(NotificationGatingTest, CategorySwitches) {
             defaults.set(key, value);
         }
         for (const auto& [category, enabled] : c.expected) {
-            EXPECT_EQ(isCategoryEnabled(defaults, category, lateEvening, kBerlin), enabled) << rawValue(category).toStdString();
+            EXPECT_EQ(isCategoryEnabled(defaults, category, lateEvening, kBerlin), enabled)
+                << rawValue(category).toStdString();
         }
     }
 }
@@ -192,9 +197,9 @@ TEST(NotificationGatingTest, RateLimits) {
     };
     const Date now(800'000'000.0);
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.style ? c.style : "absent") << " " << rawValue(c.category).toStdString()
-                                          << " " << c.sinceCategoryPost.value_or(-1) << " / "
-                                          << c.sinceGlobalPost.value_or(-1));
+        SCOPED_TRACE(::testing::Message()
+                     << (c.style ? c.style : "absent") << " " << rawValue(c.category).toStdString() << " "
+                     << c.sinceCategoryPost.value_or(-1) << " / " << c.sinceGlobalPost.value_or(-1));
         UserDefaults defaults;
         if (c.style) {
             defaults.setString(K::notificationFrequency, QString::fromLatin1(c.style));

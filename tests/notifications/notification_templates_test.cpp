@@ -57,7 +57,8 @@ TEST(NotificationTemplatesTest, AllTextsMatchTheirChecksum) {
     all << slowComposite.mid(0, 6) << medium << fast << slowComposite.mid(6, 5) << slowComposite.mid(11, 5);
 
     EXPECT_EQ(all.size(), 308);
-    const QByteArray digest = QCryptographicHash::hash(all.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray digest =
+        QCryptographicHash::hash(all.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256);
     EXPECT_EQ(digest.toHex(), "d2fa33a6c801a22850d3d65f95bc33aa378779566c8c45d814659000ea0a8133");
 }
 
@@ -131,7 +132,7 @@ TEST(NotificationTemplatesTest, SpeedTestListFollowsTheResult) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.down.value_or(-1) << " down, " << c.up.value_or(-1) << " up, "
-                                        << c.pingMs.value_or(-1) << " ms");
+                                          << c.pingMs.value_or(-1) << " ms");
         const auto list = speedTestTemplates(speedResult(c.down, c.up, c.pingMs));
         EXPECT_EQ(templatesForCategory(Category::speedTestComplete, speedResult(c.down, c.up, c.pingMs)), list);
         QStringList heads;

@@ -155,6 +155,7 @@ TEST_F(CenterFixture, ToneFollowsAcceptanceAndBothSoundSettings) {
         std::size_t tones;
         std::size_t sentEvents;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {true, std::nullopt, true, 1, 1},  // the program's setting defaults to on
         {true, true, true, 1, 1},
@@ -162,6 +163,7 @@ TEST_F(CenterFixture, ToneFollowsAcceptanceAndBothSoundSettings) {
         {true, false, true, 0, 1},
         {true, true, false, 0, 0},
     };
+    // clang-format on
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(i);
@@ -219,6 +221,7 @@ TEST_F(CenterFixture, PermissionFlowReportsEachOutcome) {
         std::vector<QString> googleEvents;
         std::size_t posts;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"grant", true, std::nullopt, false,
          {prompted, {Event::notificationPermissionGranted, {}}}, {"notification_permission_granted"}, 1},
@@ -231,6 +234,7 @@ TEST_F(CenterFixture, PermissionFlowReportsEachOutcome) {
         // product outcome, only its own Google Analytics event.
         {"second flow", true, std::nullopt, true, {}, {"notification_permission_granted"}, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingAnalyticsTracker googleAnalytics;
@@ -259,9 +263,9 @@ TEST_F(CenterFixture, PermissionFlowReportsEachOutcome) {
 TEST_F(CenterFixture, UndecidedPermissionIsAskedForOncePerRun) {
     bool askedThisRun = false;
     const auto centreOfTheRun = [&] {
-        return std::make_unique<ZemboNotificationCenter>(ZemboNotificationCenter::Dependencies{
-            service, defaults, clock, scheduler, random, productAnalytics, inFlight, tracker, player.get(),
-            &askedThisRun});
+        return std::make_unique<ZemboNotificationCenter>(
+            ZemboNotificationCenter::Dependencies{service, defaults, clock, scheduler, random, productAnalytics,
+                                                  inFlight, tracker, player.get(), &askedThisRun});
     };
     center = centreOfTheRun();
     auto speedTestCentre = centreOfTheRun();

@@ -22,6 +22,7 @@ struct WeekCase {
 };
 
 TEST(CalendarTest, WeekOfYearFollowsTheWeekStart) {
+    // clang-format off
     const WeekCase cases[] = {
         // Monday start: ISO 8601.
         {QDate(2021, 1, 1), Calendar::kMonday, 2020, 53},   // Friday: belongs to 2020
@@ -37,6 +38,7 @@ TEST(CalendarTest, WeekOfYearFollowsTheWeekStart) {
         {QDate(2023, 1, 1), Calendar::kSunday, 2023, 1},
         {QDate(2023, 12, 31), Calendar::kSunday, 2024, 1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Calendar calendar(kBerlin, c.firstWeekday);
         EXPECT_EQ(calendar.yearForWeekOfYear(c.date), c.expectedYear) << c.date.toString().toStdString();
@@ -48,6 +50,7 @@ TEST(CalendarTest, WeekOfYearFollowsTheWeekStart) {
 // agree with the zone's own conversion at every instant, right at and beside
 // each transition too, with calendars of several zones used by turns.
 TEST(CalendarTest, LocalDatesAndComponentsAgreeWithTheZoneEverywhere) {
+    // clang-format off
     const std::vector<QTimeZone> zones = {
         kBerlin,
         QTimeZone("America/New_York"),
@@ -57,8 +60,9 @@ TEST(CalendarTest, LocalDatesAndComponentsAgreeWithTheZoneEverywhere) {
         QTimeZone::utc(),
         QTimeZone(-(3 * 3600 + 1800)),     // a fixed offset
     };
+    // clang-format on
     std::vector<Date> instants;
-    const Date from = Date::fromUnixSeconds(1514764800);  // 2018-01-01
+    const Date from = Date::fromUnixSeconds(1514764800);   // 2018-01-01
     const Date until = Date::fromUnixSeconds(1609459200);  // 2021-01-01
     for (Date t = from; t < until; t = t + 7 * 3600 + 13 * 60 + 0.25) instants.push_back(t);
     for (const QTimeZone& zone : zones) {
@@ -188,7 +192,8 @@ TEST(CalendarTest, FirstValidInstantTakesTheEndOfAGap) {
     };
     for (const Case& c : cases) {
         const Date instant = berlin.firstValidInstant(c.date, c.time);
-        EXPECT_EQ(berlin.localDateTime(instant).time(), c.expectedLocal) << qPrintable(c.date.toString()) << " " << qPrintable(c.time.toString());
+        EXPECT_EQ(berlin.localDateTime(instant).time(), c.expectedLocal)
+            << qPrintable(c.date.toString()) << " " << qPrintable(c.time.toString());
         EXPECT_EQ(berlin.localDate(instant), c.date);
     }
     EXPECT_EQ(berlin.firstValidInstant(QDate(2026, 10, 25), QTime(2, 30)), berlin.date(2026, 10, 25, 2, 30));
@@ -208,6 +213,7 @@ TEST(CalendarTest, ConfiguredCalendarReadsTheWeekStartSetting) {
         std::optional<QString> setting;
         int expected;
     };
+    // clang-format off
     const Case cases[] = {
         {std::nullopt, Calendar::kMonday},
         {QString("sunday"), Calendar::kSunday},
@@ -215,6 +221,7 @@ TEST(CalendarTest, ConfiguredCalendarReadsTheWeekStartSetting) {
         {QString(" sunday"), Calendar::kMonday},
         {QString("monday"), Calendar::kMonday},
     };
+    // clang-format on
     for (const auto& c : cases) {
         UserDefaults defaults;
         if (c.setting) {

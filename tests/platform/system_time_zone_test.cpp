@@ -45,6 +45,7 @@ TEST_P(SystemTimeZoneTest, LooksTheZoneUpAgainOnlyAfterItMayHaveChanged) {
         std::function<bool()> apply;
         bool looksUp;
     };
+    // clang-format off
     const std::vector<Step> steps = {
         {"the first call", [] { return true; }, true},
         {"nothing", [] { return true; }, false},
@@ -70,6 +71,7 @@ TEST_P(SystemTimeZoneTest, LooksTheZoneUpAgainOnlyAfterItMayHaveChanged) {
         {"the TZ variable back",
          [&] { return tzBefore.isNull() ? qunsetenv("TZ") : qputenv("TZ", tzBefore); }, true},
     };
+    // clang-format on
     for (const Step& step : steps) {
         ASSERT_TRUE(step.apply()) << step.change;
         turn();

@@ -92,11 +92,13 @@ TEST(UserDefaultsTest, IntegerReadsOfNumbersOutOfRangeGiveTheFallback) {
     UserDefaults defaults(path);
     defaults.setDouble("infinity", std::numeric_limits<double>::infinity());
     defaults.setDouble("nan", std::numeric_limits<double>::quiet_NaN());
+    // clang-format off
     const std::vector<std::pair<QString, qint64>> cases = {
         {"key", 42},      {"low", 42},       {"twoTo63", 42},
         {"infinity", 42}, {"nan", 42},       {"fraction", -7},
         {"largest", 9223372036854774784LL},
     };
+    // clang-format on
     for (const auto& [key, expected] : cases) {
         EXPECT_EQ(defaults.integerOr(key, 42), expected) << key.toStdString();
     }
@@ -250,9 +252,8 @@ TEST(UserDefaultsTest, ValuesItCannotRepresentAreWrittenBackAsTheyWere) {
     EXPECT_TRUE(kept.contains("Zembo.settings.huge") && kept.at("Zembo.settings.huge").is_number_unsigned());
 
     defaults.removeKeysWithPrefix("Zembo.settings.");
-    EXPECT_EQ(written(), nlohmann::json({{"Other.mixed", original["Other.mixed"]},
-                                         {"Other.nothing", nullptr},
-                                         {"New.key", 1}}));
+    EXPECT_EQ(written(),
+              nlohmann::json({{"Other.mixed", original["Other.mixed"]}, {"Other.nothing", nullptr}, {"New.key", 1}}));
 }
 
 // An unknown value goes back as the very text it was read as, never
@@ -512,7 +513,10 @@ TEST_F(GatheredDefaultsTest, AValueForTheNextWriteWaitsForOneButIsNeverLost) {
     EXPECT_FALSE(defaults.hasPendingWrite());
 
     // And when the object goes.
-    { UserDefaults later(path, scheduler); later.setDouble("stamp", 3.5, WriteTiming::WithNextWrite); }
+    {
+        UserDefaults later(path, scheduler);
+        later.setDouble("stamp", 3.5, WriteTiming::WithNextWrite);
+    }
     EXPECT_EQ(UserDefaults(path).doubleValue("stamp"), 3.5);
 }
 

@@ -15,10 +15,10 @@ namespace {
 
 using testing::LoopbackHttpServer;
 using testing::ManualScheduler;
+using testing::OutputCapture;
 using testing::PeakMemoryGrowth;
 using testing::RawHttpServer;
 using testing::ScriptedResponse;
-using testing::OutputCapture;
 using Kind = ProviderLookupError::Kind;
 
 constexpr const char* kLookupPath = "/json/";
@@ -50,10 +50,12 @@ protected:
     }
 
     bool waitForResult() {
-        return QTest::qWaitFor([&] {
-            scheduler.runPosted();
-            return completions > 0;
-        }, 5000);
+        return QTest::qWaitFor(
+            [&] {
+                scheduler.runPosted();
+                return completions > 0;
+            },
+            5000);
     }
 
     ProviderLookupResult lookup(const IPAPIProviderInfoService& service, const QString& name = "Home") {
@@ -102,6 +104,7 @@ TEST_F(IPAPIProviderInfoServiceTest, AnswersThatFail) {
         Kind kind;
         std::optional<QString> message;  // checked when given
     };
+    // clang-format off
     const Case cases[] = {
         {"no content", {.status = 204}, Kind::decoding, std::nullopt},
         {"too many requests", {.status = 429, .body = kFullAnswer}, Kind::badServerResponse, std::nullopt},
@@ -124,6 +127,7 @@ TEST_F(IPAPIProviderInfoServiceTest, AnswersThatFail) {
         {"text after a NUL byte", {.body = std::string("{\"status\":\"success\"}\0junk", 25)}, Kind::decoding,
          std::nullopt},
     };
+    // clang-format on
     const auto service = makeService();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,8 +193,9 @@ TEST_F(IPAPIProviderInfoServiceTest, AnswerPastTheSizeLimitFailsWithoutBeingRead
         SCOPED_TRACE(c.name);
         auto written = std::make_shared<qint64>(0);
         RawHttpServer raw([&c, written](QTcpSocket& socket) {
-            socket.write(c.chunked ? QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
-                                   : "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kStreamed) + "\r\n\r\n");
+            socket.write(c.chunked
+                             ? QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
+                             : "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kStreamed) + "\r\n\r\n");
             const QByteArray piece(64 * 1024, ' ');
             auto pump = [&socket, written, piece, chunked = c.chunked] {
                 while (socket.bytesToWrite() < 4 * piece.size() && *written < kStreamed) {
@@ -207,7 +212,8 @@ TEST_F(IPAPIProviderInfoServiceTest, AnswerPastTheSizeLimitFailsWithoutBeingRead
         const auto outcome = lookup(service);
         ASSERT_FALSE(outcome.succeeded());
         EXPECT_EQ(outcome.error->kind, Kind::transport);
-        EXPECT_TRUE(outcome.error->message.startsWith("dataLengthExceedsMaximum")) << outcome.error->message.toStdString();
+        EXPECT_TRUE(outcome.error->message.startsWith("dataLengthExceedsMaximum"))
+            << outcome.error->message.toStdString();
         EXPECT_LT(*written, kStreamed / 2) << "the connection is dropped once the limit is passed";
     }
 
@@ -277,10 +283,12 @@ TEST_F(IPAPIProviderInfoServiceTest, TricklingAnswerEndsAtTheOverallTimeLimit) {
                                            makeService().logoService(), scheduler);
     start(service);
     const auto idleWaitEndsAt = [&](double due) {
-        return QTest::qWaitFor([&] {
-            const auto times = scheduler.pendingDueTimes();
-            return std::find(times.begin(), times.end(), due) != times.end();
-        }, 5000);
+        return QTest::qWaitFor(
+            [&] {
+                const auto times = scheduler.pendingDueTimes();
+                return std::find(times.begin(), times.end(), due) != times.end();
+            },
+            5000);
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return raw.requestCount() == 1; }, 5000));
     for (double now : {50.0, 100.0}) {
@@ -334,10 +342,12 @@ TEST_F(IPAPIProviderInfoServiceTest, CancelAndTransportFailures) {
         LoopbackHttpServer gone;
         return gone.port();
     }();
+    // clang-format off
     const Case cases[] = {
         {"connection refused", IPAPIProviderInfoService::endpointFor(QStringLiteral("http://127.0.0.1:%1").arg(closedPort))},
         {"not a web address", IPAPIProviderInfoService::endpointFor("file:///etc")},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         completions = 0;

@@ -25,20 +25,19 @@ TEST(IPAPIResponseTest, DecodesStrictly) {
     auto onlyStatus = IPAPIResponse::decode(R"({"status":"success"})");
     ASSERT_TRUE(onlyStatus);
     EXPECT_EQ(onlyStatus->status, "success");
-    EXPECT_FALSE(onlyStatus->query || onlyStatus->isp || onlyStatus->org || onlyStatus->asInfo ||
-                 onlyStatus->asname || onlyStatus->city || onlyStatus->regionName || onlyStatus->country ||
-                 onlyStatus->countryCode || onlyStatus->message || onlyStatus->mobile || onlyStatus->proxy ||
-                 onlyStatus->hosting);
+    EXPECT_FALSE(onlyStatus->query || onlyStatus->isp || onlyStatus->org || onlyStatus->asInfo || onlyStatus->asname ||
+                 onlyStatus->city || onlyStatus->regionName || onlyStatus->country || onlyStatus->countryCode ||
+                 onlyStatus->message || onlyStatus->mobile || onlyStatus->proxy || onlyStatus->hosting);
 
     // Any value of the wrong JSON type fails the whole answer; so does a
     // number no double holds, wherever it stands, and a NUL byte, after
     // which the parser would stop reading.
     using namespace Qt::StringLiterals;
-    for (const QByteArray& bad : {R"({"status":"success","mobile":"true"})"_ba, R"({"mobile":1})"_ba, R"({"query":5})"_ba,
-                                  R"({"as":["AS1"]})"_ba, R"(["status"])"_ba, R"("success")"_ba, ""_ba, "{"_ba, "\xff"_ba,
-                                  R"({"status":"success","isp":"Acme","lat":1e400})"_ba,
-                                  R"({"status":"success","extra":{"deep":[-1e400]}})"_ba,
-                                  "{\"status\":\"success\"}\0junk"_ba, "{\"status\":\"success\"}\0"_ba}) {
+    for (const QByteArray& bad :
+         {R"({"status":"success","mobile":"true"})"_ba, R"({"mobile":1})"_ba, R"({"query":5})"_ba,
+          R"({"as":["AS1"]})"_ba, R"(["status"])"_ba, R"("success")"_ba, ""_ba, "{"_ba, "\xff"_ba,
+          R"({"status":"success","isp":"Acme","lat":1e400})"_ba, R"({"status":"success","extra":{"deep":[-1e400]}})"_ba,
+          "{\"status\":\"success\"}\0junk"_ba, "{\"status\":\"success\"}\0"_ba}) {
         SCOPED_TRACE(bad.toStdString());
         QString reason;
         EXPECT_FALSE(IPAPIResponse::decode(bad, &reason));
@@ -47,11 +46,19 @@ TEST(IPAPIResponseTest, DecodesStrictly) {
 }
 
 TEST(ProviderDetailsTest, BuildsFromAnswer) {
-    const auto details = buildProviderDetails(
-        {.status = "success", .query = " 198.51.100.4 ", .isp = "COMCAST-CABLE", .org = " Comcast Cable Communications, LLC ",
-         .asInfo = "AS7922 Comcast Cable", .asname = "COMCAST-7922", .city = "Denver", .regionName = "Colorado",
-         .country = "United States", .countryCode = " US ", .mobile = true, .hosting = false},
-        "Home Wi-Fi");
+    const auto details = buildProviderDetails({.status = "success",
+                                               .query = " 198.51.100.4 ",
+                                               .isp = "COMCAST-CABLE",
+                                               .org = " Comcast Cable Communications, LLC ",
+                                               .asInfo = "AS7922 Comcast Cable",
+                                               .asname = "COMCAST-7922",
+                                               .city = "Denver",
+                                               .regionName = "Colorado",
+                                               .country = "United States",
+                                               .countryCode = " US ",
+                                               .mobile = true,
+                                               .hosting = false},
+                                              "Home Wi-Fi");
     EXPECT_EQ(details.displayName, "Comcast Cable");
     EXPECT_EQ(details.fullName, "Comcast Cable Communications, LLC");
     EXPECT_EQ(details.publicIP, "198.51.100.4");
@@ -84,6 +91,7 @@ TEST(ProviderDetailsTest, BuilderFallbacks) {
         QString location;
         QString asn;
     };
+    // clang-format off
     const Case cases[] = {
         {"blank city falls back to region", {.city = "   ", .regionName = "Bavaria", .country = "Germany"},
          "Bavaria, Germany", "Unknown ASN"},
@@ -96,6 +104,7 @@ TEST(ProviderDetailsTest, BuilderFallbacks) {
         {"tab is not a separator", {.asInfo = "AS1\tNet"}, "Unknown location", "AS1\tNet"},
         {"asInfo of spaces", {.asInfo = "   "}, "Unknown location", "Unknown ASN"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto details = buildProviderDetails(c.answer, "Home");
@@ -111,6 +120,7 @@ TEST(ProviderDetailsTest, FullNameOrderAndRelays) {
         QString displayName;
         QString fullName;
     };
+    // clang-format off
     const Case cases[] = {
         {"org first", {.isp = "Isp Name", .org = "Org Name", .asname = "ASNAME"}, "Isp Name", "Org Name"},
         {"then asname", {.isp = "Isp Name", .org = " ", .asname = "ASNAME"}, "Isp Name", "ASNAME"},
@@ -119,6 +129,7 @@ TEST(ProviderDetailsTest, FullNameOrderAndRelays) {
          "Public IP path via iCloud Private Relay"},
         {"nameless relay", {.proxy = true}, "Relay / VPN", "Public IP path via Relay / VPN network"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto details = buildProviderDetails(c.answer, "Home");
@@ -155,10 +166,12 @@ TEST(ProviderDetailsTest, Placeholders) {
 }
 
 TEST(ProviderDetailsTest, KnownPublicIP) {
+    // clang-format off
     const std::pair<const char*, bool> cases[] = {
         {"", false}, {"  Looking up ", false}, {"UNAVAILABLE", false}, {"Unknown IP", false},
         {"198.51.100.4", true}, {"2001:db8::1", true},
     };
+    // clang-format on
     for (const auto& [address, known] : cases) {
         SCOPED_TRACE(address);
         ProviderDetails details;

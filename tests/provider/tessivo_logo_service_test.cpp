@@ -21,8 +21,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::LoopbackHttpServer;
 using testing::ManualScheduler;
-using testing::ScriptedResponse;
 using testing::OutputCapture;
+using testing::ScriptedResponse;
 
 constexpr const char* kPath = "/enrichment-api/v1/enrich";
 
@@ -100,7 +100,9 @@ TEST(TessivoEnrichmentTest, KeyComesFromTheFirstSourceThatIsNotBlank) {
     }
     // The configured key is AppConfig's, which holds no built-in value.
     EXPECT_EQ(TessivoKeySources::from(AppConfig(std::map<QString, QString>{})).configured, std::nullopt);
-    EXPECT_EQ(TessivoKeySources::from(AppConfig(std::map<QString, QString>{{AppConfig::kTessivoAPIKey, "k1"}})).configured, "k1");
+    EXPECT_EQ(
+        TessivoKeySources::from(AppConfig(std::map<QString, QString>{{AppConfig::kTessivoAPIKey, "k1"}})).configured,
+        "k1");
 }
 
 // The key in the config file, TESSIVO_API_KEY set in the process: a blank
@@ -172,10 +174,12 @@ protected:
             done = true;
         });
         EXPECT_FALSE(done);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            scheduler.runPosted();
-            return done;
-        }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                scheduler.runPosted();
+                return done;
+            },
+            5000));
         return logo;
     }
 
@@ -203,8 +207,11 @@ TEST_F(TessivoLogoServiceTest, PostsTheDescriptionWithTheBearerKey) {
     EXPECT_EQ(nlohmann::json::parse(requests[0].body),
               nlohmann::json({{"raw_description", "Relay / VPN Acme \"Fibre\""}}));
     EXPECT_EQ(requests[0].body.find_first_of(" \n"), requests[0].body.find("Relay / VPN") + 5);
-    EXPECT_THAT(lines, ElementsAre(R"("string" Optional("{\"matched\":true,\"data\":{\"logo\":\"  https://cdn.example.com/acme.png  \"}}"))",
-                                   "Optional(https://cdn.example.com/acme.png)"));
+    EXPECT_THAT(
+        lines,
+        ElementsAre(
+            R"("string" Optional("{\"matched\":true,\"data\":{\"logo\":\"  https://cdn.example.com/acme.png  \"}}"))",
+            "Optional(https://cdn.example.com/acme.png)"));
     for (const auto& line : lines) {
         EXPECT_EQ(line.find("secret-key"), std::string::npos);
     }
@@ -218,6 +225,7 @@ TEST_F(TessivoLogoServiceTest, AnswersWithoutALogo) {
         ScriptedResponse response;
         std::vector<::testing::Matcher<std::string>> printed;
     };
+    // clang-format off
     const Case cases[] = {
         {"unauthorised", {.status = 401, .body = R"({"error":"bad key"})"}, {}},
         {"server error", {.status = 500, .body = R"({"data":{"logo":"https://x.example/a.png"}})"}, {}},
@@ -233,11 +241,14 @@ TEST_F(TessivoLogoServiceTest, AnswersWithoutALogo) {
          {Eq(R"("string" Optional("{\"data\":{\"logo\":\"file:///etc/passwd\"}}"))"), Eq("nil")}},
         {"no valid address", {.body = R"({"data":{"logo":"not an address"}})"},
          {Eq(R"("string" Optional("{\"data\":{\"logo\":\"not an address\"}}"))"), Eq("nil")}},
+        // clang-format on
         // Control characters in the printed body are escaped, never sent to the terminal.
-        {"control characters", {.body = "\x1b[2J{}\r\n"},
+        {"control characters",
+         {.body = "\x1b[2J{}\r\n"},
          {Eq(R"("string" Optional("\x1b[2J{}\r\n"))"), StartsWith("dataCorrupted:")}},
         {"not UTF-8", {.body = "\xff{}"}, {Eq(R"("string" nil)"), StartsWith("dataCorrupted:")}},
-        {"number too large", {.body = R"({"confidence":1e400,"data":{"logo":"https://x.example/a.png"}})"},
+        {"number too large",
+         {.body = R"({"confidence":1e400,"data":{"logo":"https://x.example/a.png"}})"},
          {Eq(R"("string" Optional("{\"confidence\":1e400,\"data\":{\"logo\":\"https://x.example/a.png\"}}"))"),
           StartsWith("dataCorrupted:")}},
     };
@@ -257,6 +268,7 @@ TEST_F(TessivoLogoServiceTest, NoRequestWithoutKeyDescriptionOrEndpoint) {
         TessivoLogoService service;
         QString description;
     };
+    // clang-format off
     const Case cases[] = {
         {"no key", makeService({std::nullopt, "  ", std::nullopt}), "Acme"},
         {"blank description", makeService(), " \n "},
@@ -266,6 +278,7 @@ TEST_F(TessivoLogoServiceTest, NoRequestWithoutKeyDescriptionOrEndpoint) {
                             scheduler),
          "Acme"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OutputCapture output;

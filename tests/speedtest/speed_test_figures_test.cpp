@@ -17,6 +17,7 @@ struct LatencyCase {
 };
 
 TEST(SpeedTestFiguresTest, PingAndJitterFromLatencySamples) {
+    // clang-format off
     const std::vector<LatencyCase> cases = {
         {{}, 0, 0},
         {{0.3}, 1, 0},               // rounds to 0, raised to 1
@@ -27,6 +28,7 @@ TEST(SpeedTestFiguresTest, PingAndJitterFromLatencySamples) {
         {{42}, 42, 0},
         {{7.49, 7.49, 7.49}, 7, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.samples));
         EXPECT_EQ(computePing(c.samples), c.ping);

@@ -85,6 +85,7 @@ TEST(SpeedTestNotificationTest, GatesFollowFrequencySwitchesAndQuietHours) {
         Date now;
         bool allowed;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"nothing set", [](UserDefaults&) {}, night, true},
         {"tobrin", [](UserDefaults& d) { d.setString(keys::settings::notificationFrequency, "tobrin"); },
@@ -100,6 +101,7 @@ TEST(SpeedTestNotificationTest, GatesFollowFrequencySwitchesAndQuietHours) {
         {"inside quiet hours", quiet, night, false},
         {"outside quiet hours", quiet, morning, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         UserDefaults defaults;
         c.set(defaults);

@@ -41,7 +41,8 @@ TEST_F(SpeedTestRequestsTest, CacheBustItemsAreAFreshUuidAndTruncatedMillisecond
 TEST(SpeedTestCacheBustTest, RealUuidsHaveTheUpperCaseTextForm) {
     AppConfig config{{{AppConfig::kSpeedTestBaseURL, "https://speed.example.test"}}};
     SpeedTestTransport transport(config, SystemClock::shared(), QtScheduler::shared(), SystemRandom::shared());
-    const QRegularExpression form(QStringLiteral(R"(\A[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\z)"));
+    const QRegularExpression form(
+        QStringLiteral(R"(\A[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\z)"));
     const QString a = transport.cacheBustQueryItems()[0].second;
     const QString b = transport.cacheBustQueryItems()[0].second;
     EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
@@ -57,6 +58,7 @@ struct RequestCase {
 };
 
 TEST_F(SpeedTestRequestsTest, RequestsCarryTheirQueryInOrderAndTheSessionHeaders) {
+    // clang-format off
     const std::vector<RequestCase> cases = {
         {"probe", [](const auto& t) { return t.probeRequest(); }, "/cdn-cgi/trace", "", 5000},
         // The third request (sequence 2) of stream 2.
@@ -65,6 +67,7 @@ TEST_F(SpeedTestRequestsTest, RequestsCarryTheirQueryInOrderAndTheSessionHeaders
         {"upload", [](const auto& t) { return t.uploadRequest(1'500'000, 1, 7); }, "/__up",
          "connection=1&sequence=7&", 14000},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         random.uuidCount = 0;

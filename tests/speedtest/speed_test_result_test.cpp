@@ -92,6 +92,7 @@ TEST_P(StoredEntryTest, DecodesOnlyCompleteWellTypedEntries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, StoredEntryTest,
+    // clang-format off
     ::testing::Values(
         StoredCase{"complete", R"({"downloadMbps":50,"uploadMbps":10.5,"pingMS":12,"jitterMS":2,"timestamp":7e8})", true},
         StoredCase{"extra_member",
@@ -114,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"array", R"([50,10.5,12,2,7e8])", false},
         StoredCase{"not_json", "downloadMbps=50", false},
         StoredCase{"empty", "", false}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpeedTestResultTest, NothingStoredOrAValueOfAnotherTypeReadsAsNoResult) {

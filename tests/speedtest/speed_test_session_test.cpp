@@ -56,26 +56,20 @@ private:
 
 QString describe(SpeedTestAnimation a) {
     switch (a.curve) {
-    case SpeedTestAnimation::Curve::immediate:
-        return QStringLiteral("immediate");
-    case SpeedTestAnimation::Curve::spring:
-        return QStringLiteral("spring(%1,%2)").arg(a.response).arg(a.dampingFraction);
-    case SpeedTestAnimation::Curve::easeOut:
-        return QStringLiteral("easeOut(%1)").arg(a.duration);
+        case SpeedTestAnimation::Curve::immediate: return QStringLiteral("immediate");
+        case SpeedTestAnimation::Curve::spring:
+            return QStringLiteral("spring(%1,%2)").arg(a.response).arg(a.dampingFraction);
+        case SpeedTestAnimation::Curve::easeOut: return QStringLiteral("easeOut(%1)").arg(a.duration);
     }
     return {};
 }
 
 QString describe(SpeedTestPhase phase) {
     switch (phase) {
-    case SpeedTestPhase::idle:
-        return QStringLiteral("idle");
-    case SpeedTestPhase::running:
-        return QStringLiteral("running");
-    case SpeedTestPhase::success:
-        return QStringLiteral("success");
-    case SpeedTestPhase::complete:
-        return QStringLiteral("complete");
+        case SpeedTestPhase::idle: return QStringLiteral("idle");
+        case SpeedTestPhase::running: return QStringLiteral("running");
+        case SpeedTestPhase::success: return QStringLiteral("success");
+        case SpeedTestPhase::complete: return QStringLiteral("complete");
     }
     return {};
 }
@@ -177,9 +171,9 @@ TEST(SpeedTestSessionTest, SuccessfulRunPublishesEveryChangeInOrderWithItsAnimat
     });
 
     w.start();
-    EXPECT_THAT(w.takeLog(), ElementsAre("result none", "share false immediate", "speed 0 immediate",
-                                         "status Preparing test...", "phase running spring(0.24,0.92)",
-                                         "status Checking latency..."));
+    EXPECT_THAT(w.takeLog(),
+                ElementsAre("result none", "share false immediate", "speed 0 immediate", "status Preparing test...",
+                            "phase running spring(0.24,0.92)", "status Checking latency..."));
     w.latency({12.4, 9.5, 30.0});
     EXPECT_THAT(w.takeLog(), ElementsAre("status Opening parallel streams..."));
 
@@ -209,9 +203,8 @@ TEST(SpeedTestSessionTest, SuccessfulRunPublishesEveryChangeInOrderWithItsAnimat
     for (const auto& capture : w.analytics.captures) {
         EXPECT_TRUE(capture.properties.empty());
     }
-    EXPECT_THAT(w.tracker.events,
-                ElementsAre(Event{"speed_test_started", {}},
-                            Event{"speed_test_completed", {{"speed_test_status", "completed"}}}));
+    EXPECT_THAT(w.tracker.events, ElementsAre(Event{"speed_test_started", {}},
+                                              Event{"speed_test_completed", {{"speed_test_status", "completed"}}}));
     ASSERT_EQ(w.posts.size(), 1u);
     EXPECT_EQ(w.posts[0].category, ZemboNotificationCategory::speedTestComplete);
     EXPECT_EQ(w.posts[0].context.networkName, "Home");
@@ -462,8 +455,8 @@ TEST(SpeedTestSessionTest, ClearDuringARunCancelsItAndReturnsToTheStartState) {
     w->clearLastResult();
     EXPECT_TRUE(running.cancellation->isCancelled());
     EXPECT_FALSE(w.defaults.contains(keys::speedTest::lastResult));
-    EXPECT_THAT(w.takeLog(), ElementsAre("speed 0 immediate", "status Preparing test...",
-                                         "phase idle spring(0.24,0.92)"));
+    EXPECT_THAT(w.takeLog(),
+                ElementsAre("speed 0 immediate", "status Preparing test...", "phase idle spring(0.24,0.92)"));
 
     running.progress(QStringLiteral("Measuring download..."), 44.0);
     w.scheduler.advance(2.0);
@@ -523,8 +516,8 @@ TEST(SpeedTestSessionTest, RestoreShowsTheSavedResultAsComplete) {
 
     w->restoreLastResult();
     EXPECT_EQ(w->result(), saved);
-    EXPECT_THAT(w.takeLog(), ElementsAre("result set", "status Success", "speed 94.2 immediate",
-                                         "phase complete spring(0.28,0.9)"));
+    EXPECT_THAT(w.takeLog(),
+                ElementsAre("result set", "status Success", "speed 94.2 immediate", "phase complete spring(0.28,0.9)"));
 
     // With a result on show the user defaults are not read again.
     saveLastResult({10.0, 1.0, 40, 9, Date(6000)}, w.defaults);
@@ -578,7 +571,8 @@ TEST(SpeedTestSessionTest, ShareCountsHandsOverTheTextThenConfirmsForOneAndAHalf
     });
 
     w->shareSpeedTestResult();
-    EXPECT_THAT(order, ElementsAre("share Zembo speed test: 50 Mbps down, 10 Mbps up, 20 ms ping. after 1 events, flag 0"));
+    EXPECT_THAT(order,
+                ElementsAre("share Zembo speed test: 50 Mbps down, 10 Mbps up, 20 ms ping. after 1 events, flag 0"));
     EXPECT_THAT(w.takeLog(), ElementsAre("share true spring(0.22,0.9)"));
     w.scheduler.advance(1.49);
     EXPECT_TRUE(w->shareTriggered());
@@ -624,6 +618,7 @@ TEST(SpeedTestSessionTest, EachGateHoldsTheNotificationBackButNotTheResult) {
         w.defaults.setInteger(keys::settings::quietHoursStartHour, 22);
         w.defaults.setInteger(keys::settings::quietHoursEndHour, 7);
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"quietest frequency",
          [](SessionWorld& w) { w.defaults.setString(keys::settings::notificationFrequency, "tobrin"); },
@@ -646,6 +641,7 @@ TEST(SpeedTestSessionTest, EachGateHoldsTheNotificationBackButNotTheResult) {
          },
          true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SessionWorld w;

@@ -42,10 +42,10 @@ protected:
     }
 
     SpeedTestTransport& make(SpeedTestTimings timings, const Clock& clock = SystemClock::shared()) {
-        config = std::make_unique<AppConfig>(std::map<QString, QString>{
-            {AppConfig::kSpeedTestBaseURL, QString::fromStdString(server.baseURL())}});
-        transport = std::make_unique<SpeedTestTransport>(*config, clock, QtScheduler::shared(),
-                                                         SystemRandom::shared(), timings);
+        config = std::make_unique<AppConfig>(
+            std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, QString::fromStdString(server.baseURL())}});
+        transport = std::make_unique<SpeedTestTransport>(*config, clock, QtScheduler::shared(), SystemRandom::shared(),
+                                                         timings);
         return *transport;
     }
 

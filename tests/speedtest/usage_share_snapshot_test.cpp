@@ -89,7 +89,8 @@ TEST(UsageShareSnapshotTest, BusiestSampleSkipsZerosAndTheEarliestWinsATie) {
     ZemboTelemetry today;
     today.selectedPeriod = UsagePeriod::today;
     today.usageSamplesByPeriod[UsagePeriod::today] = {sample("08", 0), sample("10", 1'000'000'000, 500'000'000),
-                                                      sample("12", 700'000'000), sample("14", 500'000'000, 1'000'000'000)};
+                                                      sample("12", 700'000'000),
+                                                      sample("14", 500'000'000, 1'000'000'000)};
     UsageShareSnapshot s = world.snapshot(today);
     EXPECT_EQ(s.contextTitle, "Peak 10");
     EXPECT_EQ(s.contextValue, "1.5");
@@ -113,6 +114,7 @@ TEST(UsageShareSnapshotTest, WithoutAPeakTheContextCountsNetworksWithUsage) {
         const char* value;
         const char* unit;
     };
+    // clang-format off
     const Case cases[] = {
         {UsagePeriod::session, {network("Home", 0)}, {}, "1", "network"},
         {UsagePeriod::session, {network("Home", 2), network("Office", 0)}, {}, "1", "network"},
@@ -123,6 +125,7 @@ TEST(UsageShareSnapshotTest, WithoutAPeakTheContextCountsNetworksWithUsage) {
         {UsagePeriod::thisMonth, {}, {slice("Home", 3), slice("Cafe", 0), slice("Office", 1), slice("Lab", 0.5)},
          "3", "networks"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ZemboTelemetry t;
         t.selectedPeriod = c.period;

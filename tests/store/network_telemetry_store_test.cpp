@@ -242,11 +242,12 @@ TEST_F(StoreFixture, RecentLogStaysRightWhenTheClockIsSetBack) {
     create();
     const Date t0 = clock.now();
     struct Step {
-        double at;                  // seconds after t0
-        std::uint64_t bytes;        // received since the last tick
-        std::uint64_t lastHour;     // received in the hour up to the tick
-        std::vector<double> log;    // the log's sample times, seconds after t0
+        double at;                // seconds after t0
+        std::uint64_t bytes;      // received since the last tick
+        std::uint64_t lastHour;   // received in the hour up to the tick
+        std::vector<double> log;  // the log's sample times, seconds after t0
     };
+    // clang-format off
     const Step steps[] = {
         {10, 1, 1, {10}},
         {-990, 2, 2, {10, -990}},             // set back: a newer sample stands before an older one
@@ -254,6 +255,7 @@ TEST_F(StoreFixture, RecentLogStaysRightWhenTheClockIsSetBack) {
         {6300, 8, 4 + 8, {10, 3000, 6300}},   // the older sample ages out from the middle
         {7300, 16, 8 + 16, {3000, 6300, 7300}},  // in order again: the first ages out
     };
+    // clang-format on
     std::uint64_t received = 0;
     for (const Step& step : steps) {
         received += step.bytes;

@@ -107,7 +107,8 @@ struct RulesWorld : testing::FakeMachine {
     // Ticks every two seconds at a rate in Mbps (both directions given), for the given seconds.
     void ticksAt(double downMbps, double upMbps, double seconds) {
         for (double elapsed = 0; elapsed < seconds; elapsed += 2.0) {
-            tickAfter(2.0, static_cast<std::uint64_t>(downMbps * 250'000), static_cast<std::uint64_t>(upMbps * 250'000));
+            tickAfter(2.0, static_cast<std::uint64_t>(downMbps * 250'000),
+                      static_cast<std::uint64_t>(upMbps * 250'000));
         }
     }
     std::size_t count(Category category) const {
@@ -202,6 +203,7 @@ TEST_F(RulesFixture, RegainCategoryFollowsKindAndHistory) {
         const char* style;
         Category expected;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"known Wi-Fi", [](RulesWorld& f) { f.joinWiFi("Cafe"); }, {"wifi|cafe"}, "normal",
          Category::connectedToKnownNetwork},
@@ -216,6 +218,7 @@ TEST_F(RulesFixture, RegainCategoryFollowsKindAndHistory) {
         {"tobrin hotspot", [](RulesWorld& f) { f.joinWiFi("Phone", "172.20.10.1"); }, {}, "tobrin",
          Category::internetConnected},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RulesWorld f;
@@ -294,6 +297,7 @@ TEST_F(RulesFixture, InterruptedSlowRunRestartsTheCount) {
         double up;
         bool restarts;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {0.05, 0.0, true},  // idle, not slow
         {1.0, 0.0, true},   // the upper bound is not slow
@@ -303,6 +307,7 @@ TEST_F(RulesFixture, InterruptedSlowRunRestartsTheCount) {
         {0.9, 0.0, false},
         {0.0, 0.5, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.down << "/" << c.up);
         RulesWorld f;
@@ -446,6 +451,7 @@ TEST_F(RulesFixture, BurstNeedsTheFloorAndTwoAndAHalfTimesTheBaseline) {
         std::uint64_t baseline;
         bool burst;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {600 * kMB, 300 * kMB, true},   // threshold 375 MB
         {450 * kMB, 0, false},          // below the 500 MB floor
@@ -453,6 +459,7 @@ TEST_F(RulesFixture, BurstNeedsTheFloorAndTwoAndAHalfTimesTheBaseline) {
         {760 * kMB, 600 * kMB, true},
         {501 * kMB, 0, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.recent << " after " << c.baseline);
         RulesWorld f;
@@ -534,9 +541,9 @@ TEST_F(RulesFixture, RecapsAndTheDailySummaryFollowTheHours) {
         {{20, 5}, {Category::dailyUsageSummary}},
         {{23, 59}, {}},
     };
-    const std::initializer_list<Category> summaries = {
-        Category::morningUsageRecap,  Category::afternoonUsageRecap, Category::eveningUsageRecap,
-        Category::dailyUsageSummary,  Category::weeklyUsageSummary,  Category::monthlyUsageSummary};
+    const std::initializer_list<Category> summaries = {Category::morningUsageRecap,  Category::afternoonUsageRecap,
+                                                       Category::eveningUsageRecap,  Category::dailyUsageSummary,
+                                                       Category::weeklyUsageSummary, Category::monthlyUsageSummary};
     for (const auto& [time, expected] : steps) {
         SCOPED_TRACE(::testing::Message() << time.first << ":" << time.second);
         center.posts.clear();

@@ -76,7 +76,7 @@ TEST_F(ActionsFixture, ProviderIsLookedUpOncePerNetworkAndRefreshedAfterFifteenM
     EXPECT_EQ(store->telemetry().providerDetails.publicIP, "203.0.113.7");
     tickAfter(899.0);  // 899.5 s after the answer
     EXPECT_EQ(lookups.size(), 1u);
-    tickAfter(0.5);    // 900 s after the answer, not after the start
+    tickAfter(0.5);  // 900 s after the answer, not after the start
     EXPECT_EQ(lookups.size(), 2u);
 }
 
@@ -214,7 +214,8 @@ TEST_F(ExportFixture, RowsAreQuotedSortedAndNamesCannotBecomeFormulas) {
     EXPECT_TRUE(lines[10].contains("\"wifi|a b\""));
     EXPECT_TRUE(lines[11].contains("\"wifi|unknown\""));
     // Totals by stored display name; "=" sorts before "W".
-    EXPECT_EQ(lines[12], R"csv("network_total","All Time","","'=HYPERLINK(""x"")","0.000000","0.000000","0.000000")csv");
+    EXPECT_EQ(lines[12],
+              R"csv("network_total","All Time","","'=HYPERLINK(""x"")","0.000000","0.000000","0.000000")csv");
     EXPECT_EQ(lines[13].section(',', 3, 4), R"("Wifi • A, b")");
 }
 

@@ -20,9 +20,9 @@ public:
     InterfaceEnumeration enumeration;
     std::optional<DefaultRoute> ipv4Default;
     std::optional<DefaultRoute> ipv6Default;
-    std::map<QString, QString> routers;           // interface → its own IPv4 router
-    std::map<QString, QStringList> addresses;     // interface → IPv4 addresses
-    std::vector<QString> wireless;                // names the kernel reports as Wi-Fi
+    std::map<QString, QString> routers;        // interface → its own IPv4 router
+    std::map<QString, QStringList> addresses;  // interface → IPv4 addresses
+    std::vector<QString> wireless;             // names the kernel reports as Wi-Fi
 
     InterfaceEnumeration enumerateInterfaces() override { return enumeration; }
     bool isWirelessInterface(const QString& name) override {

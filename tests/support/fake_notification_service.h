@@ -65,7 +65,8 @@ public:
             done(false, std::nullopt);
             return;
         }
-        settings.authorizationStatus = grants ? NotificationAuthorization::authorized : NotificationAuthorization::denied;
+        settings.authorizationStatus =
+            grants ? NotificationAuthorization::authorized : NotificationAuthorization::denied;
         done(grants, std::nullopt);
     }
     void add(const NotificationRequest& request, std::function<void(std::optional<QString>)> done) override {

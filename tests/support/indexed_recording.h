@@ -22,9 +22,8 @@ struct RecordedHistory {
 
 // What the store does for a tick with traffic at time t: records the usage
 // and the speed, and puts today's touched buckets into the day index.
-inline void recordIndexedTick(RecordedHistory& h, const QString& network, std::uint64_t received,
-                              std::uint64_t sent, double downloadMbps, double uploadMbps, Date t,
-                              const Calendar& cal) {
+inline void recordIndexedTick(RecordedHistory& h, const QString& network, std::uint64_t received, std::uint64_t sent,
+                              double downloadMbps, double uploadMbps, Date t, const Calendar& cal) {
     recordUsage(h.usage, h.perNetwork, h.recent, received, sent, network, t, t, cal);
     recordSpeed(h.speed, downloadMbps, uploadMbps, t, t, cal);
     const QString key = usageWindowKey(UsagePeriod::today, hourBlockLabel(t, cal), t, cal);
@@ -48,8 +47,8 @@ struct BuildInputs {
     // Through the history's day index, or (indexed false) by scanning every bucket.
     TelemetryBuildInput over(const RecordedHistory& h, const NetworkTotalMap& totals, const UserDefaults& defaults,
                              bool indexed = true) {
-        return {totals,  details,      h.usage, h.perNetwork, h.speed, h.recent.recentUsageDeltas,
-                Date(0), session,      sessionTrend, trend,   defaults, indexed ? &h.index : nullptr};
+        return {totals,  details, h.usage,      h.perNetwork, h.speed,  h.recent.recentUsageDeltas,
+                Date(0), session, sessionTrend, trend,        defaults, indexed ? &h.index : nullptr};
     }
 };
 

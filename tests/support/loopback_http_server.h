@@ -39,8 +39,7 @@ struct RecordedRequest {
     // The first header of that name (case-insensitive), if any.
     std::optional<std::string> header(const std::string& name) const {
         for (const auto& [key, value] : headers) {
-            if (key.size() == name.size() &&
-                std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+            if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
                     return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
                 })) {
                 return value;
@@ -188,8 +187,7 @@ private:
                     static const std::string filler(64 * 1024, 'x');
                     const bool inHead = offset < head.size();
                     const char* data = inHead ? head.data() + offset : filler.data();
-                    const std::size_t size =
-                        std::min(inHead ? head.size() - offset : filler.size(), length - offset);
+                    const std::size_t size = std::min(inHead ? head.size() - offset : filler.size(), length - offset);
                     // A client that hung up ends the stream.
                     if (!sink.write(data, size)) {
                         return false;

@@ -42,8 +42,7 @@ void ManualScheduler::advance(double seconds) {
     const double target = elapsed_ + seconds;
     runPosted();
     for (;;) {
-        delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                      [](const auto& d) { return d->cancelled; }),
+        delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const auto& d) { return d->cancelled; }),
                        delayed_.end());
         auto next = std::min_element(delayed_.begin(), delayed_.end(), [](const auto& a, const auto& b) {
             return a->due != b->due ? a->due < b->due : a->sequence < b->sequence;
@@ -75,8 +74,8 @@ void ManualScheduler::advance(double seconds) {
 }
 
 std::size_t ManualScheduler::pendingDelayed() const {
-    return static_cast<std::size_t>(std::count_if(delayed_.begin(), delayed_.end(),
-                                                  [](const auto& d) { return !d->cancelled; }));
+    return static_cast<std::size_t>(
+        std::count_if(delayed_.begin(), delayed_.end(), [](const auto& d) { return !d->cancelled; }));
 }
 
 std::vector<double> ManualScheduler::pendingDueTimes() const {

@@ -25,8 +25,7 @@ std::string percentDecode(const std::string& text) {
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        } else if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                    std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
@@ -65,10 +64,11 @@ std::optional<std::string> findValue(const std::vector<std::pair<std::string, st
                                      const std::string& name, bool ignoreCase) {
     for (const auto& [key, value] : items) {
         const bool same = ignoreCase ? (key.size() == name.size() &&
-                                        std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-                                            return std::tolower(static_cast<unsigned char>(a)) ==
-                                                   std::tolower(static_cast<unsigned char>(b));
-                                        }))
+                                        std::equal(key.begin(), key.end(), name.begin(),
+                                                   [](char a, char b) {
+                                                       return std::tolower(static_cast<unsigned char>(a)) ==
+                                                              std::tolower(static_cast<unsigned char>(b));
+                                                   }))
                                      : key == name;
         if (same) {
             return value;
@@ -95,19 +95,19 @@ std::string jsonEscape(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out += buffer;
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     return out;
@@ -119,12 +119,12 @@ bool mayHaveBody(int status) { return status != 204 && status != 205; }
 
 const char* statusText(int status) {
     switch (status) {
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Error";
+        case 400: return "Bad Request";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 500: return "Internal Server Error";
+        case 503: return "Service Unavailable";
+        default: return "Error";
     }
 }
 
@@ -192,8 +192,8 @@ std::optional<std::string> SpeedTestServerLogEntry::queryValue(const std::string
 }
 
 std::string SpeedTestServerLogEntry::toJson() const {
-    std::string out = "{\"method\":\"" + jsonEscape(method) + "\",\"path\":\"" + jsonEscape(path) +
-                      "\",\"query\":\"" + jsonEscape(queryString()) + "\",\"status\":" + std::to_string(status) +
+    std::string out = "{\"method\":\"" + jsonEscape(method) + "\",\"path\":\"" + jsonEscape(path) + "\",\"query\":\"" +
+                      jsonEscape(queryString()) + "\",\"status\":" + std::to_string(status) +
                       ",\"pathIndex\":" + std::to_string(pathIndex) + ",\"bodyBytes\":" + std::to_string(bodyBytes) +
                       ",\"bodyAllA5\":" + (bodyAllA5 ? "true" : "false") + ",\"headers\":{";
     bool first = true;
@@ -208,9 +208,7 @@ SpeedTestServer::SpeedTestServer(SpeedTestServerOptions options) : options_(std:
 
 SpeedTestServer::~SpeedTestServer() { stop(); }
 
-std::string SpeedTestServer::baseURL() const {
-    return "http://" + host_ + ":" + std::to_string(port_);
-}
+std::string SpeedTestServer::baseURL() const { return "http://" + host_ + ":" + std::to_string(port_); }
 
 void SpeedTestServer::setOptions(SpeedTestServerOptions options) {
     std::lock_guard lock(mutex_);
@@ -294,9 +292,9 @@ void SpeedTestServer::record(SpeedTestServerLogEntry entry) {
 void SpeedTestServer::hold(const Decision& decision) {
     std::unique_lock lock(mutex_);
     if (decision.holdSeconds > 0) {
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                               std::chrono::duration<double>(decision.holdSeconds));
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(decision.holdSeconds));
         // Sleep to within 3 ms of the end, then spin: a timed sleep in a
         // virtual machine can overshoot by milliseconds, which would read
         // as latency the link does not have.
@@ -417,13 +415,13 @@ void SpeedTestServer::install() {
     });
 
     server.Post(kUploadPath, [this, entryFor, settle](const httplib::Request& req, httplib::Response& res,
-                                                             const httplib::ContentReader& reader) {
+                                                      const httplib::ContentReader& reader) {
         auto entry = entryFor(req);
         reader([&entry](const char* data, std::size_t length) {
             entry.bodyBytes += static_cast<std::int64_t>(length);
             if (entry.bodyAllA5) {
-                entry.bodyAllA5 = std::all_of(data, data + length,
-                                              [](char c) { return static_cast<unsigned char>(c) == 0xA5; });
+                entry.bodyAllA5 =
+                    std::all_of(data, data + length, [](char c) { return static_cast<unsigned char>(c) == 0xA5; });
             }
             return true;
         });

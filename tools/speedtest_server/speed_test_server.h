@@ -25,9 +25,9 @@ struct SpeedTestServerRule {
     std::optional<int> connection;  // only requests whose `connection` item has this value
     std::optional<int> nth;         // only the nth request (from 1) to the path
     int status = 200;
-    bool stall = false;             // hold the answer until releaseStalls() or stop()
-    bool emptyBody = false;         // a 2xx answer without a body
-    double holdSeconds = 0.0;       // hold this answer longer than the others
+    bool stall = false;        // hold the answer until releaseStalls() or stop()
+    bool emptyBody = false;    // a 2xx answer without a body
+    double holdSeconds = 0.0;  // hold this answer longer than the others
 
     // "path=/__down,connection=2,status=503", "path=/cdn-cgi/trace,nth=3,stall",
     // keys path, connection, nth, status, stall, empty, hold (seconds).
@@ -51,7 +51,7 @@ struct SpeedTestServerLogEntry {
     int pathIndex = 0;      // 1 for the first request to this path
     int status = 0;         // the status it was (or will be) answered with
 
-    std::string queryString() const;  // "name=value&..." in order
+    std::string queryString() const;                                   // "name=value&..." in order
     std::optional<std::string> header(const std::string& name) const;  // case-insensitive
     std::optional<std::string> queryValue(const std::string& name) const;
     std::string toJson() const;  // one line

@@ -28,8 +28,8 @@ std::vector<UsageSample> todaySamples() {
     const double received[] = {0.05, 0.0, 0.0, 0.12, 0.45, 0.8, 1.3, 2.1, 1.6, 0.9, 0.55, 0.2};
     std::vector<UsageSample> samples;
     for (int i = 0; i < 12; ++i) {
-        samples.push_back(usage(QStringLiteral("%1").arg(i * 2, 2, 10, QLatin1Char('0')), received[i],
-                                received[i] * 0.18));
+        samples.push_back(
+            usage(QStringLiteral("%1").arg(i * 2, 2, 10, QLatin1Char('0')), received[i], received[i] * 0.18));
     }
     return samples;
 }
@@ -104,8 +104,8 @@ std::vector<SpeedSample> speedSamples() {
     const double downloads[] = {0, 0, 0, 38, 62, 94.3, 120, 88, 71, 140, 55, 30};
     std::vector<SpeedSample> samples;
     for (int i = 0; i < 12; ++i) {
-        SpeedSample s = speed(QStringLiteral("%1").arg(i * 2, 2, 10, QLatin1Char('0')), downloads[i],
-                              downloads[i] * 0.22, "");
+        SpeedSample s =
+            speed(QStringLiteral("%1").arg(i * 2, 2, 10, QLatin1Char('0')), downloads[i], downloads[i] * 0.22, "");
         s.markerTime.reset();
         if (downloads[i] > 0) {
             s.extremeSpeed = downloads[i] * 1.3;
@@ -141,10 +141,10 @@ ZEMBO_GALLERY_AREA(charts) {
                   [] { return speedCard(SpeedChartStyle::bar, speedSamples()); }, QSize()});
     registry.add({QStringLiteral("charts/speed-card-line"),
                   [] { return speedCard(SpeedChartStyle::line, speedSamples()); }, QSize()});
-    registry.add({QStringLiteral("charts/speed-card-empty"),
-                  [] { return speedCard(SpeedChartStyle::bar, {}); }, QSize()});
-    registry.add({QStringLiteral("charts/extreme-card-peak"),
-                  [] { return extremeCard(SpeedExtremeMode::peak, true); }, QSize()});
+    registry.add(
+        {QStringLiteral("charts/speed-card-empty"), [] { return speedCard(SpeedChartStyle::bar, {}); }, QSize()});
+    registry.add({QStringLiteral("charts/extreme-card-peak"), [] { return extremeCard(SpeedExtremeMode::peak, true); },
+                  QSize()});
     registry.add({QStringLiteral("charts/extreme-card-lowest"),
                   [] { return extremeCard(SpeedExtremeMode::lowest, true); }, QSize()});
     registry.add({QStringLiteral("charts/extreme-card-empty"),
@@ -157,8 +157,8 @@ ZEMBO_GALLERY_AREA(charts) {
                   [] { return hoveredUsageCard(SpeedChartStyle::bar, 7); }, QSize()});
     registry.add({QStringLiteral("charts/usage-card-hovered-line"),
                   [] { return hoveredUsageCard(SpeedChartStyle::line, 6); }, QSize()});
-    registry.add({QStringLiteral("charts/usage-card-empty"),
-                  [] { return usageCard(SpeedChartStyle::bar, {}); }, QSize()});
+    registry.add(
+        {QStringLiteral("charts/usage-card-empty"), [] { return usageCard(SpeedChartStyle::bar, {}); }, QSize()});
     registry.add({QStringLiteral("charts/usage-card-custom-scrolling"),
                   [] {
                       std::vector<UsageSample> samples;

@@ -38,8 +38,8 @@ RangePickerEnvironment environment() {
 }
 
 std::unique_ptr<QWidget> picker() {
-    return std::make_unique<ZemboCustomRangePicker>(Binding<ZemboCustomRange>::constant({}), [] {}, [] {}, nullptr,
-                                                    environment());
+    return std::make_unique<ZemboCustomRangePicker>(
+        Binding<ZemboCustomRange>::constant({}), [] {}, [] {}, nullptr, environment());
 }
 
 ZemboCustomRangePicker& asPicker(QWidget& widget) { return static_cast<ZemboCustomRangePicker&>(widget); }
@@ -52,10 +52,11 @@ std::unique_ptr<QWidget> emptyState(const QString& title, const QString& message
 }
 
 std::unique_ptr<QWidget> statTiles(const QString& value, std::optional<double> transition) {
-    return row({new StatTile(QStringLiteral("Downloaded"), value, QStringLiteral("arrow.down.circle.fill"),
-                             Color::systemColor(SystemColor::cyan), transition),
-                new StatTile(QStringLiteral("Uploaded"), QStringLiteral("212 MB"),
-                             QStringLiteral("arrow.up.circle.fill"), palettePurple(), transition ? 0.212 : std::optional<double>())});
+    return row(
+        {new StatTile(QStringLiteral("Downloaded"), value, QStringLiteral("arrow.down.circle.fill"),
+                      Color::systemColor(SystemColor::cyan), transition),
+         new StatTile(QStringLiteral("Uploaded"), QStringLiteral("212 MB"), QStringLiteral("arrow.up.circle.fill"),
+                      palettePurple(), transition ? 0.212 : std::optional<double>())});
 }
 
 std::unique_ptr<QWidget> rangeButtons(bool pressedCancel, bool disabledApply) {
@@ -86,8 +87,7 @@ ZEMBO_GALLERY_AREA(controls) {
         registry.add(std::move(state));
     };
     add("controls/range-picker-empty", {});
-    add("controls/range-picker-start-only",
-        [](QWidget& w) { asPicker(w).selectDay(berlin().date(2025, 3, 5)); });
+    add("controls/range-picker-start-only", [](QWidget& w) { asPicker(w).selectDay(berlin().date(2025, 3, 5)); });
     add("controls/range-picker-range", [](QWidget& w) {
         asPicker(w).selectDay(berlin().date(2025, 3, 3));
         asPicker(w).selectDay(berlin().date(2025, 4, 8));
@@ -96,29 +96,30 @@ ZEMBO_GALLERY_AREA(controls) {
 
     // Selectors at their full width (their size hint), so the Custom chip shows.
     registry.add(QStringLiteral("controls/period-selector-custom"), QSize(), [] {
-        return row({new PeriodSelector(Binding<UsagePeriod>::constant(UsagePeriod::custom),
-                                         Binding<ZemboCustomRange>::constant({}), usagePeriodChips(), nullptr,
-                                         environment())});
+        return row(
+            {new PeriodSelector(Binding<UsagePeriod>::constant(UsagePeriod::custom),
+                                Binding<ZemboCustomRange>::constant({}), usagePeriodChips(), nullptr, environment())});
     });
     registry.add(QStringLiteral("controls/period-selector-today"), QSize(360, 60), [] {
-        return row({new PeriodSelector(Binding<UsagePeriod>::constant(UsagePeriod::today),
-                                         Binding<ZemboCustomRange>::constant({}), usagePeriodChips(), nullptr,
-                                         environment())});
+        return row(
+            {new PeriodSelector(Binding<UsagePeriod>::constant(UsagePeriod::today),
+                                Binding<ZemboCustomRange>::constant({}), usagePeriodChips(), nullptr, environment())});
     });
     registry.add(QStringLiteral("controls/speed-period-selector-custom"), QSize(), [] {
         return row({new SpeedPeriodSelector(Binding<SpeedPeriod>::constant(SpeedPeriod::custom),
-                                              Binding<ZemboCustomRange>::constant({}), nullptr, environment())});
+                                            Binding<ZemboCustomRange>::constant({}), nullptr, environment())});
     });
     registry.add(QStringLiteral("controls/breakdown-period-selector-custom"), QSize(), [] {
         return row({new BreakdownPeriodSelector(Binding<BreakdownPeriod>::constant(BreakdownPeriod::custom),
-                                                  Binding<ZemboCustomRange>::constant({}), nullptr, environment())});
+                                                Binding<ZemboCustomRange>::constant({}), nullptr, environment())});
     });
 
     const QSize emptySize(340, 250);
     registry.add(QStringLiteral("controls/empty-state-three"), emptySize, [] {
-        return emptyState(QStringLiteral("No usage yet"),
-                          QStringLiteral("Nothing was recorded in this period. Usage appears here as soon as traffic flows."),
-                          {"wifi.slash", "chart.bar", "clock"});
+        return emptyState(
+            QStringLiteral("No usage yet"),
+            QStringLiteral("Nothing was recorded in this period. Usage appears here as soon as traffic flows."),
+            {"wifi.slash", "chart.bar", "clock"});
     });
     registry.add(QStringLiteral("controls/empty-state-two"), emptySize, [] {
         return emptyState(QStringLiteral("No speed samples"), QStringLiteral("Nothing measured yet."),

@@ -21,7 +21,7 @@ class QWidget;
 namespace zembo {
 class ProductAnalytics;
 struct ChartEnvironment;
-}
+}  // namespace zembo
 
 namespace zembo::gallery {
 

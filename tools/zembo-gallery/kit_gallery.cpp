@@ -68,8 +68,7 @@ void paintFonts(QPainter& painter, QSize size) {
         fonts::drawFittedText(painter, QRectF(10, y, 150, 22), Qt::AlignLeft | Qt::AlignVCenter, longText,
                               fonts::font(16, FontWeight::bold), label, minimum);
         fonts::drawFittedText(painter, QRectF(170, y, 80, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                              QStringLiteral("min %1").arg(minimum), fonts::font(10, FontWeight::semibold),
-                              secondary);
+                              QStringLiteral("min %1").arg(minimum), fonts::font(10, FontWeight::semibold), secondary);
         y += 26;
     }
     painter.setPen(label);

@@ -9,7 +9,8 @@ namespace {
 using namespace zembo;
 
 std::unique_ptr<QWidget> tutorial(ZemboTutorialStep step) {
-    auto overlay = std::make_unique<ZemboTutorialOverlay>(step, [] {}, [] {}, [] {});
+    auto overlay = std::make_unique<ZemboTutorialOverlay>(
+        step, [] {}, [] {}, [] {});
     overlay->resize(360, 420);
     return overlay;
 }
@@ -17,7 +18,8 @@ std::unique_ptr<QWidget> tutorial(ZemboTutorialStep step) {
 }  // namespace
 
 ZEMBO_GALLERY_AREA(overlays) {
-    registry.add(gallery::State{QStringLiteral("overlays/support-prompt"), [] {
+    registry.add(gallery::State{QStringLiteral("overlays/support-prompt"),
+                                [] {
                                     auto overlay = std::make_unique<ZemboSupportPromptOverlay>([] {}, [] {}, [] {});
                                     overlay->resize(360, 358);
                                     return std::unique_ptr<QWidget>(std::move(overlay));

@@ -96,10 +96,17 @@ std::unique_ptr<MenuBarPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelV
     auto* store = new FixedStore(telemetry);
     MenuBarPanel::Services services;
     services.speedTestSession = session;
-    auto root = std::make_unique<MenuBarPanel>(
-        MenuBarPanelController::Dependencies{gallery::silentAnalytics(), galleryDefaults(), SystemClock::shared(), QtScheduler::shared(),
-                                             *store, {}, {}, {}, {}, {}},
-        std::move(services), view);
+    auto root = std::make_unique<MenuBarPanel>(MenuBarPanelController::Dependencies{gallery::silentAnalytics(),
+                                                                                    galleryDefaults(),
+                                                                                    SystemClock::shared(),
+                                                                                    QtScheduler::shared(),
+                                                                                    *store,
+                                                                                    {},
+                                                                                    {},
+                                                                                    {},
+                                                                                    {},
+                                                                                    {}},
+                                               std::move(services), view);
     store->setParent(root.get());
     return root;
 }
@@ -177,15 +184,15 @@ ZEMBO_GALLERY_AREA(panel) {
     // The layers over the pages, as they lie over them.
     page(QStringLiteral("panel/tutorial-first-step"), usageSize,
          [] { return tutorialStep(ZemboTutorialStep::usageProvider); });
-    page(QStringLiteral("panel/tutorial-speed-dial"), speedSize, [] { return tutorialStep(ZemboTutorialStep::speedDial); });
+    page(QStringLiteral("panel/tutorial-speed-dial"), speedSize,
+         [] { return tutorialStep(ZemboTutorialStep::speedDial); });
     page(QStringLiteral("panel/tutorial-last-step"), QSize(),
          [] { return tutorialStep(ZemboTutorialStep::breakdownSettings); });
     // Shown while the window is open: presented once it is on screen.
-    registry.add(State{QStringLiteral("panel/support-prompt"),
-                       [] { return panel(sampleTelemetry(UsagePeriod::today), ZemboPanelView::usage); }, usageSize,
-                       std::nullopt, [](QWidget& root) {
-                           static_cast<MenuBarPanel&>(root).controller().setSupportPromptPresented(true);
-                       }});
+    registry.add(
+        State{QStringLiteral("panel/support-prompt"),
+              [] { return panel(sampleTelemetry(UsagePeriod::today), ZemboPanelView::usage); }, usageSize, std::nullopt,
+              [](QWidget& root) { static_cast<MenuBarPanel&>(root).controller().setSupportPromptPresented(true); }});
 
     const QSize headerSize(360, 72);
     registry.add(QStringLiteral("panel/header-wifi"), headerSize, [] { return header(homeWifi()); });

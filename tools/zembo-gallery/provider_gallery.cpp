@@ -104,8 +104,8 @@ std::unique_ptr<QWidget> openPill(const Variant& variant, bool copied) {
     auto* pill = new CarrierPill(variant.network, variant.details, holder.get(), galleryServices());
     pill->move(kPillX, kMargin);
     const ProviderDetails shown = pill->model().resolvedDetails();
-    auto* card = new ProviderDetailsTooltip(shown, ProviderTooltipWindowBridgeModel::kAccent, galleryServices(),
-                                            holder.get());
+    auto* card =
+        new ProviderDetailsTooltip(shown, ProviderTooltipWindowBridgeModel::kAccent, galleryServices(), holder.get());
     const QRectF frame = ProviderTooltipWindowBridgeModel::frameFor(QPointF(kPillX + 122, kMargin + 31));
     card->move(frame.topLeft().toPoint());
     if (copied) {
@@ -119,18 +119,18 @@ std::unique_ptr<QWidget> openPill(const Variant& variant, bool copied) {
 ZEMBO_GALLERY_AREA(provider) {
     for (const Variant& variant : variants()) {
         const QString suffix = QString::fromLatin1(variant.name);
-        registry.add(QStringLiteral("provider/pill-") + suffix, QSize(122 + 2 * kMargin, 31 + 2 * kMargin),
-                     [variant] {
-                         auto holder = std::make_unique<QWidget>();
-                         auto* pill = new CarrierPill(variant.network, variant.details, holder.get(),
-                                                      galleryServices());
-                         pill->move(kMargin, kMargin);
-                         return holder;
-                     });
-        registry.add(QStringLiteral("provider/open-") + suffix, kOpenSize, [variant] { return openPill(variant, false); });
+        registry.add(QStringLiteral("provider/pill-") + suffix, QSize(122 + 2 * kMargin, 31 + 2 * kMargin), [variant] {
+            auto holder = std::make_unique<QWidget>();
+            auto* pill = new CarrierPill(variant.network, variant.details, holder.get(), galleryServices());
+            pill->move(kMargin, kMargin);
+            return holder;
+        });
+        registry.add(QStringLiteral("provider/open-") + suffix, kOpenSize,
+                     [variant] { return openPill(variant, false); });
     }
-    registry.add(QStringLiteral("provider/open-copied"), kOpenSize,
-                 [] { return openPill({"copied", QStringLiteral("Home Wi-Fi"), telekom(true)}, true); });
+    registry.add(QStringLiteral("provider/open-copied"), kOpenSize, [] {
+        return openPill({"copied", QStringLiteral("Home Wi-Fi"), telekom(true)}, true);
+    });
     registry.add(QStringLiteral("provider/open-unavailable"), kOpenSize, [] {
         return openPill({"unavailable", QStringLiteral("Local Network"),
                          ProviderDetails::lookupUnavailable(QStringLiteral("Local Network"))},

@@ -91,8 +91,7 @@ public:
                 .analyticsTracker = tracker_,
                 .trackLaunch = {},
                 .mainThread = QtScheduler::shared(),
-                .permissions = {std::make_unique<LinuxLocationManager>(QtScheduler::shared()), notifications_,
-                                center_},
+                .permissions = {std::make_unique<LinuxLocationManager>(QtScheduler::shared()), notifications_, center_},
                 .loginItems = &loginItem_,
                 .setLaunchAtLogin = {},
                 .setShownInDock = {},
@@ -197,9 +196,8 @@ ZEMBO_GALLERY_AREA(settings) {
         model.selectSection(ZemboSettingsSection::privacy);
         model.confirmClearStoredData();
     });
-    addState(
-        registry, QStringLiteral("alert-export-failed"), kNothing, [](ZemboSettingsViewModel& model) {
-            model.selectSection(ZemboSettingsSection::usage);
-            model.exportUsageCSV();
-        });
+    addState(registry, QStringLiteral("alert-export-failed"), kNothing, [](ZemboSettingsViewModel& model) {
+        model.selectSection(ZemboSettingsSection::usage);
+        model.exportUsageCSV();
+    });
 }

@@ -58,16 +58,15 @@ std::unique_ptr<QWidget> usageButton(bool shared) {
 
 ZEMBO_GALLERY_AREA(share) {
     const QSize card(720, 572);
-    registry.add(gallery::State{QStringLiteral("share/speed-test-card"),
-                                [card] {
-                                    return gallery::painted(card, [](QPainter& painter, QSize size) {
-                                        const SpeedTestResult result{245.3, 18.74, 12, 3,
-                                                                     Date::fromUnixSeconds(1'772'723'220)};
-                                        painter.drawImage(QRectF(QPointF(0, 0), size),
-                                                          renderSpeedTestShareCard(result, cardOptions(painter)));
-                                    });
-                                },
-                                card, std::nullopt});
+    registry.add(gallery::State{
+        QStringLiteral("share/speed-test-card"),
+        [card] {
+            return gallery::painted(card, [](QPainter& painter, QSize size) {
+                const SpeedTestResult result{245.3, 18.74, 12, 3, Date::fromUnixSeconds(1'772'723'220)};
+                painter.drawImage(QRectF(QPointF(0, 0), size), renderSpeedTestShareCard(result, cardOptions(painter)));
+            });
+        },
+        card, std::nullopt});
     registry.add(gallery::State{QStringLiteral("share/usage-card"),
                                 [card] {
                                     return gallery::painted(card, [](QPainter& painter, QSize size) {

@@ -13,17 +13,16 @@ namespace {
 using namespace zembo;
 
 void addStatusIcon(gallery::Registry& registry, const QString& name, QSize slot, MenuBarStatus status) {
-    registry.add(gallery::State{
-        name,
-        [slot, status] {
-            return gallery::painted(slot, [slot, status](QPainter& painter, QSize) {
-                const QImage image = statusIconImage(status, slot, painter.device()->devicePixelRatioF(),
-                                                     theme::color(ThemeColor::label));
-                painter.drawImage(QPointF(0, 0), image);
-            });
-        },
-        slot,
-        ThemeColor::windowBackground});
+    registry.add(gallery::State{name,
+                                [slot, status] {
+                                    return gallery::painted(slot, [slot, status](QPainter& painter, QSize) {
+                                        const QImage image =
+                                            statusIconImage(status, slot, painter.device()->devicePixelRatioF(),
+                                                            theme::color(ThemeColor::label));
+                                        painter.drawImage(QPointF(0, 0), image);
+                                    });
+                                },
+                                slot, ThemeColor::windowBackground});
 }
 
 }  // namespace

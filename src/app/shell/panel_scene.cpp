@@ -56,8 +56,9 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
     controller->setAnalyticsTracker(services.analyticsTracker);
     QObject::connect(app, &ZemboAppState::panelViewChanged, controller,
                      [controller] { controller->followSelectedView(); });
-    QObject::connect(app, &ZemboAppState::routeRequested, controller,
-                     [controller](const ZemboNotificationRouteRequest& route) { controller->handleRouteRequest(route); });
+    QObject::connect(
+        app, &ZemboAppState::routeRequested, controller,
+        [controller](const ZemboNotificationRouteRequest& route) { controller->handleRouteRequest(route); });
     return panel;
 }
 

@@ -36,8 +36,8 @@ void ZemboAppDelegate::applicationDidFinishLaunching() {
     core_.launch();
     app_.showStatusItem();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        qCWarning(zemboLog).noquote()
-            << QStringLiteral("Zembo found no system tray; start zembo again to open its panel");
+        qCWarning(zemboLog).noquote() << QStringLiteral(
+            "Zembo found no system tray; start zembo again to open its panel");
     }
 }
 

@@ -72,10 +72,10 @@ void ZemboMacApp::applyDockVisibility() {
 }
 
 void ZemboMacApp::handleNotificationResponse(const NotificationResponse& response) {
-    zembo::handleNotificationResponse(response, [] {},
-                                      NotificationResponseRouting{d_.analytics, d_.defaults, d_.mainThread,
-                                                                  d_.coordinator, d_.openActivityMonitor,
-                                                                  [this] { openPanel(); }, this});
+    zembo::handleNotificationResponse(
+        response, [] {},
+        NotificationResponseRouting{d_.analytics, d_.defaults, d_.mainThread, d_.coordinator, d_.openActivityMonitor,
+                                    [this] { openPanel(); }, this});
 }
 
 void ZemboMacApp::refreshStatus() { statusItem_.setStatus(state_.menuBarStatus(d_.store.telemetry())); }

@@ -109,8 +109,8 @@ bool hasSoundOutput() {
     static const bool exists = [] {
         const bool found = soundServerRuns() || alsaHasOutput();
         if (!found) {
-            qCDebug(zemboLog).noquote()
-                << QStringLiteral("Zembo found no sound output: notification sounds stay silent.");
+            qCDebug(zemboLog).noquote() << QStringLiteral(
+                "Zembo found no sound output: notification sounds stay silent.");
         }
         return found;
     }();

@@ -40,8 +40,8 @@ DBusSingleInstance::Offer DBusSingleInstance::offerPanel() {
     }
     // Answer before owning the name, so no caller finds it without the object.
     if (!registered_ && !bus_.registerObject(kObjectPath, this, QDBusConnection::ExportScriptableSlots)) {
-        qCWarning(zemboLog).noquote() << QStringLiteral("Zembo cannot offer its panel on the session bus: %1")
-                                             .arg(bus_.lastError().message());
+        qCWarning(zemboLog).noquote()
+            << QStringLiteral("Zembo cannot offer its panel on the session bus: %1").arg(bus_.lastError().message());
         return Offer::noBus;
     }
     registered_ = true;
@@ -54,13 +54,14 @@ DBusSingleInstance::Offer DBusSingleInstance::offerPanel() {
     }
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceQueued) {
         qCWarning(zemboLog).noquote()
-            << QStringLiteral("Another process holds Zembo's name on the session bus (%1); a second start cannot "
-                              "open this panel until it lets go")
+            << QStringLiteral(
+                   "Another process holds Zembo's name on the session bus (%1); a second start cannot "
+                   "open this panel until it lets go")
                    .arg(kServiceName);
         return Offer::waiting;
     }
-    qCWarning(zemboLog).noquote() << QStringLiteral("Zembo cannot take its name on the session bus: %1")
-                                         .arg(reply.error().message());
+    qCWarning(zemboLog).noquote()
+        << QStringLiteral("Zembo cannot take its name on the session bus: %1").arg(reply.error().message());
     return Offer::noBus;
 }
 

@@ -11,12 +11,9 @@ namespace {
 
 QString itemName(OpenedItem item) {
     switch (item) {
-    case OpenedItem::link:
-        return QStringLiteral("link");
-    case OpenedItem::file:
-        return QStringLiteral("file");
-    case OpenedItem::folder:
-        return QStringLiteral("folder");
+        case OpenedItem::link: return QStringLiteral("link");
+        case OpenedItem::file: return QStringLiteral("file");
+        case OpenedItem::folder: return QStringLiteral("folder");
     }
     return QStringLiteral("item");
 }
@@ -24,14 +21,10 @@ QString itemName(OpenedItem item) {
 // xdg-open's documented exit statuses.
 QString failureReason(int exitStatus) {
     switch (exitStatus) {
-    case 2:
-        return QStringLiteral("it does not exist");
-    case 3:
-        return QStringLiteral("no program to open it is installed");
-    case 4:
-        return QStringLiteral("the program that opens it failed");
-    default:
-        return QStringLiteral("xdg-open ended with status %1").arg(exitStatus);
+        case 2: return QStringLiteral("it does not exist");
+        case 3: return QStringLiteral("no program to open it is installed");
+        case 4: return QStringLiteral("the program that opens it failed");
+        default: return QStringLiteral("xdg-open ended with status %1").arg(exitStatus);
     }
 }
 

@@ -51,8 +51,8 @@ QString LinuxNotificationService::escapeMarkup(const QString& text) {
 }
 
 void LinuxNotificationService::fetchCapabilities(std::function<void(std::optional<QStringList>)> done) {
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(methodCall(QStringLiteral("GetCapabilities")), timeoutMs_),
-                                                this);
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus_.asyncCall(methodCall(QStringLiteral("GetCapabilities")), timeoutMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, watcher, done = std::move(done)](QDBusPendingCallWatcher*) {
                 watcher->deleteLater();
@@ -139,8 +139,7 @@ void LinuxNotificationService::onActionInvoked(const QDBusMessage& message) {
     const uint id = arguments.at(0).toUInt();
     const QString action = arguments.at(1).toString();
     const auto it = posted_.find(id);
-    if (it == posted_.end() || message.service() != it->second.server ||
-        action != QLatin1String("default")) {
+    if (it == posted_.end() || message.service() != it->second.server || action != QLatin1String("default")) {
         return;
     }
     const NotificationResponse response{it->second.request.identifier, action, it->second.request.userInfo};

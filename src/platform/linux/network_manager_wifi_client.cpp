@@ -58,8 +58,8 @@ QList<NetworkManagerWiFiClient::Device> NetworkManagerWiFiClient::wifiDevices() 
     if (!bus_.isConnected()) {
         return devices;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kManagerPath, kManagerInterface,
-                                                       QStringLiteral("GetDevices"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kManagerPath, kManagerInterface, QStringLiteral("GetDevices"));
     const QDBusMessage reply = bus_.call(call, QDBus::Block, timeoutMs_);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return devices;
@@ -81,7 +81,8 @@ QList<NetworkManagerWiFiClient::Device> NetworkManagerWiFiClient::wifiDevices() 
 WiFiInterfaceStatus NetworkManagerWiFiClient::statusOf(const Device& device) {
     WiFiInterfaceStatus status;
     status.interfaceName = device.interfaceName;
-    const std::optional<QVariant> active = property(device.path, kWirelessInterface, QStringLiteral("ActiveAccessPoint"));
+    const std::optional<QVariant> active =
+        property(device.path, kWirelessInterface, QStringLiteral("ActiveAccessPoint"));
     const QString accessPoint = active ? objectPathText(*active) : QString();
     if (accessPoint.isEmpty() || accessPoint == QLatin1String("/")) {
         return status;

@@ -100,7 +100,8 @@ private:
         sockaddr_nl kernel{};
         kernel.nl_family = AF_NETLINK;
         for (;;) {
-            if (::sendto(fd_, request, header->nlmsg_len, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) >= 0) {
+            if (::sendto(fd_, request, header->nlmsg_len, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) >=
+                0) {
                 break;
             }
             if (errno != EINTR) {
@@ -165,7 +166,8 @@ std::array<const rtattr*, maxType + 1u> attributes(const nlmsghdr& message) {
     std::array<const rtattr*, maxType + 1u> found{};
     const auto* body = static_cast<const Body*>(NLMSG_DATA(&message));
     int length = static_cast<int>(message.nlmsg_len) - static_cast<int>(NLMSG_LENGTH(sizeof(Body)));
-    for (auto* attribute = reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(body) + NLMSG_ALIGN(sizeof(Body)));
+    for (auto* attribute =
+             reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(body) + NLMSG_ALIGN(sizeof(Body)));
          RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {
         if (attribute->rta_type <= maxType) {
             found[attribute->rta_type] = attribute;
@@ -233,50 +235,51 @@ std::optional<std::vector<RouteEntry>> defaultRoutes(RtnetlinkChannel& channel, 
     const bool answered = channel.dump(
         RTM_GETROUTE, &request, sizeof request,
         [&](const nlmsghdr& message) {
-        if (message.nlmsg_type != RTM_NEWROUTE) {
-            return;
-        }
-        const auto* route = static_cast<const rtmsg*>(NLMSG_DATA(&message));
-        if (route->rtm_family != family || route->rtm_dst_len != 0 || route->rtm_type != RTN_UNICAST) {
-            return;
-        }
-        const auto found = attributes<rtmsg, RTA_MAX>(message);
-        std::uint32_t table = route->rtm_table;
-        if (found[RTA_TABLE] && payloadSize(found[RTA_TABLE]) >= sizeof(std::uint32_t)) {
-            std::memcpy(&table, RTA_DATA(found[RTA_TABLE]), sizeof table);
-        }
-        if (table != RT_TABLE_MAIN) {
-            return;
-        }
-        RouteEntry entry;
-        if (found[RTA_PRIORITY] && payloadSize(found[RTA_PRIORITY]) >= sizeof(std::uint32_t)) {
-            std::memcpy(&entry.metric, RTA_DATA(found[RTA_PRIORITY]), sizeof entry.metric);
-        }
-        if (found[RTA_OIF] && payloadSize(found[RTA_OIF]) >= sizeof(int)) {
-            std::memcpy(&entry.interfaceIndex, RTA_DATA(found[RTA_OIF]), sizeof entry.interfaceIndex);
-            if (found[RTA_GATEWAY]) {
-                const QString gateway = addressText(family, found[RTA_GATEWAY]);
-                if (!gateway.isEmpty()) {
-                    entry.gateway = gateway;
-                }
+            if (message.nlmsg_type != RTM_NEWROUTE) {
+                return;
             }
-        } else if (found[RTA_MULTIPATH] && payloadSize(found[RTA_MULTIPATH]) >= sizeof(rtnexthop)) {
-            // A multipath route: its first next hop stands for it.
-            const auto* hop = static_cast<const rtnexthop*>(RTA_DATA(found[RTA_MULTIPATH]));
-            entry.interfaceIndex = hop->rtnh_ifindex;
-            int length = static_cast<int>(hop->rtnh_len) - static_cast<int>(sizeof(rtnexthop));
-            for (auto* attribute = RTNH_DATA(hop); RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {
-                if (attribute->rta_type == RTA_GATEWAY) {
-                    const QString gateway = addressText(family, attribute);
+            const auto* route = static_cast<const rtmsg*>(NLMSG_DATA(&message));
+            if (route->rtm_family != family || route->rtm_dst_len != 0 || route->rtm_type != RTN_UNICAST) {
+                return;
+            }
+            const auto found = attributes<rtmsg, RTA_MAX>(message);
+            std::uint32_t table = route->rtm_table;
+            if (found[RTA_TABLE] && payloadSize(found[RTA_TABLE]) >= sizeof(std::uint32_t)) {
+                std::memcpy(&table, RTA_DATA(found[RTA_TABLE]), sizeof table);
+            }
+            if (table != RT_TABLE_MAIN) {
+                return;
+            }
+            RouteEntry entry;
+            if (found[RTA_PRIORITY] && payloadSize(found[RTA_PRIORITY]) >= sizeof(std::uint32_t)) {
+                std::memcpy(&entry.metric, RTA_DATA(found[RTA_PRIORITY]), sizeof entry.metric);
+            }
+            if (found[RTA_OIF] && payloadSize(found[RTA_OIF]) >= sizeof(int)) {
+                std::memcpy(&entry.interfaceIndex, RTA_DATA(found[RTA_OIF]), sizeof entry.interfaceIndex);
+                if (found[RTA_GATEWAY]) {
+                    const QString gateway = addressText(family, found[RTA_GATEWAY]);
                     if (!gateway.isEmpty()) {
                         entry.gateway = gateway;
                     }
                 }
+            } else if (found[RTA_MULTIPATH] && payloadSize(found[RTA_MULTIPATH]) >= sizeof(rtnexthop)) {
+                // A multipath route: its first next hop stands for it.
+                const auto* hop = static_cast<const rtnexthop*>(RTA_DATA(found[RTA_MULTIPATH]));
+                entry.interfaceIndex = hop->rtnh_ifindex;
+                int length = static_cast<int>(hop->rtnh_len) - static_cast<int>(sizeof(rtnexthop));
+                for (auto* attribute = RTNH_DATA(hop); RTA_OK(attribute, length);
+                     attribute = RTA_NEXT(attribute, length)) {
+                    if (attribute->rta_type == RTA_GATEWAY) {
+                        const QString gateway = addressText(family, attribute);
+                        if (!gateway.isEmpty()) {
+                            entry.gateway = gateway;
+                        }
+                    }
+                }
             }
-        }
-        if (entry.interfaceIndex > 0) {
-            routes.push_back(entry);
-        }
+            if (entry.interfaceIndex > 0) {
+                routes.push_back(entry);
+            }
         },
         [&] { routes.clear(); });
     if (!answered) {
@@ -658,21 +661,21 @@ QStringList RtnetlinkInterfaces::ipv4Addresses(const QString& interfaceName) {
     channel_->dump(
         RTM_GETADDR, &request, sizeof request,
         [&](const nlmsghdr& message) {
-        if (message.nlmsg_type != RTM_NEWADDR) {
-            return;
-        }
-        const auto* address = static_cast<const ifaddrmsg*>(NLMSG_DATA(&message));
-        if (address->ifa_family != AF_INET || static_cast<int>(address->ifa_index) != index) {
-            return;
-        }
-        const auto found = attributes<ifaddrmsg, IFA_MAX>(message);
-        // IFA_LOCAL is the interface's own address; IFA_ADDRESS is the peer's
-        // on a point-to-point link.
-        const rtattr* own = found[IFA_LOCAL] ? found[IFA_LOCAL] : found[IFA_ADDRESS];
-        const QString text = addressText(AF_INET, own);
-        if (!text.isEmpty()) {
-            addresses << text;
-        }
+            if (message.nlmsg_type != RTM_NEWADDR) {
+                return;
+            }
+            const auto* address = static_cast<const ifaddrmsg*>(NLMSG_DATA(&message));
+            if (address->ifa_family != AF_INET || static_cast<int>(address->ifa_index) != index) {
+                return;
+            }
+            const auto found = attributes<ifaddrmsg, IFA_MAX>(message);
+            // IFA_LOCAL is the interface's own address; IFA_ADDRESS is the peer's
+            // on a point-to-point link.
+            const rtattr* own = found[IFA_LOCAL] ? found[IFA_LOCAL] : found[IFA_ADDRESS];
+            const QString text = addressText(AF_INET, own);
+            if (!text.isEmpty()) {
+                addresses << text;
+            }
         },
         [&] { addresses.clear(); });
     return addresses;

@@ -43,8 +43,7 @@ public:
     using reverse_iterator = std::reverse_iterator<iterator>;
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-    static_assert(QTypeInfo<Key>::isRelocatable && QTypeInfo<Value>::isRelocatable,
-                  "elements are moved bitwise");
+    static_assert(QTypeInfo<Key>::isRelocatable && QTypeInfo<Value>::isRelocatable, "elements are moved bitwise");
 
     BucketMap() = default;
     BucketMap(std::initializer_list<value_type> values) {

@@ -130,12 +130,9 @@ template <>
 struct RecordFields<NetworkTotal> {
     using R = NetworkTotal;
     static constexpr auto kList = std::tuple{
-        Field<&R::identityKey>{"identityKey"},
-        Field<&R::displayName>{"displayName"},
-        Field<&R::providerName>{"providerName"},
-        Field<&R::isPersonalHotspot>{"isPersonalHotspot"},
-        Field<&R::receivedBytes>{"receivedBytes"},
-        Field<&R::sentBytes>{"sentBytes"},
+        Field<&R::identityKey>{"identityKey"},     Field<&R::displayName>{"displayName"},
+        Field<&R::providerName>{"providerName"},   Field<&R::isPersonalHotspot>{"isPersonalHotspot"},
+        Field<&R::receivedBytes>{"receivedBytes"}, Field<&R::sentBytes>{"sentBytes"},
     };
 };
 
@@ -154,10 +151,8 @@ template <>
 struct RecordFields<UsageBucket> {
     using R = UsageBucket;
     static constexpr auto kList = std::tuple{
-        Field<&R::label>{"label"},
-        Field<&R::receivedBytes>{"receivedBytes"},
-        Field<&R::sentBytes>{"sentBytes"},
-        Field<&R::markerDate>{"markerDate"},
+        Field<&R::label>{"label"},         Field<&R::receivedBytes>{"receivedBytes"},
+        Field<&R::sentBytes>{"sentBytes"}, Field<&R::markerDate>{"markerDate"},
         Field<&R::windowKey>{"windowKey"},
     };
 };
@@ -201,7 +196,8 @@ template <typename Record, typename Visit>
 void forEachField(Visit&& visit) {
     [&visit]<std::size_t... I>(std::index_sequence<I...>) {
         (visit(std::get<I>(RecordFields<Record>::kList), std::integral_constant<std::size_t, I>{}), ...);
-    }(std::make_index_sequence<kFieldCount<Record>>{});
+    }
+    (std::make_index_sequence<kFieldCount<Record>>{});
 }
 
 template <typename Record>
@@ -398,7 +394,8 @@ bool spells(QStringView text, const std::string& utf8) {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         if (byte >= 0x80) {
-            return QtPrivate::compareStrings(text, QUtf8StringView(utf8.data(), static_cast<qsizetype>(utf8.size()))) == 0;
+            return QtPrivate::compareStrings(text, QUtf8StringView(utf8.data(), static_cast<qsizetype>(utf8.size()))) ==
+                   0;
         }
         if (i >= size || units[i].unicode() != byte) {
             return false;
@@ -509,9 +506,7 @@ std::uint32_t windowHash(const std::string& utf8) {
     return static_cast<std::uint32_t>(qHashBits(utf8.data(), utf8.size(), 0x9e3779b9U));
 }
 
-QString keptText(QStringView text) {
-    return QString::fromRawData(text.data(), text.size());
-}
+QString keptText(QStringView text) { return QString::fromRawData(text.data(), text.size()); }
 
 }  // namespace
 

@@ -36,7 +36,16 @@ void write(JsonWriter& writer, const AdaptiveSpeedScale& record);
 
 // One scalar JSON value as read, or a marker for an object or array.
 struct FieldValue {
-    enum class Kind : std::uint8_t { absent, null, boolean, unsignedInteger, signedInteger, floating, string, composite };
+    enum class Kind : std::uint8_t {
+        absent,
+        null,
+        boolean,
+        unsignedInteger,
+        signedInteger,
+        floating,
+        string,
+        composite
+    };
     Kind kind = Kind::absent;
     bool boolean = false;
     std::uint64_t unsignedInteger = 0;

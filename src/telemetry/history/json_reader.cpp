@@ -113,9 +113,18 @@ public:
                     finishText();
                     accept(sax_.string(buffer_));
                     break;
-                case 't': literal("true"); accept(sax_.boolean(true)); break;
-                case 'f': literal("false"); accept(sax_.boolean(false)); break;
-                case 'n': literal("null"); accept(sax_.null()); break;
+                case 't':
+                    literal("true");
+                    accept(sax_.boolean(true));
+                    break;
+                case 'f':
+                    literal("false");
+                    accept(sax_.boolean(false));
+                    break;
+                case 'n':
+                    literal("null");
+                    accept(sax_.null());
+                    break;
                 default: readNumber(); break;
             }
         }
@@ -425,8 +434,7 @@ private:
         if (significand > kExactInDouble || fractionDigits > kExactPowersOfTen) {
             return false;
         }
-        const double value =
-            static_cast<double>(significand) / kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+        const double value = static_cast<double>(significand) / kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
         numberText_.assign(p_, q);
         p_ = q;
         accept(sax_.number_float(negative ? -value : value, numberText_));

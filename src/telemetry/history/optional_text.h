@@ -11,8 +11,8 @@ namespace zembo {
 class OptionalText {
 public:
     OptionalText() = default;
-    OptionalText(std::nullopt_t) {}  // NOLINT(google-explicit-constructor)
-    OptionalText(QString text) : text_(present(std::move(text))) {}  // NOLINT(google-explicit-constructor)
+    OptionalText(std::nullopt_t) {}                                            // NOLINT(google-explicit-constructor)
+    OptionalText(QString text) : text_(present(std::move(text))) {}            // NOLINT(google-explicit-constructor)
     OptionalText(const char* text) : OptionalText(QString::fromUtf8(text)) {}  // NOLINT(google-explicit-constructor)
 
     bool has_value() const { return !text_.isNull(); }
@@ -22,7 +22,9 @@ public:
     QString value_or(const QString& fallback) const { return has_value() ? text_ : fallback; }
     void reset() { text_ = QString(); }
 
-    friend bool operator==(const OptionalText& a, const OptionalText& b) { return a.text_ == b.text_ && a.has_value() == b.has_value(); }
+    friend bool operator==(const OptionalText& a, const OptionalText& b) {
+        return a.text_ == b.text_ && a.has_value() == b.has_value();
+    }
     friend bool operator==(const OptionalText& a, const QString& b) { return a.has_value() && a.text_ == b; }
     friend bool operator==(const OptionalText& a, std::nullopt_t) { return !a.has_value(); }
 

@@ -6,9 +6,7 @@
 
 namespace zembo {
 
-void failField(const char* field, const char* problem) {
-    throw RecordCodingError(std::string(field) + ": " + problem);
-}
+void failField(const char* field, const char* problem) { throw RecordCodingError(std::string(field) + ": " + problem); }
 namespace {
 
 using nlohmann::json;
@@ -46,14 +44,24 @@ json encode(const SpeedBucket& record) { return encodeRecord(record); }
 json encode(const AdaptiveSpeedScale& record) { return encodeRecord(record); }
 
 template <>
-NetworkTotal decode<NetworkTotal>(const json& object) { return decodeRecord<NetworkTotal>(object); }
+NetworkTotal decode<NetworkTotal>(const json& object) {
+    return decodeRecord<NetworkTotal>(object);
+}
 template <>
-UsageDeltaSample decode<UsageDeltaSample>(const json& object) { return decodeRecord<UsageDeltaSample>(object); }
+UsageDeltaSample decode<UsageDeltaSample>(const json& object) {
+    return decodeRecord<UsageDeltaSample>(object);
+}
 template <>
-UsageBucket decode<UsageBucket>(const json& object) { return decodeRecord<UsageBucket>(object); }
+UsageBucket decode<UsageBucket>(const json& object) {
+    return decodeRecord<UsageBucket>(object);
+}
 template <>
-SpeedBucket decode<SpeedBucket>(const json& object) { return decodeRecord<SpeedBucket>(object); }
+SpeedBucket decode<SpeedBucket>(const json& object) {
+    return decodeRecord<SpeedBucket>(object);
+}
 template <>
-AdaptiveSpeedScale decode<AdaptiveSpeedScale>(const json& object) { return decodeRecord<AdaptiveSpeedScale>(object); }
+AdaptiveSpeedScale decode<AdaptiveSpeedScale>(const json& object) {
+    return decodeRecord<AdaptiveSpeedScale>(object);
+}
 
 }  // namespace zembo

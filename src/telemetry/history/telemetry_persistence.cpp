@@ -376,7 +376,8 @@ NetworkTotalMap TelemetryPersistence::persistableTotalsOf(const NetworkTotalMap&
 }
 
 void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, SaveMode mode, bool likelyHeld) {
-    const NetworkTotalMap totals = history.networkTotals ? persistableTotalsOf(*history.networkTotals) : NetworkTotalMap{};
+    const NetworkTotalMap totals =
+        history.networkTotals ? persistableTotalsOf(*history.networkTotals) : NetworkTotalMap{};
     if (totals.empty() || !filePath_) {
         return;
     }
@@ -466,7 +467,8 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
 }
 
 void TelemetryPersistence::reportSaveFailure() {
-    analytics_.reportFailure(ZemboPostHogEvent::appError, {{QStringLiteral("category"), QStringLiteral("usage_persistence")}});
+    analytics_.reportFailure(ZemboPostHogEvent::appError,
+                             {{QStringLiteral("category"), QStringLiteral("usage_persistence")}});
 }
 
 // A file that could not be read is kept beside the new one; when the move

@@ -11,10 +11,10 @@
 namespace zembo {
 namespace {
 
-using nlohmann::json;
 using history_json::FieldValue;
 using history_json::FieldValues;
 using history_json::JsonWriter;
+using nlohmann::json;
 
 // The file is written in pieces of this size, never held whole. The
 // writer's memory, kept from one save to the next, is about this much.
@@ -152,9 +152,8 @@ public:
                     break;
                 }
                 // The bucket maps share their windows' keys.
-                recordKey_ = top.sharesWindowKeys
-                                 ? cache_.windowKey(name)
-                                 : QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+                recordKey_ = top.sharesWindowKeys ? cache_.windowKey(name)
+                                                  : QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
                 recordKeyUtf8_.assign(name);
                 break;
             case Role::record: field_ = fieldIndexOf(top.target, name); break;
@@ -192,7 +191,17 @@ public:
 
 private:
     enum class Role { root, keyedRecords, periodArray, deltaList, trendList, record, skip };
-    enum class Section { other, totals, scales, speedBuckets, usageBuckets, networkUsageBuckets, deltas, trend, savedAt };
+    enum class Section {
+        other,
+        totals,
+        scales,
+        speedBuckets,
+        usageBuckets,
+        networkUsageBuckets,
+        deltas,
+        trend,
+        savedAt
+    };
     using Target = std::variant<NetworkTotalMap*, SpeedScaleMap*, UsageBucketMap*, NetworkUsageBucketMap*,
                                 SpeedBucketMap*, std::vector<UsageDeltaSample>*>;
     enum class PeriodMap { speed, usage, networkUsage };
@@ -203,18 +212,20 @@ private:
         Target target;
         PeriodMap periodMap = PeriodMap::usage;
         std::size_t elements = 0;
-        std::optional<int> period;  // the title just read in a period array
+        std::optional<int> period;      // the title just read in a period array
         bool sharesWindowKeys = false;  // a map of speed or usage buckets by window
-        QString recordKey;          // for a record: its key in the map
-        NetworkBucketKey networkKey;  // the same in a map of per-network buckets
+        QString recordKey;              // for a record: its key in the map
+        NetworkBucketKey networkKey;    // the same in a map of per-network buckets
     };
 
     static Section sectionOf(const std::string& name) {
+        // clang-format off
         static const std::pair<std::string_view, Section> kSections[] = {
             {"networkTotals", Section::totals},         {"speedScalesByNetwork", Section::scales},
             {"speedBuckets", Section::speedBuckets},    {"usageBuckets", Section::usageBuckets},
             {"networkUsageBuckets", Section::networkUsageBuckets}, {"recentUsageDeltas", Section::deltas},
             {"usageTrendValues", Section::trend},       {"savedAt", Section::savedAt}};
+        // clang-format on
         for (const auto& [key, section] : kSections) {
             if (key == name) {
                 return section;
@@ -541,8 +552,9 @@ private:
 
 }  // namespace
 
-void encodeTelemetryHistory(const TelemetryHistoryView& history, Date savedAt, const history_json::JsonWriter::Sink& sink,
-                            const std::function<void()>& historyEnd, history_json::JsonWriterMemory* memory) {
+void encodeTelemetryHistory(const TelemetryHistoryView& history, Date savedAt,
+                            const history_json::JsonWriter::Sink& sink, const std::function<void()>& historyEnd,
+                            history_json::JsonWriterMemory* memory) {
     static const NetworkTotalMap kNoTotals;
     static const SpeedScaleMap kNoScales;
     static const SpeedBucketsByPeriod kNoSpeedBuckets;
@@ -604,8 +616,9 @@ TelemetryHistoryView historyViewOf(const TelemetryPersistenceSnapshot& snapshot)
 
 QByteArray encodeTelemetrySnapshot(const TelemetryPersistenceSnapshot& snapshot) {
     QByteArray text;
-    encodeTelemetryHistory(historyViewOf(snapshot), snapshot.savedAt,
-                           [&text](std::string_view piece) { text.append(piece.data(), static_cast<qsizetype>(piece.size())); });
+    encodeTelemetryHistory(historyViewOf(snapshot), snapshot.savedAt, [&text](std::string_view piece) {
+        text.append(piece.data(), static_cast<qsizetype>(piece.size()));
+    });
     return text;
 }
 

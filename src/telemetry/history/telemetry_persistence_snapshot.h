@@ -54,8 +54,8 @@ TelemetryPersistenceSnapshot decodeTelemetrySnapshot(const history_json::JsonPie
 // last member: historyEnd, when given, is called once every piece before it
 // has reached sink. The text is put together in memory when given (see
 // JsonWriterMemory), else in memory of its own. Throws RecordCodingError as above.
-void encodeTelemetryHistory(const TelemetryHistoryView& history, Date savedAt, const history_json::JsonWriter::Sink& sink,
-                            const std::function<void()>& historyEnd = {},
+void encodeTelemetryHistory(const TelemetryHistoryView& history, Date savedAt,
+                            const history_json::JsonWriter::Sink& sink, const std::function<void()>& historyEnd = {},
                             history_json::JsonWriterMemory* memory = nullptr);
 // The snapshot seen in place, for a save from a copied history.
 TelemetryHistoryView historyViewOf(const TelemetryPersistenceSnapshot& snapshot);

@@ -85,9 +85,9 @@ void keepLast(std::vector<double>& values, std::size_t limit) {
 
 void pruneRecentUsageDeltas(std::vector<UsageDeltaSample>& deltas, Date t) {
     const Date cutoff = t - kRecentUsageWindowSeconds;
-    deltas.erase(std::remove_if(deltas.begin(), deltas.end(),
-                                [cutoff](const UsageDeltaSample& s) { return s.date < cutoff; }),
-                 deltas.end());
+    deltas.erase(
+        std::remove_if(deltas.begin(), deltas.end(), [cutoff](const UsageDeltaSample& s) { return s.date < cutoff; }),
+        deltas.end());
 }
 
 std::size_t staleRecentUsageDeltaCount(const std::vector<UsageDeltaSample>& deltas, Date t) {
@@ -104,9 +104,9 @@ std::vector<UsageDeltaSample>::const_iterator firstDeltaFrom(const std::vector<U
                                 [from](const UsageDeltaSample& s) { return s.date < from; });
 }
 
-void recordUsage(UsageBucketsByPeriod& usageBuckets, NetworkUsageBucketsByPeriod& networkUsageBuckets, RecentUsage& recent,
-                 std::uint64_t received, std::uint64_t sent, const QString& networkKey, Date t, Date now,
-                 const Calendar& calendar) {
+void recordUsage(UsageBucketsByPeriod& usageBuckets, NetworkUsageBucketsByPeriod& networkUsageBuckets,
+                 RecentUsage& recent, std::uint64_t received, std::uint64_t sent, const QString& networkKey, Date t,
+                 Date now, const Calendar& calendar) {
     if (recent.currentSessionNetworkKey == networkKey) {
         auto& session = recent.currentSessionUsage;
         session.receivedBytes = saturatingAdd(session.receivedBytes, received);
@@ -122,9 +122,9 @@ void recordUsage(UsageBucketsByPeriod& usageBuckets, NetworkUsageBucketsByPeriod
     for (UsagePeriod period : kRecordedUsagePeriods) {
         const QString label = recordedSlotLabel(period, t, calendar);
         const QString key = usageWindowKey(period, label, t, calendar);
-        for (UsageBucket* bucket : {&usageBucketFor(usageBuckets[period], key, key, label, now),
-                                    &usageBucketFor(networkUsageBuckets[period], networkBucketKey(networkKey, key),
-                                                    key, label, now)}) {
+        for (UsageBucket* bucket :
+             {&usageBucketFor(usageBuckets[period], key, key, label, now),
+              &usageBucketFor(networkUsageBuckets[period], networkBucketKey(networkKey, key), key, label, now)}) {
             bucket->receivedBytes = saturatingAdd(bucket->receivedBytes, received);
             bucket->sentBytes = saturatingAdd(bucket->sentBytes, sent);
             bucket->markerDate = t;

@@ -14,12 +14,12 @@ namespace zembo {
 NetworkBucketKey networkBucketKey(const QString& identityKey, const QString& windowKey);
 
 // The six periods that are recorded; the others are derived from them.
-inline constexpr std::array<UsagePeriod, 6> kRecordedUsagePeriods = {
-    UsagePeriod::today,      UsagePeriod::thisWeek,   UsagePeriod::thisMonth,
-    UsagePeriod::last30Days, UsagePeriod::last90Days, UsagePeriod::thisYear};
-inline constexpr std::array<SpeedPeriod, 6> kRecordedSpeedPeriods = {
-    SpeedPeriod::today,      SpeedPeriod::thisWeek,   SpeedPeriod::thisMonth,
-    SpeedPeriod::last30Days, SpeedPeriod::last90Days, SpeedPeriod::thisYear};
+inline constexpr std::array<UsagePeriod, 6> kRecordedUsagePeriods = {UsagePeriod::today,      UsagePeriod::thisWeek,
+                                                                     UsagePeriod::thisMonth,  UsagePeriod::last30Days,
+                                                                     UsagePeriod::last90Days, UsagePeriod::thisYear};
+inline constexpr std::array<SpeedPeriod, 6> kRecordedSpeedPeriods = {SpeedPeriod::today,      SpeedPeriod::thisWeek,
+                                                                     SpeedPeriod::thisMonth,  SpeedPeriod::last30Days,
+                                                                     SpeedPeriod::last90Days, SpeedPeriod::thisYear};
 
 // The slot label of a tick at time t for a recorded period.
 QString recordedSlotLabel(UsagePeriod period, Date t, const Calendar& calendar);
@@ -39,9 +39,9 @@ void recordSpeed(SpeedBucketsByPeriod& speedBuckets, double downloadMbps, double
 
 // Adds a tick's usage to the session, the two-hour log and the usage
 // buckets of all networks and of the tick's network.
-void recordUsage(UsageBucketsByPeriod& usageBuckets, NetworkUsageBucketsByPeriod& networkUsageBuckets, RecentUsage& recent,
-                 std::uint64_t received, std::uint64_t sent, const QString& networkKey, Date t, Date now,
-                 const Calendar& calendar);
+void recordUsage(UsageBucketsByPeriod& usageBuckets, NetworkUsageBucketsByPeriod& networkUsageBuckets,
+                 RecentUsage& recent, std::uint64_t received, std::uint64_t sent, const QString& networkKey, Date t,
+                 Date now, const Calendar& calendar);
 
 // Drops log entries older than two hours before t (an entry exactly two hours old stays).
 void pruneRecentUsageDeltas(std::vector<UsageDeltaSample>& deltas, Date t);

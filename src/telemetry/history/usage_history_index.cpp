@@ -462,8 +462,9 @@ std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(cons
         if (period == UsagePeriod::today || period == UsagePeriod::yesterday) {
             const QDate day = dayWindow(period, today, calendar).from;
             walker.forEntries(day, [&](const BucketDayIndex::Entry& e) {
-                const QString label = e.hour >= 22 ? QStringLiteral("23")
-                                                   : QStringLiteral("%1").arg(e.hour - e.hour % 2, 2, 10, QLatin1Char('0'));
+                const QString label = e.hour >= 22
+                                          ? QStringLiteral("23")
+                                          : QStringLiteral("%1").arg(e.hour - e.hour % 2, 2, 10, QLatin1Char('0'));
                 addTo(slotOf(label), e.bytes(), e.marker);
             });
         } else if (period == UsagePeriod::thisYear) {
@@ -481,8 +482,8 @@ std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(cons
         samples.reserve(sums.size());
         for (int i = 0; i < labels.size(); ++i) {
             const auto at = static_cast<std::size_t>(i);
-            samples.push_back(makeUsageSample(period, labels[i], UsageSlot{sums[at].bytes(), markers[at].value_or(now)},
-                                              calendar));
+            samples.push_back(
+                makeUsageSample(period, labels[i], UsageSlot{sums[at].bytes(), markers[at].value_or(now)}, calendar));
         }
         result[period] = std::move(samples);
     }
@@ -527,7 +528,8 @@ std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(cons
     std::vector<UsageSample> custom;
     custom.reserve(bins.size());
     for (std::size_t i = 0; i < bins.size(); ++i) {
-        custom.push_back(makeUsageSample(UsagePeriod::custom, bins[i].label, UsageSlot{binSums[i].bytes(), now}, calendar));
+        custom.push_back(
+            makeUsageSample(UsagePeriod::custom, bins[i].label, UsageSlot{binSums[i].bytes(), now}, calendar));
     }
     result[UsagePeriod::custom] = std::move(custom);
     return result;
@@ -566,8 +568,8 @@ std::vector<const SpeedBucket*> indexedCustomSpeedCandidates(const BucketDayKeys
                                                              const SpeedBucketMap& todaySpeed,
                                                              const ZemboCustomRange& customRange,
                                                              const Calendar& calendar) {
-    std::vector<QString> keys = index.keysBetween(calendar.localDate(customRange.lowerBound()),
-                                                  calendar.localDate(customRange.upperBound()));
+    std::vector<QString> keys =
+        index.keysBetween(calendar.localDate(customRange.lowerBound()), calendar.localDate(customRange.upperBound()));
     std::sort(keys.begin(), keys.end());
     std::vector<const SpeedBucket*> buckets;
     buckets.reserve(keys.size());

@@ -75,7 +75,8 @@ public:
     void rebuild(const UsageBucketMap& buckets, const Calendar& calendar);
     void rebuild(const NetworkUsageBucketMap& buckets, const Calendar& calendar);
     // Records the current state of one bucket (new or changed).
-    void put(const NetworkBucketKey& key, Date marker, std::uint64_t received, std::uint64_t sent, const Calendar& calendar);
+    void put(const NetworkBucketKey& key, Date marker, std::uint64_t received, std::uint64_t sent,
+             const Calendar& calendar);
     void clear();
     // Whether the index was built for this calendar's time zone.
     bool isBuiltFor(const Calendar& calendar) const { return built_ && timeZoneId_ == calendar.timeZone().id(); }

@@ -60,7 +60,8 @@ WindowKind kindOf(UsagePeriod period) {
 QString windowKey(WindowKind kind, const QString& label, Date date, const Calendar& calendar) {
     switch (kind) {
         case WindowKind::session: return QStringLiteral("session");
-        case WindowKind::thirtyMinutes: return keyText(QLatin1String("30m:"), notificationDayKey(date, calendar), label);
+        case WindowKind::thirtyMinutes:
+            return keyText(QLatin1String("30m:"), notificationDayKey(date, calendar), label);
         case WindowKind::hour: return keyText(QLatin1String("hour:"), notificationDayKey(date, calendar), label);
         case WindowKind::day: return keyText(QLatin1String("day:"), notificationDayKey(date, calendar), label);
         case WindowKind::week: return keyText(QLatin1String("week:"), notificationWeekKey(date, calendar), label);
@@ -192,8 +193,7 @@ QString daysAgoRangeLabel(Date date, Date now, const Calendar& calendar) {
 }
 
 const QStringList& monthLabels() {
-    static const QStringList labels{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const QStringList labels{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     return labels;
 }
 
@@ -224,8 +224,7 @@ bool isDateInUsagePeriod(Date d, UsagePeriod period, Date t, const Calendar& cal
         case UsagePeriod::today: return calendar.localDate(d) == calendar.localDate(t);
         case UsagePeriod::yesterday: return calendar.localDate(d) == calendar.localDate(t).addDays(-1);
         case UsagePeriod::thisWeek: return sameWeek(calendar.localDate(d), calendar.localDate(t), calendar);
-        case UsagePeriod::lastWeek:
-            return sameWeek(calendar.localDate(d), calendar.localDate(t).addDays(-7), calendar);
+        case UsagePeriod::lastWeek: return sameWeek(calendar.localDate(d), calendar.localDate(t).addDays(-7), calendar);
         case UsagePeriod::thisMonth: return sameMonth(calendar.localDate(d), calendar.localDate(t));
         case UsagePeriod::lastMonth: return sameMonth(calendar.localDate(d), calendar.localDate(t).addMonths(-1));
         case UsagePeriod::last30Days: return isDateWithinLastDays(d, 30, t, calendar);

@@ -84,5 +84,4 @@ FormattedQuantity formatRateQuantity(double megabitsPerSecond) {
     return scaledAutomatically(megabitsPerSecond, kRateUnits);
 }
 
-
 }  // namespace zembo

@@ -31,5 +31,4 @@ FormattedQuantity formatByteQuantity(double gigabytes, const UserDefaults& defau
 // A rate in Mbps, always scaled automatically (Kbps to Pbps).
 FormattedQuantity formatRateQuantity(double megabitsPerSecond);
 
-
 }  // namespace zembo

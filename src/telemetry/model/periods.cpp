@@ -3,26 +3,26 @@
 namespace zembo {
 namespace {
 
-constexpr const char* kUsageRaw[] = {"Session",    "30 mins",      "1 hour",       "Today",     "Yesterday",
-                                     "This Week",  "Last Week",    "This Month",   "Last Month", "Last 30 Days",
-                                     "Last 90 Days", "This Year",  "Custom"};
-constexpr const char* kUsageTitle[] = {"Session",   "30 Minutes", "1 Hour",     "Today",   "Yesterday",
+constexpr const char* kUsageRaw[] = {"Session",      "30 mins",   "1 hour",     "Today",      "Yesterday",
+                                     "This Week",    "Last Week", "This Month", "Last Month", "Last 30 Days",
+                                     "Last 90 Days", "This Year", "Custom"};
+constexpr const char* kUsageTitle[] = {"Session",   "30 Minutes", "1 Hour",     "Today",      "Yesterday",
                                        "This Week", "Last Week",  "This Month", "Last Month", "30 Days",
                                        "90 Days",   "This Year",  "Custom"};
-constexpr const char* kUsageLabel[] = {"Session",   "30 mins",   "1 hour",     "Today",   "Yesterday",
+constexpr const char* kUsageLabel[] = {"Session",   "30 mins",   "1 hour",     "Today",      "Yesterday",
                                        "This Week", "Last Week", "This Month", "Last Month", "30 Days",
                                        "90 Days",   "This Year", "Custom"};
-constexpr const char* kSpeedRaw[] = {"Realtime",   "Today",      "Yesterday",    "This Week",
-                                     "Last Week",  "This Month", "Last Month",   "Last 30 Days",
-                                     "Last 90 Days", "This Year", "Custom"};
-constexpr const char* kSpeedTitle[] = {"Realtime",  "Today",      "Yesterday", "This Week", "Last Week", "This Month",
-                                       "Last Month", "30 Days",   "90 Days",   "This Year", "Custom"};
+constexpr const char* kSpeedRaw[] = {"Realtime",     "Today",      "Yesterday",  "This Week",
+                                     "Last Week",    "This Month", "Last Month", "Last 30 Days",
+                                     "Last 90 Days", "This Year",  "Custom"};
+constexpr const char* kSpeedTitle[] = {"Realtime",   "Today",   "Yesterday", "This Week", "Last Week", "This Month",
+                                       "Last Month", "30 Days", "90 Days",   "This Year", "Custom"};
 constexpr const char* kSpeedChip[] = {"Realtime",   "Today",   "Yesterday", "Week", "Last Week", "Month",
                                       "Last Month", "30 Days", "90 Days",   "Year", "Custom"};
 constexpr const char* kBreakdownRaw[] = {"Today",      "Yesterday",    "This Week",    "Last Week", "This Month",
                                          "Last Month", "Last 30 Days", "Last 90 Days", "This Year", "Custom"};
-constexpr const char* kBreakdownChip[] = {"Today", "Yesterday", "Week",    "Last Week", "Month",
-                                          "Last Month", "30 Days", "90 Days", "Year",   "Custom"};
+constexpr const char* kBreakdownChip[] = {"Today",      "Yesterday", "Week",    "Last Week", "Month",
+                                          "Last Month", "30 Days",   "90 Days", "Year",      "Custom"};
 
 template <typename E, std::size_t N>
 std::optional<E> parse(const QString& text, const char* const (&names)[N]) {
@@ -61,10 +61,8 @@ std::optional<SpeedPeriod> speedPeriod(UsagePeriod period) {
     switch (period) {
         case UsagePeriod::session:
         case UsagePeriod::thirtyMinutes:
-        case UsagePeriod::hour:
-            return std::nullopt;
-        default:
-            return speedPeriodFromRawValue(rawValue(period));
+        case UsagePeriod::hour: return std::nullopt;
+        default: return speedPeriodFromRawValue(rawValue(period));
     }
 }
 

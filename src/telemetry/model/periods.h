@@ -66,11 +66,13 @@ inline constexpr std::array<SpeedPeriod, 11> kAllSpeedPeriods = {
     SpeedPeriod::lastWeek,   SpeedPeriod::thisMonth, SpeedPeriod::lastMonth, SpeedPeriod::last30Days,
     SpeedPeriod::last90Days, SpeedPeriod::thisYear,  SpeedPeriod::custom,
 };
+// clang-format off
 inline constexpr std::array<BreakdownPeriod, 10> kAllBreakdownPeriods = {
     BreakdownPeriod::today,      BreakdownPeriod::yesterday,  BreakdownPeriod::thisWeek, BreakdownPeriod::lastWeek,
     BreakdownPeriod::thisMonth,  BreakdownPeriod::lastMonth,  BreakdownPeriod::last30Days,
     BreakdownPeriod::last90Days, BreakdownPeriod::thisYear,   BreakdownPeriod::custom,
 };
+// clang-format on
 
 // Raw values: stored, sent as the analytics "period", shown by default.
 QString rawValue(UsagePeriod period);

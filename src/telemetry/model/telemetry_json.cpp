@@ -75,13 +75,15 @@ json telemetryToJson(const ZemboTelemetry& t) {
     return json{
         {"selectedPeriod", text(rawValue(t.selectedPeriod))},
         {"customRange",
-         {{"start", t.customRange.start.secondsSinceReferenceDate}, {"end", t.customRange.end.secondsSinceReferenceDate}}},
+         {{"start", t.customRange.start.secondsSinceReferenceDate},
+          {"end", t.customRange.end.secondsSinceReferenceDate}}},
         {"currentNetwork", networkJson(t.currentNetwork)},
         {"networks", list(t.networks, networkJson)},
-        {"dailyUsage", list(t.dailyUsage,
-                            [](const DailyUsage& d) {
-                                return json{{"id", text(d.id.toString(QUuid::WithoutBraces))}, {"day", text(d.day)}, {"gb", d.gb}};
-                            })},
+        {"dailyUsage",
+         list(t.dailyUsage,
+              [](const DailyUsage& d) {
+                  return json{{"id", text(d.id.toString(QUuid::WithoutBraces))}, {"day", text(d.day)}, {"gb", d.gb}};
+              })},
         {"planCapGB", t.planCapGB},
         {"resetDay", t.resetDay},
         {"monthlyUsedGB", t.monthlyUsedGB},
@@ -95,19 +97,25 @@ json telemetryToJson(const ZemboTelemetry& t) {
         {"lastHourUsedGB", t.lastHourUsedGB},
         {"sessionUsageTrendValues", t.sessionUsageTrendValues},
         {"usageTrendValues", t.usageTrendValues},
-        {"speedSamplesByPeriod", periodMap(t.speedSamplesByPeriod, [](const auto& v) { return list(v, speedSampleJson); })},
-        {"usageSamplesByPeriod", periodMap(t.usageSamplesByPeriod, [](const auto& v) { return list(v, usageSampleJson); })},
+        {"speedSamplesByPeriod",
+         periodMap(t.speedSamplesByPeriod, [](const auto& v) { return list(v, speedSampleJson); })},
+        {"usageSamplesByPeriod",
+         periodMap(t.usageSamplesByPeriod, [](const auto& v) { return list(v, usageSampleJson); })},
         {"usageBytesByPeriod", periodMap(t.usageBytesByPeriod, [](std::uint64_t v) { return json(v); })},
         {"usageTransferBytesByPeriod",
          periodMap(t.usageTransferBytesByPeriod,
-                   [](const InterfaceByteCount& c) { return json{{"receivedBytes", c.receivedBytes}, {"sentBytes", c.sentBytes}}; })},
-        {"breakdownNetworksByPeriod",
-         periodMap(t.breakdownNetworksByPeriod,
-                   [](const auto& v) {
-                       return list(v, [](const BreakdownNetwork& b) {
-                           return json{{"name", text(b.name)}, {"symbol", text(b.symbol)}, {"value", b.value}, {"color", colorJson(b.color)}};
-                       });
+                   [](const InterfaceByteCount& c) {
+                       return json{{"receivedBytes", c.receivedBytes}, {"sentBytes", c.sentBytes}};
                    })},
+        {"breakdownNetworksByPeriod", periodMap(t.breakdownNetworksByPeriod,
+                                                [](const auto& v) {
+                                                    return list(v, [](const BreakdownNetwork& b) {
+                                                        return json{{"name", text(b.name)},
+                                                                    {"symbol", text(b.symbol)},
+                                                                    {"value", b.value},
+                                                                    {"color", colorJson(b.color)}};
+                                                    });
+                                                })},
         {"providerDetails",
          {{"displayName", text(p.displayName)},
           {"fullName", text(p.fullName)},

@@ -19,9 +19,9 @@ struct InterfaceByteCount {
 
 // One row of the network list; identified by its name.
 struct NetworkUsage {
-    QString name;        // the network's display name
-    QString carrier;     // the provider's name shown with the network
-    double usedGB = 0;   // received plus sent since the history began (or was reset)
+    QString name;       // the network's display name
+    QString carrier;    // the provider's name shown with the network
+    double usedGB = 0;  // received plus sent since the history began (or was reset)
     Color tint;
     bool isPersonalHotspot = false;
     bool isEthernet = false;
@@ -43,7 +43,7 @@ struct DailyUsage {
 // One entry of the usage donut; identified by its name.
 struct BreakdownNetwork {
     QString name;
-    QString symbol;  // name of the symbol drawn beside it
+    QString symbol;    // name of the symbol drawn beside it
     double value = 0;  // GB
     Color color;
 
@@ -77,8 +77,8 @@ enum class SpeedChartStyle : unsigned char { bar, line };
 // One bar or point of the speed chart.
 struct SpeedSample {
     QString label;
-    double download = 0;  // Mbps
-    double upload = 0;    // Mbps
+    double download = 0;       // Mbps
+    double upload = 0;         // Mbps
     std::int64_t latency = 0;  // ms
     std::optional<QString> rangeLabel;
     std::optional<QString> markerTime;

@@ -4,24 +4,18 @@ namespace zembo {
 
 QString rawValue(ZemboPanelView view) {
     switch (view) {
-    case ZemboPanelView::usage:
-        return QStringLiteral("usage");
-    case ZemboPanelView::speed:
-        return QStringLiteral("speed");
-    case ZemboPanelView::breakdown:
-        return QStringLiteral("breakdown");
+        case ZemboPanelView::usage: return QStringLiteral("usage");
+        case ZemboPanelView::speed: return QStringLiteral("speed");
+        case ZemboPanelView::breakdown: return QStringLiteral("breakdown");
     }
     return {};
 }
 
 QString title(ZemboPanelView view) {
     switch (view) {
-    case ZemboPanelView::usage:
-        return QStringLiteral("Usage");
-    case ZemboPanelView::speed:
-        return QStringLiteral("Speed");
-    case ZemboPanelView::breakdown:
-        return QStringLiteral("Breakdown");
+        case ZemboPanelView::usage: return QStringLiteral("Usage");
+        case ZemboPanelView::speed: return QStringLiteral("Speed");
+        case ZemboPanelView::breakdown: return QStringLiteral("Breakdown");
     }
     return {};
 }
@@ -45,10 +39,8 @@ ZemboPanelView previous(ZemboPanelView view) {
 
 QString rawValue(ZemboNotificationRouteDetail detail) {
     switch (detail) {
-    case ZemboNotificationRouteDetail::speedTestResult:
-        return QStringLiteral("speedTestResult");
-    case ZemboNotificationRouteDetail::activityMonitorNetwork:
-        return QStringLiteral("activityMonitorNetwork");
+        case ZemboNotificationRouteDetail::speedTestResult: return QStringLiteral("speedTestResult");
+        case ZemboNotificationRouteDetail::activityMonitorNetwork: return QStringLiteral("activityMonitorNetwork");
     }
     return {};
 }

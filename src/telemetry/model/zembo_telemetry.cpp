@@ -3,13 +3,8 @@
 namespace zembo {
 
 NetworkUsage ZemboTelemetry::placeholderNetwork() {
-    return NetworkUsage{QStringLiteral("Detecting network"),
-                        QStringLiteral("Local Network"),
-                        0.0,
-                        palettePurple(),
-                        false,
-                        false,
-                        true};
+    return NetworkUsage{
+        QStringLiteral("Detecting network"), QStringLiteral("Local Network"), 0.0, palettePurple(), false, false, true};
 }
 
 ZemboTelemetry ZemboTelemetry::makePlaceholder(const Clock& clock, const Calendar& calendar) {

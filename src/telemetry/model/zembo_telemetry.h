@@ -19,7 +19,7 @@ namespace zembo {
 // shared by reference. A period missing from a map means no data.
 struct ZemboTelemetry {
     UsagePeriod selectedPeriod = UsagePeriod::session;  // written back by the usage view
-    ZemboCustomRange customRange;                        // written back by the range picker
+    ZemboCustomRange customRange;                       // written back by the range picker
     NetworkUsage currentNetwork;
     std::vector<NetworkUsage> networks;  // most used first
     std::vector<DailyUsage> dailyUsage;  // the current week's seven rows
@@ -38,7 +38,7 @@ struct ZemboTelemetry {
     std::vector<double> usageTrendValues;         // at most 36
     std::map<SpeedPeriod, std::vector<SpeedSample>> speedSamplesByPeriod;
     std::map<UsagePeriod, std::vector<UsageSample>> usageSamplesByPeriod;
-    std::map<UsagePeriod, std::uint64_t> usageBytesByPeriod;  // today ... custom
+    std::map<UsagePeriod, std::uint64_t> usageBytesByPeriod;               // today ... custom
     std::map<UsagePeriod, InterfaceByteCount> usageTransferBytesByPeriod;  // session, 30 minutes, hour
     std::map<BreakdownPeriod, std::vector<BreakdownNetwork>> breakdownNetworksByPeriod;
     ProviderDetails providerDetails;

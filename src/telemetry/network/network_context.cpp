@@ -58,9 +58,8 @@ NetworkContext detectNetworkContext(NetworkProbes& probes, const QString& interf
 
     const WiFiReading reading = probes.currentWiFiReading(interfaceName);
     const QString name = reading.ssid ? wifiNameOrPlaceholder(*reading.ssid) : QStringLiteral("Detecting network");
-    const bool isHotspot = isSpecificWiFiName(name) &&
-                           (reading.isPersonalHotspot || hasHotspotNameWord(name) ||
-                            probes.hasHotspotAddressPrefix(interfaceName));
+    const bool isHotspot = isSpecificWiFiName(name) && (reading.isPersonalHotspot || hasHotspotNameWord(name) ||
+                                                        probes.hasHotspotAddressPrefix(interfaceName));
 
     context.displayName = wifiDisplayName(name, isHotspot);
     context.isPersonalHotspot = isHotspot;
@@ -213,8 +212,10 @@ bool NetworkContextResolver::ethernetMatchesLastSpecificNetwork(const NetworkCon
 void NetworkContextResolver::forgetLastSpecificNetwork() {
     lastSpecific_ = LastSpecificNetwork{};
     lastSpecific_.detectedAt = kDistantPast;
-    for (const QString& key : {keys::lastSpecific::networkName, keys::lastSpecific::providerName, keys::lastSpecific::isPersonalHotspot, keys::lastSpecific::isEthernet,
-                               keys::lastSpecific::networkBSSID, keys::lastSpecific::interfaceName, keys::lastSpecific::gatewayAddress, keys::lastSpecific::detectedAt}) {
+    for (const QString& key :
+         {keys::lastSpecific::networkName, keys::lastSpecific::providerName, keys::lastSpecific::isPersonalHotspot,
+          keys::lastSpecific::isEthernet, keys::lastSpecific::networkBSSID, keys::lastSpecific::interfaceName,
+          keys::lastSpecific::gatewayAddress, keys::lastSpecific::detectedAt}) {
         defaults_.remove(key);
     }
 }

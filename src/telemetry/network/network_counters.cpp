@@ -61,7 +61,7 @@ struct Busiest {
 
 const QStringList& excludedInterfacePrefixes() {
     static const QStringList prefixes{
-        QStringLiteral("awdl"), QStringLiteral("gif"), QStringLiteral("lo"), QStringLiteral("stf"),
+        QStringLiteral("awdl"), QStringLiteral("gif"),  QStringLiteral("lo"),  QStringLiteral("stf"),
         QStringLiteral("veth"), QStringLiteral("vnet"), QStringLiteral("ifb"),
     };
     return prefixes;
@@ -69,19 +69,17 @@ const QStringList& excludedInterfacePrefixes() {
 
 const QStringList& tunnelInterfacePrefixes() {
     static const QStringList prefixes{
-        QStringLiteral("utun"), QStringLiteral("ipsec"), QStringLiteral("ppp"),
-        QStringLiteral("tap"),  QStringLiteral("tun"),   QStringLiteral("wg"),
-        QStringLiteral("tailscale"), QStringLiteral("zt"),
+        QStringLiteral("utun"), QStringLiteral("ipsec"), QStringLiteral("ppp"),       QStringLiteral("tap"),
+        QStringLiteral("tun"),  QStringLiteral("wg"),    QStringLiteral("tailscale"), QStringLiteral("zt"),
     };
     return prefixes;
 }
 
 const QStringList& realtimeOnlyInterfacePrefixes() {
     static const QStringList prefixes{
-        QStringLiteral("bridge"), QStringLiteral("p2p"),    QStringLiteral("docker"),
-        QStringLiteral("br-"),    QStringLiteral("virbr"),  QStringLiteral("lxcbr"),
-        QStringLiteral("lxdbr"),  QStringLiteral("podman"), QStringLiteral("cni"),
-        QStringLiteral("vboxnet"),
+        QStringLiteral("bridge"), QStringLiteral("p2p"),     QStringLiteral("docker"), QStringLiteral("br-"),
+        QStringLiteral("virbr"),  QStringLiteral("lxcbr"),   QStringLiteral("lxdbr"),  QStringLiteral("podman"),
+        QStringLiteral("cni"),    QStringLiteral("vboxnet"),
     };
     return prefixes;
 }
@@ -167,7 +165,8 @@ InterfaceByteCount counterDelta(const NetworkCounterSnapshot::InterfaceMap& curr
             continue;
         }
         if (now.receivedBytes >= before->second.receivedBytes) {
-            gained.receivedBytes = saturatingAdd(gained.receivedBytes, now.receivedBytes - before->second.receivedBytes);
+            gained.receivedBytes =
+                saturatingAdd(gained.receivedBytes, now.receivedBytes - before->second.receivedBytes);
         }
         if (now.sentBytes >= before->second.sentBytes) {
             gained.sentBytes = saturatingAdd(gained.sentBytes, now.sentBytes - before->second.sentBytes);

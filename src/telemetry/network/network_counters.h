@@ -81,7 +81,6 @@ TickTransfer tickTransfer(const NetworkCounterSnapshot& current, const NetworkCo
 // second count as one second.
 double transferRateMbps(std::uint64_t bytes, double intervalSeconds);
 
-
 // The diagnostics line of one tick (download direction), or nothing while
 // the diagnostics setting is off.
 std::optional<QString> interfaceDiagnosticsLine(const UserDefaults& defaults, double intervalSeconds,

@@ -134,22 +134,25 @@ bool isOneOf(const QString& text, std::initializer_list<const char*> words) {
 
 const QStringList& networkLabelPrefixes() {
     static const QStringList prefixes{
-        QStringLiteral("Wifi \u2022 "),   QStringLiteral("Wi-Fi \u2022 "), QStringLiteral("Hotspot \u2022 "),
-        QStringLiteral("Ethernet \u2022 "), QStringLiteral("Wifi \u2022"),  QStringLiteral("Wi-Fi \u2022"),
-        QStringLiteral("Hotspot \u2022"), QStringLiteral("Ethernet \u2022"), QStringLiteral("Wifi \u00B7 "),
-        QStringLiteral("Wi-Fi \u00B7 "),  QStringLiteral("Hotspot \u00B7 "), QStringLiteral("Ethernet \u00B7 "),
-        QStringLiteral("Wifi \u00B7"),    QStringLiteral("Wi-Fi \u00B7"),  QStringLiteral("Hotspot \u00B7"),
-        QStringLiteral("Ethernet \u00B7"), QStringLiteral("Wifi. "),      QStringLiteral("Wi-Fi. "),
-        QStringLiteral("Hotspot. "),      QStringLiteral("Ethernet. "),   QStringLiteral("Wifi."),
-        QStringLiteral("Wi-Fi."),         QStringLiteral("Hotspot."),     QStringLiteral("Ethernet."),
-        QStringLiteral("Wifi "),          QStringLiteral("Wi-Fi "),       QStringLiteral("Hotspot "),
-        QStringLiteral("Ethernet "),
+        QStringLiteral("Wifi \u2022 "),    QStringLiteral("Wi-Fi \u2022 "),
+        QStringLiteral("Hotspot \u2022 "), QStringLiteral("Ethernet \u2022 "),
+        QStringLiteral("Wifi \u2022"),     QStringLiteral("Wi-Fi \u2022"),
+        QStringLiteral("Hotspot \u2022"),  QStringLiteral("Ethernet \u2022"),
+        QStringLiteral("Wifi \u00B7 "),    QStringLiteral("Wi-Fi \u00B7 "),
+        QStringLiteral("Hotspot \u00B7 "), QStringLiteral("Ethernet \u00B7 "),
+        QStringLiteral("Wifi \u00B7"),     QStringLiteral("Wi-Fi \u00B7"),
+        QStringLiteral("Hotspot \u00B7"),  QStringLiteral("Ethernet \u00B7"),
+        QStringLiteral("Wifi. "),          QStringLiteral("Wi-Fi. "),
+        QStringLiteral("Hotspot. "),       QStringLiteral("Ethernet. "),
+        QStringLiteral("Wifi."),           QStringLiteral("Wi-Fi."),
+        QStringLiteral("Hotspot."),        QStringLiteral("Ethernet."),
+        QStringLiteral("Wifi "),           QStringLiteral("Wi-Fi "),
+        QStringLiteral("Hotspot "),        QStringLiteral("Ethernet "),
     };
     return prefixes;
 }
 
 QString trimmedText(const QString& text) { return text.trimmed(); }
-
 
 QString cleanNetworkName(const QString& name) {
     // Every tick asks again about the same one or two names; the answer of
@@ -225,15 +228,9 @@ QString wifiDisplayName(const QString& name, bool isHotspot) {
 QString networkIdentityKey(const NetworkContext& context) {
     QString kind;
     switch (context.connectionKind) {
-    case NetworkConnectionKind::Wifi:
-        kind = QStringLiteral("wifi");
-        break;
-    case NetworkConnectionKind::Hotspot:
-        kind = QStringLiteral("hotspot");
-        break;
-    case NetworkConnectionKind::Ethernet:
-        kind = QStringLiteral("ethernet");
-        break;
+        case NetworkConnectionKind::Wifi: kind = QStringLiteral("wifi"); break;
+        case NetworkConnectionKind::Hotspot: kind = QStringLiteral("hotspot"); break;
+        case NetworkConnectionKind::Ethernet: kind = QStringLiteral("ethernet"); break;
     }
     const std::optional<QString> interfaceName = trimmedWhitespace(context.interfaceName);
 

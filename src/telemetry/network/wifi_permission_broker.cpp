@@ -34,19 +34,16 @@ void WiFiSSIDPermissionBroker::applyLaunchAuthorization() {
         return;
     }
     switch (manager_->authorizationStatus()) {
-    case LocationAuthorizationStatus::NotDetermined:
-        manager_->requestWhenInUseAuthorization();
-        break;
-    case LocationAuthorizationStatus::AuthorizedAlways:
-    case LocationAuthorizationStatus::AuthorizedWhenInUse:
-        manager_->startUpdatingLocation();
-        if (onAuthorizationChange) {
-            onAuthorizationChange();
-        }
-        break;
-    case LocationAuthorizationStatus::Restricted:
-    case LocationAuthorizationStatus::Denied:
-        break;
+        case LocationAuthorizationStatus::NotDetermined: manager_->requestWhenInUseAuthorization(); break;
+        case LocationAuthorizationStatus::AuthorizedAlways:
+        case LocationAuthorizationStatus::AuthorizedWhenInUse:
+            manager_->startUpdatingLocation();
+            if (onAuthorizationChange) {
+                onAuthorizationChange();
+            }
+            break;
+        case LocationAuthorizationStatus::Restricted:
+        case LocationAuthorizationStatus::Denied: break;
     }
 }
 

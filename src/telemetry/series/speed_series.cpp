@@ -151,8 +151,8 @@ std::vector<SpeedSample> customRangeSpeedSamples(const ZemboCustomRange& range, 
 }
 
 std::map<SpeedPeriod, std::vector<SpeedSample>> makeSpeedSamplesByPeriod(
-    const SpeedBucketsByPeriod& speedBuckets, const ZemboCustomRange& customRange, Date now,
-    const Calendar& calendar, const std::vector<const SpeedBucket*>* customCandidates, bool* readBareLabel) {
+    const SpeedBucketsByPeriod& speedBuckets, const ZemboCustomRange& customRange, Date now, const Calendar& calendar,
+    const std::vector<const SpeedBucket*>* customCandidates, bool* readBareLabel) {
     static const SpeedBucketMap kEmpty;
     auto mapOf = [&](SpeedPeriod period) -> const SpeedBucketMap& {
         const auto it = speedBuckets.find(period);
@@ -199,8 +199,8 @@ std::map<SpeedPeriod, std::vector<SpeedSample>> makeEmptySpeedSamples(const Zemb
         if (period == SpeedPeriod::custom) {
             result[period] = customRangeSpeedSamples(defaultRange, {}, calendar);
         } else {
-            result[period] = speedSamples(period, std::nullopt, usageSlotLabels(usagePeriod(period), calendar), {},
-                                          now, now, calendar);
+            result[period] = speedSamples(period, std::nullopt, usageSlotLabels(usagePeriod(period), calendar), {}, now,
+                                          now, calendar);
         }
     }
     return result;

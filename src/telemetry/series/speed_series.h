@@ -28,9 +28,8 @@ std::vector<SpeedSample> customRangeSpeedSamples(const ZemboCustomRange& range, 
 // readBareLabel, when given, is set when a sample came from a bucket under a
 // bare label (older files), whose place in a period depends on the time.
 std::map<SpeedPeriod, std::vector<SpeedSample>> makeSpeedSamplesByPeriod(
-    const SpeedBucketsByPeriod& speedBuckets, const ZemboCustomRange& customRange, Date now,
-    const Calendar& calendar, const std::vector<const SpeedBucket*>* customCandidates = nullptr,
-    bool* readBareLabel = nullptr);
+    const SpeedBucketsByPeriod& speedBuckets, const ZemboCustomRange& customRange, Date now, const Calendar& calendar,
+    const std::vector<const SpeedBucket*>* customCandidates = nullptr, bool* readBareLabel = nullptr);
 std::map<SpeedPeriod, std::vector<SpeedSample>> makeEmptySpeedSamples(const ZemboCustomRange& defaultRange, Date now,
                                                                       const Calendar& calendar);
 

@@ -23,8 +23,8 @@ double gigabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e9;
 double gigabytes(const InterfaceByteCount& c) { return gigabytes(saturatingAdd(c.receivedBytes, c.sentBytes)); }
 double gigabytes(const NetworkTotal& t) { return gigabytes(saturatingAdd(t.receivedBytes, t.sentBytes)); }
 
-std::vector<NetworkUsage> networkList(const std::vector<const NetworkTotal*>& sorted,
-                                      const QString* currentKey, const QString& currentCarrier) {
+std::vector<NetworkUsage> networkList(const std::vector<const NetworkTotal*>& sorted, const QString* currentKey,
+                                      const QString& currentCarrier) {
     std::vector<NetworkUsage> list;
     list.reserve(sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) {
@@ -97,7 +97,7 @@ auto fieldsOf(const BreakdownNetwork& n) {
 }
 
 template <typename Sample>
-    requires requires(const Sample& s) { fieldsOf(s); }
+requires requires(const Sample& s) { fieldsOf(s); }
 bool alreadyHolds(const Sample& held, const Sample& value) {
     return std::apply(
         [&](const auto&... left) {
@@ -132,9 +132,9 @@ void assignChanged(std::vector<Element>& target, const std::vector<Element>& sou
 // published value keeps its storage and a tick allocates nothing for it.
 template <typename Map>
 void assignKeepingStorage(Map& target, const Map& source) {
-    const bool sameKeys = target.size() == source.size() &&
-                          std::equal(target.begin(), target.end(), source.begin(),
-                                     [](const auto& a, const auto& b) { return a.first == b.first; });
+    const bool sameKeys =
+        target.size() == source.size() && std::equal(target.begin(), target.end(), source.begin(),
+                                                     [](const auto& a, const auto& b) { return a.first == b.first; });
     if (!sameKeys) {
         target = source;
         return;
@@ -278,8 +278,8 @@ void refreshUsageSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, 
 
 // The series of every period: through the index, kept in its memo and
 // brought up to date; without one, made by plain scans into `scratch`.
-const PeriodSeries& currentPeriodSeries(const TelemetryBuildInput& input, const ZemboCustomRange& customRange,
-                                        Date now, const Calendar& calendar, PeriodSeries& scratch) {
+const PeriodSeries& currentPeriodSeries(const TelemetryBuildInput& input, const ZemboCustomRange& customRange, Date now,
+                                        const Calendar& calendar, PeriodSeries& scratch) {
     const UsageHistoryIndex* index = input.index && input.index->usage.isBuiltFor(calendar) &&
                                              input.index->networkUsage.isBuiltFor(calendar) &&
                                              input.index->speed.isBuiltFor(calendar)
@@ -512,8 +512,8 @@ void buildConnectedTelemetry(ZemboTelemetry& telemetry, TelemetryBuildInput inpu
     telemetry.lastThirtyMinutesUsedGB = gigabytes(last30);
     telemetry.lastHourUsedGB = gigabytes(lastHour);
     assignKeepingStorage(telemetry.usageTransferBytesByPeriod, {{UsagePeriod::session, input.currentSessionUsage},
-                                                               {UsagePeriod::thirtyMinutes, last30},
-                                                               {UsagePeriod::hour, lastHour}});
+                                                                {UsagePeriod::thirtyMinutes, last30},
+                                                                {UsagePeriod::hour, lastHour}});
     assignChanged(telemetry.sessionUsageTrendValues, input.currentSessionTrendValues);
     refreshDailyUsage(telemetry.dailyUsage, todayGB, now, calendar);
     assignChanged(telemetry.usageTrendValues, trend);

@@ -72,7 +72,7 @@ std::vector<BreakdownNetwork> breakdownNetworks(std::uint64_t periodTotal, const
             }
         }
         NetworkNaming naming = networkNaming(total);
-        const QString symbol = naming.isEthernet           ? QStringLiteral("cable.connector")
+        const QString symbol = naming.isEthernet         ? QStringLiteral("cable.connector")
                                : total.isPersonalHotspot ? QStringLiteral("personalhotspot")
                                                          : QStringLiteral("wifi");
         entries.push_back(BreakdownNetwork{std::move(naming.displayName), symbol, static_cast<double>(sum) / 1e9,

@@ -39,8 +39,7 @@ QString clockMarkerTime(Date at, const Calendar& calendar) {
     return formatLocalDate(at, QStringLiteral("HH:mm:ss"), calendar);
 }
 
-UsageSample makeUsageSample(UsagePeriod period, const QString& label, const UsageSlot& slot,
-                            const Calendar& calendar) {
+UsageSample makeUsageSample(UsagePeriod period, const QString& label, const UsageSlot& slot, const Calendar& calendar) {
     UsageSample sample;
     sample.label = label;
     sample.receivedBytes = slot.bytes.receivedBytes;
@@ -79,8 +78,8 @@ std::vector<UsageSample> usageSamples(UsagePeriod period, const QStringList& lab
     return samples;
 }
 
-std::vector<UsageSample> customRangeUsageSamples(const ZemboCustomRange& range, const UsageBucketMap& buckets,
-                                                 Date now, const Calendar& calendar) {
+std::vector<UsageSample> customRangeUsageSamples(const ZemboCustomRange& range, const UsageBucketMap& buckets, Date now,
+                                                 const Calendar& calendar) {
     const auto bins = customRangeBins(range, calendar);
     std::vector<UsageSlot> slotSums(bins.size(), UsageSlot{{}, now});
     for (const UsageBucket* bucket : customRangeBuckets(range, buckets)) {
@@ -102,8 +101,8 @@ std::vector<UsageSample> customRangeUsageSamples(const ZemboCustomRange& range, 
 }
 
 std::map<UsagePeriod, std::vector<UsageSample>> makeUsageSamplesByPeriod(const UsageBucketMap& todayBuckets,
-                                                                         const ZemboCustomRange& customRange,
-                                                                         Date now, const Calendar& calendar) {
+                                                                         const ZemboCustomRange& customRange, Date now,
+                                                                         const Calendar& calendar) {
     std::map<UsagePeriod, std::vector<UsageSample>> result;
     for (UsagePeriod period : kAllUsagePeriods) {
         if (period == UsagePeriod::custom) {
@@ -115,8 +114,8 @@ std::map<UsagePeriod, std::vector<UsageSample>> makeUsageSamplesByPeriod(const U
     return result;
 }
 
-std::map<UsagePeriod, std::vector<UsageSample>> makeEmptyUsageSamples(const ZemboCustomRange& defaultRange,
-                                                                      Date now, const Calendar& calendar) {
+std::map<UsagePeriod, std::vector<UsageSample>> makeEmptyUsageSamples(const ZemboCustomRange& defaultRange, Date now,
+                                                                      const Calendar& calendar) {
     auto result = makeUsageSamplesByPeriod({}, defaultRange, now, calendar);
     for (auto& [period, samples] : result) {
         if (period == UsagePeriod::custom) {

@@ -26,8 +26,7 @@ struct UsageSlot {
 
 // The sample of a filled slot: the marker time is "HH:mm:ss" for today and
 // yesterday, the label otherwise.
-UsageSample makeUsageSample(UsagePeriod period, const QString& label, const UsageSlot& slot,
-                            const Calendar& calendar);
+UsageSample makeUsageSample(UsagePeriod period, const QString& label, const UsageSlot& slot, const Calendar& calendar);
 // The clock reading ("HH:mm:ss") that marks a chart sample of today or
 // yesterday, usage and speed alike.
 QString clockMarkerTime(Date at, const Calendar& calendar);
@@ -36,15 +35,15 @@ QString clockMarkerTime(Date at, const Calendar& calendar);
 std::vector<UsageSample> usageSamples(UsagePeriod period, const QStringList& labels, const UsageBucketMap& buckets,
                                       Date now, const Calendar& calendar);
 // The custom range's series, one sample per bin.
-std::vector<UsageSample> customRangeUsageSamples(const ZemboCustomRange& range, const UsageBucketMap& buckets,
-                                                 Date now, const Calendar& calendar);
+std::vector<UsageSample> customRangeUsageSamples(const ZemboCustomRange& range, const UsageBucketMap& buckets, Date now,
+                                                 const Calendar& calendar);
 // Every period's series by a plain scan (the reference the fast path must match).
 std::map<UsagePeriod, std::vector<UsageSample>> makeUsageSamplesByPeriod(const UsageBucketMap& todayBuckets,
-                                                                         const ZemboCustomRange& customRange,
-                                                                         Date now, const Calendar& calendar);
+                                                                         const ZemboCustomRange& customRange, Date now,
+                                                                         const Calendar& calendar);
 // The series published before any build: zero samples, calendar ones
 // without marker times, custom over the default range.
-std::map<UsagePeriod, std::vector<UsageSample>> makeEmptyUsageSamples(const ZemboCustomRange& defaultRange,
-                                                                      Date now, const Calendar& calendar);
+std::map<UsagePeriod, std::vector<UsageSample>> makeEmptyUsageSamples(const ZemboCustomRange& defaultRange, Date now,
+                                                                      const Calendar& calendar);
 
 }  // namespace zembo

@@ -27,7 +27,8 @@ constexpr double kAmountWidth = 112.0;
 BreakdownDonut::BreakdownDonut(const UserDefaults& defaults, QWidget* parent)
     : QWidget(parent),
       defaults_(defaults),
-      amount_(new RollingFigure(this, amountFont(), [] { return theme::color(ThemeColor::label); }, 0.45)) {
+      amount_(new RollingFigure(
+          this, amountFont(), [] { return theme::color(ThemeColor::label); }, 0.45)) {
     setMouseTracking(true);
     setFixedHeight(static_cast<int>(geometry_.donutSize));
 }

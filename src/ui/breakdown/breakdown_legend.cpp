@@ -106,8 +106,7 @@ void BreakdownLegend::pointerOver(std::optional<int> chip) {
     }
     // The leave of the old chip, then the enter of the new one.
     if (pointerChip_ && *pointerChip_ < static_cast<int>(networks_.size())) {
-        const auto next =
-            hoverAfterLeavingChip(selectedId_, networks_[static_cast<std::size_t>(*pointerChip_)].name);
+        const auto next = hoverAfterLeavingChip(selectedId_, networks_[static_cast<std::size_t>(*pointerChip_)].name);
         if (next != selectedId_) {
             selectedId_ = next;
             emit hoveredNetworkChanged(next);

@@ -32,9 +32,7 @@ constexpr double kInnerWidth = BreakdownPanel::kWidth - 2 * kSideInset;
 QFont titleFont() { return fonts::font(14, FontWeight::bold); }
 constexpr double kTitleSymbol = 12;
 
-double titleHeight() {
-    return std::max(QFontMetricsF(titleFont()).height(), symbols::boxSize(kTitleSymbol).height());
-}
+double titleHeight() { return std::max(QFontMetricsF(titleFont()).height(), symbols::boxSize(kTitleSymbol).height()); }
 
 QColor panelBackground(ColorScheme scheme) {
     return scheme == ColorScheme::dark ? theme::srgb(0.105, 0.105, 0.11) : QColor(Qt::white);
@@ -42,13 +40,11 @@ QColor panelBackground(ColorScheme scheme) {
 
 }  // namespace
 
-BreakdownPanel::BreakdownPanel(const ChartEnvironment& environment, GearMenuActions menuActions,
-                               QWidget* parent)
+BreakdownPanel::BreakdownPanel(const ChartEnvironment& environment, GearMenuActions menuActions, QWidget* parent)
     : QWidget(parent),
       environment_(environment),
       menuActions_(std::move(menuActions)),
-      state_(environment.analytics, environment.scheduler,
-             [this] { return panelView_ == ZemboPanelView::breakdown; }),
+      state_(environment.analytics, environment.scheduler, [this] { return panelView_ == ZemboPanelView::breakdown; }),
       donut_(new BreakdownDonut(environment.defaults, this)),
       legend_(new BreakdownLegend(this)),
       selector_(new BreakdownPeriodSelector(
@@ -105,9 +101,9 @@ void BreakdownPanel::refresh() {
             const BreakdownEmptyState texts = breakdownEmptyState(state_.selectedPeriod());
             QStringList symbols;
             for (const QString& s : texts.symbols) symbols << s;
-            empty_ = std::make_unique<ZemboEmptyState>(texts.title, texts.message, texts.buttonTitle,
-                                                       paletteColor(0, 0.84, 0.52), symbols,
-                                                       [this] { selectPeriod(BreakdownPeriod::today); }, this);
+            empty_ = std::make_unique<ZemboEmptyState>(
+                texts.title, texts.message, texts.buttonTitle, paletteColor(0, 0.84, 0.52), symbols,
+                [this] { selectPeriod(BreakdownPeriod::today); }, this);
             emptyPeriod_ = state_.selectedPeriod();
             empty_->show();
         }

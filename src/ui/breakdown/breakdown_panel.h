@@ -31,8 +31,7 @@ class BreakdownPanel final : public QWidget {
 public:
     static constexpr int kWidth = 360;
 
-    BreakdownPanel(const ChartEnvironment& environment, GearMenuActions menuActions,
-                   QWidget* parent = nullptr);
+    BreakdownPanel(const ChartEnvironment& environment, GearMenuActions menuActions, QWidget* parent = nullptr);
     ~BreakdownPanel() override;
 
     // The published telemetry, read afresh on every update. Its custom range

@@ -17,8 +17,8 @@ std::optional<BreakdownNetwork> hoveredNetwork(const std::vector<BreakdownNetwor
     if (!hoveredId) {
         return std::nullopt;
     }
-    const auto it = std::find_if(networks.begin(), networks.end(),
-                                 [&](const BreakdownNetwork& n) { return n.name == *hoveredId; });
+    const auto it =
+        std::find_if(networks.begin(), networks.end(), [&](const BreakdownNetwork& n) { return n.name == *hoveredId; });
     return it == networks.end() ? std::nullopt : std::optional<BreakdownNetwork>(*it);
 }
 

@@ -15,9 +15,7 @@
 
 namespace zembo::chart_painting {
 
-QColor faintFill(ColorScheme scheme) {
-    return scheme == ColorScheme::dark ? theme::white(0.1) : theme::black(0.06);
-}
+QColor faintFill(ColorScheme scheme) { return scheme == ColorScheme::dark ? theme::white(0.1) : theme::black(0.06); }
 
 QPainterPath curvePath(const ChartCurve& curve, IndexRange points) {
     QPainterPath path;
@@ -60,8 +58,7 @@ void drawValueColumn(QPainter& painter, double left, double width, double plotHe
     double y = boxTop + (plotHeight - stackHeight) / 2.0;
     const QColor color = theme::color(ThemeColor::secondaryLabel);
     for (const QString& text : labels) {
-        fonts::drawFittedText(painter, QRectF(left, y, width, h), Qt::AlignRight | Qt::AlignVCenter, text, font,
-                              color);
+        fonts::drawFittedText(painter, QRectF(left, y, width, h), Qt::AlignRight | Qt::AlignVCenter, text, font, color);
         y += h + 18.0;
     }
 }

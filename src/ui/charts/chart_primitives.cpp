@@ -37,7 +37,9 @@ ChartCurve smoothChartPath(const ChartValueVector& values, const QRectF& frame, 
     curve.start = p.front();
     curve.segments.reserve(p.size() - 1);
     const auto n = static_cast<std::ptrdiff_t>(p.size());
-    const auto at = [&](std::ptrdiff_t i) { return p[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, n - 1))]; };
+    const auto at = [&](std::ptrdiff_t i) {
+        return p[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, n - 1))];
+    };
     for (std::ptrdiff_t i = 0; i + 1 < n; ++i) {
         curve.segments.push_back(ChartCubic{
             at(i) + (at(i + 1) - at(i - 1)) / 6.0,

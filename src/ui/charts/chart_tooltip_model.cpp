@@ -18,8 +18,8 @@ QRect chartTooltipFrame(QPointF anchor, QSizeF hostSize, QPointF hostTopLeft) {
     const double left = screenUp.x() - kChartTooltipSize.width() / 2.0;
     const double bottomUp = screenUp.y() + kChartTooltipVerticalOffset;
     const double topDown = -(bottomUp + kChartTooltipSize.height());
-    return QRect(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(topDown)),
-                 kChartTooltipSize.width(), kChartTooltipSize.height());
+    return QRect(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(topDown)), kChartTooltipSize.width(),
+                 kChartTooltipSize.height());
 }
 
 QRect keptInArea(const QRect& frame, const QRect& area) {

@@ -42,7 +42,8 @@ HalfGeometry halfGeometry(const QRectF& half) {
     const double left = half.left() + 10.0;
     const double textWidth = half.width() - 20.0 - kArrowSize - 4.0;
     const double bottom = top + rowHeight - 2.0;
-    return {QRectF(left, top, textWidth, captionHeight), QRectF(left, top + captionHeight + 4.0, textWidth, figureHeight),
+    return {QRectF(left, top, textWidth, captionHeight),
+            QRectF(left, top + captionHeight + 4.0, textWidth, figureHeight),
             QPointF(half.right() - 10.0 - kArrowSize / 2.0, bottom - kArrowSize / 2.0)};
 }
 
@@ -53,10 +54,7 @@ const QRectF kUploadHalf(kHalfWidth + 1.0, 37, kHalfWidth, 55);
 }  // namespace
 
 ChartTooltipCard::ChartTooltipCard(QWidget* parent)
-    : QWidget(parent),
-      titleFigure_(nullptr),
-      downloadFigure_(nullptr),
-      uploadFigure_(nullptr) {
+    : QWidget(parent), titleFigure_(nullptr), downloadFigure_(nullptr), uploadFigure_(nullptr) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kChartTooltipSize);
     makeFigures(1.0, 1.0);
@@ -67,9 +65,12 @@ void ChartTooltipCard::makeFigures(double titleScale, double figureScale) {
     delete titleFigure_;
     delete downloadFigure_;
     delete uploadFigure_;
-    titleFigure_ = new RollingFigure(this, titleFigureFont(), [] { return theme::white(0.62); }, titleScale);
-    downloadFigure_ = new RollingFigure(this, figureFont(), [] { return QColor(Qt::white); }, figureScale);
-    uploadFigure_ = new RollingFigure(this, figureFont(), [] { return QColor(Qt::white); }, figureScale);
+    titleFigure_ = new RollingFigure(
+        this, titleFigureFont(), [] { return theme::white(0.62); }, titleScale);
+    downloadFigure_ = new RollingFigure(
+        this, figureFont(), [] { return QColor(Qt::white); }, figureScale);
+    uploadFigure_ = new RollingFigure(
+        this, figureFont(), [] { return QColor(Qt::white); }, figureScale);
 }
 
 QString ChartTooltipCard::titleFigureText() const { return titleFigure_->text(); }
@@ -108,7 +109,6 @@ void ChartTooltipCard::place() {
     uploadFigure_->setGeometry(halfGeometry(kUploadHalf).figure.toRect());
 }
 
-
 void ChartTooltipCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -145,8 +145,7 @@ void ChartTooltipCard::paintEvent(QPaintEvent*) {
 
 ChartTooltipWindow::ChartTooltipWindow()
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
-                           Qt::NoDropShadowWindowHint),
+                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
       card_(new ChartTooltipCard(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -100,14 +100,17 @@ void ExtremeSpeedCard::setState(SpeedExtremeMode mode, const std::optional<Speed
         delete speed_;
         speed_ = nullptr;
         slideProgress_ = 0.0;
-        motion::animate(this, Timing::spring(0.34, 0.88), [this](double progress) {
-            slideProgress_ = progress;
-            placeSpeed();
-            update();
-        }, [this] {
-            leaving_.reset();
-            update();
-        });
+        motion::animate(
+            this, Timing::spring(0.34, 0.88),
+            [this](double progress) {
+                slideProgress_ = progress;
+                placeSpeed();
+                update();
+            },
+            [this] {
+                leaving_.reset();
+                update();
+            });
     }
     dots_->setMode(mode);
     mode_ = mode;
@@ -115,7 +118,8 @@ void ExtremeSpeedCard::setState(SpeedExtremeMode mode, const std::optional<Speed
     hasSample_ = sample.has_value();
     if (hasSample_) {
         if (!speed_) {
-            speed_ = new RollingFigure(this, speedFont(), [] { return theme::color(ThemeColor::label); }, 0.62);
+            speed_ = new RollingFigure(
+                this, speedFont(), [] { return theme::color(ThemeColor::label); }, 0.62);
         }
         speed_->setText(content.speedText, content.speedValue);
     } else {
@@ -154,9 +158,7 @@ void ExtremeSpeedCard::placeDots() {
     dots_->move(static_cast<int>(width() - kInset - kDotsWidth), (height() - 14) / 2);
 }
 
-void ExtremeSpeedCard::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
-}
+void ExtremeSpeedCard::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 
 void ExtremeSpeedCard::mouseReleaseEvent(QMouseEvent* event) {
     if (pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {

@@ -17,8 +17,8 @@ ExtremeSpeedCardContent extremeSpeedCardContent(SpeedExtremeMode mode, const std
         c.timeText = QStringLiteral("--:--:--");
         return c;
     }
-    c.speedValue = peak ? sample->extremeSpeed.value_or(sample->download)
-                        : sample->lowestSpeed.value_or(sample->download);
+    c.speedValue =
+        peak ? sample->extremeSpeed.value_or(sample->download) : sample->lowestSpeed.value_or(sample->download);
     c.speedText = formatRateQuantity(c.speedValue).text();
     c.timeText = sample->markerTimeFor(mode);
     return c;

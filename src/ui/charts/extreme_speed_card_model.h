@@ -14,10 +14,10 @@ struct ExtremeSpeedCardContent {
     static constexpr double kWidth = 146;
     static constexpr double kHeight = 61;
 
-    QString title;   // "Peak" or "Lowest"
-    QString symbol;  // the symbol's name
+    QString title;                                    // "Peak" or "Lowest"
+    QString symbol;                                   // the symbol's name
     ThemeColor symbolColor = ThemeColor::systemCyan;  // red for lowest
-    QString speedText;          // "<amount> <unit>", "--" without a sample
+    QString speedText;                                // "<amount> <unit>", "--" without a sample
     double speedValue = 0;
     QString timeText;  // the marker time, "--:--:--" without a sample
     double upperDotOpacity = 0.88;

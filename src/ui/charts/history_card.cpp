@@ -16,8 +16,7 @@ constexpr double kChartHeight = 92.0;
 
 }  // namespace
 
-HistoryCard::HistoryCard(const ChartEnvironment& environment, const QString& screen, Metrics metrics,
-                         QWidget* parent)
+HistoryCard::HistoryCard(const ChartEnvironment& environment, const QString& screen, Metrics metrics, QWidget* parent)
     : QWidget(parent),
       environment_(environment),
       metrics_(metrics),

@@ -44,7 +44,8 @@ Geometry geometry() {
 
 HistoryHeader::HistoryHeader(QWidget* owner)
     : owner_(owner),
-      amount_(new RollingFigure(owner, amountFont(), [] { return theme::color(ThemeColor::label); }, 0.42)) {}
+      amount_(new RollingFigure(
+          owner, amountFont(), [] { return theme::color(ThemeColor::label); }, 0.42)) {}
 
 void HistoryHeader::setTexts(const QString& amount, double value, const QString& unit, const QString& caption) {
     unit_ = unit;
@@ -62,14 +63,13 @@ void HistoryHeader::place(const QRectF& area) {
     // The figure keeps its room first, but leaves the unit and caption the
     // width they need at their smallest scale (the figure itself may shrink
     // to 0.42 for that), so neither is cut while the figure could give way.
-    const double columnMinimum =
-        std::max(QFontMetricsF(unitFont()).horizontalAdvance(unit_) * 0.65,
-                 QFontMetricsF(captionFont()).horizontalAdvance(caption_) * 0.62);
+    const double columnMinimum = std::max(QFontMetricsF(unitFont()).horizontalAdvance(unit_) * 0.65,
+                                          QFontMetricsF(captionFont()).horizontalAdvance(caption_) * 0.62);
     const double natural = amount_->naturalWidth();
     const double w = std::min({natural, area.width(), std::max(natural * 0.42, area.width() - 8.0 - columnMinimum)});
-    amount_->setGeometry(QRectF(area.left(), area.top() + std::round(g.baseline - metrics.ascent()), w,
-                                std::ceil(metrics.height()))
-                             .toRect());
+    amount_->setGeometry(
+        QRectF(area.left(), area.top() + std::round(g.baseline - metrics.ascent()), w, std::ceil(metrics.height()))
+            .toRect());
 }
 
 void HistoryHeader::paint(QPainter& painter) const {

@@ -49,8 +49,7 @@ public:
 
     // The heights and the opacities each call theirs after every step:
     // a height moves only its bar, an opacity its bar and its label.
-    BarLanes(QObject* owner, std::function<void()> heightsMoved, std::function<void()> opacitiesMoved,
-             Timings timings);
+    BarLanes(QObject* owner, std::function<void()> heightsMoved, std::function<void()> opacitiesMoved, Timings timings);
 
     // New targets; without animate (new data) they show at once.
     void sync(const std::vector<double>& heights, const std::vector<bool>& dimmed, bool animate);

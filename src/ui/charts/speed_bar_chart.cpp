@@ -12,7 +12,8 @@ namespace zembo {
 
 SpeedBarChart::SpeedBarChart(QWidget* parent)
     : HistoryChart(kSpeedChartHeight, parent),
-      bars_(this, [this] { update(); }, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeInOut(0.34), false}) {
+      bars_(
+          this, [this] { update(); }, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeInOut(0.34), false}) {
     drawn_ = drawnSpeedSamples({});
     syncBars(false);
 }

@@ -35,20 +35,17 @@ SpeedBarChartLayout SpeedBarChartLayout::make(SpeedPeriod period, double width, 
 
 BarWidthRule speedBarWidthRule(SpeedPeriod period) {
     switch (period) {
-    case SpeedPeriod::thisWeek:
-    case SpeedPeriod::lastWeek:
-    case SpeedPeriod::last30Days:
-        return {0.46, 14, 26};
-    case SpeedPeriod::thisMonth:
-    case SpeedPeriod::lastMonth:
-    case SpeedPeriod::last90Days:
-    case SpeedPeriod::custom:
-        return {0.54, 20, 34};
-    case SpeedPeriod::session:
-    case SpeedPeriod::today:
-    case SpeedPeriod::yesterday:
-    case SpeedPeriod::thisYear:
-        break;
+        case SpeedPeriod::thisWeek:
+        case SpeedPeriod::lastWeek:
+        case SpeedPeriod::last30Days: return {0.46, 14, 26};
+        case SpeedPeriod::thisMonth:
+        case SpeedPeriod::lastMonth:
+        case SpeedPeriod::last90Days:
+        case SpeedPeriod::custom: return {0.54, 20, 34};
+        case SpeedPeriod::session:
+        case SpeedPeriod::today:
+        case SpeedPeriod::yesterday:
+        case SpeedPeriod::thisYear: break;
     }
     return {0.42, 12, 22};
 }
@@ -64,25 +61,22 @@ bool isSpeedSampleDimmed(const SpeedSample& sample, const std::optional<QString>
 
 std::optional<ChartHover> speedBarHover(const SpeedBarChartLayout& layout, const std::vector<SpeedSample>& drawn,
                                         QPointF contentPoint, double scrollOffsetX) {
-    const auto index = barHitIndex(layout.lanes, layout.barWidth, SpeedBarChartLayout::kPlotHeight, contentPoint,
-                                   [&](int i) {
-                                       return i < static_cast<int>(drawn.size()) &&
-                                              drawn[static_cast<std::size_t>(i)].carriesData();
-                                   });
+    const auto index = barHitIndex(
+        layout.lanes, layout.barWidth, SpeedBarChartLayout::kPlotHeight, contentPoint,
+        [&](int i) { return i < static_cast<int>(drawn.size()) && drawn[static_cast<std::size_t>(i)].carriesData(); });
     if (!index) {
         return std::nullopt;
     }
     const SpeedSample& sample = drawn[static_cast<std::size_t>(*index)];
-    return ChartHover{sample.id(),
-                      QPointF(speedAnchorX(layout.lanes.center(*index), scrollOffsetX, layout.plotWidth),
-                              SpeedBarChartLayout::kPlotHeight - speedBarHeight(sample))};
+    return ChartHover{sample.id(), QPointF(speedAnchorX(layout.lanes.center(*index), scrollOffsetX, layout.plotWidth),
+                                           SpeedBarChartLayout::kPlotHeight - speedBarHeight(sample))};
 }
 
 SpeedLineChartLayout SpeedLineChartLayout::make(double width, int sampleCount, bool isScrollable) {
     SpeedLineChartLayout layout;
     layout.viewportWidth = std::max(1.0, width);
-    layout.lanes = chartLanes(layout.viewportWidth, std::max(1, sampleCount),
-                              isScrollable ? kSpeedCustomLaneWidth : 0.0);
+    layout.lanes =
+        chartLanes(layout.viewportWidth, std::max(1, sampleCount), isScrollable ? kSpeedCustomLaneWidth : 0.0);
     return layout;
 }
 
@@ -125,8 +119,8 @@ std::optional<ChartHover> speedLineHover(const SpeedLineChartLayout& layout, con
     if (!sample.carriesData()) {
         return std::nullopt;
     }
-    const QPointF p =
-        speedLinePoints(layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight, drawn)[static_cast<std::size_t>(index)];
+    const QPointF p = speedLinePoints(layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight,
+                                      drawn)[static_cast<std::size_t>(index)];
     return ChartHover{sample.id(), QPointF(speedAnchorX(p.x(), scrollOffsetX, layout.viewportWidth), p.y())};
 }
 

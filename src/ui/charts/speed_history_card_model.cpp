@@ -77,8 +77,7 @@ bool SpeedHistoryCardState::wheel(double deltaY) {
     if (target == extremeMode) {
         return false;
     }
-    transitionDirection =
-        deltaY >= 0 ? SpeedExtremeTransitionDirection::up : SpeedExtremeTransitionDirection::down;
+    transitionDirection = deltaY >= 0 ? SpeedExtremeTransitionDirection::up : SpeedExtremeTransitionDirection::down;
     extremeMode = target;
     return true;
 }

@@ -9,8 +9,7 @@
 
 namespace zembo {
 
-SpeedLineChart::SpeedLineChart(QWidget* parent)
-    : HistoryChart(kSpeedChartHeight, parent) {
+SpeedLineChart::SpeedLineChart(QWidget* parent) : HistoryChart(kSpeedChartHeight, parent) {
     drawn_ = drawnSpeedSamples({});
     series_.reset(ChartValueVector{{0.0}}, kSpeedChartFullScale);
 }
@@ -19,9 +18,7 @@ SpeedLineChartLayout SpeedLineChart::currentLayout() const {
     return SpeedLineChartLayout::make(width(), static_cast<int>(drawn_.size()), isScrollable_);
 }
 
-double SpeedLineChart::plotTop() const {
-    return chart_painting::lineChartRows(kSpeedChartHeight).plotTop;
-}
+double SpeedLineChart::plotTop() const { return chart_painting::lineChartRows(kSpeedChartHeight).plotTop; }
 
 void SpeedLineChart::setData(std::vector<SpeedSample> samples, bool isScrollable) {
     std::vector<SpeedSample> drawn = drawnSpeedSamples(samples);
@@ -83,24 +80,23 @@ void SpeedLineChart::paintEvent(QPaintEvent*) {
     const bool hovered = hover().sampleId.has_value();
     const chart_painting::ChartLineLook look{theme::color(ThemeColor::systemOrange), false, hovered ? 0.28 : 1.0,
                                              hovered ? 0.24 : 1.0};
-    chart_painting::drawViewport(
-        painter, QRectF(0, 0, layout.viewportWidth, kSpeedChartHeight), {}, [&](QPainter& p) {
-            p.translate(-scrollOffset(), 0);
-            const double from = scrollOffset();
-            const double to = from + layout.viewportWidth;
-            p.save();
-            p.translate(0, rows.plotTop);
-            // The line runs from the left edge to the right edge.
-            chart_painting::drawLineSeries(p, series_.displayedValues(), series_.displayedMaxValue(), plot, 0, look,
-                                           marker_.point(), from, to);
-            p.restore();
-            const IndexRange lanes = layout.lanes.visible(from, layout.viewportWidth, 0);
-            for (auto i = static_cast<std::size_t>(lanes.first); i < static_cast<std::size_t>(lanes.end); ++i) {
-                chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)),
-                                              rows.labelCenter, layout.lanes.laneWidth,
-                                              speedLineLabelOpacity(drawn_[i], hover().sampleId));
-            }
-        });
+    chart_painting::drawViewport(painter, QRectF(0, 0, layout.viewportWidth, kSpeedChartHeight), {}, [&](QPainter& p) {
+        p.translate(-scrollOffset(), 0);
+        const double from = scrollOffset();
+        const double to = from + layout.viewportWidth;
+        p.save();
+        p.translate(0, rows.plotTop);
+        // The line runs from the left edge to the right edge.
+        chart_painting::drawLineSeries(p, series_.displayedValues(), series_.displayedMaxValue(), plot, 0, look,
+                                       marker_.point(), from, to);
+        p.restore();
+        const IndexRange lanes = layout.lanes.visible(from, layout.viewportWidth, 0);
+        for (auto i = static_cast<std::size_t>(lanes.first); i < static_cast<std::size_t>(lanes.end); ++i) {
+            chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)),
+                                          rows.labelCenter, layout.lanes.laneWidth,
+                                          speedLineLabelOpacity(drawn_[i], hover().sampleId));
+        }
+    });
 }
 
 }  // namespace zembo

@@ -13,10 +13,12 @@
 namespace zembo {
 
 UsageBarChart::UsageBarChart(const ChartEnvironment& environment, QWidget* parent)
-    : HistoryChart(kUsageChartHeight, environment.scheduler, [this] { repaintAll(); }, parent),
+    : HistoryChart(
+          kUsageChartHeight, environment.scheduler, [this] { repaintAll(); }, parent),
       environment_(environment),
-      bars_(this, [this] { barsMoved(); }, [this] { repaintAll(); },
-            {Timing::easeOut(0.12), Timing::easeOut(0.24), true}) {
+      bars_(
+          this, [this] { barsMoved(); }, [this] { repaintAll(); },
+          {Timing::easeOut(0.12), Timing::easeOut(0.24), true}) {
     drawn_ = drawnUsageSamples({});
     syncBars(false);
 }
@@ -147,31 +149,30 @@ void UsageBarChart::paintEvent(QPaintEvent* event) {
     const bool labelsExposed = exposed.bottom() > plotArea().bottom();
     // A paint of the whole plot (a resize, an exposure) draws every bar as it stands.
     if ((QRegion(plotArea()) - event->region()).isEmpty()) shownHeights_ = drawnHeights();
-    chart_painting::drawViewport(
-        painter, QRectF(0, 0, layout.plotWidth, kUsageChartHeight), mask, [&](QPainter& p) {
-            p.translate(-layout.window.visibleOffset, 0);
-            const IndexRange shown =
-                layout.lanes.visible(layout.window.visibleOffset, layout.plotWidth, layout.barWidth / 2.0);
-            for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
-                const double x = layout.lanes.center(static_cast<int>(i));
-                const QRectF frame(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
-                // A lane away from the painted part would only be clipped away.
-                const QRectF lane(x - layout.window.visibleOffset - layout.lanes.laneWidth / 2.0, 0,
-                                  layout.lanes.laneWidth, kUsageChartHeight);
-                if (!exposed.intersects(lane.toAlignedRect().adjusted(-1, -1, 1, 1))) continue;
-                drawing::fillPathInBands(p, drawing::roundedRect(frame, layout.cornerRadius), track);
-                if (usageSampleTotal(drawn_[i]) > 0) {
-                    if (const auto bar = bottomUpBar(frame, fillProgress_ * bars_.height(i), layout.cornerRadius)) {
-                        drawing::fillPathInBands(p, drawing::roundedRect(bar->rect, bar->cornerRadius),
-                                                 theme::withOpacity(purple, bars_.opacity(i)));
-                    }
-                }
-                if (labelsExposed) {
-                    chart_painting::drawLaneLabel(p, drawn_[i].label, x, UsageBarChartLayout::kLabelCenterY,
-                                                  layout.lanes.laneWidth, bars_.isDimmed(i) ? 0.45 : 1.0);
+    chart_painting::drawViewport(painter, QRectF(0, 0, layout.plotWidth, kUsageChartHeight), mask, [&](QPainter& p) {
+        p.translate(-layout.window.visibleOffset, 0);
+        const IndexRange shown =
+            layout.lanes.visible(layout.window.visibleOffset, layout.plotWidth, layout.barWidth / 2.0);
+        for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
+            const double x = layout.lanes.center(static_cast<int>(i));
+            const QRectF frame(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
+            // A lane away from the painted part would only be clipped away.
+            const QRectF lane(x - layout.window.visibleOffset - layout.lanes.laneWidth / 2.0, 0, layout.lanes.laneWidth,
+                              kUsageChartHeight);
+            if (!exposed.intersects(lane.toAlignedRect().adjusted(-1, -1, 1, 1))) continue;
+            drawing::fillPathInBands(p, drawing::roundedRect(frame, layout.cornerRadius), track);
+            if (usageSampleTotal(drawn_[i]) > 0) {
+                if (const auto bar = bottomUpBar(frame, fillProgress_ * bars_.height(i), layout.cornerRadius)) {
+                    drawing::fillPathInBands(p, drawing::roundedRect(bar->rect, bar->cornerRadius),
+                                             theme::withOpacity(purple, bars_.opacity(i)));
                 }
             }
-        });
+            if (labelsExposed) {
+                chart_painting::drawLaneLabel(p, drawn_[i].label, x, UsageBarChartLayout::kLabelCenterY,
+                                              layout.lanes.laneWidth, bars_.isDimmed(i) ? 0.45 : 1.0);
+            }
+        }
+    });
     if (exposed.right() >= layout.plotWidth) {
         chart_painting::drawValueColumn(painter, layout.plotWidth, UsageBarChartLayout::kAxisWidth, plotHeight,
                                         kUsageChartHeight, usageAxisLabels(maxValue_, environment_.defaults), 9);

@@ -6,8 +6,7 @@
 
 namespace zembo {
 
-UsageBarChartLayout UsageBarChartLayout::make(UsagePeriod period, double width, int sampleCount,
-                                              double scrollOffset) {
+UsageBarChartLayout UsageBarChartLayout::make(UsagePeriod period, double width, int sampleCount, double scrollOffset) {
     UsageBarChartLayout layout;
     layout.plotWidth = std::max(1.0, width - kAxisWidth);
     const bool custom = period == UsagePeriod::custom;
@@ -21,23 +20,19 @@ UsageBarChartLayout UsageBarChartLayout::make(UsagePeriod period, double width, 
 
 BarWidthRule usageBarWidthRule(UsagePeriod period) {
     switch (period) {
-    case UsagePeriod::thisWeek:
-    case UsagePeriod::lastWeek:
-    case UsagePeriod::last30Days:
-        return {0.46, 14, 26};
-    case UsagePeriod::thisMonth:
-    case UsagePeriod::lastMonth:
-    case UsagePeriod::last90Days:
-        return {0.54, 20, 34};
-    case UsagePeriod::custom:
-        return {0.58, 10, 24};
-    case UsagePeriod::session:
-    case UsagePeriod::thirtyMinutes:
-    case UsagePeriod::hour:
-    case UsagePeriod::today:
-    case UsagePeriod::yesterday:
-    case UsagePeriod::thisYear:
-        break;
+        case UsagePeriod::thisWeek:
+        case UsagePeriod::lastWeek:
+        case UsagePeriod::last30Days: return {0.46, 14, 26};
+        case UsagePeriod::thisMonth:
+        case UsagePeriod::lastMonth:
+        case UsagePeriod::last90Days: return {0.54, 20, 34};
+        case UsagePeriod::custom: return {0.58, 10, 24};
+        case UsagePeriod::session:
+        case UsagePeriod::thirtyMinutes:
+        case UsagePeriod::hour:
+        case UsagePeriod::today:
+        case UsagePeriod::yesterday:
+        case UsagePeriod::thisYear: break;
     }
     return {0.42, 12, 22};
 }
@@ -57,16 +52,16 @@ bool isUsageBarDimmed(const UsageSample& sample, const std::optional<QString>& h
 std::optional<ChartHover> usageBarHover(const UsageBarChartLayout& layout, const std::vector<UsageSample>& drawn,
                                         double maxValue, QPointF viewportPoint) {
     const QPointF content(viewportPoint.x() + layout.window.visibleOffset, viewportPoint.y());
-    const auto index = barHitIndex(layout.lanes, layout.barWidth, UsageBarChartLayout::kPlotHeight, content,
-                                   [&](int i) {
-                                       return i < static_cast<int>(drawn.size()) &&
-                                              usageSampleTotal(drawn[static_cast<std::size_t>(i)]) > 0;
-                                   });
+    const auto index =
+        barHitIndex(layout.lanes, layout.barWidth, UsageBarChartLayout::kPlotHeight, content, [&](int i) {
+            return i < static_cast<int>(drawn.size()) && usageSampleTotal(drawn[static_cast<std::size_t>(i)]) > 0;
+        });
     if (!index) {
         return std::nullopt;
     }
     const UsageSample& sample = drawn[static_cast<std::size_t>(*index)];
-    const double x = std::min(layout.plotWidth, std::max(0.0, layout.lanes.center(*index) - layout.window.visibleOffset));
+    const double x =
+        std::min(layout.plotWidth, std::max(0.0, layout.lanes.center(*index) - layout.window.visibleOffset));
     return ChartHover{sample.id(), QPointF(x, UsageBarChartLayout::kPlotHeight - usageBarHeight(sample, maxValue))};
 }
 

@@ -11,7 +11,8 @@
 namespace zembo {
 
 UsageLineChart::UsageLineChart(const ChartEnvironment& environment, QWidget* parent)
-    : HistoryChart(kUsageChartHeight, environment.scheduler, [this] { update(); }, parent) {
+    : HistoryChart(
+          kUsageChartHeight, environment.scheduler, [this] { update(); }, parent) {
     drawn_ = drawnUsageSamples({});
     series_.reset(ChartValueVector{std::vector<double>(1, 0.0)}, maxValue_);
 }
@@ -20,12 +21,9 @@ UsageLineChartLayout UsageLineChart::currentLayout() const {
     return UsageLineChartLayout::make(width(), static_cast<int>(drawn_.size()), isScrollable_, scrollOffset());
 }
 
-double UsageLineChart::plotTop() const {
-    return chart_painting::lineChartRows(kUsageChartHeight).plotTop;
-}
+double UsageLineChart::plotTop() const { return chart_painting::lineChartRows(kUsageChartHeight).plotTop; }
 
-void UsageLineChart::setData(UsagePeriod period, std::vector<UsageSample> samples, double maxValue,
-                             bool isScrollable) {
+void UsageLineChart::setData(UsagePeriod period, std::vector<UsageSample> samples, double maxValue, bool isScrollable) {
     std::vector<UsageSample> drawn = drawnUsageSamples(samples);
     const QString signature = usageChartDataSignature(period, drawn);
     const QString plotSignature = usageLinePlotSignature(drawn, maxValue);

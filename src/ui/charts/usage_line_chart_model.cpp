@@ -10,8 +10,7 @@
 
 namespace zembo {
 
-UsageLineChartLayout UsageLineChartLayout::make(double width, int sampleCount, bool isScrollable,
-                                                double scrollOffset) {
+UsageLineChartLayout UsageLineChartLayout::make(double width, int sampleCount, bool isScrollable, double scrollOffset) {
     UsageLineChartLayout layout;
     layout.width = std::max(1.0, width);
     const int n = std::max(1, sampleCount);

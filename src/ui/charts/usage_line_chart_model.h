@@ -44,5 +44,4 @@ double usageLineLabelOpacity(const UsageSample& sample, const std::optional<QStr
 // values instead of rising again from the bottom.
 QString usageLinePlotSignature(const std::vector<UsageSample>& samples, double maxValue);
 
-
 }  // namespace zembo

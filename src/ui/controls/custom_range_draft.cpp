@@ -58,7 +58,9 @@ void CustomRangeDraft::setFooterEnd(Date value) {
     selectedPreset_.reset();
 }
 
-void CustomRangeDraft::shiftVisibleMonth(int months) { visibleMonth_ = calendar_().addingMonths(visibleMonth_, months); }
+void CustomRangeDraft::shiftVisibleMonth(int months) {
+    visibleMonth_ = calendar_().addingMonths(visibleMonth_, months);
+}
 
 Date CustomRangeDraft::nextMonth() const { return calendar_().addingMonths(visibleMonth_, 1); }
 

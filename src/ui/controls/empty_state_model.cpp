@@ -61,7 +61,7 @@ Colors colors(ColorScheme scheme) {
         return {ViewColor::white(0.07), ViewColor::white(0.15), ViewColor::black(0.18),
                 ViewColor::white(0.10), ViewColor::white(0.08), ViewColor::white(0.16)};
     }
-    return {ViewColor::white(0.88), ViewColor::black(0.12), ViewColor::black(0.08),
+    return {ViewColor::white(0.88),  ViewColor::black(0.12), ViewColor::black(0.08),
             ViewColor::black(0.075), ViewColor::black(0.06), ViewColor::black(0.12)};
 }
 
@@ -75,8 +75,8 @@ Layout layout(const QRectF& available, double titleHeight, QSizeF messageSize, d
     double y = available.top() + (available.height() - height) / 2.0;
 
     Layout result;
-    result.illustration = QRectF(centreX - kIllustrationSize.width() / 2.0, y, kIllustrationSize.width(),
-                                 kIllustrationSize.height());
+    result.illustration =
+        QRectF(centreX - kIllustrationSize.width() / 2.0, y, kIllustrationSize.width(), kIllustrationSize.height());
     y += illustrationBlock + spacing;
     result.title = QRectF(available.left(), y, available.width(), titleHeight);
     y += titleHeight + spacing;

@@ -32,11 +32,11 @@ inline constexpr double kMessagePadding = 12.0;
 
 // One tile of the fan in the illustration's coordinates (origin top left).
 struct Tile {
-    int position = 0;          // 0, 1, 2: index of its symbol
-    QRectF frame;              // before rotation, with the vertical offset applied
-    double rotationDegrees;    // clockwise, about the frame's centre
-    double accentOpacity;      // 0.72 for the outer tiles, 1 for the middle one
-    int stackingOrder;         // higher is drawn later (in front)
+    int position = 0;        // 0, 1, 2: index of its symbol
+    QRectF frame;            // before rotation, with the vertical offset applied
+    double rotationDegrees;  // clockwise, about the frame's centre
+    double accentOpacity;    // 0.72 for the outer tiles, 1 for the middle one
+    int stackingOrder;       // higher is drawn later (in front)
 };
 
 // The tiles for a list of symbols of the given length: only the first three

@@ -28,10 +28,10 @@ std::unique_ptr<QMenu> makeGearMenu(const std::vector<GearMenuEntry>& entries,
             menu->addSeparator();
             continue;
         }
-        const QIcon icon = entry.symbol.isEmpty()
-                               ? supportHeartIcon()
-                               : QIcon(QPixmap::fromImage(symbols::image(entry.symbol, kSymbolSize,
-                                                                         FontWeight::regular, ink, ratio)));
+        const QIcon icon =
+            entry.symbol.isEmpty()
+                ? supportHeartIcon()
+                : QIcon(QPixmap::fromImage(symbols::image(entry.symbol, kSymbolSize, FontWeight::regular, ink, ratio)));
         QAction* action = menu->addAction(icon, entry.title);
         const GearMenuAction what = entry.action;
         QObject::connect(action, &QAction::triggered, menu.get(), [shared, what] {
@@ -62,9 +62,7 @@ ViewColor GearMenuButton::circleColor(ColorScheme scheme) {
     return byScheme(scheme, ViewColor::white(0.13), ViewColor::black(0.04));
 }
 
-std::unique_ptr<QMenu> GearMenuButton::makeMenu() const {
-    return makeMenu_ ? makeMenu_() : nullptr;
-}
+std::unique_ptr<QMenu> GearMenuButton::makeMenu() const { return makeMenu_ ? makeMenu_() : nullptr; }
 
 void GearMenuButton::popUp() {
     std::unique_ptr<QMenu> menu = makeMenu();

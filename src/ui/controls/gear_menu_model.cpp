@@ -33,15 +33,16 @@ std::vector<GearMenuEntry> gearMenuEntries(const GearMenuOptions& options) {
         entries.push_back(GearMenuEntry::divider());
     };
     if (options.offersFeedback) {
-        addWithDivider({false, QStringLiteral("Leave Feedback"), QStringLiteral("ellipsis.bubble.fill"), A::leaveFeedback});
+        addWithDivider(
+            {false, QStringLiteral("Leave Feedback"), QStringLiteral("ellipsis.bubble.fill"), A::leaveFeedback});
     }
     if (options.chartStyle) {
         const ChartStyleMenuLabel label = chartStyleMenuLabel(*options.chartStyle);
         addWithDivider({false, label.title, label.symbol, A::toggleChartStyle});
     }
     if (options.loginItemStatus == LoginItemStatus::requiresApproval) {
-        addWithDivider(
-            {false, QStringLiteral("Allow launch at login"), QStringLiteral("person.badge.clock"), A::allowLaunchAtLogin});
+        addWithDivider({false, QStringLiteral("Allow launch at login"), QStringLiteral("person.badge.clock"),
+                        A::allowLaunchAtLogin});
     }
     entries.push_back({false, QStringLiteral("Quit Zembo"), QStringLiteral("power"), A::quit});
     if (options.offersSupport) {
@@ -73,43 +74,31 @@ void call(const F& f, Args&&... args) {
 
 void performGearMenuAction(GearMenuAction action, const GearMenuActions& actions, ProductAnalytics& analytics) {
     switch (action) {
-    case GearMenuAction::showUsage:
-        call(actions.showPanel, ZemboPanelView::usage);
-        return;
-    case GearMenuAction::showSpeed:
-        call(actions.showPanel, ZemboPanelView::speed);
-        return;
-    case GearMenuAction::showBreakdown:
-        call(actions.showPanel, ZemboPanelView::breakdown);
-        return;
-    case GearMenuAction::openSettings:
-        call(actions.activateApplication);
-        call(actions.openWindow, QStringLiteral("settings"));
-        return;
-    case GearMenuAction::showTutorial:
-        call(actions.showTutorial);
-        return;
-    case GearMenuAction::leaveFeedback:
-        analytics.capture(ZemboPostHogEvent::leaveFeedbackDropdownClicked);
-        // The address is configuration; only a web page is ever opened.
-        if (actions.feedbackBoardURL && isAbsoluteWebAddress(*actions.feedbackBoardURL)) {
-            call(actions.openURL, *actions.feedbackBoardURL);
-        }
-        return;
-    case GearMenuAction::toggleChartStyle:
-        call(actions.toggleChartStyle);
-        return;
-    case GearMenuAction::allowLaunchAtLogin:
-        call(actions.openLoginItemsSettings);
-        return;
-    case GearMenuAction::quit:
-        analytics.capture(ZemboPostHogEvent::quitZemboDropdownClicked);
-        call(actions.terminate);
-        return;
-    case GearMenuAction::support:
-        analytics.capture(ZemboPostHogEvent::supportZemboDropdownClicked);
-        call(actions.openSupportPage);
-        return;
+        case GearMenuAction::showUsage: call(actions.showPanel, ZemboPanelView::usage); return;
+        case GearMenuAction::showSpeed: call(actions.showPanel, ZemboPanelView::speed); return;
+        case GearMenuAction::showBreakdown: call(actions.showPanel, ZemboPanelView::breakdown); return;
+        case GearMenuAction::openSettings:
+            call(actions.activateApplication);
+            call(actions.openWindow, QStringLiteral("settings"));
+            return;
+        case GearMenuAction::showTutorial: call(actions.showTutorial); return;
+        case GearMenuAction::leaveFeedback:
+            analytics.capture(ZemboPostHogEvent::leaveFeedbackDropdownClicked);
+            // The address is configuration; only a web page is ever opened.
+            if (actions.feedbackBoardURL && isAbsoluteWebAddress(*actions.feedbackBoardURL)) {
+                call(actions.openURL, *actions.feedbackBoardURL);
+            }
+            return;
+        case GearMenuAction::toggleChartStyle: call(actions.toggleChartStyle); return;
+        case GearMenuAction::allowLaunchAtLogin: call(actions.openLoginItemsSettings); return;
+        case GearMenuAction::quit:
+            analytics.capture(ZemboPostHogEvent::quitZemboDropdownClicked);
+            call(actions.terminate);
+            return;
+        case GearMenuAction::support:
+            analytics.capture(ZemboPostHogEvent::supportZemboDropdownClicked);
+            call(actions.openSupportPage);
+            return;
     }
 }
 

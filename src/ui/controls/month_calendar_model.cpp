@@ -32,8 +32,8 @@ std::vector<CalendarDay> calendarDays(Date month, const Calendar& calendar) {
     days.reserve(kDays);
     for (int offset = 0; offset < kDays; ++offset) {
         const QDate date = gridStart.addDays(offset);
-        days.push_back(CalendarDay{calendar.startOfDay(date),
-                                   date.year() == inMonth.year() && date.month() == inMonth.month()});
+        days.push_back(
+            CalendarDay{calendar.startOfDay(date), date.year() == inMonth.year() && date.month() == inMonth.month()});
     }
     return days;
 }
@@ -90,8 +90,10 @@ DayLook dayLook(const CalendarDay& day, const DayState& state, ColorScheme schem
         look.todayRing = ViewColor::theme(ThemeColor::label, byScheme(scheme, 0.35, 0.24));
     }
     look.selectionDisc = state.isSelected ? ViewColor::theme(ThemeColor::label) : ViewColor::clear();
-    if (state.isSelected) look.number = ViewColor::theme(ThemeColor::windowBackground);
-    else look.number = ViewColor::theme(day.isInDisplayedMonth ? ThemeColor::label : ThemeColor::tertiaryLabel);
+    if (state.isSelected)
+        look.number = ViewColor::theme(ThemeColor::windowBackground);
+    else
+        look.number = ViewColor::theme(day.isInDisplayedMonth ? ThemeColor::label : ThemeColor::tertiaryLabel);
     look.weight = state.isSelected ? FontWeight::semibold : FontWeight::medium;
     return look;
 }

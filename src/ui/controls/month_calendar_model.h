@@ -57,8 +57,8 @@ struct DayState {
     bool isToday = false;
 };
 // The day's state for a draft range (start and end in either order).
-DayState dayState(const CalendarDay& day, std::optional<Date> selectedStart, std::optional<Date> selectedEnd,
-                  Date now, const Calendar& calendar);
+DayState dayState(const CalendarDay& day, std::optional<Date> selectedStart, std::optional<Date> selectedEnd, Date now,
+                  const Calendar& calendar);
 
 struct DayLook {
     std::optional<ViewColor> rangeDisc;

@@ -180,8 +180,8 @@ void PeriodSelectorStrip::paintEvent(QPaintEvent*) {
                               theme::color(ps::chipBackground(scheme), scheme));
         }
         const double padding = model_.style().titlePadding;
-        fonts::drawFittedText(painter, chip.adjusted(padding, 0, -padding, 0), Qt::AlignCenter,
-                              model_.titles()[i], font, theme::color(ps::chipForeground(isSelected, scheme), scheme),
+        fonts::drawFittedText(painter, chip.adjusted(padding, 0, -padding, 0), Qt::AlignCenter, model_.titles()[i],
+                              font, theme::color(ps::chipForeground(isSelected, scheme), scheme),
                               model_.style().minimumScale);
     }
 }
@@ -253,9 +253,9 @@ void PeriodSelectorStrip::closePicker() {
 PeriodSelector::PeriodSelector(Binding<UsagePeriod> selection, Binding<ZemboCustomRange> customRange,
                                const std::vector<PeriodChip<UsagePeriod>>& items, QWidget* parent,
                                RangePickerEnvironment environment)
-    : PeriodSelectorStrip(makePeriodSelectorModel(items, UsagePeriod::custom, PeriodSelectorStyle::usage(),
-                                                  std::move(selection)),
-                          std::move(customRange), parent, std::move(environment)) {}
+    : PeriodSelectorStrip(
+          makePeriodSelectorModel(items, UsagePeriod::custom, PeriodSelectorStyle::usage(), std::move(selection)),
+          std::move(customRange), parent, std::move(environment)) {}
 
 SpeedPeriodSelector::SpeedPeriodSelector(Binding<SpeedPeriod> selection, Binding<ZemboCustomRange> customRange,
                                          QWidget* parent, RangePickerEnvironment environment)

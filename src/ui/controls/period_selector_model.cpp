@@ -11,7 +11,9 @@ ViewColor chipForeground(bool selected, ColorScheme scheme) {
     return byScheme(scheme, ViewColor::theme(ThemeColor::secondaryLabel), ViewColor::theme(ThemeColor::label, 0.62));
 }
 
-ViewColor chipBackground(ColorScheme scheme) { return byScheme(scheme, ViewColor::white(0.27), ViewColor::black(0.08)); }
+ViewColor chipBackground(ColorScheme scheme) {
+    return byScheme(scheme, ViewColor::white(0.27), ViewColor::black(0.08));
+}
 
 }  // namespace period_selector
 
@@ -42,11 +44,11 @@ void PeriodSelectorModel::applyCustomRange() {
 std::vector<PeriodChip<UsagePeriod>> usagePeriodChips() {
     return {
         {QStringLiteral("Session"), UsagePeriod::session},      {QStringLiteral("30 mins"), UsagePeriod::thirtyMinutes},
-        {QStringLiteral("1 hour"), UsagePeriod::hour},           {QStringLiteral("Today"), UsagePeriod::today},
-        {QStringLiteral("Yesterday"), UsagePeriod::yesterday},   {QStringLiteral("Week"), UsagePeriod::thisWeek},
-        {QStringLiteral("Last Week"), UsagePeriod::lastWeek},    {QStringLiteral("Month"), UsagePeriod::thisMonth},
-        {QStringLiteral("Last Month"), UsagePeriod::lastMonth},  {QStringLiteral("30 Days"), UsagePeriod::last30Days},
-        {QStringLiteral("90 Days"), UsagePeriod::last90Days},    {QStringLiteral("Year"), UsagePeriod::thisYear},
+        {QStringLiteral("1 hour"), UsagePeriod::hour},          {QStringLiteral("Today"), UsagePeriod::today},
+        {QStringLiteral("Yesterday"), UsagePeriod::yesterday},  {QStringLiteral("Week"), UsagePeriod::thisWeek},
+        {QStringLiteral("Last Week"), UsagePeriod::lastWeek},   {QStringLiteral("Month"), UsagePeriod::thisMonth},
+        {QStringLiteral("Last Month"), UsagePeriod::lastMonth}, {QStringLiteral("30 Days"), UsagePeriod::last30Days},
+        {QStringLiteral("90 Days"), UsagePeriod::last90Days},   {QStringLiteral("Year"), UsagePeriod::thisYear},
         {QStringLiteral("Custom"), UsagePeriod::custom},
     };
 }

@@ -18,9 +18,9 @@
 namespace zembo {
 
 struct PeriodSelectorStyle {
-    double minimumScale = 0.85;     // a chip title may shrink to this before it is cut
-    double titlePadding = 17.0;     // left and right of a title
-    bool fillsWidth = false;        // the strip takes the full width, chips at the leading edge
+    double minimumScale = 0.85;  // a chip title may shrink to this before it is cut
+    double titlePadding = 17.0;  // left and right of a title
+    bool fillsWidth = false;     // the strip takes the full width, chips at the leading edge
     static PeriodSelectorStyle usage() { return {0.85, 17.0, false}; }
     static PeriodSelectorStyle speedAndBreakdown() { return {0.76, 13.0, true}; }
 };
@@ -30,7 +30,7 @@ inline constexpr double kStripHeight = 36.0;
 inline constexpr double kChipHeight = 30.0;
 inline constexpr double kInset = 3.0;
 inline constexpr double kChipSpacing = 4.0;
-inline constexpr double kFontSize = 12.0;        // semibold
+inline constexpr double kFontSize = 12.0;  // semibold
 inline constexpr double kChipCornerRadius = 16.0;
 ViewColor trackColor(ColorScheme scheme);
 ViewColor chipForeground(bool selected, ColorScheme scheme);

@@ -34,8 +34,7 @@ RangeActionButton::RangeActionButton(const QString& title, bool isPrimary, QWidg
         const QRectF frame(button.rect());
         drawing::fillPath(p, drawing::roundedRect(frame, ZemboRangeActionButtonStyle::kCornerRadius),
                           theme::color(style.fill(scheme), scheme));
-        fonts::drawFittedText(p, frame, Qt::AlignCenter, button.text(), font,
-                              theme::color(style.foreground(), scheme));
+        fonts::drawFittedText(p, frame, Qt::AlignCenter, button.text(), font, theme::color(style.foreground(), scheme));
     });
 }
 

@@ -24,11 +24,13 @@ enum class RangePreset : unsigned char {
     thisYear,
 };
 
+// clang-format off
 inline constexpr std::array<RangePreset, 9> kAllRangePresets = {
     RangePreset::today,     RangePreset::yesterday,  RangePreset::thisWeek,   RangePreset::lastWeek,
     RangePreset::thisMonth, RangePreset::lastMonth,  RangePreset::last30Days, RangePreset::last90Days,
     RangePreset::thisYear,
 };
+// clang-format on
 
 QString rawValue(RangePreset preset);  // its case name: "thisWeek"
 QString title(RangePreset preset);     // as shown: "This week", "30 Days"

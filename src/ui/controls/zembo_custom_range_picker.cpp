@@ -40,7 +40,9 @@ ViewColor cardBackground(ColorScheme scheme) {
     return byScheme(scheme, ViewColor::srgb(0.105, 0.105, 0.11), ViewColor::white());
 }
 
-ViewColor presetHighlight(ColorScheme scheme) { return byScheme(scheme, ViewColor::white(0.09), ViewColor::black(0.04)); }
+ViewColor presetHighlight(ColorScheme scheme) {
+    return byScheme(scheme, ViewColor::white(0.09), ViewColor::black(0.04));
+}
 
 ViewColor footerBackground(ColorScheme scheme) {
     return byScheme(scheme, ViewColor::white(0.11), ViewColor::black(0.025));
@@ -80,7 +82,8 @@ ZemboCustomRangePicker::ZemboCustomRangePicker(Binding<ZemboCustomRange> range, 
             const ColorScheme scheme = currentColorScheme();
             const QRectF frame(self.rect());
             if (draft_.selectedPreset() == preset) {
-                drawing::fillPath(p, drawing::roundedRect(frame, 8.0), theme::color(rp::presetHighlight(scheme), scheme));
+                drawing::fillPath(p, drawing::roundedRect(frame, 8.0),
+                                  theme::color(rp::presetHighlight(scheme), scheme));
             }
             fonts::drawFittedText(p, frame.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, self.text(),
                                   presetFont, theme::color(ThemeColor::label, scheme));

@@ -80,8 +80,8 @@ void paintIllustration(QPainter& painter, const QRectF& rect, const QStringList&
     paintGrid(painter, rect, scheme);
     const QColor base = theme::color(accent, scheme);
     for (const Tile& tile : tiles(symbolNames.size())) {
-        paintTile(painter, tile.frame.translated(rect.topLeft()), tile.rotationDegrees,
-                  symbolNames[tile.position], theme::withOpacity(base, tile.accentOpacity), scheme);
+        paintTile(painter, tile.frame.translated(rect.topLeft()), tile.rotationDegrees, symbolNames[tile.position],
+                  theme::withOpacity(base, tile.accentOpacity), scheme);
     }
 }
 
@@ -125,9 +125,9 @@ ZemboEmptyState::ZemboEmptyState(QString title, QString message, QString buttonT
         const QPainterPath shape = drawing::roundedRect(frame, empty_state::kButtonCornerRadius);
         drawing::fillPath(p, shape, theme::color(palette.buttonFill, scheme));
         drawing::strokePath(p, shape, theme::color(palette.buttonBorder, scheme), 1.0);
-        fonts::drawFittedText(p, QRectF(button.rect()).adjusted(empty_state::kButtonPadding, 0,
-                                                                 -empty_state::kButtonPadding, 0),
-                              Qt::AlignCenter, buttonTitle_, buttonFont(), theme::color(ThemeColor::label));
+        fonts::drawFittedText(
+            p, QRectF(button.rect()).adjusted(empty_state::kButtonPadding, 0, -empty_state::kButtonPadding, 0),
+            Qt::AlignCenter, buttonTitle_, buttonFont(), theme::color(ThemeColor::label));
     });
     connect(button_, &QAbstractButton::clicked, this, [this] {
         if (action_) action_();
@@ -162,9 +162,10 @@ void ZemboEmptyState::placeButton() {
     const Measured m = measure();
     const empty_state::Layout frames =
         empty_state::layout(QRectF(rect()), m.titleHeight, m.messageSize, m.buttonTitleWidth);
-    button_->setFixedHint(QSize(static_cast<int>(std::ceil(frames.button.width())),
-                                static_cast<int>(empty_state::kButtonHeight)));
-    button_->move(static_cast<int>(std::lround(frames.button.left())), static_cast<int>(std::lround(frames.button.top())));
+    button_->setFixedHint(
+        QSize(static_cast<int>(std::ceil(frames.button.width())), static_cast<int>(empty_state::kButtonHeight)));
+    button_->move(static_cast<int>(std::lround(frames.button.left())),
+                  static_cast<int>(std::lround(frames.button.top())));
 }
 
 void ZemboEmptyState::resizeEvent(QResizeEvent*) { placeButton(); }

@@ -32,9 +32,8 @@ public:
             return;
         }
         const double from = value_;
-        running_ = motion::animate(owner_, *timing, [this, from, target](double p) {
-            set(motion::interpolate(from, target, p));
-        });
+        running_ = motion::animate(owner_, *timing,
+                                   [this, from, target](double p) { set(motion::interpolate(from, target, p)); });
     }
 
 private:

@@ -16,8 +16,7 @@ bool CompanionPointerRoute::take(Kind kind, bool overCompanion, bool buttonsHeld
             if (!captured_) return false;
             captured_ = buttonsHeld;
             return true;
-        case Kind::wheel:
-            return captured_ || overCompanion;
+        case Kind::wheel: return captured_ || overCompanion;
     }
     return false;
 }

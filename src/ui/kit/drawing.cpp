@@ -18,9 +18,7 @@ QPainterPath roundedRect(const QRectF& rect, double radius) {
 
 QPainterPath capsule(const QRectF& rect) { return roundedRect(rect, std::min(rect.width(), rect.height()) / 2.0); }
 
-void fillPath(QPainter& painter, const QPainterPath& path, const QColor& fill) {
-    painter.fillPath(path, fill);
-}
+void fillPath(QPainter& painter, const QPainterPath& path, const QColor& fill) { painter.fillPath(path, fill); }
 
 void strokePath(QPainter& painter, const QPainterPath& path, const QColor& color, double lineWidth) {
     painter.strokePath(path, QPen(color, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));

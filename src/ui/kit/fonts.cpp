@@ -100,11 +100,15 @@ QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, cons
     const QFontMetricsF metrics(font);
     const double height = metrics.height() * fitted.scale;
     double x = rect.left();
-    if (alignment & Qt::AlignHCenter) x = rect.center().x() - fitted.width / 2.0;
-    else if (alignment & Qt::AlignRight) x = rect.right() - fitted.width;
+    if (alignment & Qt::AlignHCenter)
+        x = rect.center().x() - fitted.width / 2.0;
+    else if (alignment & Qt::AlignRight)
+        x = rect.right() - fitted.width;
     double y = rect.center().y() - height / 2.0;
-    if (alignment & Qt::AlignTop) y = rect.top();
-    else if (alignment & Qt::AlignBottom) y = rect.bottom() - height;
+    if (alignment & Qt::AlignTop)
+        y = rect.top();
+    else if (alignment & Qt::AlignBottom)
+        y = rect.bottom() - height;
 
     painter.save();
     painter.setFont(font);
@@ -171,7 +175,8 @@ double equalDigitsWidth(const QString& text, const QFont& font) {
     const QFontMetricsF metrics(font);
     const double cell = digitCellWidth(font);
     double width = 0.0;
-    forEachPiece(text, [&](const QString& piece, bool digit) { width += digit ? cell : metrics.horizontalAdvance(piece); });
+    forEachPiece(text,
+                 [&](const QString& piece, bool digit) { width += digit ? cell : metrics.horizontalAdvance(piece); });
     return width;
 }
 

@@ -12,9 +12,9 @@ namespace zembo {
 // two measured widths and the text changes; it says what to show.
 class MarqueeModel {
 public:
-    static constexpr double kStartDelay = 0.45;      // seconds after a restart
-    static constexpr double kSpeed = 24.0;           // points per second
-    static constexpr double kMinimumCycle = 5.5;     // seconds
+    static constexpr double kStartDelay = 0.45;   // seconds after a restart
+    static constexpr double kSpeed = 24.0;        // points per second
+    static constexpr double kMinimumCycle = 5.5;  // seconds
     // The fade while scrolling: clear at 0, opaque from 8 % to 84 %, clear at 100 %.
     static constexpr double kFadeInEnd = 0.08;
     static constexpr double kFadeOutStart = 0.84;

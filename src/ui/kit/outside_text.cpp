@@ -12,8 +12,7 @@ QString toolTip(const QString& text) {
     }
     // The wrapper makes Qt treat the tip as rich text, in which the escaped
     // text can only stand for itself.
-    return QStringLiteral("<p style=\"white-space:pre\">") + displayLine(text).toHtmlEscaped() +
-           QStringLiteral("</p>");
+    return QStringLiteral("<p style=\"white-space:pre\">") + displayLine(text).toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 }  // namespace zembo::outside_text

@@ -44,8 +44,10 @@ void PopupCompanion::detachFromPopup() {
 
 bool PopupCompanion::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
-        if (event->type() == QEvent::Show) attachToPopup();
-        else if (event->type() == QEvent::Hide) detachFromPopup();
+        if (event->type() == QEvent::Show)
+            attachToPopup();
+        else if (event->type() == QEvent::Hide)
+            detachFromPopup();
         return false;
     }
     switch (event->type()) {
@@ -54,10 +56,8 @@ bool PopupCompanion::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
         case QEvent::Wheel:
-        case QEvent::ContextMenu:
-            return redirect(event);
-        default:
-            return false;
+        case QEvent::ContextMenu: return redirect(event);
+        default: return false;
     }
 }
 
@@ -93,9 +93,12 @@ bool PopupCompanion::redirect(QEvent* event) {
     const QPointF global = mouse->globalPosition();
     const bool held = mouse->buttons() != Qt::NoButton;
     Kind kind = Kind::move;
-    if (event->type() == QEvent::MouseButtonPress) kind = Kind::press;
-    else if (event->type() == QEvent::MouseButtonDblClick) kind = Kind::doubleClick;
-    else if (event->type() == QEvent::MouseButtonRelease) kind = Kind::release;
+    if (event->type() == QEvent::MouseButtonPress)
+        kind = Kind::press;
+    else if (event->type() == QEvent::MouseButtonDblClick)
+        kind = Kind::doubleClick;
+    else if (event->type() == QEvent::MouseButtonRelease)
+        kind = Kind::release;
     if (!route_.take(kind, overWindow(global), held)) {
         if (kind == Kind::move) hover(nullptr, {});
         return false;

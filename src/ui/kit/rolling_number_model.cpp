@@ -17,8 +17,8 @@ std::optional<RollingTransition> rollingTransition(const QString& oldText, doubl
     for (qsizetype i = 0; i < length; ++i) {
         const qsizetype fromIndex = i - (length - from.size());
         const qsizetype toIndex = i - (length - to.size());
-        transition.characters.push_back(RollingCharacter{fromIndex >= 0 ? from[fromIndex] : QString(),
-                                                         toIndex >= 0 ? to[toIndex] : QString()});
+        transition.characters.push_back(
+            RollingCharacter{fromIndex >= 0 ? from[fromIndex] : QString(), toIndex >= 0 ? to[toIndex] : QString()});
     }
     return transition;
 }

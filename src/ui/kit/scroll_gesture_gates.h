@@ -29,13 +29,13 @@ inline constexpr double kScrollableSlack = 1.0;  // a document wider by at most 
 
 // What a monitor knows of one event.
 struct ScrollEventFacts {
-    bool monitorAlive = true;     // the monitor and its view still exist
-    bool viewInWindow = true;     // the monitor view shows in the visible window the event came to
-    QPointF point;                // in the monitor view, origin at its BOTTOM left, y up
-    QSizeF viewSize;              // the monitor view's bounds
+    bool monitorAlive = true;  // the monitor and its view still exist
+    bool viewInWindow = true;  // the monitor view shows in the visible window the event came to
+    QPointF point;             // in the monitor view, origin at its BOTTOM left, y up
+    QSizeF viewSize;           // the monitor view's bounds
     double dx = 0.0;
     double dy = 0.0;
-    bool momentum = false;        // coasting after the finger lifted
+    bool momentum = false;  // coasting after the finger lifted
 };
 
 // The delta to pass to the callback, or nothing when the event is not this

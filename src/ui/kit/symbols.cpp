@@ -42,10 +42,14 @@ const QHash<QString, Entry>& table() {
             if (fields.size() < 2) continue;
             Entry entry{QStringLiteral(":/zembo/symbols/%1.svg").arg(fields[1])};
             for (qsizetype i = 2; i < fields.size(); ++i) {
-                if (fields[i] == QLatin1String("slash")) entry.slash = true;
-                else if (fields[i] == QLatin1String("unweighted")) entry.unweighted = true;
-                else if (fields[i].startsWith(QLatin1String("rotate="))) entry.rotation = fields[i].mid(7).toDouble();
-                else if (fields[i].startsWith(QLatin1String("scale="))) entry.scale = fields[i].mid(6).toDouble();
+                if (fields[i] == QLatin1String("slash"))
+                    entry.slash = true;
+                else if (fields[i] == QLatin1String("unweighted"))
+                    entry.unweighted = true;
+                else if (fields[i].startsWith(QLatin1String("rotate=")))
+                    entry.rotation = fields[i].mid(7).toDouble();
+                else if (fields[i].startsWith(QLatin1String("scale=")))
+                    entry.scale = fields[i].mid(6).toDouble();
             }
             result.insert(fields[0], entry);
         }

@@ -31,6 +31,7 @@ QColor rgba(int r, int g, int b, double a = 1.0) {
 // The desktop texts' semantic colours: text as black or white at fixed
 // opacities, the system hues in their light and dark variants.
 const Pair& entry(ThemeColor role) {
+    // clang-format off
     static const std::array<Pair, 15> table = {{
         {QColor(0, 0, 0, 0), QColor(0, 0, 0, 0)},                           // fixed (unused)
         {rgba(0, 0, 0, 0.85), rgba(255, 255, 255, 0.85)},                   // label
@@ -48,6 +49,7 @@ const Pair& entry(ThemeColor role) {
         {rgba(255, 255, 255), rgba(30, 30, 30)},                            // controlBackground
         {rgba(255, 255, 255), rgba(255, 255, 255, 0.25)},                   // control
     }};
+    // clang-format on
     return table[static_cast<std::size_t>(role)];
 }
 
@@ -234,7 +236,8 @@ bool Appearance::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Appearance::refreshFromSetting() {
-    const QString setting = defaults_ ? defaults_->stringValue(keys::settings::appearance).value_or(QString()) : QString();
+    const QString setting =
+        defaults_ ? defaults_->stringValue(keys::settings::appearance).value_or(QString()) : QString();
     setScheme(schemeFor(setting, QGuiApplication::palette()));
 }
 

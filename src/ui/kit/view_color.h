@@ -23,8 +23,8 @@ enum class ThemeColor : unsigned char {
     systemPurple,
     systemGreen,
     systemYellow,
-    controlBackground,    // the background of boxes and lists that hold controls
-    control,              // the face of a push or pop-up button
+    controlBackground,  // the background of boxes and lists that hold controls
+    control,            // the face of a push or pop-up button
 };
 
 // A colour as a view's model decides it, without any GUI type: a theme colour
@@ -35,7 +35,9 @@ struct ViewColor {
     Color rgb;             // used when role is fixed; its own opacity counts too
     double opacity = 1.0;  // multiplies the colour's own opacity
 
-    static constexpr ViewColor theme(ThemeColor role, double opacity = 1.0) { return ViewColor{role, Color{}, opacity}; }
+    static constexpr ViewColor theme(ThemeColor role, double opacity = 1.0) {
+        return ViewColor{role, Color{}, opacity};
+    }
     static constexpr ViewColor fixed(const Color& rgb, double opacity = 1.0) {
         return ViewColor{ThemeColor::fixed, rgb, opacity};
     }

@@ -92,8 +92,7 @@ ZemboSupportPromptOverlay::ZemboSupportPromptOverlay(std::function<void()> onSup
         QPainterPath title;
         const QFontMetricsF metrics(buttonFont());
         const double width = metrics.horizontalAdvance(button.text());
-        const QPointF origin((face.width() - width) / 2,
-                             (face.height() - metrics.height()) / 2 + metrics.ascent());
+        const QPointF origin((face.width() - width) / 2, (face.height() - metrics.height()) / 2 + metrics.ascent());
         title.addText(origin, buttonFont(), button.text());
         QLinearGradient fill(origin.x(), 0, origin.x() + width, 0);
         fill.setColorAt(0, supportPromptColors::gradientStart());

@@ -60,8 +60,7 @@ struct ZemboTutorialOverlay::CardLayout {
 };
 
 ZemboTutorialOverlay::ZemboTutorialOverlay(ZemboTutorialStep step, std::function<void()> onBack,
-                                           std::function<void()> onNext, std::function<void()> onSkip,
-                                           QWidget* parent)
+                                           std::function<void()> onNext, std::function<void()> onSkip, QWidget* parent)
     : QWidget(parent),
       step_(step),
       onBack_(std::move(onBack)),
@@ -305,8 +304,8 @@ void ZemboTutorialOverlay::paintCard(QPainter& painter, const CardLayout& layout
     // Controls: the progress capsules, then Back, Skip and Next at the right.
     const QRectF& row = layout.controlsRow;
     painter.setPen(Qt::NoPen);
-    for (const TutorialCapsule& capsule : tutorialCapsules(capsuleFrom_, step_, capsuleProgress_,
-                                                           QPointF(row.left(), row.center().y()))) {
+    for (const TutorialCapsule& capsule :
+         tutorialCapsules(capsuleFrom_, step_, capsuleProgress_, QPointF(row.left(), row.center().y()))) {
         drawing::fillPath(painter, drawing::capsule(capsule.rect), capsule.color());
     }
     const TutorialControls& controls = layout.controls;

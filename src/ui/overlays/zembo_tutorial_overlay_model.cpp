@@ -83,16 +83,15 @@ TutorialControls tutorialControls(bool showsBack, const QRectF& row, double skip
 TutorialHintStyle tutorialHintStyle(ZemboTutorialGestureKind kind) {
     using G = ZemboTutorialGestureKind;
     switch (kind) {
-    case G::tap:
-        return {1.05, QStringLiteral("hand.tap.fill"), 28, {}, {}};
-    case G::horizontalScroll:
-        return {1.2, QStringLiteral("hand.draw.fill"), 34, QStringLiteral("arrow.left.and.right"), {0, -34}};
-    case G::horizontalSwipe:
-        return {1.2, QStringLiteral("hand.point.up.left.fill"), 34, QStringLiteral("arrow.left.and.right"), {0, -34}};
-    case G::verticalSwipe:
-        return {1.2, QStringLiteral("hand.point.up.left.fill"), 34, QStringLiteral("arrow.up.and.down"), {-34, 0}};
-    case G::pulse:
-        return {1.25, {}, 0, {}, {}};
+        case G::tap: return {1.05, QStringLiteral("hand.tap.fill"), 28, {}, {}};
+        case G::horizontalScroll:
+            return {1.2, QStringLiteral("hand.draw.fill"), 34, QStringLiteral("arrow.left.and.right"), {0, -34}};
+        case G::horizontalSwipe:
+            return {
+                1.2, QStringLiteral("hand.point.up.left.fill"), 34, QStringLiteral("arrow.left.and.right"), {0, -34}};
+        case G::verticalSwipe:
+            return {1.2, QStringLiteral("hand.point.up.left.fill"), 34, QStringLiteral("arrow.up.and.down"), {-34, 0}};
+        case G::pulse: return {1.25, {}, 0, {}, {}};
     }
     return {};
 }
@@ -102,25 +101,21 @@ TutorialHintFrame tutorialHintFrame(ZemboTutorialGestureKind kind, double progre
     const auto mix = [progress](double rest, double active) { return rest + (active - rest) * progress; };
     TutorialHintFrame frame;
     switch (kind) {
-    case G::tap:
-        frame.ringDiameter = mix(24, 58);
-        frame.ringOpacity = mix(0.48, 0.08);
-        frame.ringScale = mix(0.82, 1.08);
-        frame.handOffset = {0, mix(4, -4)};
-        break;
-    case G::horizontalScroll:
-    case G::horizontalSwipe:
-        frame.handOffset = {mix(-18, 18), 0};
-        break;
-    case G::verticalSwipe:
-        frame.handOffset = {0, mix(-20, 20)};
-        break;
-    case G::pulse:
-        frame.ringDiameter = mix(88, 140);
-        frame.ringOpacity = mix(0.42, 0.05);
-        frame.discDiameter = mix(74, 92);
-        frame.discOpacity = mix(0.18, 0.08);
-        break;
+        case G::tap:
+            frame.ringDiameter = mix(24, 58);
+            frame.ringOpacity = mix(0.48, 0.08);
+            frame.ringScale = mix(0.82, 1.08);
+            frame.handOffset = {0, mix(4, -4)};
+            break;
+        case G::horizontalScroll:
+        case G::horizontalSwipe: frame.handOffset = {mix(-18, 18), 0}; break;
+        case G::verticalSwipe: frame.handOffset = {0, mix(-20, 20)}; break;
+        case G::pulse:
+            frame.ringDiameter = mix(88, 140);
+            frame.ringOpacity = mix(0.42, 0.05);
+            frame.discDiameter = mix(74, 92);
+            frame.discOpacity = mix(0.18, 0.08);
+            break;
     }
     return frame;
 }

@@ -105,7 +105,7 @@ struct TutorialHintStyle {
     double duration = 0;  // seconds of one swing
     QString hand;         // the hand symbol; none for pulse
     double handSize = 0;
-    QString arrow;        // the fixed direction arrow of the motion kinds
+    QString arrow;  // the fixed direction arrow of the motion kinds
     QPointF arrowOffset;
 };
 TutorialHintStyle tutorialHintStyle(ZemboTutorialGestureKind kind);

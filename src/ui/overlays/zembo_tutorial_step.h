@@ -19,11 +19,13 @@ enum class ZemboTutorialStep {
     breakdownSettings = 7,
 };
 
+// clang-format off
 inline constexpr std::array<ZemboTutorialStep, 8> kAllTutorialSteps = {
     ZemboTutorialStep::usageProvider, ZemboTutorialStep::usagePeriods,      ZemboTutorialStep::usageSwipe,
     ZemboTutorialStep::speedDial,     ZemboTutorialStep::speedMode,         ZemboTutorialStep::speedSwipe,
     ZemboTutorialStep::breakdownOverview, ZemboTutorialStep::breakdownSettings,
 };
+// clang-format on
 inline constexpr int kTutorialStepCount = static_cast<int>(kAllTutorialSteps.size());
 
 // The animated hint a step shows (the tutorial overlay draws it).

@@ -13,6 +13,7 @@ struct StepText {
 
 const StepText& text(ZemboTutorialStep step) {
     using G = ZemboTutorialGestureKind;
+    // clang-format off
     static const StepText table[] = {
         {"Provider details live in the pill",
          "Click the provider to reveal ISP, IP, ASN, and location details. Zembo only uses that context to label "
@@ -39,6 +40,7 @@ const StepText& text(ZemboTutorialStep step) {
          "Use the gear to open settings, switch views, change chart options, or quit Zembo.", "gearshape.fill", G::tap,
          true},
     };
+    // clang-format on
     return table[static_cast<int>(step)];
 }
 
@@ -54,21 +56,14 @@ QPointF spotlightAnchor(ZemboTutorialStep step, QSizeF overlay) {
     const double w = overlay.width();
     const double h = overlay.height();
     switch (step) {
-    case ZemboTutorialStep::usageProvider:
-        return {0.76 * w, 57};
-    case ZemboTutorialStep::usagePeriods:
-        return {0.44 * w, h - 68};
-    case ZemboTutorialStep::usageSwipe:
-        return {0.5 * w, 0.42 * h};
-    case ZemboTutorialStep::speedDial:
-    case ZemboTutorialStep::speedSwipe:
-        return {0.5 * w, 0.45 * h};
-    case ZemboTutorialStep::speedMode:
-        return {w - 55, 0.5 * h};
-    case ZemboTutorialStep::breakdownOverview:
-        return {0.5 * w, 0.38 * h};
-    case ZemboTutorialStep::breakdownSettings:
-        return {w - 58, h - 72};
+        case ZemboTutorialStep::usageProvider: return {0.76 * w, 57};
+        case ZemboTutorialStep::usagePeriods: return {0.44 * w, h - 68};
+        case ZemboTutorialStep::usageSwipe: return {0.5 * w, 0.42 * h};
+        case ZemboTutorialStep::speedDial:
+        case ZemboTutorialStep::speedSwipe: return {0.5 * w, 0.45 * h};
+        case ZemboTutorialStep::speedMode: return {w - 55, 0.5 * h};
+        case ZemboTutorialStep::breakdownOverview: return {0.5 * w, 0.38 * h};
+        case ZemboTutorialStep::breakdownSettings: return {w - 58, h - 72};
     }
     return {};
 }

@@ -153,16 +153,15 @@ QSize MenuBarPanel::sizeHint() const { return page_ ? page_->size() : QSize(kUsa
 
 void MenuBarPanel::buildPage() {
     switch (controller_->panelView()) {
-    case ZemboPanelView::usage:
-        page_ = new UsagePage(*controller_, environment_, *shareAction_, usageGearMenuActions(), this);
-        break;
-    case ZemboPanelView::speed:
-        page_ = new SpeedPanel(*controller_->speedPage(), controller_->telemetry(), customRangeBinding(*controller_),
+        case ZemboPanelView::usage:
+            page_ = new UsagePage(*controller_, environment_, *shareAction_, usageGearMenuActions(), this);
+            break;
+        case ZemboPanelView::speed:
+            page_ =
+                new SpeedPanel(*controller_->speedPage(), controller_->telemetry(), customRangeBinding(*controller_),
                                environment_, services_.speedTestSession, pageGearMenuActions(), this);
-        break;
-    case ZemboPanelView::breakdown:
-        page_ = makeBreakdownPage();
-        break;
+            break;
+        case ZemboPanelView::breakdown: page_ = makeBreakdownPage(); break;
     }
     page_->move(0, 0);
     page_->show();
@@ -315,10 +314,9 @@ void MenuBarPanel::updateSupportPromptOverlay() {
         return;
     }
     MenuBarPanelController* panel = controller_.get();
-    supportPromptOverlay_ = new ZemboSupportPromptOverlay([panel] { panel->handleSupportPromptSupport(); },
-                                                          [panel] { panel->handleSupportPromptRemindLater(); },
-                                                          [panel] { panel->handleSupportPromptDismissPermanently(); },
-                                                          this);
+    supportPromptOverlay_ = new ZemboSupportPromptOverlay(
+        [panel] { panel->handleSupportPromptSupport(); }, [panel] { panel->handleSupportPromptRemindLater(); },
+        [panel] { panel->handleSupportPromptDismissPermanently(); }, this);
     supportPromptOverlay_->show();
     fadeIn(supportPromptOverlay_, kFadeSeconds);
     placeOverlays();

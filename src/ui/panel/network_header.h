@@ -19,8 +19,8 @@ class MarqueeText;
 class NetworkHeader final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kSpacing = 12;      // between the title column and the pill
-    static constexpr int kCaptionGap = 5;    // between the caption and the name row
+    static constexpr int kSpacing = 12;        // between the title column and the pill
+    static constexpr int kCaptionGap = 5;      // between the caption and the name row
     static constexpr int kNameRowSpacing = 5;  // between the symbol and the name
     static constexpr int kCaptionFontSize = 11;
 

@@ -21,8 +21,8 @@ QString networkSymbol(const NetworkUsage& network) {
 
 NetworkHeaderContent networkHeaderContent(const NetworkUsage& network, NetworkHeaderPage page) {
     NetworkHeaderContent content;
-    content.caption = page == NetworkHeaderPage::usage ? QStringLiteral("Current Network")
-                                                       : QStringLiteral("Internet Speed");
+    content.caption =
+        page == NetworkHeaderPage::usage ? QStringLiteral("Current Network") : QStringLiteral("Internet Speed");
     content.symbolSize = page == NetworkHeaderPage::usage ? 14 : 13;
     content.symbol = networkSymbol(network);
     content.symbolColor = ViewColor::theme(network.isConnected ? ThemeColor::label : ThemeColor::systemRed);

@@ -18,7 +18,7 @@ struct NetworkHeaderContent {
     QString symbol;
     int symbolSize = 14;  // px, bold
     ViewColor symbolColor = ViewColor::theme(ThemeColor::label);
-    QString name;     // scrolls when too wide; the whole name is also the tooltip
+    QString name;  // scrolls when too wide; the whole name is also the tooltip
     bool showsProviderPill = false;
     QString carrier;  // the pill's text
 

@@ -67,8 +67,8 @@ void PanelPage::placeControlRow() {
         effect->setOpacity(opacity);
     };
     if (selector_) {
-        place(selector_, QRect(content.left(), controlRowTop(), content.width() - kGearSize - kControlSpacing,
-                               kControlRowHeight));
+        place(selector_,
+              QRect(content.left(), controlRowTop(), content.width() - kGearSize - kControlSpacing, kControlRowHeight));
     }
     place(gear_, QRect(QPoint(content.right() + 1 - kGearSize, controlRowTop()), gear_->size()));
 }

@@ -63,8 +63,7 @@ SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemet
 
 std::unique_ptr<QMenu> SpeedPanel::buildGearMenu() {
     // The speed page offers the chart form for every period.
-    const GearMenuOptions options =
-        gearMenuActions_.options(page_ ? std::optional(page_->chartStyle()) : std::nullopt);
+    const GearMenuOptions options = gearMenuActions_.options(page_ ? std::optional(page_->chartStyle()) : std::nullopt);
     return makeGearMenu(gearMenuEntries(options), [this](GearMenuAction action) {
         performGearMenuAction(action, gearMenuActions_, environment_.analytics);
     });
@@ -130,39 +129,40 @@ void SpeedPanel::rebuildContent(bool swapsMode) {
     QWidget* outgoing = contentView_;
     contentView_ = nullptr;
     switch (content_) {
-    case SpeedContent::gauge:
-        // A new dial sweeps up from zero on its small starting scale.
-        contentView_ = new SpeedGauge(telemetry_.downloadMbps, telemetry_.estimatedMaxDownloadMbps,
-                                      speed_gauge::kInitialDisplayedSpeed, speed_gauge::kInitialDisplayedScale,
-                                      speed_gauge::kTicks, speed_gauge::kActiveTickColor, this);
-        break;
-    case SpeedContent::speedTest:
-        if (session_) {
-            contentView_ = new SpeedTestStartView(telemetry_, *session_, speed_test_start::kTicks, this);
-        } else {
-            // Without a session (the gallery) only the idle face can show.
-            contentView_ = new SpeedTestStartCard(this);
+        case SpeedContent::gauge:
+            // A new dial sweeps up from zero on its small starting scale.
+            contentView_ = new SpeedGauge(telemetry_.downloadMbps, telemetry_.estimatedMaxDownloadMbps,
+                                          speed_gauge::kInitialDisplayedSpeed, speed_gauge::kInitialDisplayedScale,
+                                          speed_gauge::kTicks, speed_gauge::kActiveTickColor, this);
+            break;
+        case SpeedContent::speedTest:
+            if (session_) {
+                contentView_ = new SpeedTestStartView(telemetry_, *session_, speed_test_start::kTicks, this);
+            } else {
+                // Without a session (the gallery) only the idle face can show.
+                contentView_ = new SpeedTestStartCard(this);
+            }
+            break;
+        case SpeedContent::historyChart: {
+            auto* card = new SpeedHistoryCard(environment_, this);
+            card->setStyle(page_->chartStyle());
+            // A double-click on the chart switches its form; the page keeps it.
+            connect(card, &SpeedHistoryCard::styleChanged, this, [this](SpeedChartStyle style) {
+                if (page_) page_->setChartStyle(style);
+            });
+            contentView_ = card;
+            break;
         }
-        break;
-    case SpeedContent::historyChart: {
-        auto* card = new SpeedHistoryCard(environment_, this);
-        card->setStyle(page_->chartStyle());
-        // A double-click on the chart switches its form; the page keeps it.
-        connect(card, &SpeedHistoryCard::styleChanged, this, [this](SpeedChartStyle style) {
-            if (page_) page_->setChartStyle(style);
-        });
-        contentView_ = card;
-        break;
-    }
-    case SpeedContent::emptyState: {
-        const EmptyStateContent empty = speedEmptyState(page_->selectedPeriod());
-        contentView_ = new ZemboEmptyState(empty.title, empty.message, empty.buttonTitle, empty.accent, empty.symbols,
-                                           [this] {
-                                               if (page_) page_->showTodaySpeed();
-                                           },
-                                           this);
-        break;
-    }
+        case SpeedContent::emptyState: {
+            const EmptyStateContent empty = speedEmptyState(page_->selectedPeriod());
+            contentView_ = new ZemboEmptyState(
+                empty.title, empty.message, empty.buttonTitle, empty.accent, empty.symbols,
+                [this] {
+                    if (page_) page_->showTodaySpeed();
+                },
+                this);
+            break;
+        }
     }
     layoutChildren();
     if (outgoing) {

@@ -22,8 +22,7 @@ bool holdsLiveDial(std::optional<ZemboTutorialStep> step) {
 EmptyStateContent speedEmptyState(SpeedPeriod period) {
     return {
         QStringLiteral("No speed data"),
-        QStringLiteral("No download or upload samples were captured for ") + title(period).toLower() +
-            QLatin1Char('.'),
+        QStringLiteral("No download or upload samples were captured for ") + title(period).toLower() + QLatin1Char('.'),
         QStringLiteral("Show today"),
         Color::systemColor(SystemColor::orange),
         {QStringLiteral("speedometer"), QStringLiteral("wifi.slash"), QStringLiteral("clock")},

@@ -24,36 +24,35 @@ TutorialEffects reduceTutorial(std::optional<ZemboTutorialStep> current, Tutoria
         command = TutorialCommand::start;
     }
     switch (command) {
-    case TutorialCommand::start:
-        effects.cancelsSupportPromptTask = true;
-        effects.hidesSupportPrompt = true;
-        effects.captures.push_back({ZemboPostHogEvent::onboardingStarted, {}});
-        effects.writesStep = true;
-        effects.step = ZemboTutorialStep::usageProvider;
-        effects.animationSeconds = kStepSeconds;
-        effects.showsUsagePage = true;
-        return effects;
-    case TutorialCommand::advance:
-        effects.captures.push_back({ZemboPostHogEvent::onboardingStepCompleted,
-                                    {{QStringLiteral("step"), QString::number(position(*current))}}});
-        if (const auto following = next(*current)) {
+        case TutorialCommand::start:
+            effects.cancelsSupportPromptTask = true;
+            effects.hidesSupportPrompt = true;
+            effects.captures.push_back({ZemboPostHogEvent::onboardingStarted, {}});
             effects.writesStep = true;
-            effects.step = following;
+            effects.step = ZemboTutorialStep::usageProvider;
             effects.animationSeconds = kStepSeconds;
+            effects.showsUsagePage = true;
             return effects;
-        }
-        return finish(std::move(effects), false);
-    case TutorialCommand::retreat:
-        if (current) {
-            if (const auto before = previous(*current)) {
+        case TutorialCommand::advance:
+            effects.captures.push_back({ZemboPostHogEvent::onboardingStepCompleted,
+                                        {{QStringLiteral("step"), QString::number(position(*current))}}});
+            if (const auto following = next(*current)) {
                 effects.writesStep = true;
-                effects.step = before;
+                effects.step = following;
                 effects.animationSeconds = kStepSeconds;
+                return effects;
             }
-        }
-        return effects;
-    case TutorialCommand::skip:
-        return current ? finish(std::move(effects), true) : effects;
+            return finish(std::move(effects), false);
+        case TutorialCommand::retreat:
+            if (current) {
+                if (const auto before = previous(*current)) {
+                    effects.writesStep = true;
+                    effects.step = before;
+                    effects.animationSeconds = kStepSeconds;
+                }
+            }
+            return effects;
+        case TutorialCommand::skip: return current ? finish(std::move(effects), true) : effects;
     }
     return effects;
 }

@@ -43,8 +43,8 @@ void discard(QWidget* widget) {
 
 }  // namespace
 
-UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment,
-                     UsageShareAction& shareAction, GearMenuActions gearMenuActions, QWidget* parent)
+UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, UsageShareAction& shareAction,
+                     GearMenuActions gearMenuActions, QWidget* parent)
     : PanelPage(QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage, parent),
       panel_(panel),
       environment_(environment),
@@ -98,25 +98,25 @@ void UsagePage::refresh() {
     figuresPeriod_ = telemetry.selectedPeriod;
 
     switch (figures_) {
-    case UsageFigures::totals: {
-        totals_ = usageTotals(telemetry, environment_.defaults);
-        total_->setText(totals_.amount, totals_.value);
-        const auto tiles = usageStatTiles(telemetry, environment_.defaults);
-        for (std::size_t i = 0; i < tiles.size(); ++i) tiles_[i]->setValue(tiles[i].value, tiles[i].transitionValue);
-        break;
-    }
-    case UsageFigures::historyChart: {
-        std::vector<UsageSample> samples;
-        if (auto it = telemetry.usageSamplesByPeriod.find(telemetry.selectedPeriod);
-            it != telemetry.usageSamplesByPeriod.end()) {
-            samples = it->second;
+        case UsageFigures::totals: {
+            totals_ = usageTotals(telemetry, environment_.defaults);
+            total_->setText(totals_.amount, totals_.value);
+            const auto tiles = usageStatTiles(telemetry, environment_.defaults);
+            for (std::size_t i = 0; i < tiles.size(); ++i)
+                tiles_[i]->setValue(tiles[i].value, tiles[i].transitionValue);
+            break;
         }
-        historyCard_->setData(telemetry.selectedPeriod, telemetry.usedGB(telemetry.selectedPeriod),
-                              std::move(samples));
-        break;
-    }
-    case UsageFigures::emptyState:
-        break;
+        case UsageFigures::historyChart: {
+            std::vector<UsageSample> samples;
+            if (auto it = telemetry.usageSamplesByPeriod.find(telemetry.selectedPeriod);
+                it != telemetry.usageSamplesByPeriod.end()) {
+                samples = it->second;
+            }
+            historyCard_->setData(telemetry.selectedPeriod, telemetry.usedGB(telemetry.selectedPeriod),
+                                  std::move(samples));
+            break;
+        }
+        case UsageFigures::emptyState: break;
     }
     layoutFigures();
     if ((total_ ? totals_.unitLine : QString()) != unitLine || unitLineRect() != unitRect) {
@@ -144,35 +144,36 @@ void UsagePage::rebuildFigures(UsageFigures figures, UsagePeriod period) {
     hasFigures_ = true;
 
     switch (figures) {
-    case UsageFigures::emptyState: {
-        const EmptyStateContent empty = usageEmptyState(period);
-        emptyState_ = new ZemboEmptyState(empty.title, empty.message, empty.buttonTitle, empty.accent, empty.symbols,
-                                          [this] { panel_.showTodayUsage(); }, this);
-        emptyState_->show();
-        break;
-    }
-    case UsageFigures::historyChart:
-        historyCard_ = new UsageHistoryCard(environment_, this);
-        historyCard_->setStyle(panel_.usageChartStyle());
-        historyCard_->setAnimationTrigger(panel_.usageChartAnimationTrigger());
-        // A double-click on the chart switches its form; the panel keeps it.
-        connect(historyCard_, &UsageHistoryCard::styleChanged, this,
-                [this](SpeedChartStyle style) { panel_.setUsageChartStyle(style); });
-        historyCard_->show();
-        break;
-    case UsageFigures::totals: {
-        totals_ = usageTotals(panel_.telemetry(), environment_.defaults);
-        total_ = new RollingNumberText(totals_.amount, totals_.value, totalsFont(), theme::color(ThemeColor::label),
-                                       kTotalsMinimumScale, this);
-        total_->show();
-        const auto tiles = usageStatTiles(panel_.telemetry(), environment_.defaults);
-        for (std::size_t i = 0; i < tiles.size(); ++i) {
-            tiles_[i] = new StatTile(tiles[i].title, tiles[i].value, tiles[i].symbol, tiles[i].tint,
-                                     tiles[i].transitionValue, this);
-            tiles_[i]->show();
+        case UsageFigures::emptyState: {
+            const EmptyStateContent empty = usageEmptyState(period);
+            emptyState_ = new ZemboEmptyState(
+                empty.title, empty.message, empty.buttonTitle, empty.accent, empty.symbols,
+                [this] { panel_.showTodayUsage(); }, this);
+            emptyState_->show();
+            break;
         }
-        break;
-    }
+        case UsageFigures::historyChart:
+            historyCard_ = new UsageHistoryCard(environment_, this);
+            historyCard_->setStyle(panel_.usageChartStyle());
+            historyCard_->setAnimationTrigger(panel_.usageChartAnimationTrigger());
+            // A double-click on the chart switches its form; the panel keeps it.
+            connect(historyCard_, &UsageHistoryCard::styleChanged, this,
+                    [this](SpeedChartStyle style) { panel_.setUsageChartStyle(style); });
+            historyCard_->show();
+            break;
+        case UsageFigures::totals: {
+            totals_ = usageTotals(panel_.telemetry(), environment_.defaults);
+            total_ = new RollingNumberText(totals_.amount, totals_.value, totalsFont(), theme::color(ThemeColor::label),
+                                           kTotalsMinimumScale, this);
+            total_->show();
+            const auto tiles = usageStatTiles(panel_.telemetry(), environment_.defaults);
+            for (std::size_t i = 0; i < tiles.size(); ++i) {
+                tiles_[i] = new StatTile(tiles[i].title, tiles[i].value, tiles[i].symbol, tiles[i].tint,
+                                         tiles[i].transitionValue, this);
+                tiles_[i]->show();
+            }
+            break;
+        }
     }
 }
 

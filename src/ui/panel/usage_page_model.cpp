@@ -37,10 +37,10 @@ std::array<StatTileContent, 2> usageStatTiles(const ZemboTelemetry& telemetry, c
     const double rx = static_cast<double>(bytes.receivedBytes) / 1e9;
     const double tx = static_cast<double>(bytes.sentBytes) / 1e9;
     return {{
-        {QStringLiteral("Download"), formatByteQuantity(rx, defaults).text(),
-         QStringLiteral("arrow.down.circle.fill"), Color::systemColor(SystemColor::orange), rx},
-        {QStringLiteral("Upload"), formatByteQuantity(tx, defaults).text(),
-         QStringLiteral("arrow.up.circle.fill"), Color::systemColor(SystemColor::purple), tx},
+        {QStringLiteral("Download"), formatByteQuantity(rx, defaults).text(), QStringLiteral("arrow.down.circle.fill"),
+         Color::systemColor(SystemColor::orange), rx},
+        {QStringLiteral("Upload"), formatByteQuantity(tx, defaults).text(), QStringLiteral("arrow.up.circle.fill"),
+         Color::systemColor(SystemColor::purple), tx},
     }};
 }
 

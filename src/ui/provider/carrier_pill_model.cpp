@@ -16,9 +16,7 @@ QString CarrierPillModel::accessibleName() const {
     return QStringLiteral("Show provider details for ") + displayName();
 }
 
-QRectF CarrierPillModel::badgeRect() {
-    return {kLeadingInset, (kHeight - kBadgeSize) / 2.0, kBadgeSize, kBadgeSize};
-}
+QRectF CarrierPillModel::badgeRect() { return {kLeadingInset, (kHeight - kBadgeSize) / 2.0, kBadgeSize, kBadgeSize}; }
 
 QRectF CarrierPillModel::nameRect() {
     return {kLeadingInset + kBadgeSize + kSpacing, (kHeight - kNameHeight) / 2.0, kNameWidth, kNameHeight};

@@ -62,7 +62,8 @@ ProviderDetailsTooltip::ProviderDetailsTooltip(const ProviderDetails& details, c
                                 Model::kValueRepeatGap, this, *services.scheduler, services.clockOrSystem());
 
     copyButton_ = new KitButton(this);
-    copyButton_->setFixedHint(QSize(static_cast<int>(Model::kCopyButtonSize), static_cast<int>(Model::kCopyButtonSize)));
+    copyButton_->setFixedHint(
+        QSize(static_cast<int>(Model::kCopyButtonSize), static_cast<int>(Model::kCopyButtonSize)));
     copyButton_->setToolTip(QString::fromLatin1(Model::kCopyHelpText));
     copyButton_->setAccessibleName(QString::fromLatin1(Model::kCopyHelpText));
     copyButton_->setPainter([this](QPainter& painter, const KitButton&) { paintCopyButton(painter); });
@@ -85,9 +86,7 @@ ProviderDetailsTooltip::ProviderDetailsTooltip(const ProviderDetails& details, c
 
 ProviderDetailsTooltip::~ProviderDetailsTooltip() { model_.setCopiedIPObserver({}); }
 
-QSize ProviderDetailsTooltip::sizeHint() const {
-    return QSizeF(Model::kWidth, Model::kHeight).toSize();
-}
+QSize ProviderDetailsTooltip::sizeHint() const { return QSizeF(Model::kWidth, Model::kHeight).toSize(); }
 
 void ProviderDetailsTooltip::setDetails(const ProviderDetails& details) {
     model_.setDetails(details);
@@ -122,11 +121,11 @@ void ProviderDetailsTooltip::copiedChanged(bool animated) {
         return;
     }
     const double from = copyProgress_;
-    copyAnimation_ = motion::animate(this, Timing::easeInOut(Model::kCopyAnimationSeconds),
-                                     [this, from, target](double progress) {
-                                         copyProgress_ = motion::interpolate(from, target, progress);
-                                         copyButton_->update();
-                                     });
+    copyAnimation_ =
+        motion::animate(this, Timing::easeInOut(Model::kCopyAnimationSeconds), [this, from, target](double progress) {
+            copyProgress_ = motion::interpolate(from, target, progress);
+            copyButton_->update();
+        });
 }
 
 void ProviderDetailsTooltip::paintCopyButton(QPainter& painter) const {
@@ -141,8 +140,8 @@ void ProviderDetailsTooltip::paintFooter(QPainter& painter, const KitButton& but
     const QFont font = footerFont();
     const QString text = QString::fromLatin1(Model::kFooterText);
     const QSizeF arrow = symbols::boxSize(Model::kFooterArrowPixelSize);
-    auto layout = Model::footerLayout(QFontMetricsF(font).horizontalAdvance(text), TessivoWordmark::naturalSize(),
-                                      arrow);
+    auto layout =
+        Model::footerLayout(QFontMetricsF(font).horizontalAdvance(text), TessivoWordmark::naturalSize(), arrow);
     // The layout is in card coordinates; the button starts at the footer.
     painter.translate(-Model::footerRect().topLeft());
     const QColor secondary = theme::color(ThemeColor::secondaryLabel);

@@ -119,8 +119,8 @@ ProviderDetailsTooltipModel::RowLayout ProviderDetailsTooltipModel::rowLayout(in
     x += kLabelFrameWidth + kRowItemSpacing;
     double valueRight = layout.row.right();
     if (hasCopyButton) {
-        layout.copyButton = {valueRight - kCopyButtonSize, top + (kRowHeight - kCopyButtonSize) / 2.0,
-                             kCopyButtonSize, kCopyButtonSize};
+        layout.copyButton = {valueRight - kCopyButtonSize, top + (kRowHeight - kCopyButtonSize) / 2.0, kCopyButtonSize,
+                             kCopyButtonSize};
         valueRight = layout.copyButton.left() - kRowItemSpacing;
     }
     layout.value = {x, top + (kRowHeight - kValueHeight) / 2.0, valueRight - x, kValueHeight};

@@ -12,8 +12,8 @@
 
 namespace zembo {
 
-ProviderLogoBadge::ProviderLogoBadge(const ProviderDetails& details, double size,
-                                     const ProviderViewServices& services, QWidget* parent)
+ProviderLogoBadge::ProviderLogoBadge(const ProviderDetails& details, double size, const ProviderViewServices& services,
+                                     QWidget* parent)
     : QWidget(parent), services_(services), model_(size, *services.analytics, *services.scheduler) {
     const int side = static_cast<int>(std::ceil(size));
     setFixedSize(side, side);

@@ -7,8 +7,8 @@
 namespace zembo {
 
 ProviderTooltipWindow::ProviderTooltipWindow(const ProviderDetails& details, const ProviderViewServices& services)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::NoDropShadowWindowHint) {
+    : QWidget(nullptr,
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
     // The window itself draws nothing: the card draws everything visible.
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -23,8 +23,7 @@ void ProviderTooltipWindowBridgeModel::update(std::optional<ProviderDetails> det
 void ProviderTooltipWindowBridgeModel::dismantle() { core_->hide(); }
 
 QRectF ProviderTooltipWindowBridgeModel::frameFor(QPointF anchorBottomRight) {
-    return {anchorBottomRight.x() - kWidth - kTrailingInset, anchorBottomRight.y() + kVerticalOffset, kWidth,
-            kHeight};
+    return {anchorBottomRight.x() - kWidth - kTrailingInset, anchorBottomRight.y() + kVerticalOffset, kWidth, kHeight};
 }
 
 void ProviderTooltipWindowBridgeModel::Core::hide() {

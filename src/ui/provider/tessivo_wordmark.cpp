@@ -65,8 +65,8 @@ void TessivoWordmark::paint(QPainter& painter, const QRectF& rect) {
         return;
     }
     const QSizeF frame(TessivoWordmarkModel::kImageWidth, TessivoWordmarkModel::kImageHeight);
-    const QRectF box(rect.center().x() - frame.width() / 2.0, rect.center().y() - frame.height() / 2.0,
-                     frame.width(), frame.height());
+    const QRectF box(rect.center().x() - frame.width() / 2.0, rect.center().y() - frame.height() / 2.0, frame.width(),
+                     frame.height());
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     QSvgRenderer svg(path);

@@ -82,12 +82,14 @@ void openURLString(const QString& address, Workspace& workspace, DesktopPrograms
 }
 
 const std::vector<ProgramLaunch>& activityMonitorPrograms() {
+    // clang-format off
     static const std::vector<ProgramLaunch> programs = {
         {QStringLiteral("gnome-system-monitor"), {}},  {QStringLiteral("plasma-systemmonitor"), {}},
         {QStringLiteral("ksysguard"), {}},             {QStringLiteral("mate-system-monitor"), {}},
         {QStringLiteral("xfce4-taskmanager"), {}},     {QStringLiteral("lxtask"), {}},
         {QStringLiteral("qps"), {}},
     };
+    // clang-format on
     return programs;
 }
 

@@ -217,11 +217,12 @@ void SettingsPushButton::paintButton(QPainter& painter) {
     const QPainterPath path = drawing::roundedRect(face, 6);
     const ColorScheme scheme = currentColorScheme();
     painter.fillPath(path.translated(0, 0.5), theme::black(byScheme(scheme, 0.3, 0.08)));
-    drawing::fillPath(painter, path, byScheme(scheme, theme::white(isDown() ? 0.32 : 0.22),
-                                              isDown() ? QColor(236, 236, 236) : QColor(Qt::white)));
+    drawing::fillPath(
+        painter, path,
+        byScheme(scheme, theme::white(isDown() ? 0.32 : 0.22), isDown() ? QColor(236, 236, 236) : QColor(Qt::white)));
     drawing::strokePath(painter, path, theme::color(ThemeColor::separator), 1);
     QColor text = spec_.role == SettingsButtonRole::destructive ? theme::color(ThemeColor::systemRed)
-                                                                 : theme::color(ThemeColor::label);
+                                                                : theme::color(ThemeColor::label);
     if (!spec_.enabled) {
         text = theme::color(ThemeColor::tertiaryLabel);
     }

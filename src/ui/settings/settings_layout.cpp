@@ -386,15 +386,11 @@ protected:
 
 SettingsItemWidget* makeItem(const SettingsPageItem& item, QWidget* parent) {
     switch (item.kind) {
-    case SettingsItemKind::row:
-    case SettingsItemKind::statusLine:
-        return new ZemboSettingsRow(item, parent);
-    case SettingsItemKind::divider:
-        return new ZemboSettingsDivider(parent);
-    case SettingsItemKind::textBlock:
-        return new ZemboSettingsTextBlock(item, parent);
-    case SettingsItemKind::aboutHeader:
-        return new SettingsAboutHeader(item, parent);
+        case SettingsItemKind::row:
+        case SettingsItemKind::statusLine: return new ZemboSettingsRow(item, parent);
+        case SettingsItemKind::divider: return new ZemboSettingsDivider(parent);
+        case SettingsItemKind::textBlock: return new ZemboSettingsTextBlock(item, parent);
+        case SettingsItemKind::aboutHeader: return new SettingsAboutHeader(item, parent);
     }
     return new ZemboSettingsDivider(parent);
 }

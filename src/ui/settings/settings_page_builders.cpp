@@ -62,11 +62,11 @@ SettingBinding<QString> SettingsPageContext::defaultUsagePeriodSetting() const {
 
 std::vector<ZemboSettingsPopupOption> menuBarDisplayOptions() {
     std::vector<ZemboSettingsPopupOption> options;
-    for (const MenuBarDisplayMode mode : {MenuBarDisplayMode::usage, MenuBarDisplayMode::speed,
-                                          MenuBarDisplayMode::adaptive}) {
+    for (const MenuBarDisplayMode mode :
+         {MenuBarDisplayMode::usage, MenuBarDisplayMode::speed, MenuBarDisplayMode::adaptive}) {
         const QString id = rawValue(mode);
-        options.push_back(option(id, mode == MenuBarDisplayMode::adaptive ? QStringLiteral("Breakdown-aware")
-                                                                          : capitalised(id)));
+        options.push_back(
+            option(id, mode == MenuBarDisplayMode::adaptive ? QStringLiteral("Breakdown-aware") : capitalised(id)));
     }
     return options;
 }
@@ -134,27 +134,13 @@ std::vector<ZemboSettingsPopupOption> shareCardStyleOptions() {
 SettingsPage settingsPage(ZemboSettingsSection section, const SettingsPageContext& context) {
     SettingsPage page{section, groupTitle(section), {}};
     switch (section) {
-    case ZemboSettingsSection::general:
-        page.items = generalSection(context);
-        break;
-    case ZemboSettingsSection::networkTracking:
-        page.items = networkTrackingSection(context);
-        break;
-    case ZemboSettingsSection::usage:
-        page.items = usageSection(context);
-        break;
-    case ZemboSettingsSection::notifications:
-        page.items = notificationsSection(context);
-        break;
-    case ZemboSettingsSection::speedTest:
-        page.items = speedTestSection(context);
-        break;
-    case ZemboSettingsSection::privacy:
-        page.items = privacySection(context);
-        break;
-    case ZemboSettingsSection::about:
-        page.items = aboutSection(context);
-        break;
+        case ZemboSettingsSection::general: page.items = generalSection(context); break;
+        case ZemboSettingsSection::networkTracking: page.items = networkTrackingSection(context); break;
+        case ZemboSettingsSection::usage: page.items = usageSection(context); break;
+        case ZemboSettingsSection::notifications: page.items = notificationsSection(context); break;
+        case ZemboSettingsSection::speedTest: page.items = speedTestSection(context); break;
+        case ZemboSettingsSection::privacy: page.items = privacySection(context); break;
+        case ZemboSettingsSection::about: page.items = aboutSection(context); break;
     }
     return page;
 }
@@ -207,8 +193,7 @@ std::vector<SettingsPageItem> usageSection(const SettingsPageContext& c) {
         SettingsPageItem::row(
             QStringLiteral("Reset all usage history"),
             desktopWording(QStringLiteral("Clears usage totals, charts, and breakdowns saved on this Mac.")),
-            buttons({{QStringLiteral("Reset"), destructive, true, c.actions.confirmResetUsage}}),
-            destructive),
+            buttons({{QStringLiteral("Reset"), destructive, true, c.actions.confirmResetUsage}}), destructive),
     });
 }
 
@@ -233,12 +218,12 @@ std::vector<SettingsPageItem> notificationsSection(const SettingsPageContext& c)
     }
     rows.push_back(popupRow(QStringLiteral("Notification frequency"), c.stringSetting(ks::notificationFrequency),
                             notificationFrequencyOptions()));
-    rows.push_back(SettingsPageItem::row(
-        desktopWording(QStringLiteral("macOS permission")), std::nullopt,
-        buttons({{QStringLiteral("Request"), none, notificationRequestEnabled(status),
-                  c.actions.requestNotificationPermission},
-                 {QStringLiteral("Open Settings"), none, true,
-                  [open = c.actions.openURLString] { open(kNotificationsSettingsAddress); }}})));
+    rows.push_back(
+        SettingsPageItem::row(desktopWording(QStringLiteral("macOS permission")), std::nullopt,
+                              buttons({{QStringLiteral("Request"), none, notificationRequestEnabled(status),
+                                        c.actions.requestNotificationPermission},
+                                       {QStringLiteral("Open Settings"), none, true,
+                                        [open = c.actions.openURLString] { open(kNotificationsSettingsAddress); }}})));
     return separatedByDividers(std::move(rows));
 }
 
@@ -253,8 +238,7 @@ std::vector<SettingsPageItem> speedTestSection(const SettingsPageContext& c) {
                                      lastSpeedTestResultText(c.speedTestSession.result()),
                                      QStringLiteral("Zembo keeps only one speed test result.")),
         SettingsPageItem::row(QStringLiteral("Clear last speed test result"), std::nullopt,
-                              buttons({{QStringLiteral("Clear"), destructive,
-                                        c.speedTestSession.result().has_value(),
+                              buttons({{QStringLiteral("Clear"), destructive, c.speedTestSession.result().has_value(),
                                         c.actions.clearLastSpeedTestResult}}),
                               destructive),
     });

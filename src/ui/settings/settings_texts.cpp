@@ -20,51 +20,48 @@ const QString kFallbackBundleIdentifier = QStringLiteral("app.zembo.Zembo");
 
 QString loginItemStatusText(LoginItemStatus status) {
     switch (status) {
-    case LoginItemStatus::notRegistered:
-        return desktopWording(QStringLiteral("If Zembo is still on a DMG, move it to Applications first."));
-    case LoginItemStatus::enabled:
-        return QStringLiteral("Zembo is registered to start when you log in.");
-    case LoginItemStatus::requiresApproval:
-        return desktopWording(QStringLiteral("macOS needs you to approve Zembo in Login Items."));
-    case LoginItemStatus::notFound:
-        return desktopWording(QStringLiteral("macOS cannot find a login item for this app bundle."));
+        case LoginItemStatus::notRegistered:
+            return desktopWording(QStringLiteral("If Zembo is still on a DMG, move it to Applications first."));
+        case LoginItemStatus::enabled: return QStringLiteral("Zembo is registered to start when you log in.");
+        case LoginItemStatus::requiresApproval:
+            return desktopWording(QStringLiteral("macOS needs you to approve Zembo in Login Items."));
+        case LoginItemStatus::notFound:
+            return desktopWording(QStringLiteral("macOS cannot find a login item for this app bundle."));
     }
     return desktopWording(QStringLiteral("macOS returned an unknown launch-at-login state."));
 }
 
 QString locationStatusText(LocationAuthorizationStatus status) {
     switch (status) {
-    case LocationAuthorizationStatus::NotDetermined:
-        return QStringLiteral("Location permission has not been requested yet.");
-    case LocationAuthorizationStatus::Restricted:
-        return desktopWording(QStringLiteral("This Mac restricts location permission changes."));
-    case LocationAuthorizationStatus::Denied:
-        return desktopWording(QStringLiteral(
-            "macOS is blocking network names. Zembo may show generic labels until this is allowed."));
-    case LocationAuthorizationStatus::AuthorizedAlways:
-        return QStringLiteral("Wi-Fi and hotspot names can be read correctly.");
-    case LocationAuthorizationStatus::AuthorizedWhenInUse:
-        break;
+        case LocationAuthorizationStatus::NotDetermined:
+            return QStringLiteral("Location permission has not been requested yet.");
+        case LocationAuthorizationStatus::Restricted:
+            return desktopWording(QStringLiteral("This Mac restricts location permission changes."));
+        case LocationAuthorizationStatus::Denied:
+            return desktopWording(QStringLiteral(
+                "macOS is blocking network names. Zembo may show generic labels until this is allowed."));
+        case LocationAuthorizationStatus::AuthorizedAlways:
+            return QStringLiteral("Wi-Fi and hotspot names can be read correctly.");
+        case LocationAuthorizationStatus::AuthorizedWhenInUse: break;
     }
     return desktopWording(QStringLiteral("macOS returned an unknown location permission state."));
 }
 
 QString notificationPermissionDetail(NotificationAuthorization status, bool soundEnabled) {
     switch (status) {
-    case NotificationAuthorization::notDetermined:
-        return QStringLiteral("Zembo will ask before showing network and usage notifications.");
-    case NotificationAuthorization::denied:
-        return desktopWording(
-            QStringLiteral("Notifications are blocked for Zembo. Open System Settings to allow them again."));
-    case NotificationAuthorization::authorized:
-        return soundEnabled ? QStringLiteral("Zembo can show banners and play its custom notification tone.")
-                            : desktopWording(QStringLiteral(
-                                  "Banners are allowed, but notification sounds are disabled in macOS."));
-    case NotificationAuthorization::provisional:
-        return desktopWording(QStringLiteral(
-            "macOS can deliver Zembo notifications quietly. You can upgrade this in System Settings."));
-    case NotificationAuthorization::ephemeral:
-        return QStringLiteral("Zembo has temporary notification access.");
+        case NotificationAuthorization::notDetermined:
+            return QStringLiteral("Zembo will ask before showing network and usage notifications.");
+        case NotificationAuthorization::denied:
+            return desktopWording(
+                QStringLiteral("Notifications are blocked for Zembo. Open System Settings to allow them again."));
+        case NotificationAuthorization::authorized:
+            return soundEnabled ? QStringLiteral("Zembo can show banners and play its custom notification tone.")
+                                : desktopWording(QStringLiteral(
+                                      "Banners are allowed, but notification sounds are disabled in macOS."));
+        case NotificationAuthorization::provisional:
+            return desktopWording(QStringLiteral(
+                "macOS can deliver Zembo notifications quietly. You can upgrade this in System Settings."));
+        case NotificationAuthorization::ephemeral: return QStringLiteral("Zembo has temporary notification access.");
     }
     return desktopWording(QStringLiteral("macOS returned an unknown notification state."));
 }
@@ -108,8 +105,8 @@ QString SettingsAppIdentity::bundleIdentifierText() const {
 }
 QString SettingsAppIdentity::systemVersionString() const { return system.displayName(); }
 
-QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView panelView,
-                        const ZemboTelemetry& telemetry, const UserDefaults& defaults) {
+QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView panelView, const ZemboTelemetry& telemetry,
+                        const UserDefaults& defaults) {
     const QStringList lines = {
         QStringLiteral("Zembo diagnostics"),
         QStringLiteral("Version: ") + identity.appVersionString() + QStringLiteral(" (") + identity.appBuildString() +

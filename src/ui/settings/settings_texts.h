@@ -51,8 +51,8 @@ struct SettingsAppIdentity {
     // application id and the running system's os-release.
     static SettingsAppIdentity current();
 
-    QString appVersionString() const;  // "0.0.0" when missing
-    QString appBuildString() const;    // "0" when missing
+    QString appVersionString() const;      // "0.0.0" when missing
+    QString appBuildString() const;        // "0" when missing
     QString bundleIdentifierText() const;  // the build's application id when missing
     // The system as os-release names it: "Debian GNU/Linux 12 (bookworm)".
     QString systemVersionString() const;
@@ -63,7 +63,7 @@ struct SettingsAppIdentity {
 // the telemetry's texts as they stand, with control characters escaped so a
 // crafted name cannot forge further lines; the usage and rate lines follow
 // the shared formatters (the usage one the units setting of `defaults`).
-QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView panelView,
-                        const ZemboTelemetry& telemetry, const UserDefaults& defaults);
+QString diagnosticsText(const SettingsAppIdentity& identity, ZemboPanelView panelView, const ZemboTelemetry& telemetry,
+                        const UserDefaults& defaults);
 
 }  // namespace zembo

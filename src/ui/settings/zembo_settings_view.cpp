@@ -66,8 +66,9 @@ SupportCard::SupportCard(std::function<void()> onSupport, QWidget* parent) : QWi
         QPainterPath text;
         const QFontMetricsF metrics(font);
         const double width = metrics.horizontalAdvance(Card::kButtonTitle);
-        text.addText(QPointF(face.center().x() - width / 2, face.center().y() + (metrics.ascent() - metrics.descent()) / 2),
-                     font, Card::kButtonTitle);
+        text.addText(
+            QPointF(face.center().x() - width / 2, face.center().y() + (metrics.ascent() - metrics.descent()) / 2),
+            font, Card::kButtonTitle);
         painter.fillPath(text, gradient);
     });
     connect(button_, &QAbstractButton::clicked, this, [onSupport = std::move(onSupport)] {
@@ -122,7 +123,8 @@ SettingsSidebar::SettingsSidebar(ZemboSettingsViewModel& model, QWidget* parent)
         button->setAccessibleName(sidebarTitle(section));
         button->setFixedHint(layout_.buttons[i].size().toSize());
         button->move(layout_.buttons[i].topLeft().toPoint());
-        button->setPainter([this, section](QPainter& painter, const KitButton& b) { paintSection(painter, b, section); });
+        button->setPainter(
+            [this, section](QPainter& painter, const KitButton& b) { paintSection(painter, b, section); });
         connect(button, &QAbstractButton::clicked, this, [this, section] { model_.selectSection(section); });
         buttons_[i] = button;
     }
@@ -222,7 +224,8 @@ void SettingsAlertOverlay::setAlert(const std::optional<SettingsAlert>& alert) {
 
 double SettingsAlertOverlay::cardHeight() const {
     if (!alert_) return 0;
-    const double title = alertLines(alert_->title, alertTitleFont()).size() * QFontMetricsF(alertTitleFont()).lineSpacing();
+    const double title =
+        alertLines(alert_->title, alertTitleFont()).size() * QFontMetricsF(alertTitleFont()).lineSpacing();
     const double message =
         alertLines(alert_->message, alertMessageFont()).size() * QFontMetricsF(alertMessageFont()).lineSpacing();
     return kAlertPadding + kAlertIcon + 12 + title + 6 + message + 18 + SettingsPushButton::kHeight + kAlertPadding;

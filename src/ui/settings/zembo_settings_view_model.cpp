@@ -143,8 +143,11 @@ void ZemboSettingsViewModel::runChangeHandlers() {
 // state as it stands.
 
 SettingsPageContext ZemboSettingsViewModel::pageContext() const {
-    return {d_.defaults, {d_.productAnalytics, d_.refreshProductAnalytics}, d_.store, d_.speedTestSession,
-            *permissions_, d_.loginItems, d_.identity, diagnosticsCopied_, actions_};
+    return {d_.defaults,   {d_.productAnalytics, d_.refreshProductAnalytics},
+            d_.store,      d_.speedTestSession,
+            *permissions_, d_.loginItems,
+            d_.identity,   diagnosticsCopied_,
+            actions_};
 }
 
 SettingBinding<bool> ZemboSettingsViewModel::boolSetting(const SettingKey& key) const {
@@ -182,21 +185,15 @@ void ZemboSettingsViewModel::confirmClearStoredData() { setFlag(clearStoredDataC
 
 void ZemboSettingsViewModel::dismissAlert(SettingsAlertKind kind) {
     switch (kind) {
-    case SettingsAlertKind::resetUsage:
-        setFlag(resetUsageConfirmation_, false);
-        break;
-    case SettingsAlertKind::resetNaming:
-        setFlag(resetNamingConfirmation_, false);
-        break;
-    case SettingsAlertKind::clearStoredData:
-        setFlag(clearStoredDataConfirmation_, false);
-        break;
-    case SettingsAlertKind::exportFailed:
-        if (exportErrorMessage_) {
-            exportErrorMessage_.reset();
-            emit alertChanged();
-        }
-        break;
+        case SettingsAlertKind::resetUsage: setFlag(resetUsageConfirmation_, false); break;
+        case SettingsAlertKind::resetNaming: setFlag(resetNamingConfirmation_, false); break;
+        case SettingsAlertKind::clearStoredData: setFlag(clearStoredDataConfirmation_, false); break;
+        case SettingsAlertKind::exportFailed:
+            if (exportErrorMessage_) {
+                exportErrorMessage_.reset();
+                emit alertChanged();
+            }
+            break;
     }
 }
 
@@ -312,7 +309,9 @@ void ZemboSettingsViewModel::supportButtonClicked() {
     }
 }
 
-void ZemboSettingsViewModel::requestLocationPermission() { permissions_->locationManager().requestWhenInUseAuthorization(); }
+void ZemboSettingsViewModel::requestLocationPermission() {
+    permissions_->locationManager().requestWhenInUseAuthorization();
+}
 
 void ZemboSettingsViewModel::requestNotificationPermission() {
     ZemboSettingsPermissionModel* model = permissions_.get();

@@ -102,11 +102,10 @@ void ShareCardCanvas::drawIcon(const QRectF& rect) {
     }
 }
 
-void ShareCardCanvas::drawHeadline(const QRectF& rect, const QString& value, const QString& unit,
-                                   const QColor& color) {
+void ShareCardCanvas::drawHeadline(const QRectF& rect, const QString& value, const QString& unit, const QColor& color) {
     const QFont unitFont = font(kHeadlineUnitSize, FontWeight::heavy);
-    const HeadlineLayout layout = headlineLayout(rect, measureWith(value, FontWeight::heavy),
-                                                 QFontMetricsF(unitFont).horizontalAdvance(unit));
+    const HeadlineLayout layout =
+        headlineLayout(rect, measureWith(value, FontWeight::heavy), QFontMetricsF(unitFont).horizontalAdvance(unit));
     drawText(layout.valueRect, value, font(layout.valueSize, FontWeight::heavy), color);
     drawText(layout.unitRect, unit, unitFont, color);
 }

@@ -4,14 +4,10 @@ namespace zembo {
 
 QString shareMenuTitle(ShareMenuEntry entry) {
     switch (entry) {
-        case ShareMenuEntry::copyText:
-            return QStringLiteral("Copy Text");
-        case ShareMenuEntry::copyImage:
-            return QStringLiteral("Copy Image");
-        case ShareMenuEntry::saveImage:
-            return QStringLiteral("Save Image\u2026");
-        case ShareMenuEntry::openImage:
-            return QStringLiteral("Open Image");
+        case ShareMenuEntry::copyText: return QStringLiteral("Copy Text");
+        case ShareMenuEntry::copyImage: return QStringLiteral("Copy Image");
+        case ShareMenuEntry::saveImage: return QStringLiteral("Save Image\u2026");
+        case ShareMenuEntry::openImage: return QStringLiteral("Open Image");
     }
     return {};
 }

@@ -39,7 +39,7 @@ std::unique_ptr<QFileDialog> QtShareDesktop::saveImageDialog(const QString& imag
         folder = QDir::homePath();
     }
     const QString filter = source.suffix() == QLatin1String("jpg") ? QStringLiteral("JPEG image (*.jpg)")
-                                                                  : QStringLiteral("PNG image (*.png)");
+                                                                   : QStringLiteral("PNG image (*.png)");
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Save Image"),
                                                 QDir(folder).filePath(source.fileName()), filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -117,18 +117,10 @@ void MenuSharePresenter::present(const ShareItems& items, const QString& fallbac
         const QString image = items.imagePath.value_or(QString());
         QObject::connect(action, &QAction::triggered, menu, [desktop, entry, text, image, window] {
             switch (entry) {
-                case ShareMenuEntry::copyText:
-                    desktop->copyText(text);
-                    break;
-                case ShareMenuEntry::copyImage:
-                    desktop->copyImage(image);
-                    break;
-                case ShareMenuEntry::saveImage:
-                    desktop->saveImage(image, window);
-                    break;
-                case ShareMenuEntry::openImage:
-                    desktop->openImage(image);
-                    break;
+                case ShareMenuEntry::copyText: desktop->copyText(text); break;
+                case ShareMenuEntry::copyImage: desktop->copyImage(image); break;
+                case ShareMenuEntry::saveImage: desktop->saveImage(image, window); break;
+                case ShareMenuEntry::openImage: desktop->openImage(image); break;
             }
         });
     }

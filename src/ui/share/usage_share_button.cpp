@@ -17,8 +17,9 @@ UsageShareButton::UsageShareButton(UsageShareAction& action, QWidget* parent)
     setVisible(usage_share_button::visible(telemetry_));
     // The share menu hangs from this button.
     connect(this, &QAbstractButton::clicked, this, [this] { action_.handleUsageShare(telemetry_, this); });
-    connect(&action_, &UsageShareAction::usageShareTriggeredChanged, this,
-            [this](bool triggered) { setLook(toLook(usage_share_button::look(triggered)), usage_share_button::lookSpring()); });
+    connect(&action_, &UsageShareAction::usageShareTriggeredChanged, this, [this](bool triggered) {
+        setLook(toLook(usage_share_button::look(triggered)), usage_share_button::lookSpring());
+    });
 }
 
 void UsageShareButton::setTelemetry(const ZemboTelemetry& telemetry) {

@@ -10,8 +10,7 @@
 
 namespace zembo {
 
-const std::vector<std::vector<QRect>>& speedDialTickBands(const SpeedDialRing& ring, const QPointF& centre,
-                                                          int rows) {
+const std::vector<std::vector<QRect>>& speedDialTickBands(const SpeedDialRing& ring, const QPointF& centre, int rows) {
     struct Measured {
         SpeedDialRing ring;
         QPointF centre;

@@ -55,8 +55,7 @@ std::array<QPointF, 4> SpeedDialRing::tickCorners(int index) const {
 }
 
 QRectF SpeedDialRing::tickBounds(int index) const {
-    return tickBoundsBetween(index, -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::infinity());
+    return tickBoundsBetween(index, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
 }
 
 QRectF SpeedDialRing::tickBoundsBetween(int index, double top, double bottom) const {

@@ -24,7 +24,8 @@ namespace {
 QRectF drawValue(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& color) {
     const QFontMetricsF metrics(font);
     const double natural = fonts::equalDigitsWidth(text, font);
-    const double scale = natural > box.width() && natural > 0 ? std::max(kValueMinimumScale, box.width() / natural) : 1.0;
+    const double scale =
+        natural > box.width() && natural > 0 ? std::max(kValueMinimumScale, box.width() / natural) : 1.0;
     QString shown = text;
     if (natural * scale > box.width() + 1e-9) {
         shown = metrics.elidedText(text, Qt::ElideRight, box.width() / scale);

@@ -29,8 +29,8 @@ constexpr ViewColor background(ColorScheme scheme) {
 // symbol's 17-wide frame at the trailing edge with at least 4 + 2 x 8 before
 // it; the text column (title, 4, value line) centred vertically.
 struct Layout {
-    QRectF title;     // the whole column width; the title is truncated in it
-    QRectF valueLine; // value then 3 then unit, on the value's baseline
+    QRectF title;      // the whole column width; the title is truncated in it
+    QRectF valueLine;  // value then 3 then unit, on the value's baseline
     QRectF symbol;
 };
 Layout layout(double width, double titleLine, double valueLine);

@@ -15,7 +15,8 @@ Texts texts(const SpeedTestResult& result) {
 ViewColor accent(ColorScheme scheme) { return ViewColor::fixed(speedAccent(scheme)); }
 
 ButtonLook runAgainLook() {
-    return {QStringLiteral("arrow.clockwise"), ViewColor::theme(ThemeColor::secondaryLabel), QStringLiteral("Run again")};
+    return {QStringLiteral("arrow.clockwise"), ViewColor::theme(ThemeColor::secondaryLabel),
+            QStringLiteral("Run again")};
 }
 
 ButtonLook shareLook(bool shareTriggered, ColorScheme scheme) {
@@ -44,14 +45,14 @@ Layout layout(QSizeF size, const Measures& m, double trailingReserve) {
     // The amount has the higher priority: it leaves the unit only its
     // smallest width, and shrinks (then truncates) within the rest.
     const double amountRoom = std::max(0.0, rowWidth - kFixed - m.unitWidth * kUnitMinimumScale);
-    l.amountScale = std::clamp(std::min(fit(amountRoom, m.amountWidth), fit(rowRoom, m.amountLine)),
-                               kAmountMinimumScale, 1.0);
+    l.amountScale =
+        std::clamp(std::min(fit(amountRoom, m.amountWidth), fit(rowRoom, m.amountLine)), kAmountMinimumScale, 1.0);
     const QSizeF amount(std::min(m.amountWidth * l.amountScale, amountRoom), m.amountLine * l.amountScale);
 
     const double unitTop = kUnitTop * l.amountScale;
     const double unitRoom = std::max(0.0, rowWidth - kFixed - amount.width());
-    l.unitScale = std::clamp(std::min(fit(unitRoom, m.unitWidth), fit(rowRoom - unitTop, m.unitLine)),
-                             kUnitMinimumScale, 1.0);
+    l.unitScale =
+        std::clamp(std::min(fit(unitRoom, m.unitWidth), fit(rowRoom - unitTop, m.unitLine)), kUnitMinimumScale, 1.0);
     const QSizeF unit(std::min(m.unitWidth * l.unitScale, unitRoom), m.unitLine * l.unitScale);
 
     const double buttonTop = std::min(kButtonTop * l.amountScale, std::max(0.0, rowRoom - kButtonDiameter));

@@ -78,8 +78,8 @@ void SpeedTestStartCard::mousePressEvent(QMouseEvent* event) {
 }
 
 void SpeedTestStartCard::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressedOnButton_ && event->button() == Qt::LeftButton &&
-                       hitsStartButton(layoutFor(size()), event->position());
+    const bool click =
+        pressedOnButton_ && event->button() == Qt::LeftButton && hitsStartButton(layoutFor(size()), event->position());
     pressedOnButton_ = false;
     if (click) {
         emit startRequested();

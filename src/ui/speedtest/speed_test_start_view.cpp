@@ -18,12 +18,9 @@ using namespace speed_test_start;
 
 std::optional<Timing> timingFor(const SpeedTestAnimation& animation) {
     switch (animation.curve) {
-        case SpeedTestAnimation::Curve::immediate:
-            return std::nullopt;
-        case SpeedTestAnimation::Curve::spring:
-            return Timing::spring(animation.response, animation.dampingFraction);
-        case SpeedTestAnimation::Curve::easeOut:
-            return Timing::easeOut(animation.duration);
+        case SpeedTestAnimation::Curve::immediate: return std::nullopt;
+        case SpeedTestAnimation::Curve::spring: return Timing::spring(animation.response, animation.dampingFraction);
+        case SpeedTestAnimation::Curve::easeOut: return Timing::easeOut(animation.duration);
     }
     return std::nullopt;
 }
@@ -50,8 +47,9 @@ SpeedTestStartView::SpeedTestStartView(const ZemboTelemetry& telemetry, SpeedTes
         }
         followSession();
     });
-    connect(&session_, &SpeedTestSession::displayedSpeedChanged, this,
-            [this](double mbps, SpeedTestAnimation animation) { dial_->setDisplayedSpeed(mbps, timingFor(animation)); });
+    connect(
+        &session_, &SpeedTestSession::displayedSpeedChanged, this,
+        [this](double mbps, SpeedTestAnimation animation) { dial_->setDisplayedSpeed(mbps, timingFor(animation)); });
     connect(&session_, &SpeedTestSession::runningStatusChanged, dial_, &SpeedTestRunningDial::setStatus);
     connect(&session_, &SpeedTestSession::shareTriggeredChanged, this,
             [this](bool triggered, SpeedTestAnimation animation) {
@@ -60,8 +58,8 @@ SpeedTestStartView::SpeedTestStartView(const ZemboTelemetry& telemetry, SpeedTes
 
     face_ = speedTestFace(session_.phase(), session_.result().has_value());
     dial_->setShowsCheck(face_ == SpeedTestFace::successDial);
-    for (QWidget* w : {static_cast<QWidget*>(startCard_), static_cast<QWidget*>(dial_),
-                       static_cast<QWidget*>(resultView_)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(startCard_), static_cast<QWidget*>(dial_), static_cast<QWidget*>(resultView_)}) {
         w->setVisible(w == widgetFor(face_));
     }
 }
@@ -77,13 +75,10 @@ void SpeedTestStartView::startTest() { session_.startSpeedTest(telemetry_); }
 
 QWidget* SpeedTestStartView::widgetFor(SpeedTestFace face) const {
     switch (face) {
-        case SpeedTestFace::startCard:
-            return startCard_;
+        case SpeedTestFace::startCard: return startCard_;
         case SpeedTestFace::runningDial:
-        case SpeedTestFace::successDial:
-            return dial_;
-        case SpeedTestFace::result:
-            return resultView_;
+        case SpeedTestFace::successDial: return dial_;
+        case SpeedTestFace::result: return resultView_;
     }
     return startCard_;
 }
@@ -105,8 +100,8 @@ void SpeedTestStartView::showFace(SpeedTestFace next) {
     outgoing_ = animate ? grabDrawn(*outgoing) : QPixmap();
     face_ = next;
     dial_->setShowsCheck(face_ == SpeedTestFace::successDial);
-    for (QWidget* w : {static_cast<QWidget*>(startCard_), static_cast<QWidget*>(dial_),
-                       static_cast<QWidget*>(resultView_)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(startCard_), static_cast<QWidget*>(dial_), static_cast<QWidget*>(resultView_)}) {
         w->setVisible(!animate && w == widgetFor(face_));
     }
     transition_ = 0.0;

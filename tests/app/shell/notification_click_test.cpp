@@ -33,10 +33,19 @@ protected:
         ASSERT_EQ(started, MockNotificationServer::Start::ready) << reason.toStdString();
 
         service = std::make_unique<LinuxNotificationService>(*connection, 3000);
-        app = std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{defaults, QtScheduler::shared(), tracker, analytics, store, nullptr, nullptr,
-                                      nullptr, coordinator, [this] { ++activityMonitorOpenings; }, {}},
-            ZemboMacApp::Scenes{testing::makeStandInPanel, testing::makeStandInSettings});
+        app =
+            std::make_unique<ZemboMacApp>(ZemboMacApp::Dependencies{defaults,
+                                                                    QtScheduler::shared(),
+                                                                    tracker,
+                                                                    analytics,
+                                                                    store,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    nullptr,
+                                                                    coordinator,
+                                                                    [this] { ++activityMonitorOpenings; },
+                                                                    {}},
+                                          ZemboMacApp::Scenes{testing::makeStandInPanel, testing::makeStandInSettings});
         QObject::connect(service.get(), &LinuxNotificationService::notificationResponse, app.get(),
                          &ZemboMacApp::handleNotificationResponse);
     }

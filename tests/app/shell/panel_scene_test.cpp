@@ -35,8 +35,8 @@ class PanelSceneTest : public ::testing::Test {
 protected:
     std::unique_ptr<ZemboMacApp> makeApp() {
         return std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr,
-                                      coordinator, [] {}, {}},
+            ZemboMacApp::Dependencies{
+                defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}},
             ZemboMacApp::Scenes{.panel =
                                     [this](const SceneContext& context) {
                                         return makeMenuBarPanel(context, {analytics, defaults, clock, scheduler});
@@ -340,12 +340,8 @@ TEST_F(PanelSceneTest, EveryWayOfOpeningAndClosingLeavesOneOpenState) {
                 case Step::clickOutside:
                     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(-30, window.height() + 30));
                     break;
-                case Step::escape:
-                    QTest::keyClick(&window, Qt::Key_Escape);
-                    break;
-                case Step::openSettings:
-                    app->openSettingsWindow();
-                    break;
+                case Step::escape: QTest::keyClick(&window, Qt::Key_Escape); break;
+                case Step::openSettings: app->openSettingsWindow(); break;
             }
             settle();
             EXPECT_EQ(window.isVisible(), open);

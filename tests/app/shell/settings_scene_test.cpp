@@ -40,9 +40,17 @@ struct SettingsSceneTest : ::testing::Test {
         launchAtLogin = std::make_unique<LaunchAtLogin>(LaunchAtLogin::Dependencies{
             loginItems, defaults, core.productAnalytics(), scheduler, [] { return QStringLiteral("/usr/bin/zembo"); }});
         app = std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{defaults, scheduler, core.analyticsTracker(), core.productAnalytics(),
-                                      core.store(), &core.speedTestSession(), launchAtLogin.get(), &loginItems,
-                                      coordinator, [] {}, {}},
+            ZemboMacApp::Dependencies{defaults,
+                                      scheduler,
+                                      core.analyticsTracker(),
+                                      core.productAnalytics(),
+                                      core.store(),
+                                      &core.speedTestSession(),
+                                      launchAtLogin.get(),
+                                      &loginItems,
+                                      coordinator,
+                                      [] {},
+                                      {}},
             ZemboMacApp::Scenes{.panel = testing::makeStandInPanel,
                                 .settings = [this](const SceneContext& c) { return makeSettingsView(core, c); }});
     }

@@ -235,7 +235,8 @@ TEST(SettingsWindowTest, KeptWhenClosedAndCentredWhenShown) {
     window.open();
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.size(), QSize(420, 300));
-    EXPECT_TRUE(centred(window)) << ::testing::PrintToString(window.frameGeometry()) << " in " << ::testing::PrintToString(screenArea());
+    EXPECT_TRUE(centred(window)) << ::testing::PrintToString(window.frameGeometry()) << " in "
+                                 << ::testing::PrintToString(screenArea());
     QWidget* content = contents.last;
     QPointer<QWidget> alive(content);
 
@@ -246,7 +247,8 @@ TEST(SettingsWindowTest, KeptWhenClosedAndCentredWhenShown) {
     window.open();
     EXPECT_EQ(window.content(), content);
     EXPECT_EQ(contents.made, 1);
-    EXPECT_TRUE(centred(window)) << ::testing::PrintToString(window.frameGeometry()) << " in " << ::testing::PrintToString(screenArea());
+    EXPECT_TRUE(centred(window)) << ::testing::PrintToString(window.frameGeometry()) << " in "
+                                 << ::testing::PrintToString(screenArea());
 }
 
 TEST(SettingsWindowTest, TaskbarPresenceFollowsTheDockSetting) {

@@ -19,8 +19,8 @@ class ZemboMacAppTest : public ::testing::Test {
 protected:
     std::unique_ptr<ZemboMacApp> makeApp() {
         return std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr,
-                                      coordinator, [] {}, {}},
+            ZemboMacApp::Dependencies{
+                defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}},
             ZemboMacApp::Scenes{testing::makeStandInPanel, testing::makeStandInSettings});
     }
     std::vector<QString> openedViews() {
@@ -88,8 +88,8 @@ TEST_F(ZemboMacAppTest, DockSettingDecidesTheSettingsWindowKind) {
     for (const Case& c : cases) {
         UserDefaults settings;
         if (c.stored) settings.set(keys::settings::showInDock, *c.stored);
-        ZemboMacApp app({settings, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}},
-                        {});
+        ZemboMacApp app(
+            {settings, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}}, {});
         app.applyDockVisibility();
         EXPECT_EQ(app.settingsWindow().isShownInTaskbar(), c.inTaskbar) << c.name;
         // The settings window's own switch applies at once.

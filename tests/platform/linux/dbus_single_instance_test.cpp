@@ -43,13 +43,13 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         squatter.setProcessEnvironment(environment);
-        squatter.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral("-c"), QStringLiteral("import dbus, sys, time\n"
-                                                             "b = dbus.SessionBus()\n"
-                                                             "b.request_name(sys.argv[1])\n"
-                                                             "print('owned', flush=True)\n"
-                                                             "time.sleep(600)\n"),
-                        DBusSingleInstance::kServiceName});
+        squatter.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+                                                            QStringLiteral("import dbus, sys, time\n"
+                                                                           "b = dbus.SessionBus()\n"
+                                                                           "b.request_name(sys.argv[1])\n"
+                                                                           "print('owned', flush=True)\n"
+                                                                           "time.sleep(600)\n"),
+                                                            DBusSingleInstance::kServiceName});
         ASSERT_TRUE(squatter.waitForStarted(kGenerousMs));
         ASSERT_TRUE(squatter.waitForReadyRead(kGenerousMs)) << squatter.readAllStandardError().toStdString();
         ASSERT_EQ(squatter.readAllStandardOutput().trimmed(), "owned");
@@ -103,8 +103,10 @@ TEST_F(DBusSingleInstanceTest, ANameHeldByAnotherProcessPassesToTheProgramWhenFr
     squatter.kill();
     ASSERT_TRUE(squatter.waitForFinished(kGenerousMs));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return laterBus.interface()->serviceOwner(DBusSingleInstance::kServiceName).value() ==
-                     runningBus.baseService(); },
+        [&] {
+            return laterBus.interface()->serviceOwner(DBusSingleInstance::kServiceName).value() ==
+                   runningBus.baseService();
+        },
         kGenerousMs));
     DBusSingleInstance later(laterBus);
     EXPECT_EQ(later.askToShowPanel(kGenerousMs), Ask::answered);

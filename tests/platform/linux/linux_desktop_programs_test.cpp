@@ -37,8 +37,8 @@ TEST(LinuxDesktopProgramsTest, RevealsThroughTheFileManagerOnTheBus) {
     QDBusConnection caller = QDBusConnection::connectToBus(bus.address(), "caller");
     QDBusConnection service = QDBusConnection::connectToBus(bus.address(), "file-manager");
     FileManagerStandIn manager;
-    ASSERT_TRUE(service.registerObject("/org/freedesktop/FileManager1", &manager,
-                                       QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(
+        service.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportScriptableSlots));
     ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
 
     std::vector<Started> started;

@@ -83,8 +83,10 @@ protected:
     // A Wi-Fi device joined to an access point with the given raw name.
     QString addJoinedWiFiDevice(const char* device, const char* interfaceName, const char* accessPoint,
                                 const QByteArray& ssid, const char* bssid) {
-        const QString devicePath =
-            mockCall(kManagerPath, q("AddWiFiDevice"), {q(device), q(interfaceName), 100}).arguments().value(0).toString();
+        const QString devicePath = mockCall(kManagerPath, q("AddWiFiDevice"), {q(device), q(interfaceName), 100})
+                                       .arguments()
+                                       .value(0)
+                                       .toString();
         const QString apPath = mockCall(kManagerPath, q("AddAccessPoint"),
                                         {devicePath, q(accessPoint), q("placeholder"), q(bssid), 2u, 2437u, 54000u,
                                          QVariant::fromValue(quint8(80)), 0u})

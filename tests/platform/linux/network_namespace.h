@@ -15,9 +15,9 @@ namespace zembo::testing {
 
 // Runs "ip" with the arguments; true when it exits with status 0.
 inline bool runIp(const QStringList& arguments, QByteArray* output = nullptr) {
-    const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"),
-                                                      {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
-                                                       QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    const QString ip = QStandardPaths::findExecutable(
+        QStringLiteral("ip"),
+        {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
     if (ip.isEmpty()) {
         return false;
     }
@@ -50,8 +50,7 @@ inline QString networkNamespaceUnavailableReason() {
 // A named namespace, removed again on destruction.
 class NetworkNamespace {
 public:
-    explicit NetworkNamespace(const QString& suffix)
-        : name_(QStringLiteral("zbnet%1%2").arg(::getpid()).arg(suffix)) {
+    explicit NetworkNamespace(const QString& suffix) : name_(QStringLiteral("zbnet%1%2").arg(::getpid()).arg(suffix)) {
         created_ = runIp({QStringLiteral("netns"), QStringLiteral("add"), name_});
     }
     ~NetworkNamespace() {

@@ -185,13 +185,13 @@ TEST_F(VethPairTest, RoutesAndAddressesOfTheNamespace) {
     ASSERT_TRUE(peer->ip({q("link"), q("set"), q("eth3"), q("up")}));
     ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.0.1/24"), q("dev"), q("eth2")}));
     ASSERT_TRUE(local->ip({q("address"), q("add"), q("10.88.1.1/24"), q("dev"), q("eth2")}));
-    ASSERT_TRUE(local->ip({q("route"), q("add"), q("default"), q("via"), q("10.88.0.254"), q("dev"), q("eth2"),
-                           q("metric"), q("200")}));
-    ASSERT_TRUE(local->ip({q("route"), q("add"), q("default"), q("via"), q("10.88.0.253"), q("dev"), q("eth2"),
-                           q("table"), q("100")}));
+    ASSERT_TRUE(local->ip(
+        {q("route"), q("add"), q("default"), q("via"), q("10.88.0.254"), q("dev"), q("eth2"), q("metric"), q("200")}));
+    ASSERT_TRUE(local->ip(
+        {q("route"), q("add"), q("default"), q("via"), q("10.88.0.253"), q("dev"), q("eth2"), q("table"), q("100")}));
     ASSERT_TRUE(local->ip({q("-6"), q("address"), q("add"), q("fd00:88::1/64"), q("dev"), q("eth2"), q("nodad")}));
-    ASSERT_TRUE(local->ip({q("-6"), q("route"), q("add"), q("default"), q("via"), q("fd00:88::fe"), q("dev"),
-                           q("eth2")}));
+    ASSERT_TRUE(
+        local->ip({q("-6"), q("route"), q("add"), q("default"), q("via"), q("fd00:88::fe"), q("dev"), q("eth2")}));
 
     EnterNamespace inside(*local);
     ASSERT_TRUE(inside.entered());
@@ -244,8 +244,9 @@ TEST_F(VethPairTest, DefaultRouteFollowsEveryChangeOfRoutesAddressesAndLinks) {
         std::optional<QString> interfaceName;
         std::optional<QString> gateway;
     };
-    const QStringList eth0Route{q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("eth0"),
-                                q("metric"), q("100")};
+    const QStringList eth0Route{q("route"), q("add"),  q("default"), q("via"), q("10.77.0.2"),
+                                q("dev"),   q("eth0"), q("metric"),  q("100")};
+    // clang-format off
     const std::vector<Step> steps = {
         {"nothing", {}, q("eth0"), q("10.77.0.2")},
         {"a better route",
@@ -265,6 +266,7 @@ TEST_F(VethPairTest, DefaultRouteFollowsEveryChangeOfRoutesAddressesAndLinks) {
           {q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("wan0")}},
          q("wan0"), q("10.77.0.2")},
     };
+    // clang-format on
 
     for (const Step& step : steps) {
         {
@@ -303,10 +305,10 @@ TEST_F(VethPairTest, NamesAndWirelessMarksFollowTheNoticesBetweenListings) {
         EXPECT_THAT(system.ipv4Addresses(q("eth0")), ElementsAre(q("10.77.0.1")));
         EXPECT_FALSE(marked.isWirelessInterface(q("eth0")));
     }
-    for (const QStringList& command :
-         {QStringList{q("link"), q("set"), q("eth0"), q("down")}, QStringList{q("link"), q("set"), q("eth0"), q("name"), q("tmp0")},
-          QStringList{q("link"), q("set"), q("eth2"), q("name"), q("eth0")},
-          QStringList{q("link"), q("set"), q("tmp0"), q("name"), q("eth2")}}) {
+    for (const QStringList& command : {QStringList{q("link"), q("set"), q("eth0"), q("down")},
+                                       QStringList{q("link"), q("set"), q("eth0"), q("name"), q("tmp0")},
+                                       QStringList{q("link"), q("set"), q("eth2"), q("name"), q("eth0")},
+                                       QStringList{q("link"), q("set"), q("tmp0"), q("name"), q("eth2")}}) {
         ASSERT_TRUE(local->ip(command));
     }
     ASSERT_TRUE(QDir(sysfs.path()).mkpath(q("eth0/wireless")));
@@ -337,6 +339,7 @@ TEST_F(VethPairTest, PathMonitorFollowsTheDefaultRoute) {
         std::vector<QStringList> commands;
         bool satisfied;
     };
+    // clang-format off
     const std::vector<Step> steps = {
         {"the default route removed", {{q("route"), q("del"), q("default")}}, false},
         {"the default route back",
@@ -347,13 +350,13 @@ TEST_F(VethPairTest, PathMonitorFollowsTheDefaultRoute) {
           {q("route"), q("add"), q("default"), q("via"), q("10.77.0.2"), q("dev"), q("eth0")}},
          true},
     };
+    // clang-format on
     for (const Step& step : steps) {
         const std::size_t before = updates.size();
         for (const QStringList& command : step.commands) {
             ASSERT_TRUE(local->ip(command)) << step.change;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return updates.size() > before && updates.back() == step.satisfied; },
-                                    10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return updates.size() > before && updates.back() == step.satisfied; }, 10000))
             << step.change;
     }
     // Only changes are reported: one update per step.
@@ -405,6 +408,7 @@ TEST_F(VethPairTest, ListingFollowsEveryChangeOfTheLinks) {
         const char* change;
         std::vector<QStringList> commands;
     };
+    // clang-format off
     const std::vector<Step> steps = {
         {"nothing", {}},
         {"a link added", {{q("link"), q("add"), q("eth2"), q("type"), q("veth"), q("peer"), q("name"), q("eth3")}}},
@@ -413,6 +417,7 @@ TEST_F(VethPairTest, ListingFollowsEveryChangeOfTheLinks) {
         {"the link back up", {{q("link"), q("set"), q("wan0"), q("up")}}},
         {"a link removed", {{q("link"), q("del"), q("eth2")}}},
     };
+    // clang-format on
     auto shape = [](const InterfaceEnumeration& listing) {
         std::vector<std::string> lines;
         for (const InterfaceCounters& entry : listing.interfaces) {
@@ -491,7 +496,8 @@ TEST(RtnetlinkMessagesTest, StatisticsMessagesGiveTheLinksByteCounters) {
     stats.tx_bytes = 42;
     stats.rx_packets = 5;
 
-    const NetlinkMessage full = NetlinkMessage(RTM_NEWSTATS, header).attribute(IFLA_STATS_LINK_64, &stats, sizeof stats);
+    const NetlinkMessage full =
+        NetlinkMessage(RTM_NEWSTATS, header).attribute(IFLA_STATS_LINK_64, &stats, sizeof stats);
     const std::optional<LinkStatsMessage> read = readLinkStatsMessage(full.message());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->index, 7);
@@ -542,8 +548,10 @@ TEST(RtnetlinkMessagesTest, LinkMessagesGiveNameStateAndCounters) {
     EXPECT_EQ(both->interface.receivedBytes, 1ull << 40);  // the 64-bit counters win
     EXPECT_EQ(both->interface.sentBytes, 9u);
 
-    const std::optional<LinkMessage> old = readLinkMessage(
-        NetlinkMessage(RTM_NEWLINK, link).attribute(IFLA_IFNAME, name, sizeof name).attribute(IFLA_STATS, &stats32, sizeof stats32).message());
+    const std::optional<LinkMessage> old = readLinkMessage(NetlinkMessage(RTM_NEWLINK, link)
+                                                               .attribute(IFLA_IFNAME, name, sizeof name)
+                                                               .attribute(IFLA_STATS, &stats32, sizeof stats32)
+                                                               .message());
     ASSERT_TRUE(old);
     EXPECT_EQ(old->interface.receivedBytes, 11u);
     EXPECT_EQ(old->interface.sentBytes, 12u);
@@ -554,8 +562,8 @@ TEST(RtnetlinkMessagesTest, LinkMessagesGiveNameStateAndCounters) {
     EXPECT_FALSE(bare->interface.hasCounters);
 
     EXPECT_FALSE(readLinkMessage(NetlinkMessage(RTM_NEWLINK, link).message()));  // no name
-    EXPECT_FALSE(readLinkMessage(
-        NetlinkMessage(RTM_NEWADDR, link).attribute(IFLA_IFNAME, name, sizeof name).message()));
+    EXPECT_FALSE(
+        readLinkMessage(NetlinkMessage(RTM_NEWADDR, link).attribute(IFLA_IFNAME, name, sizeof name).message()));
 }
 
 // The kernel marks a Wi-Fi device in sysfs with a "phy80211" link (cfg80211)
@@ -572,10 +580,12 @@ TEST(RtnetlinkWirelessTest, OnlyInterfacesTheKernelMarksAsWirelessAre) {
     RtnetlinkInterfaces interfaces(sysfs.filePath(q("x/y")));
     RtnetlinkInterfaces real(sysfs.path());
 
+    // clang-format off
     const std::vector<std::pair<const char*, bool>> cases = {
         {"wlan0", true}, {"wlp2s0", true}, {"eth0", false}, {"nosuch0", false}, {"", false},
         {"wlan0/", false}, {"../../wlan0", false}, {"..", false}, {".", false},
     };
+    // clang-format on
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(real.isWirelessInterface(q(name)), expected) << name;
     }

@@ -30,7 +30,8 @@ void writeFile(const QString& path, const QByteArray& content) {
 bool haveGLibFromPython() {
     if (!QFileInfo::exists("/usr/bin/python3")) return false;
     QProcess probe;
-    probe.start("/usr/bin/python3", {"-c", "import gi; gi.require_version('Gio', '2.0'); from gi.repository import Gio"});
+    probe.start("/usr/bin/python3",
+                {"-c", "import gi; gi.require_version('Gio', '2.0'); from gi.repository import Gio"});
     return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
@@ -195,9 +196,8 @@ TEST(XdgAutostartServiceTest, GLibReadsTheProgramPathBack) {
     ASSERT_EQ(parsed.size(), paths.size()) << out.toStdString();
     for (int i = 0; i < paths.size(); ++i) {
         // A path with "%" is run by a shell that takes it as its $0.
-        const QVariantList expected = paths[i].contains('%')
-                                          ? QVariantList{"/bin/sh", "-c", "exec \"$0\"", paths[i]}
-                                          : QVariantList{paths[i]};
+        const QVariantList expected =
+            paths[i].contains('%') ? QVariantList{"/bin/sh", "-c", "exec \"$0\"", paths[i]} : QVariantList{paths[i]};
         EXPECT_EQ(parsed[i].toArray().toVariantList(), expected) << paths[i].toStdString();
     }
 }

@@ -70,10 +70,11 @@ TEST(HistoryFile, OptionalMembersMayBeMissingOrNullAndUnknownKeysAreIgnored) {
 
 TEST(HistoryFile, RepeatedPeriodTitleKeepsTheLaterMap) {
     json root = json::parse(kWorkedExample);
-    root["usageBuckets"] = json::array({"Today", json::object({{"first", {{"label", "00"}, {"receivedBytes", 1},
-                                                                        {"sentBytes", 1}, {"markerDate", 1}}}}),
-                                        "Today", json::object({{"second", {{"label", "02"}, {"receivedBytes", 2},
-                                                                         {"sentBytes", 2}, {"markerDate", 2}}}})});
+    root["usageBuckets"] = json::array(
+        {"Today",
+         json::object({{"first", {{"label", "00"}, {"receivedBytes", 1}, {"sentBytes", 1}, {"markerDate", 1}}}}),
+         "Today",
+         json::object({{"second", {{"label", "02"}, {"receivedBytes", 2}, {"sentBytes", 2}, {"markerDate", 2}}}})});
     const auto snapshot = decodeTelemetrySnapshot(QByteArray::fromStdString(root.dump()));
     const auto& today = snapshot.usageBuckets.at(UsagePeriod::today);
     ASSERT_EQ(today.size(), 1u);
@@ -148,6 +149,7 @@ TEST_P(HistoryFileMalformation, MakesTheWholeFileUnreadable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HistoryFileMalformation,
+    // clang-format off
     ::testing::Values(
         Malformation{"UsagePeriodTitleInSpeedBuckets", "/speedBuckets/0", R"("Session")"},
         Malformation{"ThirtyMinutesTitleInSpeedBuckets", "/speedBuckets/0", R"("30 mins")"},
@@ -179,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "9.3e18"},
         Malformation{"MarkerDateInTheYear10000", "/networkUsageBuckets/1/wifi|home\u001fday:2024-12-14:08/markerDate",
                      "252423993600"}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 // No text of a history comes near 4 KiB: a longer one reads as a missing

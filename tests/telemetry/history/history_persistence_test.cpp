@@ -96,8 +96,7 @@ TEST_F(HistoryPersistence, NoLocationMeansNothingIsReadOrWritten) {
 }
 
 TEST_F(HistoryPersistence, SavedHistoryIsRestoredByTheNextRun) {
-    history.networkTotals["hotspot|kim"] = NetworkTotal{"hotspot|kim", "Hotspot • Kim", "Carrier", true,
-                                                        UINT64_MAX, 3};
+    history.networkTotals["hotspot|kim"] = NetworkTotal{"hotspot|kim", "Hotspot • Kim", "Carrier", true, UINT64_MAX, 3};
     history.speedScalesByNetwork["wifi|home"] = AdaptiveSpeedScale{6, 7.5};
     history.recentUsageDeltas = std::vector<UsageDeltaSample>{{kStart - 10, QString("wifi|home"), 800, 700}};
     persistence().saveTelemetryHistory();
@@ -221,8 +220,8 @@ TEST_F(HistoryPersistence, InPlaceHistoryWritesTheSameFileAsACopy) {
 
     QFile::remove(path);
     TelemetryPersistence inPlace(clock, scheduler, path, analytics, [this] {
-        return TelemetryHistoryView{&history.networkTotals, &history.speedScalesByNetwork, &history.speedBuckets,
-                                    &history.usageBuckets,  &*history.networkUsageBuckets, nullptr,
+        return TelemetryHistoryView{&history.networkTotals,   &history.speedScalesByNetwork, &history.speedBuckets,
+                                    &history.usageBuckets,    &*history.networkUsageBuckets, nullptr,
                                     &history.usageTrendValues};
     });
     inPlace.saveTelemetryHistory();
@@ -459,8 +458,7 @@ TEST_F(HistoryPersistence, SaveFailureIsReportedOncePerRunOfFailures) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto failing = makePersistence(dir.filePath("blocker/Zembo/telemetry-v1.json"));
-    const RecordingProductAnalytics::Capture appError{ZemboPostHogEvent::appError,
-                                                      {{"category", "usage_persistence"}}};
+    const RecordingProductAnalytics::Capture appError{ZemboPostHogEvent::appError, {{"category", "usage_persistence"}}};
 
     failing->saveTelemetryHistory();
     failing->saveTelemetryHistory();

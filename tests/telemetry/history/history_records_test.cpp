@@ -50,8 +50,8 @@ TEST(HistoryRecords, AbsentOptionalsAreLeftOutAndReadBackAbsent) {
 }
 
 TEST(HistoryRecords, NullOrMissingOptionalReadsAbsentAndUnknownKeysAreIgnored) {
-    const json object = {{"date", 12.5},       {"networkKey", nullptr}, {"receivedBytes", 1},
-                         {"sentBytes", 2},     {"someFutureField", "x"}};
+    const json object = {
+        {"date", 12.5}, {"networkKey", nullptr}, {"receivedBytes", 1}, {"sentBytes", 2}, {"someFutureField", "x"}};
     const auto delta = decode<UsageDeltaSample>(object);
     EXPECT_EQ(delta.date.secondsSinceReferenceDate, 12.5);
     EXPECT_FALSE(delta.networkKey.has_value());
@@ -60,7 +60,8 @@ TEST(HistoryRecords, NullOrMissingOptionalReadsAbsentAndUnknownKeysAreIgnored) {
 }
 
 TEST(HistoryRecords, SpeedBucketKeepsEveryFieldThroughARoundTrip) {
-    const SpeedBucket bucket{"23", 12.5, 3.25, 7, 9.5, 0.75, Date(1.5), Date(2.5), Date(3.5), QString("day:2026-12-14:23")};
+    const SpeedBucket bucket{"23", 12.5,      3.25,      7,         9.5,
+                             0.75, Date(1.5), Date(2.5), Date(3.5), QString("day:2026-12-14:23")};
     const auto back = decode<SpeedBucket>(json::parse(encode(bucket).dump()));
     EXPECT_EQ(back.label, "23");
     EXPECT_EQ(back.downloadTotal, 12.5);
@@ -115,12 +116,13 @@ TEST_P(HistoryRecordRejection, MakesTheRecordUnreadable) {
     }
 }
 
-#define TOTAL_WITH(bytes)                                                                              \
+#define TOTAL_WITH(bytes)                                                                                 \
     R"({"identityKey":"k","displayName":"d","providerName":"p","isPersonalHotspot":false,"sentBytes":1,)" \
     R"("receivedBytes":)" bytes "}"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HistoryRecordRejection,
+    // clang-format off
     ::testing::Values(
         Rejection{"NegativeCount", "total", TOTAL_WITH("-1")},
         Rejection{"FractionalCount", "total", TOTAL_WITH("1.5")},
@@ -145,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejection{"SpeedLowestAsString", "speed",
                   R"({"label":"08","downloadTotal":1,"uploadTotal":1,"count":1,"peakDownload":1,"lowestDownload":"1","peakMarkerDate":1,"lowestMarkerDate":1})"},
         Rejection{"ScaleWithoutCeiling", "scale", R"({"observedPeakMbps":1})"}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HistoryRecords, NonFiniteRatesOrDatesCannotBeEncoded) {

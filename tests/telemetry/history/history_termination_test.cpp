@@ -31,7 +31,8 @@ constexpr const char* kSaveLoopVariable = "ZEMBO_TEST_HISTORY_SAVE_LOOP";
 
 TelemetryPersistenceSnapshot sampleHistory(int buckets) {
     TelemetryPersistenceSnapshot history;
-    history.networkTotals["wifi|home"] = NetworkTotal{"wifi|home", QStringLiteral("Wifi • Home"), "Acme", false, 800, 700};
+    history.networkTotals["wifi|home"] =
+        NetworkTotal{"wifi|home", QStringLiteral("Wifi • Home"), "Acme", false, 800, 700};
     for (int i = 0; i < buckets; ++i) {
         const QString key = QStringLiteral("day:2024-%1:08").arg(i);
         history.usageBuckets[UsagePeriod::today][key] = UsageBucket{"08", 800u + i, 700, Date(i), key};
@@ -110,14 +111,13 @@ TEST_P(TerminationSignal, SavesThePendingHistoryAtOnce) {
     EXPECT_FALSE(persistence.hasPendingSave());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) {
-                             switch (info.param) {
-                                 case SIGTERM: return std::string("SIGTERM");
-                                 case SIGINT: return std::string("SIGINT");
-                                 default: return std::string("SIGHUP");
-                             }
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
+    switch (info.param) {
+        case SIGTERM: return std::string("SIGTERM");
+        case SIGINT: return std::string("SIGINT");
+        default: return std::string("SIGHUP");
+    }
+});
 
 TEST(HistoryFileCrashSafety, KillNineDuringSavesNeverLeavesABrokenFile) {
     QTemporaryDir dir;

@@ -121,6 +121,7 @@ TEST(HistoryJsonReader, AcceptsWhatTheLibraryAcceptsWithTheSameValues) {
 }
 
 TEST(HistoryJsonReader, RejectsWhatTheLibraryRejects) {
+    // clang-format off
     const std::vector<std::string> texts = {
         "",           "   ",          "{",           "}",          "[1,]",         "{\"a\":1,}",     "[01]",
         "[-01]",      "[1.]",         "[.5]",        "[+1]",       "[1e]",         "[1e+]",          "[-]",
@@ -131,6 +132,7 @@ TEST(HistoryJsonReader, RejectsWhatTheLibraryRejects) {
         "\"\xF4\x90\x80\x80\"",       "\"\xE2\x82\"", "\"\x80\"",  "\"\xFF\"",     "\"\xF5\x80\x80\x80\"", "'a'",
         "[1,,2]",     "{,}",          "nullnull",    "[NaN]",      "[Infinity]",   "[0x10]",
     };
+    // clang-format on
     for (const auto& text : texts) {
         expectSameAsLibrary(text);
     }
@@ -185,9 +187,18 @@ TEST(HistoryJsonReader, BoundsTheNestingAndTheTextsHandedOver) {
 }
 
 TEST(HistoryJsonReader, ReadsEveryDecimalToTheLibrarysDouble) {
-    std::vector<std::string> digitStrings = {"1", "5", "9", "17", "4503599627370497", "724203000", "9007199254740991",
-                                             "9007199254740992", "9007199254740993", "18014398509481985",
-                                             "12345678901234567890", "18446744073709551617"};
+    std::vector<std::string> digitStrings = {"1",
+                                             "5",
+                                             "9",
+                                             "17",
+                                             "4503599627370497",
+                                             "724203000",
+                                             "9007199254740991",
+                                             "9007199254740992",
+                                             "9007199254740993",
+                                             "18014398509481985",
+                                             "12345678901234567890",
+                                             "18446744073709551617"};
     std::uint64_t state = 88172645463325252ULL;  // a fixed xorshift sequence
     for (int i = 0; i < 300; ++i) {
         state ^= state << 13;
@@ -199,12 +210,14 @@ TEST(HistoryJsonReader, ReadsEveryDecimalToTheLibrarysDouble) {
     for (const std::string& digits : digitStrings) {
         for (const int exponent : {-324, -300, -25, -23, -22, -21, -7, -1, 0, 1, 7, 15, 21, 22, 23, 25, 280}) {
             const std::string suffix = "e" + std::to_string(exponent);
-            for (const std::string& number : {digits + suffix, digits.substr(0, 1) + "." + digits.substr(1) + "0" + suffix,
-                                              "-0.000" + digits + suffix, digits + ".5" + suffix}) {
+            for (const std::string& number :
+                 {digits + suffix, digits.substr(0, 1) + "." + digits.substr(1) + "0" + suffix,
+                  "-0.000" + digits + suffix, digits + ".5" + suffix}) {
                 text += number + ",";
             }
         }
-        text += digits + ".0," + digits.substr(0, digits.size() / 2 + 1) + "." + digits.substr(digits.size() / 2 + 1) + "1,";
+        text += digits + ".0," + digits.substr(0, digits.size() / 2 + 1) + "." + digits.substr(digits.size() / 2 + 1) +
+                "1,";
     }
     text += "0.0]";
     const auto expected = libraryEvents(text);

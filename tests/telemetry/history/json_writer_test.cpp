@@ -34,6 +34,7 @@ TEST(JsonWriter, TextsAreEscapedAsTheJsonLibraryEscapesTheirUtf8) {
     // Plain runs of several lengths with the character to escape or convert
     // at the start, inside and at the end of a run of eight.
     const QString plain8 = QStringLiteral("day:2026");
+    // clang-format off
     const std::vector<QString> texts = {
         QString(),
         QStringLiteral("08"),
@@ -54,6 +55,7 @@ TEST(JsonWriter, TextsAreEscapedAsTheJsonLibraryEscapesTheirUtf8) {
         plain8 + QChar(0xD800) + QStringLiteral("a"),              // halves of a pair alone
         QStringLiteral("b") + QChar(0xDC00),
     };
+    // clang-format on
     for (const QString& text : texts) {
         const std::string expected = nlohmann::json(text.toStdString()).dump();
         EXPECT_EQ(written(text), "[" + expected + ",{" + expected + ":true}]") << text.toStdString();
@@ -105,8 +107,19 @@ TEST(JsonWriter, WholeNumbersReadAsTheGeneralShortestForm) {
         }
         return text;
     };
-    std::vector<double> values = {1, 10000, 100000, 120000, 12000000, 794878200, 800000000, 123456789012345,
-                                  9007199254740991.0, 9007199254740992.0, 9007199254740994.0, 1e16, 1e22};
+    std::vector<double> values = {1,
+                                  10000,
+                                  100000,
+                                  120000,
+                                  12000000,
+                                  794878200,
+                                  800000000,
+                                  123456789012345,
+                                  9007199254740991.0,
+                                  9007199254740992.0,
+                                  9007199254740994.0,
+                                  1e16,
+                                  1e22};
     for (const double significand : {1.0, 7.0, 12.0, 120.0, 7948782.0, 123456789.0}) {
         for (double scale = 1; significand * scale < 1e17; scale *= 10) {
             values.push_back(significand * scale);
@@ -129,9 +142,9 @@ TEST(JsonWriter, DecimalsReadAsTheGeneralShortestForm) {
         char buffer[64];
         return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
     };
-    std::vector<double> values = {1.5,         7.25,         42.125,     7.05,          1.000001,    9.999999,
-                                  1.0000001,   999999999.5,  999999999.999999, 123456.789, 0.5,       0.999,
-                                  1e9 + 0.5,   3.14159265358979, 1e-7 + 1, 100.0625,    65536.00390625};
+    std::vector<double> values = {
+        1.5,        7.25, 42.125, 7.05,      1.000001,         9.999999, 1.0000001, 999999999.5,   999999999.999999,
+        123456.789, 0.5,  0.999,  1e9 + 0.5, 3.14159265358979, 1e-7 + 1, 100.0625,  65536.00390625};
     for (const double near : {42.5, 7.05, 1.000001}) {
         values.push_back(std::nextafter(near, 0.0));
         values.push_back(std::nextafter(near, 1e10));

@@ -25,7 +25,7 @@ TEST_F(RecorderFixture, UsageLandsInOneBucketPerWindowAndPerNetwork) {
     use(100, 10, "A", at(2026, 3, 7, 14, 0));
     use(200, 20, "A", at(2026, 3, 7, 15, 59));  // same two-hour block
     use(1000, 0, "B", at(2026, 3, 7, 15, 0));
-    use(5, 5, "A", at(2026, 3, 8, 14, 0));       // same block, next day
+    use(5, 5, "A", at(2026, 3, 8, 14, 0));  // same block, next day
 
     const auto& today = usage[UsagePeriod::today];
     ASSERT_EQ(today.size(), 2u);
@@ -96,7 +96,7 @@ TEST_F(RecorderFixture, SpeedBucketsTrackPeakAndLowest) {
     EXPECT_FALSE(b->lowestDownload);
     EXPECT_EQ(b->peakMarkerDate, t1);
     recordSpeed(speed, 5, 0, t2, t2, kCal);
-    recordSpeed(speed, 5, 0, t3, t3, kCal);  // equal rate moves both markers to the later tick
+    recordSpeed(speed, 5, 0, t3, t3, kCal);   // equal rate moves both markers to the later tick
     recordSpeed(speed, -4, 0, t4, t4, kCal);  // negative counts as 0
     b = &speed[SpeedPeriod::today]["day:2026-3-7:10"];
     EXPECT_EQ(b->count, 4);
@@ -137,10 +137,10 @@ TEST(PeriodTotalsTest, BucketsAreSelectedByMarkerDate) {
         b.windowKey = key;
         today[key] = b;
     };
-    add("a", at(2026, 3, 11, 1), 10);   // today
-    add("b", at(2026, 3, 10, 23), 20);  // yesterday, this week
-    add("c", at(2026, 3, 1, 8), 40);    // this month, two weeks back
-    add("d", at(2026, 2, 20, 8), 80);   // last month, last 30 days
+    add("a", at(2026, 3, 11, 1), 10);                                      // today
+    add("b", at(2026, 3, 10, 23), 20);                                     // yesterday, this week
+    add("c", at(2026, 3, 1, 8), 40);                                       // this month, two weeks back
+    add("d", at(2026, 2, 20, 8), 80);                                      // last month, last 30 days
     const ZemboCustomRange range{at(2026, 3, 10, 23), at(2026, 3, 1, 8)};  // reversed; ends included
     const auto bytes = makeUsageBytesByPeriod(today, now, range, kCal);
     ASSERT_EQ(bytes.size(), 10u);
@@ -166,6 +166,7 @@ TEST(PeriodTotalsTest, BucketsAreSelectedByMarkerDate) {
 TEST(PeriodTotalsTest, SampleLabels) {
     const Date now = at(2026, 3, 31, 12);
     auto back = [&](int days) { return kCal.addingDays(now, -days); };
+    // clang-format off
     const std::tuple<UsagePeriod, int, std::optional<QString>> cases[] = {
         {UsagePeriod::last30Days, 0, "1-5"},    {UsagePeriod::last30Days, 4, "1-5"},
         {UsagePeriod::last30Days, 5, "6-10"},   {UsagePeriod::last30Days, 29, "26-30"},
@@ -175,6 +176,7 @@ TEST(PeriodTotalsTest, SampleLabels) {
         {UsagePeriod::last90Days, -1, std::nullopt}, {UsagePeriod::thisYear, 25, "Mar"},
         {UsagePeriod::session, 0, std::nullopt}, {UsagePeriod::custom, 0, std::nullopt},
     };
+    // clang-format on
     for (const auto& [period, days, label] : cases) {
         EXPECT_EQ(usageSampleLabel(period, back(days), now, kCal), label)
             << rawValue(period).toStdString() << " " << days;

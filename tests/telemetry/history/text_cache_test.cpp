@@ -22,7 +22,9 @@ TEST(TextCacheTest, WindowKeysAreSharedPerSpelling) {
         }
     }
     keys.insert(keys.end(), {"", "d", "caf\xc3\xa9", "caf\xc3\xa9 ", "\xc3\xbf", "\xff", "\xef\xbf\xbd",
-                             "wifi|caf\xc3\xa9\x1f" "day:2026-03-01:08", "\xf0\x9f\x93\xb6 net"});
+                             "wifi|caf\xc3\xa9\x1f"
+                             "day:2026-03-01:08",
+                             "\xf0\x9f\x93\xb6 net"});
 
     TextCache cache;
     std::vector<QString> first;

@@ -59,16 +59,17 @@ TEST(UsageHistoryIndexTest, IndexedBuildEqualsPlainScan) {
 
         NetworkTotalMap totals;
         for (const QString& key : networks) {
-            totals[key] = NetworkTotal{key, key == networks[0] ? "Wifi \u2022 Home" : key, "Local Network",
-                                       key == networks[2], 1, 0};
+            totals[key] = NetworkTotal{
+                key, key == networks[0] ? "Wifi \u2022 Home" : key, "Local Network", key == networks[2], 1, 0};
         }
         UserDefaults defaults;
         testing::BuildInputs inputs;
         const TelemetryBuildInput input = inputs.over(history, totals, defaults);
         const TelemetryBuildInput plain = inputs.over(history, totals, defaults, false);
 
-        const Date nows[] = {cal.date(2026, 3, 29, 12),  cal.date(2026, 3, 30, 0, 30), cal.date(2026, 10, 25, 3, 10),
-                             cal.date(2026, 12, 31, 23, 59), cal.date(2027, 1, 3, 9),   cal.date(2026, 6, 14, 23)};
+        const Date nows[] = {cal.date(2026, 3, 29, 12),     cal.date(2026, 3, 30, 0, 30),
+                             cal.date(2026, 10, 25, 3, 10), cal.date(2026, 12, 31, 23, 59),
+                             cal.date(2027, 1, 3, 9),       cal.date(2026, 6, 14, 23)};
         for (const Date now : nows) {
             const ZemboCustomRange ranges[] = {{now - 3600 * 30, now},
                                                {cal.date(2026, 3, 20, 5), cal.date(2026, 4, 2, 17)},
@@ -121,6 +122,7 @@ TEST(UsageHistoryIndexTest, SeriesKeptBetweenBuildsFollowEveryChange) {
         const char* change;
         std::function<void()> apply;
     };
+    // clang-format off
     const Step steps[] = {
         {"nothing", [] {}},
         {"a later time the same day", [&] { now = now + 3 * 3600; }},
@@ -143,6 +145,7 @@ TEST(UsageHistoryIndexTest, SeriesKeptBetweenBuildsFollowEveryChange) {
          }},
         {"the time past a bare-label bucket's marker", [&] { now = now + 3600; }},
     };
+    // clang-format on
     for (const Step& step : steps) {
         step.apply();
         const PeriodSeries kept = buildPeriodSeries(input, range, now, cal);
@@ -170,7 +173,7 @@ TEST(UsageHistoryIndexTest, SpeedDayKeysFollowTheMarkersDay) {
     put("c", cal.date(2026, 3, 2, 12));
     put("d", cal.date(2026, 3, 3, 8));
     put("a", cal.date(2026, 3, 1, 23, 30), cal.date(2026, 3, 3, 0, 5));  // its marker moved two days on
-    put("c", cal.date(2026, 3, 2, 13));                                 // stays in its day
+    put("c", cal.date(2026, 3, 2, 13));                                  // stays in its day
     put("e", cal.date(2026, 3, 5, 6));
 
     BucketDayKeys rebuilt;
@@ -181,6 +184,7 @@ TEST(UsageHistoryIndexTest, SpeedDayKeysFollowTheMarkersDay) {
         int to;
         std::vector<QString> keys;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, {}},
         {1, 1, {"b", "c"}},
@@ -189,6 +193,7 @@ TEST(UsageHistoryIndexTest, SpeedDayKeysFollowTheMarkersDay) {
         {3, 4, {"e"}},
         {5, 9, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const QDate from = first.addDays(c.from);
         const QDate to = first.addDays(c.to);

@@ -101,6 +101,7 @@ TEST(CalendarWindowsTest, UsageWindowTests) {
         Date d;
         bool inside;
     };
+    // clang-format off
     const Case cases[] = {
         {UsagePeriod::last30Days, mondayAt(2026, 3, 2, 0, 0), true},
         {UsagePeriod::last30Days, mondayAt(2026, 3, 1, 23, 59, 59), false},
@@ -130,6 +131,7 @@ TEST(CalendarWindowsTest, UsageWindowTests) {
         {UsagePeriod::lastWeek, mondayAt(2026, 3, 23, 0, 0), true},
         {UsagePeriod::lastWeek, mondayAt(2026, 3, 22, 23, 0), false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(isDateInUsagePeriod(c.d, c.period, t, kMondayCal), c.inside)
             << rawValue(c.period).toStdString() << " " << c.d.toQDateTime().toString(Qt::ISODate).toStdString();
@@ -145,9 +147,8 @@ TEST(CalendarWindowsTest, UsageWindowTests) {
 }
 
 TEST(CalendarWindowsTest, NiceSpeedCeiling) {
-    const std::pair<double, double> cases[] = {{0, 1.5},      {1.5, 1.5},   {1.51, 3},   {12.5, 15},
-                                               {26.25, 40},   {5000, 5000}, {5000.1, 6000}, {7500, 8000},
-                                               {-3, 1.5}};
+    const std::pair<double, double> cases[] = {{0, 1.5},     {1.5, 1.5},     {1.51, 3},    {12.5, 15}, {26.25, 40},
+                                               {5000, 5000}, {5000.1, 6000}, {7500, 8000}, {-3, 1.5}};
     for (const auto& [in, out] : cases) {
         EXPECT_DOUBLE_EQ(niceSpeedCeiling(in), out) << in;
     }

@@ -39,6 +39,7 @@ TEST(TelemetrySamplesTest, RangeTextReadsTheLabelAsAStartHour) {
         const char* label;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"08", "08:00 - 10:00"},
         {"22", "22:00 - 24:00"},
@@ -56,6 +57,7 @@ TEST(TelemetrySamplesTest, RangeTextReadsTheLabelAsAStartHour) {
         {"99999999999999999999", "00:00 - 02:00"},  // out of range counts as no number
         {"9223372036854775807", "9223372036854775807:00 - 24:00"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         UsageSample usage;
         usage.label = c.label;
@@ -106,11 +108,13 @@ TEST(TelemetrySamplesTest, PaletteColoursAreOpaqueSrgbAndSharedOnce) {
         const Color& color;
         double red, green, blue;
     };
+    // clang-format off
     const Case cases[] = {
         {paletteBlue(), 0.16, 0.49, 1.0},   {palettePurple(), 0.6, 0.25, 1.0},
         {paletteRed(), 1.0, 0.27, 0.15},    {paletteOrange(), 1.0, 0.62, 0.11},
         {paletteGreen(), 0.13, 0.82, 0.42},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(c.color, (Color{c.red, c.green, c.blue, 1.0, SystemColor::none}));
         EXPECT_FALSE(c.color.isSystemColor());

@@ -19,9 +19,10 @@ using namespace zembo::testing;
 
 using testing::q;
 
-const QStringList kAllKeys{keys::lastSpecific::networkName,   keys::lastSpecific::providerName,  keys::lastSpecific::isPersonalHotspot,
-                           keys::lastSpecific::isEthernet,    keys::lastSpecific::networkBSSID,  keys::lastSpecific::interfaceName,
-                           keys::lastSpecific::gatewayAddress, keys::lastSpecific::detectedAt};
+const QStringList kAllKeys{keys::lastSpecific::networkName,       keys::lastSpecific::providerName,
+                           keys::lastSpecific::isPersonalHotspot, keys::lastSpecific::isEthernet,
+                           keys::lastSpecific::networkBSSID,      keys::lastSpecific::interfaceName,
+                           keys::lastSpecific::gatewayAddress,    keys::lastSpecific::detectedAt};
 
 NetworkContext wifi(const char* name, std::optional<QString> bssid = {}, const char* interfaceName = "en0") {
     NetworkContext c;
@@ -238,7 +239,8 @@ TEST_F(NetworkContextResolverTest, FallbackTakesTheRememberedKindProviderAndMiss
     next.gatewayAddress = q("172.20.10.1");
     resolver.resolveNetworkContext(q("en0"), true, Date(100.0));
 
-    const std::optional<NetworkContext> fallback = resolver.lastSpecificNetworkFallback(wifi("Wi-Fi", q("0a:0b"), "en1"));
+    const std::optional<NetworkContext> fallback =
+        resolver.lastSpecificNetworkFallback(wifi("Wi-Fi", q("0a:0b"), "en1"));
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->displayName, q("Hotspot • Kim iPhone"));
     EXPECT_EQ(fallback->connectionKind, NetworkConnectionKind::Hotspot);
@@ -264,8 +266,8 @@ TEST_F(NetworkContextResolverTest, EthernetMatchesByRouterThenByInterface) {
     const std::vector<Case> cases{
         {q("10.0.0.1"), q("en0"), q(" 10.0.0.1 "), "en9", true},  // routers decide when both are known
         {q("10.0.0.1"), q("en0"), q("10.0.0.2"), "en0", false},
-        {q("fe80::A"), q("en0"), q("fe80::a"), "en0", false},     // compared exactly
-        {std::nullopt, q("en0"), q("10.0.0.1"), " en0 ", true},   // else the interfaces
+        {q("fe80::A"), q("en0"), q("fe80::a"), "en0", false},    // compared exactly
+        {std::nullopt, q("en0"), q("10.0.0.1"), " en0 ", true},  // else the interfaces
         {std::nullopt, q("en0"), std::nullopt, "en1", false},
         {std::nullopt, std::nullopt, std::nullopt, "  ", true},
         {std::nullopt, q("en0"), std::nullopt, "", false},
@@ -356,7 +358,8 @@ TEST(NetworkContextResolverSettingsFileTest, TheSameNetworkAgainAsksForNoFileWri
     scheduler.advance(UserDefaults::kWriteDelaySeconds);
     UserDefaults written(path);
     EXPECT_EQ(written.stringValue(keys::lastSpecific::networkName), q("Wifi • Office"));
-    EXPECT_EQ(written.doubleValue(keys::lastSpecific::detectedAt), (clock.now() - UserDefaults::kWriteDelaySeconds).unixSeconds());
+    EXPECT_EQ(written.doubleValue(keys::lastSpecific::detectedAt),
+              (clock.now() - UserDefaults::kWriteDelaySeconds).unixSeconds());
 }
 
 }  // namespace

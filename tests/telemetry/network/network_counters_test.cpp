@@ -51,6 +51,7 @@ TEST_P(InterfaceClassificationTest, SortsEachInterfaceByItsName) {
     down.isUp = false;
     InterfaceCounters noCounters = up("en6", 0);
     noCounters.hasCounters = false;
+    // clang-format off
     system.enumeration.interfaces = {
         up("en0", 1000),   loopback,         up("awdl0", 10),   up("utun3", 10),   up("bridge100", 10),
         up("p2p0", 10),    up("tunnel0", 10), up("pppoe0", 10), up("loopback0", 10), down,
@@ -58,6 +59,7 @@ TEST_P(InterfaceClassificationTest, SortsEachInterfaceByItsName) {
         up("docker0", 10), up("br-1a2b", 10), up("virbr0", 10), up("veth9f3", 10), up("vnet3", 10),
         up("ifb0", 10),
     };
+    // clang-format on
     if (GetParam().systemPrimary) {
         setSystemPrimary(GetParam().systemPrimary);
     }
@@ -69,6 +71,7 @@ TEST_P(InterfaceClassificationTest, SortsEachInterfaceByItsName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, InterfaceClassificationTest,
+    // clang-format off
     ::testing::Values(
         ClassificationCase{nullptr,
                            {{"en0", Class::Physical},      {"lo0", Class::Absent},        {"awdl0", Class::Absent},
@@ -84,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClassificationCase{"docker0", {{"docker0", Class::Physical}}},
         // A tunnel stays a tunnel even when it carries the default route.
         ClassificationCase{"wg0", {{"wg0", Class::Tunnel}}}));
+// clang-format on
 
 struct PrimaryCase {
     const char* title;
@@ -107,6 +111,7 @@ TEST_P(PrimaryInterfaceTest, ChoosesTheSystemPrimaryOrTheBusiest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrimaryInterfaceTest,
+    // clang-format off
     ::testing::Values(
         PrimaryCase{"system primary wins over a busier one",
                     {up("en0", 10), up("en1", 5'000'000)}, DefaultRoute{"en0", {}}, {}, "en0", true},
@@ -122,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {up("en0", 9000), up("en1", 10)}, DefaultRoute{"  ", {}}, DefaultRoute{"en1", {}}, "en1", true},
         PrimaryCase{"system primary not listed: the busiest",
                     {up("en0", 10), up("en1", 20)}, DefaultRoute{"en7", {}}, {}, "en1", true}),
+    // clang-format on
     [](const auto& info) {
         QString name = QString::fromLatin1(info.param.title);
         name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
@@ -169,10 +175,11 @@ class TickTransferTest : public ::testing::TestWithParam<TransferCase> {};
 
 TEST_P(TickTransferTest, CountsVpnTrafficOnceAndDeduplicatesTheLiveFigure) {
     const auto& c = GetParam();
-    const NetworkCounterSnapshot previous = snapshotOf({{"en0", {1000, 50}}}, {{"utun0", {2000, 60}}}, {{"bridge0", {3000, 70}}});
-    const NetworkCounterSnapshot current =
-        snapshotOf({{"en0", {1000 + c.physical, 50 + c.physical / 2}}}, {{"utun0", {2000 + c.tunnel, 60 + c.tunnel / 2}}},
-                   {{"bridge0", {3000 + c.auxiliary, 70 + c.auxiliary / 2}}});
+    const NetworkCounterSnapshot previous =
+        snapshotOf({{"en0", {1000, 50}}}, {{"utun0", {2000, 60}}}, {{"bridge0", {3000, 70}}});
+    const NetworkCounterSnapshot current = snapshotOf({{"en0", {1000 + c.physical, 50 + c.physical / 2}}},
+                                                      {{"utun0", {2000 + c.tunnel, 60 + c.tunnel / 2}}},
+                                                      {{"bridge0", {3000 + c.auxiliary, 70 + c.auxiliary / 2}}});
     const TickTransfer transfer = tickTransfer(current, previous);
     EXPECT_EQ(transfer.physicalReceived, c.physical);
     EXPECT_EQ(transfer.tunnelReceived, c.tunnel);
@@ -188,17 +195,16 @@ INSTANTIATE_TEST_SUITE_P(Figures, TickTransferTest,
                          ::testing::Values(TransferCase{10'000'000, 9'500'000, 0, 10'000'000, 10'000'000},
                                            TransferCase{10'000'000, 5'000'000, 2'000'000, 10'000'000, 17'000'000},
                                            TransferCase{0, 4'000'000, 3'000'000, 4'000'000, 4'000'000},
-                                           TransferCase{0, 0, 5'000, 0, 5'000},
-                                           TransferCase{0, 0, 0, 0, 0}));
+                                           TransferCase{0, 0, 5'000, 0, 5'000}, TransferCase{0, 0, 0, 0, 0}));
 
 TEST(RealtimeBytesTest, LeavesOutFiguresAtLeastSeventyTwoPercentOfTheLargest) {
     struct Case {
         std::uint64_t a, b, c, expected;
     };
-    for (const Case& c : std::vector<Case>{{100, 100, 100, 100},   // ties count once
-                                           {100, 72, 0, 100},      // exactly 72 % is the same traffic
+    for (const Case& c : std::vector<Case>{{100, 100, 100, 100},  // ties count once
+                                           {100, 72, 0, 100},     // exactly 72 % is the same traffic
                                            {100, 71, 0, 171},
-                                           {0, 100, 71, 171},      // the order of the arguments does not matter
+                                           {0, 100, 71, 171},  // the order of the arguments does not matter
                                            {71, 0, 100, 171},
                                            {UINT64_MAX, UINT64_MAX / 2, 0, UINT64_MAX}}) {  // saturates
         EXPECT_EQ(realtimeBytes(c.a, c.b, c.c), c.expected) << c.a << " " << c.b << " " << c.c;
@@ -209,9 +215,9 @@ TEST(CounterDeltaTest, CountsOnlyInterfacesInBothReadingsAndNeverGoesNegative) {
     const NetworkCounterSnapshot::InterfaceMap previous{
         {"en0", {4'294'967'000ULL, 100}}, {"en1", {500, 500}}, {"en2", {10, 10}}};
     const NetworkCounterSnapshot::InterfaceMap current{
-        {"en0", {200, 300}},            // received wrapped: 0; sent grew by 200
-        {"en1", {800, 400}},            // sent went down (reset): 0; received grew by 300
-        {"en3", {9'000, 9'000}}};       // new: nothing; en2 gone: nothing
+        {"en0", {200, 300}},       // received wrapped: 0; sent grew by 200
+        {"en1", {800, 400}},       // sent went down (reset): 0; received grew by 300
+        {"en3", {9'000, 9'000}}};  // new: nothing; en2 gone: nothing
     const InterfaceByteCount delta = counterDelta(current, previous);
     EXPECT_EQ(delta.receivedBytes, 300u);
     EXPECT_EQ(delta.sentBytes, 200u);

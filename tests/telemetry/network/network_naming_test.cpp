@@ -23,10 +23,10 @@ TEST(CleanNetworkNameTest, RemovesOneLeadingKindPrefix) {
         {"", "Current network"},
         {"    ", "Current network"},
         {"Hotspot • ", "Current network"},
-        {"Ethernet", "Ethernet"},               // no separator, no trailing space
-        {"WÌFI • Home", "Home"},                // diacritics are ignored
+        {"Ethernet", "Ethernet"},  // no separator, no trailing space
+        {"WÌFI • Home", "Home"},   // diacritics are ignored
         {"Ethernet. Desk", "Desk"},
-        {"Wifi Home", "Home"},                  // prefix 25
+        {"Wifi Home", "Home"},  // prefix 25
         {"Wifiß Home", "Wifiß Home"},
     };
     for (const auto& [name, expected] : cases) {
@@ -42,9 +42,9 @@ TEST(NormalizedNetworkNameTest, TrimsLowercasesAndFoldsDashes) {
 }
 
 TEST(IsGenericNetworkNameTest, RecognisesPlaceholderNames) {
-    for (const char* generic : {"Wi-Fi", "WIFI", "Hotspot", "Local Network", "Disconnected", "Detecting network",
-                                "Connected network", "Network 2", "Current network", "Hotspot • ", "", "  ",
-                                "Wi\u2011Fi", "network • x"}) {
+    for (const char* generic :
+         {"Wi-Fi", "WIFI", "Hotspot", "Local Network", "Disconnected", "Detecting network", "Connected network",
+          "Network 2", "Current network", "Hotspot • ", "", "  ", "Wi\u2011Fi", "network • x"}) {
         EXPECT_TRUE(isGenericNetworkName(q(generic))) << generic;
     }
     for (const char* specific : {"Ethernet", "Wifi • Home", "current network", "Networks", "Network"}) {
@@ -56,8 +56,8 @@ TEST(WiFiNamesTest, PlaceholdersBaseNamesAndDisplayNames) {
     EXPECT_EQ(wifiNameOrPlaceholder(q("  Home \n")), q("Home"));
     EXPECT_EQ(wifiNameOrPlaceholder(q(" \t")), q("Detecting network"));
 
-    for (const char* placeholder : {"", "Wi-Fi", "WIFI", "hotspot", "Connected Network", "detecting network",
-                                    "Disconnected"}) {
+    for (const char* placeholder :
+         {"", "Wi-Fi", "WIFI", "hotspot", "Connected Network", "detecting network", "Disconnected"}) {
         EXPECT_FALSE(isSpecificWiFiName(q(placeholder))) << placeholder;
     }
     // Unlike the generic test it knows no kind prefixes, "local network" or "network ".

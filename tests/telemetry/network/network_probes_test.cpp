@@ -109,8 +109,8 @@ TEST_F(NetworkProbesTest, WiFiCommandReading) {
     timedOut.timedOut = true;
     const std::vector<Case> cases{
         {"connected", FakeProcessRunner::exited(0, connectedTo("Home")), true, q("Home")},
-        {"name made only of zero-width characters",
-         FakeProcessRunner::exited(0, connectedTo("\\xe2\\x80\\x8b")), true, std::nullopt},
+        {"name made only of zero-width characters", FakeProcessRunner::exited(0, connectedTo("\\xe2\\x80\\x8b")), true,
+         std::nullopt},
         {"not associated", FakeProcessRunner::exited(0, "Not connected.\n"), false, {}},
         {"failure status with the right text", FakeProcessRunner::exited(1, connectedTo("Home")), false, {}},
         {"could not start", notStarted, false, {}},

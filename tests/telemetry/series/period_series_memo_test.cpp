@@ -74,6 +74,7 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
         const char* change;
         std::function<void()> apply;
     };
+    // clang-format off
     const Step steps[] = {
         {"nothing", [] {}},
         {"a few seconds later", [&] { now = now + 7; }},
@@ -109,6 +110,7 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
         {"the next day", [&] { now = now + 86400; }},
         {"the next day's first usage", [&] { h.record(home, 800'000, now - 5); }},
     };
+    // clang-format on
     for (const Step& step : steps) {
         step.apply();
         const ConnectedTickFigures tick{current, now, 12.5, 2.5, 100};

@@ -30,6 +30,7 @@ TEST_F(SeriesLocale, CustomRangeBinsByLength) {
         QString firstLabel;
     };
     const Date mon10 = at(2026, 3, 2, 10);
+    // clang-format off
     const Case cases[] = {
         {mon10, mon10 + 172'800, 12, "10:00"},             // exactly 48 hours: twelve 4-hour bins
         {mon10, mon10 + 172'801, 3, "Mar 2"},              // a second longer: one bin per day
@@ -38,6 +39,7 @@ TEST_F(SeriesLocale, CustomRangeBinsByLength) {
         {at(2025, 1, 1, 12), at(2026, 1, 1, 12), 53, "Jan 1"},    // 366 days
         {at(2025, 1, 1, 12), at(2026, 1, 2, 12), 12, "Jan"},      // 367 days: twelve equal bins
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto bins = customRangeBins({c.start, c.end}, kCal);
         ASSERT_EQ(bins.size(), c.bins) << c.firstLabel.toStdString();
@@ -70,13 +72,13 @@ TEST_F(SeriesLocale, CustomRangeBinsByLength) {
 // of field (a zone name among them).
 TEST_F(SeriesLocale, LocalDateTextsAreThoseOfTheZonesOwnDateAndTime) {
     const std::vector<QString> patterns = {QStringLiteral("HH:mm:ss"), QStringLiteral("MMM d"),
-                                           QStringLiteral("yyyy-MM-dd h:mm:ss.zzz AP, dddd"),
-                                           QStringLiteral("HH:mm t"), QStringLiteral("'at' H")};
+                                           QStringLiteral("yyyy-MM-dd h:mm:ss.zzz AP, dddd"), QStringLiteral("HH:mm t"),
+                                           QStringLiteral("'at' H")};
     for (const QTimeZone& zone : {kBerlin, QTimeZone("Australia/Lord_Howe"), QTimeZone::utc()}) {
         const Calendar calendar(zone);
         std::vector<Date> instants = {Date::fromUnixSeconds(1700000000.125)};
-        for (const QTimeZone::OffsetData& change :
-             zone.transitions(QDateTime(QDate(2024, 1, 1), QTime(), Qt::UTC), QDateTime(QDate(2025, 1, 1), QTime(), Qt::UTC))) {
+        for (const QTimeZone::OffsetData& change : zone.transitions(QDateTime(QDate(2024, 1, 1), QTime(), Qt::UTC),
+                                                                    QDateTime(QDate(2025, 1, 1), QTime(), Qt::UTC))) {
             for (const double delta : {-0.001, 0.0, 1799.5, 3600.0}) {
                 instants.push_back(Date::fromQDateTime(change.atUtc) + delta);
             }
@@ -122,8 +124,8 @@ TEST_F(SeriesLocale, UsageSeriesSlotsAndLabels) {
     };
     record(10'000'000, at(2026, 3, 11, 14, 5, 7));
     record(5'000'000, at(2026, 3, 11, 15, 50, 9));
-    record(1'000, at(2026, 3, 10, 8, 10));   // yesterday
-    record(2'000, at(2026, 2, 12, 9, 0));    // 27 days back
+    record(1'000, at(2026, 3, 10, 8, 10));  // yesterday
+    record(2'000, at(2026, 2, 12, 9, 0));   // 27 days back
     const auto series = makeUsageSamplesByPeriod(usage[UsagePeriod::today], {at(2026, 3, 4), now}, now, kCal);
     ASSERT_EQ(series.size(), 13u);
     EXPECT_TRUE(series.at(UsagePeriod::session).empty());
@@ -145,7 +147,8 @@ TEST_F(SeriesLocale, UsageSeriesSlotsAndLabels) {
     EXPECT_EQ(days30[5].receivedBytes, 2'000u);  // 27 days back: "26-30"
     EXPECT_EQ(days30[5].rangeLabel, QString("Days 26-30"));
 
-    const auto empty = makeEmptyUsageSamples(ZemboCustomRange{kCal.addingDays(kCal.startOfDay(now), -6), now}, now, kCal);
+    const auto empty =
+        makeEmptyUsageSamples(ZemboCustomRange{kCal.addingDays(kCal.startOfDay(now), -6), now}, now, kCal);
     ASSERT_EQ(empty.size(), 13u);
     for (const auto& s : empty.at(UsagePeriod::thisWeek)) EXPECT_FALSE(s.markerTime);
     for (const auto& s : empty.at(UsagePeriod::custom)) EXPECT_EQ(s.markerTime, s.label);
@@ -211,6 +214,7 @@ TEST(BreakdownTest, RemainderAndNaming) {
         std::size_t entries;
         QString remainderName;
     };
+    // clang-format off
     const Case cases[] = {
         {1'010'000, std::nullopt, 1, ""},                              // remainder exactly 10,000
         {1'010'001, std::nullopt, 2, "Ethernet"},                      // 10,001
@@ -219,6 +223,7 @@ TEST(BreakdownTest, RemainderAndNaming) {
         {500, std::nullopt, 1, ""},                                    // sums above the total
         {0, std::nullopt, 0, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         UserDefaults defaults;
         if (c.setting) defaults.set("Zembo.settings.treatUnknownWiredUsageAsEthernet", *c.setting);

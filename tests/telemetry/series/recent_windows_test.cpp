@@ -73,10 +73,12 @@ TEST(RecentUsageWindows, SamplesAtTheWindowsEdgesCountAsAScanCountsThem) {
     const QString key = QStringLiteral("ethernet");
     const Date t(800'000'000);
     // One sample just inside each edge, one just outside, and one at the tick.
+    // clang-format off
     std::vector<UsageDeltaSample> log = {
         {t - 3600.5, key, 1, 0},  {t - 3600, key, 2, 0},   {t - 1800.5, key, 4, 0},
         {t - 1800, key, 8, 0},    {t, key, 16, 0},         {t + 0.5, key, 32, 0},
     };
+    // clang-format on
     RecentWindowsMemo memo;
     const RecentWindows first = recentUsageWindows(log, true, key, t, &memo);
     EXPECT_EQ(first.lastHour.receivedBytes, 2u + 4u + 8u + 16u);

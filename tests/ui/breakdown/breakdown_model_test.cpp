@@ -106,20 +106,21 @@ TEST(FlowLayoutTest, RowsSizesAndPlacement) {
         QSizeF size;
         std::size_t rows;
     };
+    // clang-format off
     const Case cases[] = {
         {130, {124, 46}, 2},        {124, {124, 46}, 2},  // equality fits
         {123, {70, 72}, 3},         {std::nullopt, {70, 72}, 3},  // the widest child
         {0, {0, 72}, 3},            {INFINITY, {208, 20}, 1},
         {40, {40, 72}, 3},  // each child alone, wider than the proposal
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(flow.sizeThatFits(c.proposed, children), c.size) << c.proposed.value_or(-1);
         EXPECT_EQ(flow.flowRows(c.proposed.value_or(70), children).size(), c.rows) << c.proposed.value_or(-1);
     }
     EXPECT_EQ(flow.sizeThatFits(300, {}), QSizeF(0, 0));
     EXPECT_EQ(flow.flowRows(130, children), (std::vector<FlowLayoutRow>{{124, 20}, {70, 20}}));
-    EXPECT_EQ(flow.placeSubviews(QRectF(0, 0, 124, 46), children),
-              (std::vector<QPointF>{{0, 0}, {64, 0}, {0, 26}}));
+    EXPECT_EQ(flow.placeSubviews(QRectF(0, 0, 124, 46), children), (std::vector<QPointF>{{0, 0}, {64, 0}, {0, 26}}));
     // Taller children lift the next row; a child sits at the top of its row.
     EXPECT_EQ(flow.placeSubviews(QRectF(10, 5, 124, 80), {{50, 30}, {60, 20}, {70, 20}}),
               (std::vector<QPointF>{{10, 5}, {74, 5}, {10, 41}}));
@@ -171,8 +172,8 @@ TEST_F(BreakdownPanelStateTest, EachAppearanceReportsOpenedThenThePeriod) {
     state.selectPeriod(BreakdownPeriod::thisWeek);  // off screen: no event
     state.appeared();
     scheduler.runPosted();
-    EXPECT_EQ(analytics.captures, (std::vector{opened(), viewed("Today"), viewed("Last 30 Days"), opened(),
-                                               viewed("This Week")}));
+    EXPECT_EQ(analytics.captures,
+              (std::vector{opened(), viewed("Today"), viewed("Last 30 Days"), opened(), viewed("This Week")}));
 }
 
 TEST_F(BreakdownPanelStateTest, NothingWhenNotTheShownViewOrGoneFirst) {

@@ -103,8 +103,8 @@ TEST_F(BreakdownPanelTest, DonutAndLegendShareTheHover) {
     ASSERT_NE(button, nullptr);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(button, &press);
     QApplication::sendEvent(button, &release);
     EXPECT_EQ(panel.selectedPeriod(), BreakdownPeriod::today);
@@ -189,7 +189,8 @@ TEST(BreakdownRender, SegmentColoursAndTheDimmedOnes) {
                                          BreakdownNetwork{"Ethernet", "cable.connector", 1.4, paletteGreen()}});
         const auto middle = [&](int i) {
             return origin + onRing(*donut, (arcs[static_cast<std::size_t>(i)].startAngle +
-                                            arcs[static_cast<std::size_t>(i)].endAngle) / 2);
+                                            arcs[static_cast<std::size_t>(i)].endAngle) /
+                                               2);
         };
         EXPECT_TRUE(testing::colorNear(testing::pixelAt(image, middle(1)), theme::color(palettePurple(), scheme)));
         const QColor faint = scheme == ColorScheme::dark ? theme::white(0.1) : theme::black(0.06);

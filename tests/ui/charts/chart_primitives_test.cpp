@@ -88,6 +88,7 @@ struct PointsCase {
 
 TEST(ChartPrimitivesTest, LinePoints) {
     const QRectF frame(0, 0, 100, 50);
+    // clang-format off
     const PointsCase cases[] = {
         {"empty", {}, frame, 10, 5, {}},
         {"single value at the inset", {5}, frame, 10, 5, {{5, 25}}},
@@ -97,6 +98,7 @@ TEST(ChartPrimitivesTest, LinePoints) {
         {"frame narrower than the insets", {1, 2, 3}, QRectF(0, 0, 10, 50), 3, 8, {{8, 200.0 / 6}, {8, 50.0 / 3}, {8, 0}}},
         {"offset frame", {1}, QRectF(10, 20, 100, 50), 2, 0, {{10, 45}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto points = chartLinePoints(ChartValueVector{c.values}, c.frame, c.maxValue, c.inset);
         ASSERT_EQ(points.size(), c.expected.size()) << c.name;
@@ -147,6 +149,7 @@ TEST(ChartPrimitivesTest, BottomUpBar) {
         double expectedRadius;
     };
     const QRectF frame(10, 0, 20, 76);
+    // clang-format off
     const Case cases[] = {
         {0, 8, std::nullopt, 0},
         {-5, 8, std::nullopt, 0},
@@ -155,6 +158,7 @@ TEST(ChartPrimitivesTest, BottomUpBar) {
         {6, 8, QRectF(10, 70, 20, 6), 3},      // a low bar's corners shrink to half its height
         {200, 8, QRectF(10, 0, 20, 76), 8},   // never taller than its frame
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto bar = bottomUpBar(frame, c.fill, c.radius);
         ASSERT_EQ(bar.has_value(), c.rect.has_value()) << c.fill;

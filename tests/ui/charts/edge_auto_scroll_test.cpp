@@ -62,6 +62,7 @@ TEST_F(EdgeAutoScrollTest, TransitionsBetweenZones) {
         double offset;
     };
     // Each row: a pointer movement, time passing, then the expected state.
+    // clang-format off
     const Step steps[] = {
         {150, 1, 0, 0},        // middle zone: idle
         {10, 1, 0, 0},         // left zone at the start: ends at its first step
@@ -71,6 +72,7 @@ TEST_F(EdgeAutoScrollTest, TransitionsBetweenZones) {
         {104.9, 0.03, -1, 9},  // the other zone reverses at once
         {105, 1, 0, 9},        // exactly 0.35 of the width is the middle
     };
+    // clang-format on
     for (const auto& s : steps) {
         hover(s.x);
         scheduler.advance(s.advance);

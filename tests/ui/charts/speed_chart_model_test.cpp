@@ -81,10 +81,10 @@ TEST(SpeedChartModelTest, BarHeightsAndAnchors) {
 TEST(SpeedChartModelTest, BarHitTestEdgesOverlapAndScroll) {
     const auto drawn = speedSeries(4);
     const auto layout = SpeedBarChartLayout::make(SpeedPeriod::thisMonth, 300, 4);  // centres 34, 102, ...; bars 34
-    EXPECT_EQ(speedBarHover(layout, drawn, {17, 0}, 0)->sampleId, "0-");  // left edge inside
-    EXPECT_EQ(speedBarHover(layout, drawn, {51, 10}, 0), std::nullopt);   // right edge outside
-    EXPECT_EQ(speedBarHover(layout, drawn, {34, 76.5}, 0), std::nullopt); // label row
-    EXPECT_EQ(speedBarHover(layout, drawn, {34, 76}, 0), std::nullopt);   // bottom edge
+    EXPECT_EQ(speedBarHover(layout, drawn, {17, 0}, 0)->sampleId, "0-");            // left edge inside
+    EXPECT_EQ(speedBarHover(layout, drawn, {51, 10}, 0), std::nullopt);             // right edge outside
+    EXPECT_EQ(speedBarHover(layout, drawn, {34, 76.5}, 0), std::nullopt);           // label row
+    EXPECT_EQ(speedBarHover(layout, drawn, {34, 76}, 0), std::nullopt);             // bottom edge
 
     // Overlapping bars (lanes 9.07, bars 12): the lower index wins.
     const auto crowded = SpeedBarChartLayout::make(SpeedPeriod::today, 300, 30);
@@ -119,12 +119,14 @@ TEST(SpeedChartModelTest, LineHoverPicksTheNearestPoint) {
         QPointF point;
         std::optional<QString> id;
     };
+    // clang-format off
     const Case cases[] = {
         {{37.5, 10}, "1-"},  {{37.4, 10}, "0-"},  {{0, 91}, "0-"},  // the label row still hovers
         {{300, 10}, std::nullopt},                                 // nearest has no data
         {{262.6, 10}, std::nullopt},  {{262.4, 10}, "3-"},
         {{-0.1, 10}, std::nullopt},   {{150, 92.1}, std::nullopt}, {{300.1, 10}, std::nullopt},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto hover = speedLineHover(layout, five, c.point, 0);
         EXPECT_EQ(hover ? std::optional(hover->sampleId) : std::nullopt, c.id) << c.point.x() << "," << c.point.y();

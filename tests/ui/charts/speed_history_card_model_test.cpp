@@ -30,8 +30,8 @@ TEST(SpeedHistoryCardModelTest, PeakAndLowestKeepTheEarliestOnTies) {
     peakOnly.lowestSpeed = 500;
     SpeedSample lowMark = speed("l", 80);
     lowMark.lowestSpeed = 2;
-    const std::vector<SpeedSample> samples{speed("a", 40), speed("b", 0), speed("c", 90), peakOnly, lowMark,
-                                           speed("d", 2)};
+    const std::vector<SpeedSample> samples{speed("a", 40), speed("b", 0), speed("c", 90),
+                                           peakOnly,       lowMark,       speed("d", 2)};
     EXPECT_EQ(peakSpeedSample(samples)->label, "p");
     EXPECT_EQ(lowestSpeedSample(samples)->label, "l");  // 2 ties with "d": the earlier wins
     EXPECT_EQ(peakSpeedSample({speed("x", 5), speed("y", 5)})->label, "x");
@@ -63,8 +63,7 @@ TEST(SpeedHistoryCardModelTest, TooltipAnchorForAPickedSample) {
     for (const auto& c : cases) {
         EXPECT_EQ(speedTooltipAnchor(samples, c.sample, c.style, c.size), c.anchor) << c.name;
     }
-    EXPECT_EQ(speedTooltipAnchor({speed("a", 150)}, speed("a", 150), SpeedChartStyle::line, {300, 92}),
-              QPointF(0, 0));
+    EXPECT_EQ(speedTooltipAnchor({speed("a", 150)}, speed("a", 150), SpeedChartStyle::line, {300, 92}), QPointF(0, 0));
 }
 
 // The extreme card's mode on a fake clock: the timer every 10 s, the wheel
@@ -131,7 +130,7 @@ TEST(SpeedHistoryCardModelTest, ClicksAndPeriodChanges) {
     EXPECT_EQ(state.hover.sampleId, "b-");
     EXPECT_FALSE(state.hover.anchor);
     state.extremeCardClicked(samples, {328, 92});
-    EXPECT_EQ(state.hover.anchor, QPointF(225, 0));  // bars: lanes of 150
+    EXPECT_EQ(state.hover.anchor, QPointF(225, 0));        // bars: lanes of 150
     EXPECT_EQ(state.extremeMode, SpeedExtremeMode::peak);  // a click never switches the mode
 
     state.extremeCardClicked({}, {328, 92});  // nothing shown: nothing changes

@@ -85,8 +85,7 @@ TEST_F(SpeedHistoryCardTest, ExtremeCardWheelTimerAndClick) {
     env.scheduler.runPosted();
     ASSERT_NE(card.tooltipBridge()->window(), nullptr);
     EXPECT_TRUE(card.tooltipBridge()->window()->isVisible());
-    EXPECT_EQ(card.tooltipBridge()->window()->card().titleFigureText(),
-              chartTooltipContent(samples()[2]).titleFigure);
+    EXPECT_EQ(card.tooltipBridge()->window()->card().titleFigureText(), chartTooltipContent(samples()[2]).titleFigure);
     EXPECT_EQ(styles.count(), 0);
 
     // Off screen the timer stops.

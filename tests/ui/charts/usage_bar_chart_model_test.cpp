@@ -47,12 +47,14 @@ TEST(UsageBarChartModelTest, FadesFollowTheScrollPosition) {
         double visible;
         bool scrollable, leading, trailing;
     };
+    // clang-format off
     const Case cases[] = {
         {480, 0, 0, true, false, true},      {480, 90, 90, true, true, true},
         {480, 180, 180, true, true, false},  {480, 400, 180, true, true, false},  // beyond the end
         {480, -20, 0, true, false, true},    {301.5, 0, 0, true, false, false},   // max 1.5: no fades
         {301.5, 1.5, 1.5, true, false, false}, {300, 50, 0, false, false, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const ChartScrollWindow w = chartScrollWindow(c.contentWidth, 300, c.offset);
         EXPECT_DOUBLE_EQ(w.visibleOffset, c.visible) << c.contentWidth << " @" << c.offset;
@@ -68,6 +70,7 @@ TEST(UsageBarChartModelTest, BarWidthTable) {
         double lane;
         double width;
     };
+    // clang-format off
     const Case cases[] = {
         {UsagePeriod::session, 40, 16.8},     {UsagePeriod::today, 10, 12},        {UsagePeriod::thisYear, 100, 22},
         {UsagePeriod::thirtyMinutes, 2, 12},  {UsagePeriod::hour, 50, 21},         {UsagePeriod::yesterday, 60, 22},
@@ -75,8 +78,10 @@ TEST(UsageBarChartModelTest, BarWidthTable) {
         {UsagePeriod::thisMonth, 50, 27},     {UsagePeriod::lastMonth, 10, 20},    {UsagePeriod::last90Days, 90, 34},
         {UsagePeriod::custom, 20, 11.6},      {UsagePeriod::custom, 5, 10},        {UsagePeriod::custom, 48, 24},
     };
+    // clang-format on
     for (const auto& c : cases) {
-        EXPECT_NEAR(usageBarWidth(c.period, c.lane), c.width, 1e-9) << rawValue(c.period).toStdString() << " " << c.lane;
+        EXPECT_NEAR(usageBarWidth(c.period, c.lane), c.width, 1e-9)
+            << rawValue(c.period).toStdString() << " " << c.lane;
     }
 }
 
@@ -101,6 +106,7 @@ TEST(UsageBarChartModelTest, HoverHitsTracksAtTheirEdges) {
         QPointF point;
         std::optional<int> index;
     };
+    // clang-format off
     const Case cases[] = {
         {{39, 0}, 0},             // left and top edge are inside
         {{60.99, 75.99}, 0},
@@ -112,6 +118,7 @@ TEST(UsageBarChartModelTest, HoverHitsTracksAtTheirEdges) {
         {{250, 70}, 2},
         {{400, 40}, std::nullopt},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto hover = usageBarHover(layout, drawn, 1, c.point);
         ASSERT_EQ(hover.has_value(), c.index.has_value()) << c.point.x() << "," << c.point.y();

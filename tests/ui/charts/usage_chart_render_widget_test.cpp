@@ -41,7 +41,8 @@ TEST(UsageChartRender, HoverDimsTheOtherBars) {
     const QColor track = testing::over(theme::black(0.06), card);
     // The gallery's card sits 20 px in; the hovered bar is "14".
     EXPECT_TRUE(colorNear(pixelAt(image, {20 + 7.5 * 23.5, areaTop + 70}), purple));
-    EXPECT_TRUE(colorNear(pixelAt(image, {20 + 8.5 * 23.5, areaTop + 70}), testing::over(theme::withOpacity(purple, 0.3), track)));
+    EXPECT_TRUE(colorNear(pixelAt(image, {20 + 8.5 * 23.5, areaTop + 70}),
+                          testing::over(theme::withOpacity(purple, 0.3), track)));
 }
 
 TEST(UsageChartRender, TheTrailingFadeRampsTheAlphaDown) {

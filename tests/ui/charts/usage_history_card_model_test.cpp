@@ -15,11 +15,13 @@ UsageSample gb(const QString& label, double gigabytes) {
 }
 
 TEST(UsageHistoryCardModelTest, AxisCeilingSteps) {
+    // clang-format off
     const std::pair<double, double> cases[] = {
         {0, 0.0001},    {-5, 0.0001},  {0.0001, 0.0001}, {0.00011, 0.00025}, {0.3, 0.5},  {1, 1},
         {1.2, 2.5},     {7, 10},       {730, 1000},      {1000, 1000},        {1000.5, 2000}, {4321, 5000},
         {1e6 + 1, 1'001'000},
     };
+    // clang-format on
     for (const auto& [value, ceiling] : cases) {
         EXPECT_DOUBLE_EQ(usageAxisCeiling(value), ceiling) << value;
     }
@@ -72,7 +74,7 @@ TEST_F(LineGraphViewTrackerTest, OncePerAppearanceOfTheLine) {
     tracker.chartShown(SpeedChartStyle::line);
     scheduler.runPosted();
     const testing::RecordingProductAnalytics::Capture expected{ZemboPostHogEvent::lineGraphViewed,
-                                                                {{"screen", "usage"}}};
+                                                               {{"screen", "usage"}}};
     EXPECT_EQ(analytics.captures, (std::vector{expected, expected}));
 }
 

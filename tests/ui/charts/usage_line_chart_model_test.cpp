@@ -17,11 +17,13 @@ TEST(UsageLineChartModelTest, LanesAndScrolling) {
         bool scrollable;
         double laneWidth, contentWidth, maximumOffset;
     };
+    // clang-format off
     const Case cases[] = {
         {10, true, 48, 480, 180}, {14, true, 48, 672, 372},  {15, true, 42, 630, 330},
         {31, true, 42, 1302, 1002}, {32, true, 36, 1152, 852}, {4, true, 75, 300, 0},
         {40, false, 7.5, 300, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto layout = UsageLineChartLayout::make(300, c.count, c.scrollable, 0);
         EXPECT_DOUBLE_EQ(layout.lanes.laneWidth, c.laneWidth) << c.count;
@@ -59,11 +61,13 @@ TEST(UsageLineChartModelTest, HoverPicksTheLaneUnderThePointer) {
         QPointF point;
         bool hits;
     };
+    // clang-format off
     const Case cases[] = {
         {{75, 10}, true},   {{99.99, 10}, true}, {{87.5, 80}, true},  // the label row counts as its lane
         {{87.5, 92}, true}, {{100, 10}, false},  {{74.9, 10}, false},  // neighbours have no traffic
         {{87.5, 92.1}, false}, {{87.5, -0.1}, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto hover = usageLineHover(layout, twelve, 1, c.point);
         ASSERT_EQ(hover.has_value(), c.hits) << c.point.x() << "," << c.point.y();

@@ -178,7 +178,7 @@ TEST(CustomRangePicker, ShowingTheCardLeavesNoControlFocused) {
         focused->setFocus();
         ASSERT_TRUE(focused->hasFocus());
         picker->hide();
-        picker->show();  // shown anew
+        picker->show();                            // shown anew
         EXPECT_EQ(window.focusWidget(), nullptr);  // no turn of the loop needed
     }
 }

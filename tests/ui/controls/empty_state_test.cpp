@@ -58,8 +58,8 @@ TEST(EmptyStateGrid, LinesAreAnchoredAtMinusWidthAndFadeRadially) {
     EXPECT_EQ(lines.xs, xs);
     EXPECT_EQ(lines.ys, (std::vector<double>{2, 15, 28, 41, 54, 67}));
 
-    const std::pair<double, double> mask[] = {{0, 1.0}, {12, 1.0}, {31, 0.775}, {50, 0.55}, {69, 0.275}, {88, 0.0},
-                                              {100, 0.0}};
+    const std::pair<double, double> mask[] = {{0, 1.0},    {12, 1.0}, {31, 0.775}, {50, 0.55},
+                                              {69, 0.275}, {88, 0.0}, {100, 0.0}};
     for (const auto& [distance, opacity] : mask) EXPECT_NEAR(es::gridMaskOpacity(distance), opacity, 1e-9) << distance;
 }
 
@@ -111,10 +111,9 @@ TEST(ZemboEmptyStateRender, TilesButtonAndAccentInBothSchemes) {
         testing::SchemeScope scope(scheme);
         const QColor backdrop = theme::color(ThemeColor::panelCardBackground, scheme);
         const es::Colors palette = es::colors(scheme);
-        ZemboEmptyState state(QStringLiteral("No usage yet"), QStringLiteral("Nothing was recorded."),
-                              QStringLiteral("Show today"), paletteBlue(),
-                              {QStringLiteral("wifi.slash"), QStringLiteral("chart.bar"), QStringLiteral("clock")},
-                              [] {});
+        ZemboEmptyState state(
+            QStringLiteral("No usage yet"), QStringLiteral("Nothing was recorded."), QStringLiteral("Show today"),
+            paletteBlue(), {QStringLiteral("wifi.slash"), QStringLiteral("chart.bar"), QStringLiteral("clock")}, [] {});
         const QImage image = snapshotWidget(state, QSize(340, 250), 2.0, backdrop);
 
         const QRectF button = state.buttonRect();

@@ -58,9 +58,9 @@ TEST(GearMenuButtonTest, AClickOpensTheMenuBuiltAtThatMomentAndItsEntriesAct) {
             EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
         }
     }
-    EXPECT_EQ(texts, QStringList({"Usage", "Speed", "Breakdown", "--", "Settings...", "--", "Show Tutorial", "--",
-                                  "Leave Feedback", "--", "Show line chart", "--", "Quit Zembo", "--",
-                                  "Support Zembo"}));
+    EXPECT_EQ(texts,
+              QStringList({"Usage", "Speed", "Breakdown", "--", "Settings...", "--", "Show Tutorial", "--",
+                           "Leave Feedback", "--", "Show line chart", "--", "Quit Zembo", "--", "Support Zembo"}));
     button.openMenu()->actions()[10]->trigger();
     button.openMenu()->actions().back()->trigger();
     EXPECT_EQ(chosen, (std::vector{GearMenuAction::toggleChartStyle, GearMenuAction::support}));

@@ -113,9 +113,11 @@ TEST(MonthCalendar, DayStatesAndLooks) {
               ViewColor::theme(ThemeColor::secondaryLabel, 0.20));
     const mc::DayState endpoint = mc::dayState(dayOf(3, 3), d3, d5, now, calendar);
     EXPECT_EQ(mc::dayLook(dayOf(3, 3), endpoint, ColorScheme::dark).selectionDisc, ViewColor::theme(ThemeColor::label));
-    EXPECT_EQ(mc::dayLook(dayOf(3, 3), endpoint, ColorScheme::dark).number, ViewColor::theme(ThemeColor::windowBackground));
-    EXPECT_EQ(*mc::dayLook(dayOf(3, 12), mc::dayState(dayOf(3, 12), {}, {}, now, calendar), ColorScheme::dark).todayRing,
-              ViewColor::theme(ThemeColor::label, 0.35));
+    EXPECT_EQ(mc::dayLook(dayOf(3, 3), endpoint, ColorScheme::dark).number,
+              ViewColor::theme(ThemeColor::windowBackground));
+    EXPECT_EQ(
+        *mc::dayLook(dayOf(3, 12), mc::dayState(dayOf(3, 12), {}, {}, now, calendar), ColorScheme::dark).todayRing,
+        ViewColor::theme(ThemeColor::label, 0.35));
     EXPECT_EQ(mc::dayLook(dayOf(2, 24), {}, ColorScheme::light).number, ViewColor::theme(ThemeColor::tertiaryLabel));
     EXPECT_EQ(mc::dayNumberText(dayOf(3, 3), calendar), QStringLiteral("3"));
 }
@@ -129,8 +131,8 @@ TEST(MonthCalendar, PageGeometryAndClicksOnlyOnTheMonthsOwnDays) {
     const Calendar calendar = berlinCalendar(Calendar::kMonday);
     testing::FakeClock clock(calendar.date(2025, 3, 12, 15, 30));
     std::vector<Date> selected;
-    MonthCalendarView page([&](Date day) { selected.push_back(day); }, nullptr, clock,
-                           [calendar] { return calendar; }, kEnglish);
+    MonthCalendarView page([&](Date day) { selected.push_back(day); }, nullptr, clock, [calendar] { return calendar; },
+                           kEnglish);
     page.setMonth(clock.now());
     page.show();
     QTest::mouseClick(&page, Qt::LeftButton, {}, mc::dayRect(0).center().toPoint());  // 24 February

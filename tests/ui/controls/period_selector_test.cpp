@@ -18,8 +18,8 @@ namespace ps = period_selector;
 
 TEST(PeriodSelectorModel, CustomOpensThePickerAndSelectsOnlyOnApply) {
     UsagePeriod selection = UsagePeriod::today;
-    PeriodSelectorModel model = makePeriodSelectorModel(usagePeriodChips(), UsagePeriod::custom,
-                                                        PeriodSelectorStyle::usage(), Binding<UsagePeriod>::to(selection));
+    PeriodSelectorModel model = makePeriodSelectorModel(
+        usagePeriodChips(), UsagePeriod::custom, PeriodSelectorStyle::usage(), Binding<UsagePeriod>::to(selection));
     EXPECT_EQ(model.selectedIndex(), 3);
     model.selectPeriod(12);  // "Custom"
     EXPECT_TRUE(model.showsCustomPicker());

@@ -38,30 +38,32 @@ void expectPresets(Date now, std::initializer_list<Expected> table) {
 
 TEST(RangePresets, OnAWednesdayInMarch) {
     const Date now = berlinCalendar(Calendar::kMonday).date(2025, 3, 12, 15, 30);
-    expectPresets(now, {
-        {RangePreset::today, "2025-03-12 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
-        {RangePreset::yesterday, "2025-03-11 00:00:00", "2025-03-11 23:59:59", nullptr, nullptr},
-        {RangePreset::thisWeek, "2025-03-10 00:00:00", "2025-03-12 15:30:00", "2025-03-09 00:00:00", nullptr},
-        {RangePreset::lastWeek, "2025-03-03 00:00:00", "2025-03-09 23:59:59", "2025-03-02 00:00:00",
-         "2025-03-08 23:59:59"},
-        {RangePreset::thisMonth, "2025-03-01 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
-        {RangePreset::lastMonth, "2025-02-01 00:00:00", "2025-02-28 23:59:59", nullptr, nullptr},
-        {RangePreset::last30Days, "2025-02-11 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
-        {RangePreset::last90Days, "2024-12-13 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
-        {RangePreset::thisYear, "2025-01-01 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
-    });
+    expectPresets(
+        now, {
+                 {RangePreset::today, "2025-03-12 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
+                 {RangePreset::yesterday, "2025-03-11 00:00:00", "2025-03-11 23:59:59", nullptr, nullptr},
+                 {RangePreset::thisWeek, "2025-03-10 00:00:00", "2025-03-12 15:30:00", "2025-03-09 00:00:00", nullptr},
+                 {RangePreset::lastWeek, "2025-03-03 00:00:00", "2025-03-09 23:59:59", "2025-03-02 00:00:00",
+                  "2025-03-08 23:59:59"},
+                 {RangePreset::thisMonth, "2025-03-01 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
+                 {RangePreset::lastMonth, "2025-02-01 00:00:00", "2025-02-28 23:59:59", nullptr, nullptr},
+                 {RangePreset::last30Days, "2025-02-11 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
+                 {RangePreset::last90Days, "2024-12-13 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
+                 {RangePreset::thisYear, "2025-01-01 00:00:00", "2025-03-12 15:30:00", nullptr, nullptr},
+             });
 }
 
 TEST(RangePresets, OnNewYearsDayTheWeekStartsInThePreviousYear) {
     const Date now = berlinCalendar(Calendar::kMonday).date(2025, 1, 1, 9, 0);
-    expectPresets(now, {
-        {RangePreset::thisWeek, "2024-12-30 00:00:00", "2025-01-01 09:00:00", "2024-12-29 00:00:00", nullptr},
-        {RangePreset::lastWeek, "2024-12-23 00:00:00", "2024-12-29 23:59:59", "2024-12-22 00:00:00",
-         "2024-12-28 23:59:59"},
-        {RangePreset::thisYear, "2025-01-01 00:00:00", "2025-01-01 09:00:00", nullptr, nullptr},
-        {RangePreset::lastMonth, "2024-12-01 00:00:00", "2024-12-31 23:59:59", nullptr, nullptr},
-        {RangePreset::thisMonth, "2025-01-01 00:00:00", "2025-01-01 09:00:00", nullptr, nullptr},
-    });
+    expectPresets(
+        now, {
+                 {RangePreset::thisWeek, "2024-12-30 00:00:00", "2025-01-01 09:00:00", "2024-12-29 00:00:00", nullptr},
+                 {RangePreset::lastWeek, "2024-12-23 00:00:00", "2024-12-29 23:59:59", "2024-12-22 00:00:00",
+                  "2024-12-28 23:59:59"},
+                 {RangePreset::thisYear, "2025-01-01 00:00:00", "2025-01-01 09:00:00", nullptr, nullptr},
+                 {RangePreset::lastMonth, "2024-12-01 00:00:00", "2024-12-31 23:59:59", nullptr, nullptr},
+                 {RangePreset::thisMonth, "2025-01-01 00:00:00", "2025-01-01 09:00:00", nullptr, nullptr},
+             });
 }
 
 TEST(RangePresets, AtMidnightAndAcrossDaylightSavingDaysStayWhole) {
@@ -96,8 +98,8 @@ TEST(RangePresets, TitlesAndRawValuesInOrder) {
     }
     EXPECT_EQ(titles, (QStringList{"Today", "Yesterday", "This week", "Last week", "This month", "Last month",
                                    "30 Days", "90 Days", "This year"}));
-    EXPECT_EQ(raws, (QStringList{"today", "yesterday", "thisWeek", "lastWeek", "thisMonth", "lastMonth",
-                                 "last30Days", "last90Days", "thisYear"}));
+    EXPECT_EQ(raws, (QStringList{"today", "yesterday", "thisWeek", "lastWeek", "thisMonth", "lastMonth", "last30Days",
+                                 "last90Days", "thisYear"}));
 }
 
 }  // namespace

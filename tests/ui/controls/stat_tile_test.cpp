@@ -44,7 +44,8 @@ TEST(RollingTransition, ComparesFromTheRightAndRollsWithTheValue) {
         EXPECT_EQ(joined(*t, true), QString::fromUtf8(c.fromCells));
         EXPECT_EQ(joined(*t, false), QString::fromUtf8(c.toCells));
         QString rolling;
-        for (const RollingCharacter& cell : t->characters) rolling += cell.rolls() ? QLatin1Char('x') : QLatin1Char('.');
+        for (const RollingCharacter& cell : t->characters)
+            rolling += cell.rolls() ? QLatin1Char('x') : QLatin1Char('.');
         EXPECT_EQ(rolling, QString::fromLatin1(c.rolling));
         EXPECT_EQ(t->direction, c.direction);
     }

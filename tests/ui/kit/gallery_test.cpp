@@ -25,8 +25,7 @@ TEST(Gallery, SelectsByNameAreaAndPrefixAndReportsUnknownNames) {
         return result;
     };
     EXPECT_EQ(names({}).size(), 4);
-    EXPECT_EQ(names({QStringLiteral("kit")}),
-              (QStringList{"kit/dots-usage", "kit/dots-speed", "kit/tile"}));
+    EXPECT_EQ(names({QStringLiteral("kit")}), (QStringList{"kit/dots-usage", "kit/dots-speed", "kit/tile"}));
     EXPECT_EQ(names({QStringLiteral("kit/dots-")}), (QStringList{"kit/dots-usage", "kit/dots-speed"}));
     EXPECT_EQ(names({QStringLiteral("charts/bar"), QStringLiteral("kit/tile")}),
               (QStringList{"kit/tile", "charts/bar"}));

@@ -54,15 +54,15 @@ TEST(Motion, SwitchedOffEveryAnimationJumpsToItsEndAndARepeatingOneStaysAtItsSta
     QObject owner;
     std::vector<double> steps;
     int finished = 0;
-    EXPECT_EQ(motion::animate(&owner, Timing::spring(0.36, 0.86), [&](double p) { steps.push_back(p); },
-                              [&] { ++finished; }),
+    EXPECT_EQ(motion::animate(
+                  &owner, Timing::spring(0.36, 0.86), [&](double p) { steps.push_back(p); }, [&] { ++finished; }),
               nullptr);
     EXPECT_EQ(steps, std::vector<double>{1.0});
     EXPECT_EQ(finished, 1);
 
     steps.clear();
-    motion::animate(&owner, Timing::linear(5.5).repeatingForever(), [&](double p) { steps.push_back(p); },
-                    [&] { ++finished; });
+    motion::animate(
+        &owner, Timing::linear(5.5).repeatingForever(), [&](double p) { steps.push_back(p); }, [&] { ++finished; });
     EXPECT_EQ(steps, std::vector<double>{0.0});
     EXPECT_EQ(finished, 1);
 }
@@ -72,8 +72,8 @@ TEST(Motion, SwitchedOnAnAnimationRunsToItsEndAndFinishes) {
     QObject owner;
     double last = -1.0;
     int finished = 0;
-    QVariantAnimation* animation =
-        motion::animate(&owner, Timing::easeOut(0.05), [&](double p) { last = p; }, [&] { ++finished; });
+    QVariantAnimation* animation = motion::animate(
+        &owner, Timing::easeOut(0.05), [&](double p) { last = p; }, [&] { ++finished; });
     ASSERT_NE(animation, nullptr);
     QSignalSpy done(animation, &QVariantAnimation::finished);
     EXPECT_TRUE(done.wait(10000));

@@ -64,6 +64,7 @@ TEST(RollingNumberTextTest, EveryFrameOfARollIsOnScreenAsAFreshPaint) {
         double pixels;
         int width;  // narrower than the text: it shrinks
     };
+    // clang-format off
     const Case cases[] = {
         {"19.5", "20.1", 82, 260},  // every digit rolls
         {"1.84", "1.85", 82, 260},  // one digit rolls, its neighbours stand still
@@ -72,14 +73,15 @@ TEST(RollingNumberTextTest, EveryFrameOfARollIsOnScreenAsAFreshPaint) {
         {"1,024", "1,025", 16, 80},
         {"19.5", "20.1", 82, 120},  // shrunk to fit
     };
+    // clang-format on
     const testing::MotionScope motion(true);
     for (const Case& c : cases) {
         const QString from = QString::fromLatin1(c.from);
         const QString to = QString::fromLatin1(c.to);
         testing::CardWindow card;
-        auto* figure = new RollingNumberText(from, from.toDouble(),
-                                             fonts::font(c.pixels, FontWeight::heavy, FontDesign::rounded),
-                                             QColor(20, 20, 20, 217), 0.5, &card);
+        auto* figure =
+            new RollingNumberText(from, from.toDouble(), fonts::font(c.pixels, FontWeight::heavy, FontDesign::rounded),
+                                  QColor(20, 20, 20, 217), 0.5, &card);
         figure->resize(c.width, figure->sizeHint().height());
         card.showAround(*figure);
         figure->setText(to, to.toDouble());

@@ -16,6 +16,7 @@ using testing::pixelAt;
 
 // Every symbol name the views draw: status item, panel pages and menus,
 // charts, provider pill, speed test, share cards, tutorial and settings.
+// clang-format off
 const char* const kNamesTheViewsUse[] = {
     "antenna.radiowaves.left.and.right", "antenna.radiowaves.left.and.right.slash",
     "arrow.clockwise", "arrow.down", "arrow.down.circle.dotted", "arrow.down.circle.fill",
@@ -30,6 +31,7 @@ const char* const kNamesTheViewsUse[] = {
     "powermeter", "questionmark.circle", "scroll", "speedometer", "square.and.arrow.up", "timer",
     "wifi", "wifi.slash", "xmark", "xmark.circle.fill",
 };
+// clang-format on
 
 TEST(Symbols, EveryNameTheViewsUseDrawsInItsTint) {
     const QColor tint(200, 30, 90);
@@ -68,8 +70,7 @@ TEST(Symbols, DrawsCentredAtItsSizeAndDevicePixelRatio) {
         SCOPED_TRACE(ratio);
         const QImage image = snapshotPainting(
             QSize(60, 60),
-            [](QPainter& p) { symbols::draw(p, QPointF(30, 30), QStringLiteral("circle.test.fallback"), 20); },
-            ratio);
+            [](QPainter& p) { symbols::draw(p, QPointF(30, 30), QStringLiteral("circle.test.fallback"), 20); }, ratio);
         EXPECT_TRUE(inkBounds(image, Qt::transparent).isEmpty());
         const QImage drawn = snapshotPainting(
             QSize(60, 60),
@@ -111,7 +112,9 @@ struct InkShape {
 InkShape inkShape(const QImage& image) {
     const int w = image.width();
     const int h = image.height();
-    auto inked = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && image.pixelColor(x, y).alpha() >= 128; };
+    auto inked = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && image.pixelColor(x, y).alpha() >= 128;
+    };
     std::vector<char> seen(static_cast<std::size_t>(w * h), 0);
     InkShape shape;
     int covered = 0;

@@ -27,6 +27,7 @@ TEST(Appearance, SettingPicksTheSchemeAndSystemFollowsThePaletteLightness) {
         ColorScheme onDarkPalette;
         ColorScheme onLightPalette;
     };
+    // clang-format off
     const Case cases[] = {
         {"light", ColorScheme::light, ColorScheme::light},
         {"dark", ColorScheme::dark, ColorScheme::dark},
@@ -34,6 +35,7 @@ TEST(Appearance, SettingPicksTheSchemeAndSystemFollowsThePaletteLightness) {
         {"", ColorScheme::dark, ColorScheme::light},
         {"Dark", ColorScheme::dark, ColorScheme::light},  // the stored values are exact
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         EXPECT_EQ(Appearance::schemeFor(QString::fromLatin1(c.setting), darkPalette), c.onDarkPalette);
@@ -77,7 +79,8 @@ TEST(Appearance, ToolTipsTakeTheScheme) {
 TEST(Theme, ModelColoursResolveTheirRolesPerScheme) {
     EXPECT_TRUE(colorNear(theme::color(Color::systemColor(SystemColor::red), ColorScheme::light), QColor(255, 59, 48)));
     EXPECT_TRUE(colorNear(theme::color(Color::systemColor(SystemColor::red), ColorScheme::dark), QColor(255, 69, 58)));
-    EXPECT_TRUE(colorNear(theme::color(Color::systemColor(SystemColor::cyan), ColorScheme::dark), QColor(90, 200, 245)));
+    EXPECT_TRUE(
+        colorNear(theme::color(Color::systemColor(SystemColor::cyan), ColorScheme::dark), QColor(90, 200, 245)));
     EXPECT_TRUE(colorNear(theme::color(Color::systemColor(SystemColor::secondaryLabel), ColorScheme::dark),
                           QColor(255, 255, 255, 140)));
     // A fixed palette colour is the same in both schemes.

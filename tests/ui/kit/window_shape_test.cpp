@@ -34,8 +34,8 @@ TEST(WindowShape, WithoutACompositorARoundedWindowIsCutToItsCornersAtEverySize) 
         {{300, 160}, {299, 159}, false}, {{300, 160}, {250, 80}, true}, {{300, 160}, {150, 159}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.size.width() << "x" << c.size.height() << " at " << c.point.x() << ","
-                                        << c.point.y());
+        SCOPED_TRACE(::testing::Message()
+                     << c.size.width() << "x" << c.size.height() << " at " << c.point.x() << "," << c.point.y());
         window.resize(c.size);  // a page of another size
         EXPECT_EQ(window.mask().contains(c.point), c.kept);
     }

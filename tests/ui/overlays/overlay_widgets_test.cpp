@@ -53,11 +53,13 @@ TEST(TutorialStepContentTest, CardSideGestureAndSymbolByStep) {
 
 TEST(TutorialStepContentTest, AnchorsInA360By400Overlay) {
     const QSizeF overlay(360, 400);
+    // clang-format off
     const std::pair<S, QPointF> anchors[] = {
         {S::usageProvider, {273.6, 57}}, {S::usagePeriods, {158.4, 332}},     {S::usageSwipe, {180, 168}},
         {S::speedDial, {180, 180}},      {S::speedMode, {305, 200}},          {S::speedSwipe, {180, 180}},
         {S::breakdownOverview, {180, 152}}, {S::breakdownSettings, {302, 328}},
     };
+    // clang-format on
     for (const auto& [step, expected] : anchors) {
         const QPointF anchor = spotlightAnchor(step, overlay);
         EXPECT_NEAR(anchor.x(), expected.x(), 1e-9) << position(step);
@@ -194,7 +196,7 @@ TEST(TutorialOverlayTest, ButtonsCallTheirActionOnceAndTheDimmedAreaNothing) {
                                  clicks.record("skip"));
     overlay.resize(360, 420);
     overlay.show();
-    click(overlay, {180, 400});                    // below the card, on the dim
+    click(overlay, {180, 400});                                      // below the card, on the dim
     click(overlay, overlay.cardRect().topLeft() + QPointF(30, 30));  // the card's text
     EXPECT_TRUE(clicks.log.isEmpty());
     const TutorialControls controls = overlay.controls();

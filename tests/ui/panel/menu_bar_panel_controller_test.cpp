@@ -20,6 +20,7 @@ TEST(PanelSwitch, DirectionFollowsPageOrderAndSameViewIsNoChange) {
         View from, to;
         std::optional<Direction> direction;
     };
+    // clang-format off
     const Row rows[] = {
         {View::usage, View::usage, std::nullopt},          {View::usage, View::speed, Direction::forward},
         {View::usage, View::breakdown, Direction::forward}, {View::speed, View::usage, Direction::backward},
@@ -27,6 +28,7 @@ TEST(PanelSwitch, DirectionFollowsPageOrderAndSameViewIsNoChange) {
         {View::breakdown, View::usage, Direction::backward}, {View::breakdown, View::speed, Direction::backward},
         {View::breakdown, View::breakdown, std::nullopt},
     };
+    // clang-format on
     for (const Row& row : rows) {
         EXPECT_EQ(switchDirection(row.from, row.to), row.direction)
             << rawValue(row.from).toStdString() << " -> " << rawValue(row.to).toStdString();
@@ -49,7 +51,7 @@ TEST(PanelSwitch, SwitchingToTheShownViewKeepsDirectionAndSendsNothing) {
 
 TEST(PanelSwitch, AppWriteOfTheViewSlidesInTheDirectionSetLast) {
     PanelFixture f;
-    f.switchTo(View::speed);  // forward
+    f.switchTo(View::speed);             // forward
     f.panel->setPanelView(View::usage);  // a notification route: earlier page, yet no direction of its own
     EXPECT_EQ(f.panel->panelView(), View::usage);
     EXPECT_EQ(f.panel->transitionDirection(), Direction::forward);
@@ -62,6 +64,7 @@ TEST(PanelSwipe, WrapsRoundAndSlidesByPageOrderNotByGesture) {
         View target;
         Direction direction;
     };
+    // clang-format off
     const Row rows[] = {
         {View::usage, 3.5, View::breakdown, Direction::forward},   // wraps back, slides forward
         {View::usage, 0.0, View::breakdown, Direction::forward},   // zero counts as positive
@@ -71,6 +74,7 @@ TEST(PanelSwipe, WrapsRoundAndSlidesByPageOrderNotByGesture) {
         {View::breakdown, -5.0, View::usage, Direction::backward},  // wraps on, slides backward
         {View::breakdown, 5.0, View::speed, Direction::backward},
     };
+    // clang-format on
     for (const Row& row : rows) {
         PanelFixture f({}, row.shown);
         f.panel->handlePanelSwipe(row.dx);
@@ -85,6 +89,7 @@ TEST(PanelSwipe, QuietTimeAfterAnAcceptedSwipeIsMoreThan480Milliseconds) {
         int waitMs;
         bool taken;
     };
+    // clang-format off
     const Step steps[] = {
         {0, true},
         {480, false},  // exactly the quiet time: too soon
@@ -94,6 +99,7 @@ TEST(PanelSwipe, QuietTimeAfterAnAcceptedSwipeIsMoreThan480Milliseconds) {
         {1, true},
         {5000, true},
     };
+    // clang-format on
     PanelFixture f;
     View expected = View::usage;
     for (const Step& step : steps) {
@@ -127,12 +133,14 @@ TEST(PanelTutorial, AStepShowsThePageItExplainsAndNoneLeavesThePage) {
         ZemboTutorialStep step;
         View page;
     };
+    // clang-format off
     const Row rows[] = {
         {ZemboTutorialStep::usageProvider, View::usage},      {ZemboTutorialStep::usagePeriods, View::usage},
         {ZemboTutorialStep::usageSwipe, View::usage},         {ZemboTutorialStep::speedDial, View::speed},
         {ZemboTutorialStep::speedMode, View::speed},          {ZemboTutorialStep::speedSwipe, View::speed},
         {ZemboTutorialStep::breakdownOverview, View::breakdown}, {ZemboTutorialStep::breakdownSettings, View::breakdown},
     };
+    // clang-format on
     for (const Row& row : rows) {
         PanelFixture f({}, View::breakdown);
         f.panel->setTutorialStep(row.step);
@@ -213,6 +221,7 @@ TEST(SupportPromptActions, EachSendsItsEventThenActsAndHidesThePrompt) {
         bool opensSupportPage;
         bool suppresses;
     };
+    // clang-format off
     const Row rows[] = {
         {&MenuBarPanelController::handleSupportPromptSupport, ZemboPostHogEvent::supportZemboOverlayClicked, true,
          false},
@@ -221,6 +230,7 @@ TEST(SupportPromptActions, EachSendsItsEventThenActsAndHidesThePrompt) {
         {&MenuBarPanelController::handleSupportPromptDismissPermanently,
          ZemboPostHogEvent::supportOverlayCloseClicked, false, true},
     };
+    // clang-format on
     for (const Row& row : rows) {
         PanelFixture f;
         f.panel->setSupportPromptPresented(true);

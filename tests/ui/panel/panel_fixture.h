@@ -38,11 +38,8 @@ struct PanelFixture {
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         panel = std::make_unique<MenuBarPanelController>(
             MenuBarPanelController::Dependencies{
-                analytics, defaults, clock, scheduler, store,
-                [this] { return heldRoute; },
-                [this] { ++restoreCount; },
-                [this](Date now) { firstSeenDates.push_back(now); },
-                [this](Date now) { countedOpens.push_back(now); },
+                analytics, defaults, clock, scheduler, store, [this] { return heldRoute; }, [this] { ++restoreCount; },
+                [this](Date now) { firstSeenDates.push_back(now); }, [this](Date now) { countedOpens.push_back(now); },
                 hasSupportPage ? std::function<void()>([this] { ++supportPagesOpened; }) : nullptr},
             view);
     }

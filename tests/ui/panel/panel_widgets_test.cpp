@@ -347,8 +347,8 @@ TEST(SpeedPanelWidget, AFinishedTestFitsThePageAndItsButtonsAreClearOfTheSwitche
         EXPECT_TRUE(onRoot(page).contains(onRoot(card)));
         EXPECT_TRUE(QRect(page->mapTo(&root, area.topLeft()), area.size()).contains(onRoot(card)));
     }
-    for (QWidget* button : {static_cast<QWidget*>(result->runAgainButton()),
-                            static_cast<QWidget*>(result->shareButton())}) {
+    for (QWidget* button :
+         {static_cast<QWidget*>(result->runAgainButton()), static_cast<QWidget*>(result->shareButton())}) {
         const QRect r = onRoot(button);
         for (const QPoint point : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()}) {
             QWidget* hit = root.childAt(point);

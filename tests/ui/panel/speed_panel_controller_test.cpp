@@ -113,6 +113,7 @@ TEST(SpeedPageSwipe, QuietTimeIsMoreThan480MillisecondsAndEveryTakenSwipeRestart
         double dy;
         Mode mode;  // after the swipe
     };
+    // clang-format off
     const Swipe swipes[] = {
         {0, 1.0, Mode::speedTest},   // down: the speed test
         {300, -1.0, Mode::speedTest},  // too soon, whatever its direction
@@ -122,6 +123,7 @@ TEST(SpeedPageSwipe, QuietTimeIsMoreThan480MillisecondsAndEveryTakenSwipeRestart
         {300, 1.0, Mode::realtime},    // ...but the quiet time started again
         {181, 0.0, Mode::speedTest},   // 481 ms after it; a zero delta counts as down
     };
+    // clang-format on
     SpeedFixture f;
     for (const Swipe& swipe : swipes) {
         f.clock.advance(swipe.waitMs / 1000.0);

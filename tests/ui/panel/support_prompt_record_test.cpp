@@ -160,6 +160,7 @@ TEST(SupportPromptRecordTest, EligibilityEdges) {
         std::function<void(UserDefaults&)> change;
         bool eligible;
     };
+    // clang-format off
     const Case cases[] = {
         {"everything met", [](UserDefaults&) {}, true},
         {"suppressed", [](UserDefaults& d) { d.setBool(sp::suppressed, true); }, false},
@@ -184,6 +185,7 @@ TEST(SupportPromptRecordTest, EligibilityEdges) {
         {"snooze ends now", [now](UserDefaults& d) { d.setDate(sp::snoozedUntil, now); }, true},
         {"snooze as text counts as none", [](UserDefaults& d) { d.setString(sp::snoozedUntil, "never"); }, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         UserDefaults defaults;
         writeEligibleRecord(defaults, now);

@@ -21,6 +21,7 @@ TEST(SupportPromptScheduleTest, EachGateAloneKeepsThePromptAway) {
         bool arms;
         bool shows;
     };
+    // clang-format off
     const Case cases[] = {
         {"all hold", [](SupportPromptConditions&) {}, true, true},
         {"panel closed", [](SupportPromptConditions& c) { c.isPanelOpen = false; }, false, false},
@@ -38,6 +39,7 @@ TEST(SupportPromptScheduleTest, EachGateAloneKeepsThePromptAway) {
         {"speed test result shown", [](SupportPromptConditions& c) { c.speedTestPhase = SpeedTestPhase::complete; },
          true, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SupportPromptConditions conditions = allHold();
         c.change(conditions);

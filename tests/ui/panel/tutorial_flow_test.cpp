@@ -11,8 +11,8 @@ namespace {
 using S = ZemboTutorialStep;
 
 TEST(ZemboTutorialStepTest, OrderAndPages) {
-    const ZemboPanelView pages[] = {ZemboPanelView::usage, ZemboPanelView::usage,     ZemboPanelView::usage,
-                                    ZemboPanelView::speed, ZemboPanelView::speed,     ZemboPanelView::speed,
+    const ZemboPanelView pages[] = {ZemboPanelView::usage,     ZemboPanelView::usage,    ZemboPanelView::usage,
+                                    ZemboPanelView::speed,     ZemboPanelView::speed,    ZemboPanelView::speed,
                                     ZemboPanelView::breakdown, ZemboPanelView::breakdown};
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
@@ -71,6 +71,7 @@ TEST(TutorialFlowTest, CommandsFromEachPosition) {
         TutorialCommand command;
         TutorialEffects expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"start", std::nullopt, TutorialCommand::start, start},
         {"start again mid-way", S::speedMode, TutorialCommand::start, start},
@@ -84,6 +85,7 @@ TEST(TutorialFlowTest, CommandsFromEachPosition) {
         {"skip", S::speedSwipe, TutorialCommand::skip, end({skipped})},
         {"skip with none shown", std::nullopt, TutorialCommand::skip, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const TutorialEffects actual = reduceTutorial(c.current, c.command);
         EXPECT_EQ(actual, c.expected) << c.name;

@@ -81,8 +81,10 @@ TEST(UsagePageFigures, TotalsAndTilesFollowTheUnitsSetting) {
     EXPECT_EQ(totals.unitLine, "MB Session");
     EXPECT_DOUBLE_EQ(totals.value, 0.35);
     auto tiles = usageStatTiles(t, defaults);
-    EXPECT_EQ(tiles[0], (StatTileContent{"Download", "300 MB", "arrow.down.circle.fill", Color::systemColor(SystemColor::orange), 0.3}));
-    EXPECT_EQ(tiles[1], (StatTileContent{"Upload", "50 MB", "arrow.up.circle.fill", Color::systemColor(SystemColor::purple), 0.05}));
+    EXPECT_EQ(tiles[0], (StatTileContent{"Download", "300 MB", "arrow.down.circle.fill",
+                                         Color::systemColor(SystemColor::orange), 0.3}));
+    EXPECT_EQ(tiles[1], (StatTileContent{"Upload", "50 MB", "arrow.up.circle.fill",
+                                         Color::systemColor(SystemColor::purple), 0.05}));
 
     defaults.setString("Zembo.settings.usageUnits", "gigabytes");
     t.selectedPeriod = UsagePeriod::thirtyMinutes;  // its byte counts are missing: both tiles read zero

@@ -49,13 +49,13 @@ TEST(CarrierPillModelTest, FixedGeometryAndCapsuleHitArea) {
     EXPECT_EQ(CarrierPillModel::size(), QSizeF(122, 31));
     EXPECT_EQ(CarrierPillModel::badgeRect(), QRectF(8, 5.5, 20, 20));
     EXPECT_EQ(CarrierPillModel::nameRect(), QRectF(35, 7.5, 76, 16));
-    EXPECT_DOUBLE_EQ(CarrierPillModel::nameRect().right() + CarrierPillModel::kTrailingInset,
-                     CarrierPillModel::kWidth);
+    EXPECT_DOUBLE_EQ(CarrierPillModel::nameRect().right() + CarrierPillModel::kTrailingInset, CarrierPillModel::kWidth);
 
     struct Case {
         QPointF point;
         bool inside;
     };
+    // clang-format off
     const Case cases[] = {
         {{61, 15.5}, true},    // centre
         {{31.5, 15.5}, true},  // the gap between badge and name
@@ -67,6 +67,7 @@ TEST(CarrierPillModelTest, FixedGeometryAndCapsuleHitArea) {
         {{61, 31.5}, false},   // below the pill
         {{-1, 15.5}, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.point.x()) + "," + ::testing::PrintToString(c.point.y()));
         EXPECT_EQ(CarrierPillModel::hitTest(c.point), c.inside);

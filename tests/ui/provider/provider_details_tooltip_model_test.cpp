@@ -12,8 +12,8 @@ namespace zembo {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::FakePasteboard;
+using ::testing::IsEmpty;
 using testing::ManualScheduler;
 using testing::RecordingProductAnalytics;
 using testing::RecordingWorkspace;
@@ -63,6 +63,7 @@ TEST_F(TooltipModelTest, TextsOfEachLookupPhase) {
     unknown.location = "Unknown location";
     unknown.countryCode.reset();
     const QString flagDE = QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
+    // clang-format off
     const Case cases[] = {
         {"pending", ProviderDetails::lookupPending("Acme Wi-Fi"), "Acme Wi-Fi", "Acme Wi-Fi network",
          {"Looking up", "Looking up", "Looking up"}, false},
@@ -77,6 +78,7 @@ TEST_F(TooltipModelTest, TextsOfEachLookupPhase) {
         {"answered without facts", unknown, "Telekom", "Deutsche Telekom AG",
          {"Unknown IP", "Unknown ASN", "Unknown location"}, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.phase);
         auto model = makeModel(c.details);
@@ -94,11 +96,13 @@ TEST_F(TooltipModelTest, CopyButtonOnlyForAKnownAddress) {
         QString ip;
         bool copyButton;
     };
+    // clang-format off
     const Case cases[] = {
         {"Unknown IP", false}, {"unknown ip", false},      {"", false},
         {"  Looking up ", false}, {"UNAVAILABLE", false},  {"198.51.100.4", true},
         {" 198.51.100.4 ", true}, {"2001:db8::1", true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ip.toStdString());
         ProviderDetails details = berlinAnswer(c.ip);

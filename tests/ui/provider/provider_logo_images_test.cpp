@@ -85,7 +85,7 @@ QByteArray blackPNG(int side) {
 // An icon file with one entry whose directory says 256 x 256 (a 0 in the
 // size bytes) and whose image is the given PNG.
 QByteArray iconWrapping(const QByteArray& png) {
-    QByteArray icon("\x00\x00\x01\x00\x01\x00", 6);  // reserved, type icon, one entry
+    QByteArray icon("\x00\x00\x01\x00\x01\x00", 6);             // reserved, type icon, one entry
     icon += QByteArray("\x00\x00\x00\x00\x01\x00\x20\x00", 8);  // 256 x 256, 1 plane, 32 bits
     const quint32 size = qToLittleEndian(quint32(png.size()));
     const quint32 offset = qToLittleEndian(quint32(6 + 16));
@@ -97,11 +97,12 @@ QByteArray iconWrapping(const QByteArray& png) {
 // 28 bytes: a GIF whose screen is 15431 x 2163 pixels and whose only frame
 // is one pixel, the size a reader reports before decoding.
 QByteArray wideScreenGIF() {
-    return QByteArray("GIF89a"
-                      "\x47\x3c\x73\x08\x00\x00\x00"                  // screen 15431 x 2163, no colour table
-                      "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // a 1 x 1 frame at 0,0
-                      "\x02\x02\x44\x01\x00",                          // its one pixel, compressed
-                      28);
+    return QByteArray(
+        "GIF89a"
+        "\x47\x3c\x73\x08\x00\x00\x00"              // screen 15431 x 2163, no colour table
+        "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // a 1 x 1 frame at 0,0
+        "\x02\x02\x44\x01\x00",                     // its one pixel, compressed
+        28);
 }
 
 class LogoLoaderTest : public ::testing::Test {
@@ -191,9 +192,9 @@ TEST(LogoLoaderLifetimeTest, NoCompletionAfterTheLoaderIsGone) {
 }
 
 TEST_F(LogoLoaderTest, OnlyAbsoluteWebAddressesAreFetched) {
-    for (const QString& address : {QString("file:///etc/hostname"), QString("data:image/png;base64,iVBORw0KGgo="),
-                                   QString("qrc:/images/tessivo-logo"), QString("/logo.png"),
-                                   QString("ftp://127.0.0.1/logo.png")}) {
+    for (const QString& address :
+         {QString("file:///etc/hostname"), QString("data:image/png;base64,iVBORw0KGgo="),
+          QString("qrc:/images/tessivo-logo"), QString("/logo.png"), QString("ftp://127.0.0.1/logo.png")}) {
         SCOPED_TRACE(address.toStdString());
         EXPECT_FALSE(load(address));
     }
@@ -232,6 +233,7 @@ TEST(LogoDecodeTest, OnlySmallRasterImages) {
         std::string bytes;
         bool decodes;
     };
+    // clang-format off
     const Case cases[] = {
         {"png", png, true},
         {"jpeg", encoded(QImage(8, 8, QImage::Format_RGB32), "JPEG"), true},
@@ -244,6 +246,7 @@ TEST(LogoDecodeTest, OnlySmallRasterImages) {
         {"plain text", "hello", false},
         {"empty", "", false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ProviderLogoImages::decode(QByteArray::fromStdString(c.bytes)).has_value(), c.decodes);

@@ -29,8 +29,8 @@
 namespace zembo {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::colorNear;
+using ::testing::ElementsAre;
 using testing::over;
 using testing::pixelAt;
 
@@ -211,8 +211,8 @@ TEST_F(ProviderWidgetTest, AHostileNameIsShownLiterally) {
 }
 
 TEST_F(ProviderWidgetTest, CardCopiesTheAddressAndOpensTheHomePage) {
-    ProviderDetailsTooltip card(ProviderDetails::lookupPending("Acme Wi-Fi"),
-                                ProviderTooltipWindowBridgeModel::kAccent, services());
+    ProviderDetailsTooltip card(ProviderDetails::lookupPending("Acme Wi-Fi"), ProviderTooltipWindowBridgeModel::kAccent,
+                                services());
     card.show();
     EXPECT_FALSE(card.copyButton()->isVisible());
 
@@ -341,6 +341,7 @@ TEST(CompanionPointerRouteTest, PressesDecideWhereTheFollowingEventsGo) {
         const char* name;
         std::vector<Step> steps;
     };
+    // clang-format off
     const Case cases[] = {
         {"click on the card",
          {{Kind::move, true, false, true}, {Kind::press, true, true, true}, {Kind::release, true, false, true}}},
@@ -356,6 +357,7 @@ TEST(CompanionPointerRouteTest, PressesDecideWhereTheFollowingEventsGo) {
         {"wheel and double click", {{Kind::wheel, true, false, true}, {Kind::wheel, false, false, false},
                                     {Kind::doubleClick, true, true, true}, {Kind::release, false, false, true}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CompanionPointerRoute route;
@@ -426,8 +428,8 @@ TEST(TessivoWordmarkTest, ImageByItsNamesInOrderElseText) {
 }
 
 // Render probes on the gallery's own states.
-constexpr QPointF kPillPoint(12 + 116, 12 + 15);          // inside the capsule, after the name
-constexpr QPointF kCardOrigin(14, 51);                     // where the open states put the card
+constexpr QPointF kPillPoint(12 + 116, 12 + 15);  // inside the capsule, after the name
+constexpr QPointF kCardOrigin(14, 51);            // where the open states put the card
 
 TEST(ProviderRenderTest, SurfacesPerScheme) {
     struct Case {

@@ -53,6 +53,7 @@ TEST_F(TrackedSetterTest, EventSequencesOfBooleanSettings) {
         QStringList expected;
         bool stored;  // whether the value was written
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"launch at login off", ks::launchAtLogin, false, {"setting_changed setting=launchAtLogin"}, true},
         {"launch at login on again",
@@ -70,6 +71,7 @@ TEST_F(TrackedSetterTest, EventSequencesOfBooleanSettings) {
         // Unregistered: absent reads false, so false changes nothing.
         {"hover, never stored, to off", ks::triggerMenuBarOnHover, false, {}, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.clear();
@@ -97,8 +99,8 @@ TEST_F(TrackedSetterTest, IntegersAndTextsCompareByValueAndExactText) {
     // A different case is a different text: written and reported.
     units.set("Automatic");
     EXPECT_EQ(defaults.stringValue(ks::usageUnits), "Automatic");
-    EXPECT_THAT(events(), ElementsAre("setting_changed setting=quietHoursStartHour",
-                                      "setting_changed setting=usageUnits"));
+    EXPECT_THAT(events(),
+                ElementsAre("setting_changed setting=quietHoursStartHour", "setting_changed setting=usageUnits"));
 }
 
 TEST_F(TrackedSetterTest, AWrongTypeStoredCountsAsTheDefaultWhenComparing) {

@@ -105,6 +105,7 @@ TEST(SettingsCatalogueTest, ReadsStoredRegisteredAndWindowDefaultsAndIgnoresWron
         qint64 start;
         QString units;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"nothing at all", false, [](UserDefaults&) {}, false, true, false, 22, "automatic"},
         {"registered only", true, [](UserDefaults&) {}, false, true, false, 22, "automatic"},
@@ -129,6 +130,7 @@ TEST(SettingsCatalogueTest, ReadsStoredRegisteredAndWindowDefaultsAndIgnoresWron
          },
          false, true, false, 22, "automatic"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UserDefaults defaults;
@@ -185,10 +187,10 @@ TEST(SettingsCatalogueTest, SectionsInSidebarOrderWithTheirTitlesAndSymbols) {
         symbols << sidebarSymbol(section);
         groups << groupTitle(section);
     }
-    EXPECT_EQ(titles, (QStringList{"General", "Network Tracking", "Usage", "Notifications", "Speed Test", "Privacy",
-                                   "About"}));
-    EXPECT_EQ(symbols, (QStringList{"gearshape", "network", "chart.bar", "bell", "powermeter", "hand.raised",
-                                    "info.circle"}));
+    EXPECT_EQ(titles,
+              (QStringList{"General", "Network Tracking", "Usage", "Notifications", "Speed Test", "Privacy", "About"}));
+    EXPECT_EQ(symbols,
+              (QStringList{"gearshape", "network", "chart.bar", "bell", "powermeter", "hand.raised", "info.circle"}));
     // Only the About page is titled differently from its entry.
     EXPECT_EQ(groups, (QStringList{"General", "Network Tracking", "Usage", "Notifications", "Speed Test", "Privacy",
                                    "About Zembo"}));

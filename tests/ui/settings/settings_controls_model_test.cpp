@@ -54,8 +54,8 @@ TEST(SettingsPopupTest, OptionsAreEqualOnlyWhenAllThreeFieldsAre) {
 }
 
 TEST(SettingsPopupTest, HoursReadAsTwoDigitsAndAreNotCorrected) {
-    const std::vector<std::pair<qint64, QString>> cases = {
-        {0, "00:00"}, {7, "07:00"}, {22, "22:00"}, {23, "23:00"}, {24, "24:00"}, {130, "130:00"}, {-1, "-1:00"}};
+    const std::vector<std::pair<qint64, QString>> cases = {{0, "00:00"},  {7, "07:00"},    {22, "22:00"}, {23, "23:00"},
+                                                           {24, "24:00"}, {130, "130:00"}, {-1, "-1:00"}};
     for (const auto& [hour, text] : cases) {
         EXPECT_EQ(hourTitle(hour), text) << hour;
     }
@@ -88,8 +88,8 @@ TEST(SettingsSidebarTest, SevenEntriesInOrderWithTheSelectedOneWhite) {
             EXPECT_EQ(entry.titleColor, ViewColor::theme(ThemeColor::label));
         }
     }
-    EXPECT_EQ(titles, (QStringList{"General", "Network Tracking", "Usage", "Notifications", "Speed Test", "Privacy",
-                                   "About"}));
+    EXPECT_EQ(titles,
+              (QStringList{"General", "Network Tracking", "Usage", "Notifications", "Speed Test", "Privacy", "About"}));
     const auto about = sidebarEntries(ZemboSettingsSection::about);
     EXPECT_TRUE(about.back().selected);
     EXPECT_EQ(std::count_if(about.begin(), about.end(), [](const auto& e) { return e.selected; }), 1);

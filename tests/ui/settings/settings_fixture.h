@@ -32,7 +32,8 @@ namespace zembo::testing {
 class IdleSpeedTestEngine final : public SpeedTestEngine {
 public:
     void measureLatency(SpeedTestCancellationPtr, std::function<void(std::vector<double>)>) override {}
-    void measureDownload(SpeedTestProgress, SpeedTestCancellationPtr, std::function<void(SpeedTestRateOutcome)>) override {}
+    void measureDownload(SpeedTestProgress, SpeedTestCancellationPtr,
+                         std::function<void(SpeedTestRateOutcome)>) override {}
     void measureUpload(SpeedTestProgress, double, SpeedTestCancellationPtr,
                        std::function<void(SpeedTestRateOutcome)>) override {}
 };
@@ -80,7 +81,8 @@ struct SettingsFixture {
             .setLaunchAtLogin = [this](bool on) { log << QStringLiteral("launch at login %1").arg(on); },
             .setShownInDock = [this](bool on) { log << QStringLiteral("dock %1").arg(on); },
             // Notes how many product events came before it.
-            .openSupportPage = [this] { log << QStringLiteral("support page after %1").arg(analytics.captures.size()); },
+            .openSupportPage =
+                [this] { log << QStringLiteral("support page after %1").arg(analytics.captures.size()); },
             .pasteboard = pasteboard,
             .workspace = workspace,
             .programs = programs,
@@ -104,12 +106,13 @@ struct SettingsFixture {
     RecordingProductAnalytics analytics;
     RecordingAnalyticsTracker tracker;
     IdleSpeedTestEngine engine;
-    SpeedTestSession session{SpeedTestSession::Dependencies{engine, defaults, clock, scheduler, analytics, tracker, {}}};
+    SpeedTestSession session{
+        SpeedTestSession::Dependencies{engine, defaults, clock, scheduler, analytics, tracker, {}}};
     FakeNotificationService notifications;
     ScriptedRandom random;
     bool inFlight = false;
-    ZemboNotificationCenter center{ZemboNotificationCenter::Dependencies{
-        notifications, defaults, clock, scheduler, random, analytics, inFlight, tracker}};
+    ZemboNotificationCenter center{ZemboNotificationCenter::Dependencies{notifications, defaults, clock, scheduler,
+                                                                         random, analytics, inFlight, tracker}};
     std::unique_ptr<LocationManager> locationManager;
     FakeLocationManager* location = nullptr;
     ScriptedLoginItemService loginItems;

@@ -49,8 +49,8 @@ class PermissionModelTest : public ::testing::Test {
 protected:
     ZemboSettingsPermissionModel& model() {
         if (!model_) {
-            model_ = std::make_unique<ZemboSettingsPermissionModel>(ZemboSettingsPermissionModel::Dependencies{
-                std::move(f.locationManager), f.notifications, f.center});
+            model_ = std::make_unique<ZemboSettingsPermissionModel>(
+                ZemboSettingsPermissionModel::Dependencies{std::move(f.locationManager), f.notifications, f.center});
         }
         return *model_;
     }
@@ -68,6 +68,7 @@ TEST(PermissionRequestTest, EventSequencesByStatusAndAnswer) {
         QStringList events;
         Auth after;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"undetermined, allowed", Auth::notDetermined, true, {},
          {"notification_permission_prompted", "notification_permission_granted",
@@ -84,6 +85,7 @@ TEST(PermissionRequestTest, EventSequencesByStatusAndAnswer) {
           "GA notification_permission_denied", "published"},
          Auth::notDetermined},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing::SettingsFixture f;
@@ -154,8 +156,8 @@ TEST_F(PermissionModelTest, AnOverlappingRequestIsNotASecondPrompt) {
     f.notifications.answerHeldAuthorization();
     EXPECT_THAT(f.events(), ElementsAre(notificationPermissionPrompted, notificationPermissionGranted));
     EXPECT_FALSE(f.inFlight);
-    EXPECT_EQ(f.tracker.names(), (std::vector<QString>{"notification_permission_granted",
-                                                       "notification_permission_granted"}));
+    EXPECT_EQ(f.tracker.names(),
+              (std::vector<QString>{"notification_permission_granted", "notification_permission_granted"}));
 }
 
 TEST_F(PermissionModelTest, StartsUndeterminedUntilTheFirstRefreshAndKeepsUnknownValues) {

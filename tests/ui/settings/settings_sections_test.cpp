@@ -138,8 +138,8 @@ TEST_F(SettingsSectionsTest, PopupsListTheirOptionsInOrderAndStoreTheIdentifier)
     EXPECT_EQ(periods[9], (ZemboSettingsPopupOption{"Last 30 Days", "30 Days", std::nullopt}));
     EXPECT_EQ(periods.back().id, "This Year");
     EXPECT_EQ(menuBarDisplayOptions(),
-              (std::vector<ZemboSettingsPopupOption>{{"usage", "Usage", {}}, {"speed", "Speed", {}},
-                                                     {"adaptive", "Breakdown-aware", {}}}));
+              (std::vector<ZemboSettingsPopupOption>{
+                  {"usage", "Usage", {}}, {"speed", "Speed", {}}, {"adaptive", "Breakdown-aware", {}}}));
     EXPECT_EQ(notificationFrequencyOptions(),
               (std::vector<ZemboSettingsPopupOption>{
                   {"tobrin", "Tobrin", {}}, {"calm", "Calm", {}}, {"normal", "Normal", {}}, {"spicy", "Spicy", {}}}));
@@ -185,6 +185,7 @@ TEST(SettingsStatusTextTest, LocationTextsAndRequestOnlyUntilAuthorizedAlways) {
 }
 
 TEST(SettingsStatusTextTest, NotificationTextsAndRequestOnlyUntilAuthorized) {
+    // clang-format off
     const std::vector<std::tuple<int, bool, QString, bool>> cases = {
         {0, false, "Zembo will ask before showing network and usage notifications.", true},
         {1, true, "Notifications are blocked for Zembo. Open the desktop's notification settings to allow them again.", true},
@@ -194,6 +195,7 @@ TEST(SettingsStatusTextTest, NotificationTextsAndRequestOnlyUntilAuthorized) {
         {4, true, "Zembo has temporary notification access.", true},
         {7, true, "The desktop's notification service returned an unknown notification state.", true},
     };
+    // clang-format on
     for (const auto& [status, sound, text, request] : cases) {
         EXPECT_EQ(notificationPermissionDetail(static_cast<Auth>(status), sound), text) << status;
         EXPECT_EQ(notificationRequestEnabled(static_cast<Auth>(status)), request) << status;
@@ -244,9 +246,8 @@ TEST_F(SettingsSectionsTest, SettingsPagesOpenTheDesktopsOwnPagesWhereOneIsInsta
     f.programs.installed = {"systemsettings", "gnome-control-center"};
     f.model().openURLString(kLocationServicesSettingsAddress);
     button(page(Section::notifications), "Desktop permission", "Open Settings").action();
-    EXPECT_EQ(f.programs.started,
-              (std::vector<ProgramLaunch>{{"/usr/bin/gnome-control-center", {"location"}},
-                                          {"/usr/bin/gnome-control-center", {"notifications"}}}));
+    EXPECT_EQ(f.programs.started, (std::vector<ProgramLaunch>{{"/usr/bin/gnome-control-center", {"location"}},
+                                                              {"/usr/bin/gnome-control-center", {"notifications"}}}));
     f.programs.started.clear();
     f.programs.installed = {"nm-connection-editor"};
     f.model().openURLString(kLocationServicesSettingsAddress);

@@ -204,8 +204,8 @@ TEST(ClearAllStoredDataTest, ClearsTheResultResetsRefreshesAndThenRemovesEveryZe
     model.presentedAlert()->buttons[0].action();
 
     ASSERT_GE(log.size(), 5);
-    EXPECT_EQ(log.mid(0, 4), (QStringList{"removed Zembo.SpeedTest.lastResult", "result cleared", "reset usage",
-                                          "refresh identity"}));
+    EXPECT_EQ(log.mid(0, 4),
+              (QStringList{"removed Zembo.SpeedTest.lastResult", "result cleared", "reset usage", "refresh identity"}));
     // The key the reset's tick wrote went too: removal comes last.
     EXPECT_TRUE(log.contains("removed Zembo.lastSpecificNetworkName"));
     EXPECT_FALSE(f.session.result());

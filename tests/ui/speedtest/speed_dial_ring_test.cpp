@@ -18,12 +18,14 @@ TEST(SpeedDialRingTest, TicksSpreadOverTwoHundredDegreesAcrossTheTop) {
         int index;
         double angle;
     };
+    // clang-format off
     const Case cases[] = {
         {34, 0, -100.0}, {34, 16, -100.0 + 3200.0 / 33}, {34, 17, -100.0 + 3400.0 / 33}, {34, 33, 100.0},
         {2, 0, -100.0},  {2, 1, 100.0},
         // One tick cannot spread: it stands straight up instead of dividing by zero.
         {1, 0, 0.0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const SpeedDialRing ring{c.ticks};
         EXPECT_NEAR(ring.tickAngle(c.index), c.angle, 1e-9) << c.ticks << " ticks, tick " << c.index;
@@ -150,6 +152,7 @@ TEST(SpeedDialRingTest, SpeedTestDialScaleIsTheCeilingTheRateOrOneAndAHalf) {
         double scale;
         std::vector<double> opacities;
     };
+    // clang-format off
     const Case cases[] = {
         {"a quarter of the ceiling", 100, 25, 100, lit(8, 0.5)},
         {"ceiling below the floor", 1.0, 0.75, 1.5, lit(17)},
@@ -158,6 +161,7 @@ TEST(SpeedDialRingTest, SpeedTestDialScaleIsTheCeilingTheRateOrOneAndAHalf) {
         {"ceiling not a number", kNaN, 3, 3, lit(34)},
         {"infinite rate", 100, kInf, kInf, lit(34)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(speedTestDialScale(c.ceiling, c.displayed), c.scale) << c.name;
         EXPECT_EQ(opacities(speedTestDialFraction(c.ceiling, c.displayed)), c.opacities) << c.name;

@@ -27,6 +27,7 @@ TEST(SpeedModeSwitcher, ButtonLookPerModeSelectionAndScheme) {
         ViewColor symbol, circle;
     };
     const ViewColor inactive = ViewColor::theme(ThemeColor::secondaryLabel, 0.42);
+    // clang-format off
     const Case cases[] = {
         {Mode::realtime, Mode::realtime, ColorScheme::dark, ViewColor::fixed(realtime), ViewColor::fixed(realtime, 0.18)},
         {Mode::realtime, Mode::realtime, ColorScheme::light, ViewColor::fixed(realtime), ViewColor::fixed(realtime, 0.2)},
@@ -37,6 +38,7 @@ TEST(SpeedModeSwitcher, ButtonLookPerModeSelectionAndScheme) {
         {Mode::speedTest, Mode::realtime, ColorScheme::dark, inactive, ViewColor::white(0.11)},
         {Mode::realtime, Mode::speedTest, ColorScheme::light, inactive, ViewColor::black(0.025)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const sms::Button look = sms::button(c.mode, c.selection, c.scheme);
         EXPECT_EQ(look.symbolColor, c.symbol);

@@ -58,12 +58,14 @@ TEST(SpeedTestResultViewTest, ShareButtonConfirmsInTheSchemeAccentAndStillShares
         ViewColor tint;
         const char* help;
     };
+    // clang-format off
     const Case cases[] = {
         {false, ColorScheme::light, "square.and.arrow.up", ViewColor::theme(ThemeColor::secondaryLabel), "Share result"},
         {false, ColorScheme::dark, "square.and.arrow.up", ViewColor::theme(ThemeColor::secondaryLabel), "Share result"},
         {true, ColorScheme::light, "checkmark", ViewColor::fixed(speedAccentGreen()), "Shared"},
         {true, ColorScheme::dark, "checkmark", ViewColor::fixed(speedAccentLime()), "Shared"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         testing::SchemeScope scheme(c.scheme);
         SpeedTestResultView view({245.3, 18.74, 12, 3, Date(0)}, c.triggered);
@@ -144,7 +146,8 @@ TEST(SpeedTestResultViewTest, MetricCardBackgroundFollowsTheScheme) {
         EXPECT_EQ(card.size(), QSize(136, 64));
         const QColor backdrop = theme::color(ThemeColor::panelCardBackground, scheme);
         const QImage image = snapshotWidget(card, {}, 1.0, backdrop);
-        const QColor expected = testing::over(theme::color(speed_test_metric_card::background(scheme), scheme), backdrop);
+        const QColor expected =
+            testing::over(theme::color(speed_test_metric_card::background(scheme), scheme), backdrop);
         // Inside the card, left of the texts; outside its rounded corner.
         EXPECT_TRUE(testing::colorNear(testing::pixelAt(image, QPointF(4, 32)), expected, 1));
         EXPECT_TRUE(testing::colorNear(testing::pixelAt(image, QPointF(0, 0)), backdrop, 1));

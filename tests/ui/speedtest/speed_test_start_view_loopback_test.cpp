@@ -25,8 +25,14 @@ TEST(SpeedTestStartViewLoopbackTest, StartOnTheCardEndsOnTheResultView) {
     UserDefaults defaults;
     testing::RecordingProductAnalytics analytics;
     testing::RecordingAnalyticsTracker tracker;
-    SpeedTestSession session(
-        {*loopback.engine, defaults, SystemClock::shared(), QtScheduler::shared(), analytics, tracker, {}, QTimeZone::utc()});
+    SpeedTestSession session({*loopback.engine,
+                              defaults,
+                              SystemClock::shared(),
+                              QtScheduler::shared(),
+                              analytics,
+                              tracker,
+                              {},
+                              QTimeZone::utc()});
 
     ZemboTelemetry telemetry;
     telemetry.estimatedMaxDownloadMbps = 100;
