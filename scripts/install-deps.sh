@@ -3,7 +3,7 @@
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake pkg-config ninja-build clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools
   fonts-inter bootstrap-icons
   libgl-dev libxcb1-dev libxcb-shape0-dev
