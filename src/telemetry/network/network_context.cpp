@@ -10,17 +10,17 @@ namespace {
 
 const QString kLocalNetwork = QStringLiteral("Local Network");
 
-// The remembered names come back into the history as network and provider
-// names. Names the program saw are short (a Wi-Fi name has at most 32 bytes,
-// a provider's name at most 256 characters); a longer one was edited in by
-// hand and would make the history unreadable at the next start, so it reads
-// as none was remembered.
-constexpr qsizetype kMaxRememberedNameLength = 256;
+// The remembered texts come back into the history as names and inside
+// network identity keys. Texts the program saw are short (a Wi-Fi name has at
+// most 32 bytes, a provider's name at most 256 characters, a base station or
+// gateway address less); a longer one was edited in by hand and would make the
+// history unreadable at the next start, so it reads as none was remembered.
+constexpr qsizetype kMaxRememberedTextLength = 256;
 
-std::optional<QString> rememberedName(const UserDefaults& defaults, const QString& key) {
-    std::optional<QString> name = defaults.stringValue(key);
-    if (name && name->size() > kMaxRememberedNameLength) return std::nullopt;
-    return name;
+std::optional<QString> rememberedText(const UserDefaults& defaults, const QString& key) {
+    std::optional<QString> text = defaults.stringValue(key);
+    if (text && text->size() > kMaxRememberedTextLength) return std::nullopt;
+    return text;
 }
 
 }  // namespace
@@ -70,13 +70,13 @@ NetworkContext detectNetworkContext(NetworkProbes& probes, const QString& interf
 
 NetworkContextResolver::NetworkContextResolver(UserDefaults& defaults, const Clock& clock, Detector detect)
     : defaults_(defaults), clock_(clock), detect_(std::move(detect)) {
-    lastSpecific_.networkName = rememberedName(defaults_, keys::lastSpecific::networkName);
-    lastSpecific_.providerName = rememberedName(defaults_, keys::lastSpecific::providerName);
+    lastSpecific_.networkName = rememberedText(defaults_, keys::lastSpecific::networkName);
+    lastSpecific_.providerName = rememberedText(defaults_, keys::lastSpecific::providerName);
     lastSpecific_.isPersonalHotspot = defaults_.boolOr(keys::lastSpecific::isPersonalHotspot, false);
     lastSpecific_.isEthernet = defaults_.boolOr(keys::lastSpecific::isEthernet, false);
-    lastSpecific_.networkBSSID = defaults_.stringValue(keys::lastSpecific::networkBSSID);
-    lastSpecific_.interfaceName = defaults_.stringValue(keys::lastSpecific::interfaceName);
-    lastSpecific_.gatewayAddress = defaults_.stringValue(keys::lastSpecific::gatewayAddress);
+    lastSpecific_.networkBSSID = rememberedText(defaults_, keys::lastSpecific::networkBSSID);
+    lastSpecific_.interfaceName = rememberedText(defaults_, keys::lastSpecific::interfaceName);
+    lastSpecific_.gatewayAddress = rememberedText(defaults_, keys::lastSpecific::gatewayAddress);
     lastSpecific_.detectedAt = Date::fromUnixSeconds(defaults_.doubleOr(keys::lastSpecific::detectedAt, 0.0));
 }
 

@@ -192,17 +192,22 @@ TEST_F(NetworkContextResolverTest, RemembersTheLastSpecificNetworkInTheDefaults)
     EXPECT_EQ(last.detectedAt, clock.now());
 }
 
-TEST_F(NetworkContextResolverTest, AnOverLongRememberedNameRestoresAsNothing) {
-    // A name edited into the settings by hand would otherwise come back into
+TEST_F(NetworkContextResolverTest, AnOverLongRememberedTextRestoresAsNothing) {
+    // A text edited into the settings by hand would otherwise come back into
     // the history, whose reader refuses texts of that length.
     const QString longest(256, QLatin1Char('n'));
-    defaults.setString(keys::lastSpecific::networkName, longest + QLatin1Char('n'));
+    const QString tooLong = longest + QLatin1Char('n');
+    defaults.setString(keys::lastSpecific::networkName, tooLong);
     defaults.setString(keys::lastSpecific::providerName, longest);
+    defaults.setString(keys::lastSpecific::networkBSSID, tooLong);
+    defaults.setString(keys::lastSpecific::gatewayAddress, tooLong);
 
     NetworkContextResolver restored = makeResolver();
     const LastSpecificNetwork& last = restored.lastSpecificNetwork();
     EXPECT_FALSE(last.networkName);
     EXPECT_EQ(last.providerName, longest);
+    EXPECT_FALSE(last.networkBSSID);
+    EXPECT_FALSE(last.gatewayAddress);
 }
 
 TEST_F(NetworkContextResolverTest, AbsentKeysRestoreAsNothing) {
