@@ -52,7 +52,8 @@ void TrayStatusIcon::setStatus(const MenuBarStatus& status) {
     if (redraws) askSlot();
     if (figure_ && slot_ == before) {
         figure_->setText(status_.label, status_.transitionValue);
-        if (figure_->progress() < 1.0) rollFrames_.start();
+        // A figure without room is not drawn: its roll needs no frames.
+        if (figure_->progress() < 1.0 && statusIconLayout(status_, slot_).labelRect) rollFrames_.start();
     }
     render();
 }
@@ -88,7 +89,7 @@ void TrayStatusIcon::render() {
     // rolling figure draws a new picture every frame, up to its last.
     Picture picture{status_.symbol, std::nullopt, slot_, ratio, tint};
     if (statusIconLayout(status_, slot_).labelRect) picture.figure = status_.label;
-    const bool rolling = figure_ && figure_->progress() < 1.0;
+    const bool rolling = picture.figure && figure_ && figure_->progress() < 1.0;
     if (!rolling && !shownRolling_ && shown_ == picture) return;
     shown_ = picture;
     shownRolling_ = rolling;
