@@ -217,9 +217,10 @@ void MenuBarPanel::pageLeaving() {
         page_->setGraphicsEffect(nullptr);
         // A page off screen has no look to slide away. The picture holds
         // what the page draws and nothing behind it; it starts where the
-        // page was, whole, until the slide's first frame moves it.
+        // page was (still shifted when a slide is cut short), whole, until
+        // the slide's first frame moves it.
         outgoing_ = isVisible() ? grabDrawn(*page_) : QPixmap();
-        outgoingOffset_ = 0;
+        outgoingOffset_ = page_->x();
         outgoingOpacity_ = 1;
         // Later, not now: the switch may come from a control on the old page
         // that is still handling its click.
