@@ -31,6 +31,7 @@
 // of speed, usage-session, usage-today, breakdown; --only runs one of the
 // two modes (to profile it alone), --names one of the two provider names.
 #include "app/default_settings.h"
+#include "app/shell/display_opening.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
 #include "analytics/analytics_tracker.h"
@@ -515,6 +516,8 @@ int main(int argc, char** argv) {
     // On the display when there is one, so that the X server's share of
     // each frame is measured too; else offscreen, the program's own painting.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    // As the program sends its frames.
+    zembo::sendWindowPixelsOverTheConnection();
     int appArgc = 1;
     QApplication app(appArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     // A platform named without its display (xcb over ssh), or a display
     // that does not open, ends here with one line rather than Qt's abort.
     auto opening = std::make_unique<DisplayOpening>(DisplayOpening::failureLine("zembo"));
+    sendWindowPixelsOverTheConnection();
     QApplication application(argc, argv);
     opening.reset();
     if (const auto status = commandLine.process(QCoreApplication::arguments())) {

@@ -91,4 +91,8 @@ QByteArray DisplayOpening::failureLine(const char* program) {
         .toLocal8Bit();
 }
 
+void sendWindowPixelsOverTheConnection() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 }  // namespace zembo

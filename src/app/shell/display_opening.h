@@ -23,4 +23,13 @@ public:
     static QByteArray failureLine(const char* program);
 };
 
+// Called before the application object exists. Qt hands an X window's
+// repainted pixels to the server through shared memory, and before it
+// paints again where it last sent pixels that way it waits for the server
+// to be done with them: a round trip a frame. The panel's animations
+// repaint small strips many times a second, for which that wait costs more
+// than sending their few kilobytes over the connection, so the pixels go
+// over the connection unless QT_XCB_NO_MITSHM is already set either way.
+void sendWindowPixelsOverTheConnection();
+
 }  // namespace zembo
