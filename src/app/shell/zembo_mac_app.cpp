@@ -2,10 +2,12 @@
 
 #include "app/notification_response_routing.h"
 #include "app/shell/x11_compositor.h"
+#include "app/shell/x11_strip_surface.h"
 #include "app/shell/x11_window_shape.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "store/telemetry_store_interface.h"
+#include "ui/kit/strip_surface.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/window_shape.h"
 
@@ -39,6 +41,8 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
     // at the screen's pixels.
     setCompositorProbe(&x11WindowIsComposited);
     setDevicePixelShaper(&x11ShapeWindow);
+    // A name that scrolls moves on a surface of its own, not through Qt.
+    setStripSurfaceFactory(&makeX11StripSurface);
 
     connect(&statusItem_, &TrayStatusIcon::clicked, this, &ZemboMacApp::togglePanel);
     connect(&panelWindow_, &PanelWindow::opened, this, [this] { state_.panelContentAppeared(); });

@@ -4,14 +4,32 @@
 
 #include <QBackingStore>
 #include <QFontMetricsF>
-#include <QPaintEngine>
+#include <QGraphicsEffect>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 
 #include <cmath>
 
 namespace zembo {
+
+namespace {
+
+// Each channel of a premultiplied pixel times a / 255, two channels at a time.
+inline uint32_t scaled(uint32_t pixel, uint32_t a) {
+    uint32_t rb = (pixel & 0x00ff00ffU) * a;
+    uint32_t ag = ((pixel >> 8) & 0x00ff00ffU) * a;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffU) + 0x00800080U) >> 8) & 0x00ff00ffU;
+    ag = (ag + ((ag >> 8) & 0x00ff00ffU) + 0x00800080U) & 0xff00ff00U;
+    return rb | ag;
+}
+
+// A premultiplied pixel over another.
+inline uint32_t over(uint32_t top, uint32_t beneath) { return top + scaled(beneath, 255U - qAlpha(top)); }
+
+}  // namespace
 
 MarqueeText::MarqueeText(QString text, QFont font, QColor foreground, double height, double repeatGap, QWidget* parent,
                          Scheduler& scheduler, Clock& clock)
@@ -67,20 +85,23 @@ void MarqueeText::showEvent(QShowEvent*) {
 void MarqueeText::hideEvent(QHideEvent*) {
     // A strip off screen (a closed panel) does no work until it shows again.
     if (nextStep_) nextStep_->cancel();
+    dropSurface();
     dropBackground();
 }
 
 void MarqueeText::resizeEvent(QResizeEvent* event) {
-    dropBackground();
+    backgroundMoved();
     if (event->oldSize().width() != width() && model_.containerWidth() != width()) model_.setContainerWidth(width());
 }
 
 bool MarqueeText::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange) {
+        // Perhaps in another window now, whose surface is another one.
+        dropSurface();
         dropBackground();
         watchAncestors();
     } else if (event->type() == QEvent::Move) {
-        dropBackground();
+        backgroundMoved();
     }
     return QWidget::event(event);
 }
@@ -98,7 +119,16 @@ void MarqueeText::watchAncestors() {
 }
 
 bool MarqueeText::eventFilter(QObject* watched, QEvent* event) {
-    if (!ownBackground_) return false;
+    if (watched == surfaceWindow_) {
+        // The surface lives in the window's native one: it goes first.
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+            dropSurface();
+        }
+        return false;
+    }
+    if (!ownBackground_ && !surfaceShown_) return false;
     switch (event->type()) {
         case QEvent::Paint: {
             // Qt leaves the opaque strip out of an ancestor's paint; one that
@@ -114,7 +144,7 @@ bool MarqueeText::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
         case QEvent::ParentChange:
             // The strip now stands over other pixels of the window.
-            if (watched != window()) dropBackground();
+            if (watched != window()) backgroundMoved();
             break;
         default: break;
     }
@@ -147,17 +177,107 @@ const QImage* windowPixels(const QWidget& widget, QPainter& painter) {
 
 }  // namespace
 
-void MarqueeText::keepBackground(QPainter& painter) {
+bool MarqueeText::copyBackground(QPainter& painter) {
     // Only a frame drawn straight into the window holds the pixels Qt has
     // just painted beneath the strip.
     const QImage* pixels = windowPixels(*this, painter);
-    if (!pixels) return;
+    if (!pixels) return false;
     const QRect area = painter.deviceTransform().mapRect(QRectF(rect())).toAlignedRect();
-    if (area.isEmpty() || !pixels->rect().contains(area)) return;
+    if (area.isEmpty() || !pixels->rect().contains(area)) return false;
     background_ = pixels->copy(area);
     backgroundOrigin_ = mapTo(window(), QPoint(0, 0));
+    surfaceArea_ = area;
+    return true;
+}
+
+void MarqueeText::keepBackground(QPainter& painter) {
+    if (!copyBackground(painter)) return;
     ownBackground_ = true;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void MarqueeText::backgroundMoved() {
+    dropBackground();
+    // Qt paints the strip where it now stands, and it shows again from there.
+    hideSurface(true);
+}
+
+bool MarqueeText::hasSurface(QPainter& painter) {
+    if (isWindow() || !windowPixels(*this, painter)) return false;
+    if (!surfaceAsked_) {
+        surfaceAsked_ = true;
+        surface_ = makeStripSurface(window());
+        if (surface_) {
+            surfaceWindow_ = window()->windowHandle();
+            if (surfaceWindow_) surfaceWindow_->installEventFilter(this);
+        }
+    }
+    return surface_ != nullptr;
+}
+
+bool MarqueeText::surfaceMayShow() const {
+    if (!surface_ || !model_.shouldScroll() || !isVisible() || background_.isNull() ||
+        backgroundOrigin_ != mapTo(window(), QPoint(0, 0))) {
+        return false;
+    }
+    // The surface stands over everything in the window: it shows only where
+    // all of the strip would show, with nothing laid over it (an overlay, a
+    // page that slides in under an effect) and nothing cut from it.
+    if (visibleRegion() != QRegion(rect())) return false;
+    const QRect strip(mapTo(window(), QPoint(0, 0)), size());
+    for (const QWidget* widget = this; !widget->isWindow(); widget = widget->parentWidget()) {
+        if (widget->graphicsEffect()) return false;
+        const QObjectList& siblings = widget->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(widget)) + 1; i < siblings.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+            if (above && !above->isWindow() && above->isVisible() &&
+                QRect(above->mapTo(window(), QPoint(0, 0)), above->size()).intersects(strip)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void MarqueeText::presentOnSurface() {
+    if (!surfaceMayShow()) {
+        hideSurface(true);
+        return;
+    }
+    const QImage& row = composeRow(devicePixelRatioF());
+    if (frame_.size() != background_.size()) frame_ = QImage(background_.size(), QImage::Format_ARGB32_Premultiplied);
+    const int columns = std::min(row.width(), frame_.width());
+    for (int y = 0; y < frame_.height(); ++y) {
+        const auto* beneath = reinterpret_cast<const uint32_t*>(background_.constScanLine(y));
+        auto* out = reinterpret_cast<uint32_t*>(frame_.scanLine(y));
+        const auto* top = y < row.height() ? reinterpret_cast<const uint32_t*>(row.constScanLine(y)) : nullptr;
+        for (int x = 0; x < frame_.width(); ++x) out[x] = top && x < columns ? over(top[x], beneath[x]) : beneath[x];
+    }
+    if (!surface_->show(surfaceArea_, frame_)) {
+        // The platform cannot after all: Qt paints the strip until it is
+        // shown again.
+        dropSurface();
+        surfaceAsked_ = true;
+        update();
+        return;
+    }
+    surfaceShown_ = true;
+}
+
+void MarqueeText::hideSurface(bool repaint) {
+    if (!surfaceShown_) return;
+    surface_->hide();
+    surfaceShown_ = false;
+    // What Qt last painted beneath the surface is an older frame.
+    if (repaint) update();
+}
+
+void MarqueeText::dropSurface() {
+    hideSurface(false);
+    surface_.reset();
+    surfaceAsked_ = false;
+    if (surfaceWindow_) surfaceWindow_->removeEventFilter(this);
+    surfaceWindow_ = nullptr;
 }
 
 MarqueeText::~MarqueeText() {
@@ -188,7 +308,13 @@ void MarqueeText::scheduleStep() {
 
 void MarqueeText::step() {
     if (!model_.isAnimating()) return;
-    if (model_.moveTo(model_.offsetAt(clock_.uptime() - scrollStart_), devicePixelRatioF())) update();
+    if (model_.moveTo(model_.offsetAt(clock_.uptime() - scrollStart_), devicePixelRatioF())) {
+        if (surfaceShown_) {
+            presentOnSurface();
+        } else {
+            update();
+        }
+    }
     scheduleStep();
 }
 
@@ -212,32 +338,47 @@ const QImage& MarqueeText::shapedText(double devicePixelRatio) {
     return textImage_;
 }
 
-void MarqueeText::drawScrollingRow(QPainter& painter, double devicePixelRatio) {
+// A frame is composed pixel by pixel rather than with a painter: it is a
+// few thousand pixels, and a painter's set-up costs more than they do.
+const QImage& MarqueeText::composeRow(double devicePixelRatio) {
     const QImage& text = shapedText(devicePixelRatio);
     const QSize pixels(static_cast<int>(std::ceil(width() * devicePixelRatio)), text.height());
-    if (fadeMask_.size() != pixels) {
-        fadeMask_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        fadeMask_.fill(Qt::transparent);
+    if (strip_.size() != pixels) {
+        // The fade's weight in each column, drawn once per size.
+        QImage mask(pixels.width(), 1, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
         QLinearGradient fade(0, 0, pixels.width(), 0);
         fade.setColorAt(0.0, Qt::transparent);
         fade.setColorAt(MarqueeModel::kFadeInEnd, Qt::black);
         fade.setColorAt(MarqueeModel::kFadeOutStart, Qt::black);
         fade.setColorAt(1.0, Qt::transparent);
-        QPainter mask(&fadeMask_);
-        mask.fillRect(fadeMask_.rect(), fade);
+        QPainter(&mask).fillRect(mask.rect(), fade);
+        fade_.resize(static_cast<std::size_t>(pixels.width()));
+        for (int x = 0; x < pixels.width(); ++x) fade_[static_cast<std::size_t>(x)] = qAlpha(mask.pixel(x, 0));
         strip_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     }
     // Two copies a cycle apart, at whole device pixels; a cycle's end
     // (offset -cycle) puts the second copy exactly where the first began.
-    strip_.fill(Qt::transparent);
-    QPainter row(&strip_);
     const int first = MarqueeModel::toDevicePixels(model_.offset(), devicePixelRatio);
-    row.drawImage(first, 0, text);
-    row.drawImage(first + MarqueeModel::toDevicePixels(model_.cycleDistance(), devicePixelRatio), 0, text);
-    row.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    row.drawImage(0, 0, fadeMask_);
-    row.end();
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels) / devicePixelRatio), strip_);
+    const int second = first + MarqueeModel::toDevicePixels(model_.cycleDistance(), devicePixelRatio);
+    const int textWidth = text.width();
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* source = reinterpret_cast<const uint32_t*>(text.constScanLine(y));
+        auto* row = reinterpret_cast<uint32_t*>(strip_.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int a = x - first;
+            const int b = x - second;
+            const uint32_t one = a >= 0 && a < textWidth ? source[a] : 0U;
+            const uint32_t two = b >= 0 && b < textWidth ? source[b] : 0U;
+            row[x] = scaled(two ? over(two, one) : one, fade_[static_cast<std::size_t>(x)]);
+        }
+    }
+    return strip_;
+}
+
+void MarqueeText::drawScrollingRow(QPainter& painter, double devicePixelRatio) {
+    const QImage& row = composeRow(devicePixelRatio);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(row.size()) / devicePixelRatio), row);
 }
 
 void MarqueeText::paintEvent(QPaintEvent*) {
@@ -245,6 +386,15 @@ void MarqueeText::paintEvent(QPaintEvent*) {
     // The ratio of what is painted into: the screen's, or a snapshot's own.
     const double ratio = painter.device()->devicePixelRatioF();
     const bool scrolls = model_.shouldScroll();
+    if (scrolls && !ownBackground_ && hasSurface(painter)) {
+        // Qt has just painted what lies beneath (the strip is not opaque to
+        // it while it has a surface): the frame goes on the surface too.
+        if (!copyBackground(painter)) background_ = QImage();
+        drawScrollingRow(painter, ratio);
+        presentOnSurface();
+        return;
+    }
+    if (!scrolls) hideSurface(false);
     if (ownBackground_) {
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -2,13 +2,16 @@
 
 #include "platform/clock.h"
 #include "ui/kit/marquee_model.h"
+#include "ui/kit/strip_surface.h"
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
+#include <memory>
 #include <vector>
 
 namespace zembo {
@@ -20,7 +23,10 @@ namespace zembo {
 //
 // Scrolling is cheap by design: the text is drawn once into an image, the
 // row moves once per device pixel (not at the display's frame rate), and
-// each move repaints only the strip, over its own copy of what lies beneath.
+// each move is composed over a copy of what lies beneath the strip. Where
+// the platform gives the strip a surface of its own (StripSurface), a move
+// is handed to it and Qt repaints nothing; elsewhere a move repaints only
+// the strip.
 class MarqueeText final : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +44,8 @@ public:
     // Whether the strip draws what lies beneath it from its own copy, so
     // that a frame of the scrolling text repaints none of its ancestors.
     bool drawsOwnBackground() const { return ownBackground_; }
+    // Whether the row's frames show on the strip's own surface just now.
+    bool showsOnSurface() const { return surfaceShown_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -56,10 +64,18 @@ private:
     void step();
     double measuredTextWidth() const;
     const QImage& shapedText(double devicePixelRatio);
+    const QImage& composeRow(double devicePixelRatio);
     void drawScrollingRow(QPainter& painter, double devicePixelRatio);
+    bool copyBackground(QPainter& painter);
     void keepBackground(QPainter& painter);
     void dropBackground();
+    void backgroundMoved();
     void watchAncestors();
+    bool hasSurface(QPainter& painter);
+    bool surfaceMayShow() const;
+    void presentOnSurface();
+    void hideSurface(bool repaint);
+    void dropSurface();
 
     QString text_;
     QFont font_;
@@ -76,10 +92,12 @@ private:
     // text, font, colour, height or ratio changes.
     QImage textImage_;
     double textImageRatio_ = 0.0;
-    // The fade as an alpha mask the size of the strip, and the strip's
-    // frame composed from the text and the mask.
-    QImage fadeMask_;
+    // The fade's weight in each column of the strip, and the strip's row
+    // composed from the text and the fade; with a surface, the row over
+    // what lies beneath.
+    std::vector<uint8_t> fade_;
     QImage strip_;
+    QImage frame_;
     // What lies beneath the strip in the window, kept from a frame that
     // Qt painted under it: while it is kept the strip is opaque to Qt and
     // repaints only its own pixels.
@@ -90,6 +108,15 @@ private:
     // beneath may have changed with it.
     bool ancestorPainted_ = false;
     std::vector<QPointer<QWidget>> watched_;
+    // The strip's own surface over the window, asked for once per showing
+    // (none where the platform has none), and where it stands in the
+    // window's device pixels. While it shows, the strip is never opaque to
+    // Qt, so every paint Qt makes of it has fresh pixels beneath.
+    std::unique_ptr<StripSurface> surface_;
+    bool surfaceAsked_ = false;
+    bool surfaceShown_ = false;
+    QRect surfaceArea_;
+    QPointer<QWindow> surfaceWindow_;
 };
 
 }  // namespace zembo

@@ -16,6 +16,7 @@
 #include "ui/kit/kit_button.h"
 #include "ui/kit/marquee_text.h"
 #include "ui/kit/scroll_gesture_monitor.h"
+#include "ui/kit/strip_surface.h"
 #include "ui/kit/theme.h"
 
 #include <QApplication>
@@ -200,6 +201,123 @@ TEST_F(ProviderWidgetTest, AScrollingNameRepaintsOnlyItsOwnStripAndKeepsWhatLies
     }
     EXPECT_TRUE(name->drawsOwnBackground());
     EXPECT_TRUE(showsTheFillBeneath());
+}
+
+// A surface that keeps what it was last given to show.
+struct SurfaceRecord {
+    int frames = 0;
+    bool shown = false;
+    bool refuses = false;
+    QRect area;
+    QImage frame;
+};
+
+class RecordingSurface final : public StripSurface {
+public:
+    explicit RecordingSurface(SurfaceRecord& record) : record_(record) {}
+    ~RecordingSurface() override { record_.shown = false; }
+    bool show(const QRect& devicePixels, const QImage& frame) override {
+        if (record_.refuses) return false;
+        ++record_.frames;
+        record_.shown = true;
+        record_.area = devicePixels;
+        record_.frame = frame;
+        return true;
+    }
+    void hide() override { record_.shown = false; }
+
+private:
+    SurfaceRecord& record_;
+};
+
+TEST_F(ProviderWidgetTest, AScrollingNameMovesOnItsOwnSurfaceWhereNothingLiesOverIt) {
+    testing::MotionScope motion(true);
+    testing::SchemeScope light(ColorScheme::light);
+    SurfaceRecord record;
+    setStripSurfaceFactory([&](QWidget*) { return std::make_unique<RecordingSurface>(record); });
+    struct Reset {
+        ~Reset() { setStripSurfaceFactory({}); }
+    } reset;
+    testing::CardWindow window(QColor(236, 240, 246));
+    auto* page = new QWidget(&window);
+    page->resize(160, 50);
+    ProviderDetails provider = answered();
+    provider.displayName = "Deutsche Telekom AG";
+    auto* pill = new CarrierPill("Deutsche Telekom AG", provider, page, services());
+    pill->move(20, 10);
+    window.showAround(*page);
+    MarqueeText* name = pill->nameText();
+    scheduler.advance(0.45);
+    testing::shownOnScreen(window);
+    ASSERT_TRUE(record.shown);
+    const QRect strip(name->mapTo(&window, QPoint(0, 0)), name->size());
+    EXPECT_EQ(record.area, strip);  // at scale 1, its device pixels are its logical ones
+
+    // Two seconds of scrolling: a frame on the surface per pixel of travel,
+    // and no paint of the window at all.
+    PaintCounter namePaints;
+    name->installEventFilter(&namePaints);
+    const int framesBefore = record.frames;
+    for (int slice = 0; slice < 200; ++slice) {
+        scheduler.advance(0.01);
+        testing::shownOnScreen(window);
+    }
+    EXPECT_EQ(namePaints.paints, 0);
+    EXPECT_GE(record.frames - framesBefore, 47);
+    EXPECT_LE(record.frames - framesBefore, 50);
+    // The frame is the name over the pill's pixels: the faded leading
+    // column is the pill's fill, and the name's ink is in it.
+    const QImage shown = testing::shownOnScreen(window);
+    const QColor fill = shown.pixelColor(strip.topLeft() + QPoint(0, -1));
+    EXPECT_TRUE(colorNear(record.frame.pixelColor(0, 1), fill, 2));
+    EXPECT_FALSE(testing::inkBounds(record.frame, fill, 40).isEmpty());
+
+    // Something laid over the name: Qt paints it again, under the overlay.
+    auto* overlay = new QWidget(page);
+    overlay->setGeometry(0, 0, 160, 50);
+    overlay->show();
+    scheduler.advance(0.05);
+    testing::shownOnScreen(window);
+    EXPECT_FALSE(record.shown);
+    EXPECT_GE(namePaints.paints, 1);
+    delete overlay;
+    testing::shownOnScreen(window);
+    scheduler.advance(0.05);
+    EXPECT_TRUE(record.shown);
+
+    // The pill moves: the surface follows it, over its new pixels.
+    pill->move(30, 12);
+    testing::shownOnScreen(window);
+    scheduler.advance(0.05);
+    EXPECT_TRUE(record.shown);
+    EXPECT_EQ(record.area, QRect(name->mapTo(&window, QPoint(0, 0)), name->size()));
+
+    // The pill changes colour under the name: the frames show the new fill.
+    testing::SchemeScope dark(ColorScheme::dark);
+    const QImage darkShown = testing::shownOnScreen(window);
+    scheduler.advance(0.05);
+    const QPoint darkStrip = name->mapTo(&window, QPoint(0, 0));
+    EXPECT_TRUE(colorNear(record.frame.pixelColor(0, 1), darkShown.pixelColor(darkStrip + QPoint(0, -1)), 2));
+
+    // A surface that cannot show leaves the strip to Qt.
+    record.refuses = true;
+    pill->move(20, 10);
+    testing::shownOnScreen(window);
+    scheduler.advance(0.05);
+    testing::shownOnScreen(window);
+    EXPECT_FALSE(record.shown);
+    const int paints = namePaints.paints;
+    for (int slice = 0; slice < 50; ++slice) {
+        scheduler.advance(0.01);
+        testing::shownOnScreen(window);
+    }
+    EXPECT_GE(namePaints.paints - paints, 10);
+    EXPECT_TRUE(name->drawsOwnBackground());
+
+    // Hidden, the strip gives its surface up.
+    record.refuses = false;
+    window.hide();
+    EXPECT_FALSE(record.shown);
 }
 
 TEST_F(ProviderWidgetTest, AHostileNameIsShownLiterally) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace zembo {
+
+// A view that changes one small strip of its window many times a second
+// (a name that scrolls) can show those frames on a surface of their own,
+// laid over the window at the strip: a frame is then one small image handed
+// to the display server, instead of a repaint of the window through Qt.
+// The surface takes no input; the window beneath gets the pointer as before.
+class StripSurface {
+public:
+    virtual ~StripSurface() = default;
+    // Shows the frame (premultiplied ARGB, device pixels) over the window's
+    // device pixels at the rectangle, moving the surface there if need be;
+    // false where it cannot, and the view paints through Qt instead.
+    virtual bool show(const QRect& devicePixels, const QImage& frame) = 0;
+    // Takes the surface away; the window's own pixels show again.
+    virtual void hide() = 0;
+};
+
+// Makes a surface over the window, or none where the platform has none.
+// The shell sets the platform's own at start; until then (offscreen, in
+// tests, under Wayland) there is none and views paint through Qt alone.
+using StripSurfaceFactory = std::function<std::unique_ptr<StripSurface>(QWidget* window)>;
+void setStripSurfaceFactory(StripSurfaceFactory factory);
+std::unique_ptr<StripSurface> makeStripSurface(QWidget* window);
+
+}  // namespace zembo
