@@ -1,0 +1,152 @@
+// The strip surface on a real X server: a private Xvfb, started by this
+// program before the application object opens it. Skipped without Xvfb.
+#include "app/shell/x11_strip_surface.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace zembo {
+namespace {
+
+bool xvfbRunning = false;
+
+xcb_connection_t* connection() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+// What the server holds in the window now: its own pixels and its
+// children's (of the same depth), as the screen shows them.
+QColor pixelOnScreen(QWidget& window, QPoint at) {
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection(),
+        xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window.winId()),
+                      static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), 1, 1, ~0U),
+        nullptr);
+    if (!reply) return {};
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, xcb_get_image_data(reply), std::min<int>(4, xcb_get_image_data_length(reply)));
+    std::free(reply);
+    return QColor::fromRgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+// The window's children on the server.
+std::vector<xcb_window_t> childWindows(QWidget& window) {
+    std::vector<xcb_window_t> children;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+        connection(), xcb_query_tree(connection(), static_cast<xcb_window_t>(window.winId())), nullptr);
+    if (!tree) return children;
+    const xcb_window_t* ids = xcb_query_tree_children(tree);
+    children.assign(ids, ids + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    return children;
+}
+
+class Filled final : public QWidget {
+public:
+    explicit Filled(bool translucent) {
+        setAttribute(Qt::WA_TranslucentBackground, translucent);
+        setWindowFlags(Qt::FramelessWindowHint);
+        resize(200, 100);
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::red);
+    }
+};
+
+QImage solid(QSize size, QColor color) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden) {
+    if (!xvfbRunning) GTEST_SKIP() << "Xvfb is not installed";
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "32-bit window" : "24-bit window");
+        Filled window(translucent);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.paints > 0);
+        QTRY_COMPARE(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::red));
+
+        std::unique_ptr<StripSurface> surface = makeX11StripSurface(&window);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_TRUE(surface->show(QRect(30, 20, 40, 10), solid(QSize(40, 10), Qt::blue)));
+        EXPECT_EQ(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::blue));
+        EXPECT_EQ(pixelOnScreen(window, QPoint(69, 29)), QColor(Qt::blue));
+        EXPECT_EQ(pixelOnScreen(window, QPoint(70, 25)), QColor(Qt::red));
+        EXPECT_EQ(pixelOnScreen(window, QPoint(29, 25)), QColor(Qt::red));
+
+        // No input shape: the pointer goes to the window beneath.
+        const std::vector<xcb_window_t> children = childWindows(window);
+        ASSERT_EQ(children.size(), 1U);
+        xcb_shape_get_rectangles_reply_t* input = xcb_shape_get_rectangles_reply(
+            connection(), xcb_shape_get_rectangles(connection(), children[0], XCB_SHAPE_SK_INPUT), nullptr);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->rectangles_len, 0);
+        std::free(input);
+
+        // The next frame elsewhere and larger: the surface moves with it.
+        ASSERT_TRUE(surface->show(QRect(100, 50, 60, 20), solid(QSize(60, 20), Qt::green)));
+        EXPECT_EQ(pixelOnScreen(window, QPoint(159, 69)), QColor(Qt::green));
+        // Where it stood, the server asks the window to draw itself again.
+        QTRY_COMPARE(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::red));
+        // A frame that does not fit its rectangle is refused, not drawn.
+        EXPECT_FALSE(surface->show(QRect(100, 50, 60, 20), solid(QSize(10, 10), Qt::blue)));
+
+        // Hidden, the window's own pixels show again; gone, it leaves no child.
+        surface->hide();
+        QTRY_COMPARE(pixelOnScreen(window, QPoint(120, 60)), QColor(Qt::red));
+        surface.reset();
+        EXPECT_TRUE(childWindows(window).empty());
+    }
+}
+
+}  // namespace
+}  // namespace zembo
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // A server of this program's own; it names its display on standard output.
+    QProcess xvfb;
+    if (!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray display;
+        while (xvfb.waitForReadyRead(30000)) {
+            display += xvfb.readAllStandardOutput();
+            if (display.contains('\n')) break;
+        }
+        if (display.trimmed().isEmpty()) {
+            std::fputs("Xvfb did not name its display\n", stderr);
+            return 1;
+        }
+        qputenv("DISPLAY", ":" + display.trimmed());
+        zembo::xvfbRunning = true;
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (zembo::xvfbRunning) qputenv("QT_QPA_PLATFORM", "xcb");
+    int status = 0;
+    {
+        QApplication application(argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    xvfb.terminate();
+    xvfb.waitForFinished(10000);
+    return status;
+}
