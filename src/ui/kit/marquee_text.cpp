@@ -223,10 +223,13 @@ bool MarqueeText::surfaceMayShow() const {
     // The surface stands over everything in the window: it shows only where
     // all of the strip would show, with nothing laid over it (an overlay, a
     // page that slides in under an effect) and nothing cut from it.
-    if (visibleRegion() != QRegion(rect())) return false;
     const QRect strip(mapTo(window(), QPoint(0, 0)), size());
+    QPoint origin = strip.topLeft();
     for (const QWidget* widget = this; !widget->isWindow(); widget = widget->parentWidget()) {
         if (widget->graphicsEffect()) return false;
+        // Each ancestor holds all of the strip (else it cuts some of it).
+        origin -= widget->pos();
+        if (!QRect(origin, widget->parentWidget()->size()).contains(strip)) return false;
         const QObjectList& siblings = widget->parentWidget()->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(widget)) + 1; i < siblings.size(); ++i) {
             const auto* above = qobject_cast<const QWidget*>(siblings[i]);

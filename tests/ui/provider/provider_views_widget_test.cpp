@@ -292,6 +292,17 @@ TEST_F(ProviderWidgetTest, AScrollingNameMovesOnItsOwnSurfaceWhereNothingLiesOve
     EXPECT_TRUE(record.shown);
     EXPECT_EQ(record.area, QRect(name->mapTo(&window, QPoint(0, 0)), name->size()));
 
+    // Partly outside the page, which cuts it: Qt paints what shows of it.
+    page->resize(90, 50);
+    testing::shownOnScreen(window);
+    scheduler.advance(0.05);
+    testing::shownOnScreen(window);
+    EXPECT_FALSE(record.shown);
+    page->resize(160, 50);
+    testing::shownOnScreen(window);
+    scheduler.advance(0.05);
+    EXPECT_TRUE(record.shown);
+
     // The pill changes colour under the name: the frames show the new fill.
     testing::SchemeScope dark(ColorScheme::dark);
     const QImage darkShown = testing::shownOnScreen(window);
