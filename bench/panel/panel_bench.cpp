@@ -10,7 +10,8 @@
 // of ticks: CPU of the process per second of wall time (getrusage), frames
 // the panel window painted per second. Each page runs twice: with a provider
 // name that fits its pill ("Acme") and with one that scrolls ("Deutsche
-// Telekom AG"), whose animation paints all the time. With DISPLAY set the
+// Telekom AG"), whose animation moves all the time (on an X server, on a
+// surface of its own, whose frames are not among the window's). With DISPLAY set the
 // pages are shown on that X server and its CPU is measured beside the
 // program's (the server's process is found through its lock file, which
 // names its pid); without DISPLAY they are drawn offscreen.
