@@ -83,6 +83,20 @@ protected:
         return s;
     }
 
+    // A pill whose name scrolls, in a page of a shown window, once its
+    // scrolling has begun.
+    std::pair<QWidget*, CarrierPill*> scrollingPillIn(testing::CardWindow& window) {
+        auto* page = new QWidget(&window);  // the page and header around the pill
+        page->resize(160, 50);
+        ProviderDetails provider = answered();
+        provider.displayName = "Deutsche Telekom AG";
+        auto* pill = new CarrierPill("Deutsche Telekom AG", provider, page, services());
+        pill->move(20, 10);
+        window.showAround(*page);
+        scheduler.advance(0.45);
+        return {page, pill};
+    }
+
     testing::RecordingProductAnalytics analytics;
     testing::FakeClock clock;
     testing::ManualScheduler scheduler{&clock};
@@ -155,15 +169,8 @@ TEST_F(ProviderWidgetTest, AScrollingNameRepaintsOnlyItsOwnStripAndKeepsWhatLies
     testing::MotionScope motion(true);
     testing::SchemeScope light(ColorScheme::light);
     testing::CardWindow window(QColor(236, 240, 246));
-    auto* page = new QWidget(&window);  // the page and header around the pill
-    page->resize(160, 50);
-    ProviderDetails provider = answered();
-    provider.displayName = "Deutsche Telekom AG";
-    auto* pill = new CarrierPill("Deutsche Telekom AG", provider, page, services());
-    pill->move(20, 10);
-    window.showAround(*page);
+    auto [page, pill] = scrollingPillIn(window);
     MarqueeText* name = pill->nameText();
-    scheduler.advance(0.45);
     ASSERT_EQ(name->model().state(), MarqueeModel::State::scrolling);
 
     PaintCounter pagePaints, pillPaints, namePaints;
@@ -239,15 +246,8 @@ TEST_F(ProviderWidgetTest, AScrollingNameMovesOnItsOwnSurfaceWhereNothingLiesOve
         ~Reset() { setStripSurfaceFactory({}); }
     } reset;
     testing::CardWindow window(QColor(236, 240, 246));
-    auto* page = new QWidget(&window);
-    page->resize(160, 50);
-    ProviderDetails provider = answered();
-    provider.displayName = "Deutsche Telekom AG";
-    auto* pill = new CarrierPill("Deutsche Telekom AG", provider, page, services());
-    pill->move(20, 10);
-    window.showAround(*page);
+    auto [page, pill] = scrollingPillIn(window);
     MarqueeText* name = pill->nameText();
-    scheduler.advance(0.45);
     testing::shownOnScreen(window);
     ASSERT_TRUE(record.shown);
     const QRect strip(name->mapTo(&window, QPoint(0, 0)), name->size());
