@@ -189,12 +189,20 @@ void RollingNumberText::paintEvent(QPaintEvent* event) {
     // drawing::kFillBandDeviceRows): the same pixels, without the hand-off.
     const bool outlined = fonts::drawnAsOutlines(font_, painter);
     if (outlined) painter.setRenderHint(QPainter::Antialiasing);
-    auto draw = [&](const QString& text, const QPointF& at, const QColor& ink) {
+    // A piece that stands still is drawn at its exact offset (as at rest);
+    // one that moves may land on the nearest of a few offsets.
+    auto draw = [&](const QString& text, const QPointF& at, double opacity, GlyphImages::Placement placement) {
+        QColor ink = foreground_;
+        ink.setAlphaF(foreground_.alphaF() * std::clamp(opacity, 0.0, 1.0));
         if (!outlined) {
             painter.setPen(ink);
             painter.drawText(at, text);
             return;
         }
+        painter.setOpacity(opacity);
+        const bool drawn = glyphImages_.draw(painter, text, at, font_, foreground_, placement);
+        painter.setOpacity(1.0);
+        if (drawn) return;
         QPainterPath glyphs;
         glyphs.addText(at, font_, text);
         drawing::fillPathInBands(painter, glyphs, ink);
@@ -205,7 +213,7 @@ void RollingNumberText::paintEvent(QPaintEvent* event) {
             return;
         }
         for (const fonts::PlacedPiece& piece : restPieces_) {
-            draw(piece.text, QPointF(piece.x, metrics.ascent()), foreground_);
+            draw(piece.text, QPointF(piece.x, metrics.ascent()), 1.0, GlyphImages::Placement::still);
         }
         return;
     }
@@ -216,10 +224,13 @@ void RollingNumberText::paintEvent(QPaintEvent* event) {
     const double direction = transition_->direction == RollDirection::up ? -1.0 : 1.0;
     const QRect exposed = event->rect();
     double x = 0.0;
+    // From a slot that changes its width on, every piece moves sideways.
+    bool shifted = false;
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         const RollingCharacter& c = transition_->characters[i];
         const RollingPiece& piece = pieces_[i];
         const double slot = motion::interpolate(piece.fromWidth, piece.toWidth, shown);
+        shifted = shifted || piece.fromWidth != piece.toWidth;
         auto drawPiece = [&](const QString& text, const RollingGlyph& glyph, double dy, double opacity) {
             if (text.isEmpty() || opacity <= 0.0) return;
             const double left = x + (slot - glyph.advance) / 2.0;
@@ -228,9 +239,9 @@ void RollingNumberText::paintEvent(QPaintEvent* event) {
                 (left + glyph.ink.left()) * scale - kInkMargin > exposed.right() + 1) {
                 return;
             }
-            QColor ink = foreground_;
-            ink.setAlphaF(foreground_.alphaF() * std::clamp(opacity, 0.0, 1.0));
-            draw(text, QPointF(left, metrics.ascent() + dy), ink);
+            const bool still = dy == 0.0 && !shifted;
+            draw(text, QPointF(left, metrics.ascent() + dy), opacity,
+                 still ? GlyphImages::Placement::still : GlyphImages::Placement::moving);
         };
         if (!c.rolls()) {
             drawPiece(c.to, piece.to, 0.0, 1.0);

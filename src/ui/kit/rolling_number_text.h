@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/glyph_images.h"
 #include "ui/kit/rolling_number_model.h"
 
 #include <QColor>
@@ -97,6 +98,8 @@ private:
     std::vector<RollingPiece> pieces_;
     double progress_ = 1.0;
     QPointer<QVariantAnimation> animation_;
+    // Large glyphs, kept as images for the frames to come.
+    GlyphImages glyphImages_;
 };
 
 }  // namespace zembo
