@@ -15,8 +15,9 @@ namespace {
 
 // Steps of a device pixel a moving text's offset is rounded to: the glyph
 // lands within an eighth of a pixel of its spot, which its antialiased
-// edges hide, and it is drawn from at most 16 images per text.
-constexpr double kMovingSteps = 8.0;
+// edges hide while it moves, and a digit rolling through a slot is drawn
+// from four images, so that a figure's rolls mostly find theirs kept.
+constexpr double kMovingSteps = 4.0;
 
 }  // namespace
 
@@ -33,11 +34,11 @@ bool GlyphImages::draw(QPainter& painter, const QString& text, const QPointF& pe
     }
     QPointF at = device.map(pen);
     QPointF snap;
-    if (placement == Placement::moving) {
-        const QPointF rounded(std::round(at.x() * kMovingSteps) / kMovingSteps,
-                              std::round(at.y() * kMovingSteps) / kMovingSteps);
-        snap = rounded - at;
-        at = rounded;
+    if (placement != Placement::still) {
+        const auto rounded = [](double v) { return std::round(v * kMovingSteps) / kMovingSteps; };
+        const QPointF moved(placement == Placement::moving ? rounded(at.x()) : at.x(), rounded(at.y()));
+        snap = moved - at;
+        at = moved;
     }
     const QPoint whole(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
     const double fractionX = at.x() - whole.x();

@@ -22,12 +22,12 @@ namespace zembo {
 // image is drawn from then on: the same pixels, a copy instead of a fill.
 class GlyphImages {
 public:
-    // Where the text stands: still (drawn again at the very same spot, so
-    // its image is made for that exact subpixel offset and looks as the
-    // fill would), or moving (the offset is rounded to a quarter of a
-    // device pixel, so a glyph sliding past is drawn from a few images
-    // instead of a new one each frame).
-    enum class Placement { still, moving };
+    // How the text moves from frame to frame. Still, it is drawn again at
+    // the very same spot, so its image is made for that exact subpixel
+    // offset and looks as the fill would. Along a moving axis the offset
+    // is rounded to a quarter of a device pixel, so a glyph passing by is
+    // drawn from a few images instead of a new one each frame.
+    enum class Placement { still, movingUpOrDown, moving };
 
     // Draws the text from the pen position (the painter's coordinates) in
     // the colour, antialiased as drawing::fillPathInBands fills its outline,

@@ -190,7 +190,8 @@ void RollingNumberText::paintEvent(QPaintEvent* event) {
     const bool outlined = fonts::drawnAsOutlines(font_, painter);
     if (outlined) painter.setRenderHint(QPainter::Antialiasing);
     // A piece that stands still is drawn at its exact offset (as at rest);
-    // one that moves may land on the nearest of a few offsets.
+    // one that moves may land on the nearest of a few offsets along the way
+    // it moves.
     auto draw = [&](const QString& text, const QPointF& at, double opacity, GlyphImages::Placement placement) {
         QColor ink = foreground_;
         ink.setAlphaF(foreground_.alphaF() * std::clamp(opacity, 0.0, 1.0));
@@ -239,9 +240,10 @@ void RollingNumberText::paintEvent(QPaintEvent* event) {
                 (left + glyph.ink.left()) * scale - kInkMargin > exposed.right() + 1) {
                 return;
             }
-            const bool still = dy == 0.0 && !shifted;
-            draw(text, QPointF(left, metrics.ascent() + dy), opacity,
-                 still ? GlyphImages::Placement::still : GlyphImages::Placement::moving);
+            const GlyphImages::Placement placement = shifted     ? GlyphImages::Placement::moving
+                                                     : dy != 0.0 ? GlyphImages::Placement::movingUpOrDown
+                                                                 : GlyphImages::Placement::still;
+            draw(text, QPointF(left, metrics.ascent() + dy), opacity, placement);
         };
         if (!c.rolls()) {
             drawPiece(c.to, piece.to, 0.0, 1.0);

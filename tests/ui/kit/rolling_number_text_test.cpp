@@ -31,9 +31,7 @@ QImage drawnText(const QString& text, const QFont& font, QSize size, double rati
 // changed one leaving by p line heights as it fades, its successor arriving.
 QImage filledOutlines(const QString& from, const QString& to, const QFont& font, const QColor& color, QSize size,
                       double ratio, double scale, double p, bool up) {
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    QImage image = drawing::layerImage(size, ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetricsF metrics(font);
@@ -75,9 +73,8 @@ int largestDifference(const QImage& a, const QImage& b) {
 }
 
 // Antialiased edges may differ this much at rest, and twice as much where
-// a moving glyph is drawn at the nearest eighth of a pixel; a glyph
-// missing, shifted by a quarter pixel or drawn at the wrong scale differs
-// by far more.
+// a rolling glyph is drawn at the nearest quarter pixel; a glyph missing,
+// shifted by half a pixel or drawn at the wrong scale differs by far more.
 constexpr int kEdgeNoise = 16;
 constexpr int kMovingEdgeNoise = 2 * kEdgeNoise;
 
