@@ -37,8 +37,6 @@ public:
     bool draw(QPainter& painter, const QString& text, const QPointF& pen, const QFont& font, const QColor& color,
               Placement placement);
 
-    std::size_t size() const { return images_.size(); }
-
     // A large glyph at 2x is tens of KB; a roll keeps a handful of images
     // per moving piece, and a few dozen cover a figure's rolls without
     // letting memory grow with every offset seen.

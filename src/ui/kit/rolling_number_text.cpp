@@ -200,9 +200,10 @@ void RollingNumberText::paintEvent(QPaintEvent* event) {
             painter.drawText(at, text);
             return;
         }
-        painter.setOpacity(opacity);
+        const double painterOpacity = painter.opacity();
+        painter.setOpacity(painterOpacity * opacity);
         const bool drawn = glyphImages_.draw(painter, text, at, font_, foreground_, placement);
-        painter.setOpacity(1.0);
+        painter.setOpacity(painterOpacity);
         if (drawn) return;
         QPainterPath glyphs;
         glyphs.addText(at, font_, text);
