@@ -177,11 +177,17 @@ const QImage* windowPixels(const QWidget& widget, QPainter& painter) {
 
 }  // namespace
 
-bool MarqueeText::copyBackground(QPainter& painter) {
+bool MarqueeText::copyBackground(QPainter& painter, const QRegion& painted) {
     // Only a frame drawn straight into the window holds the pixels Qt has
     // just painted beneath the strip.
     const QImage* pixels = windowPixels(*this, painter);
     if (!pixels) return false;
+    // Outside what Qt repainted now, the window still holds an earlier row
+    // of the name: the next frame repaints the whole strip and keeps that.
+    if (!QRegion(rect()).subtracted(painted).isEmpty()) {
+        update();
+        return false;
+    }
     const QRect area = painter.deviceTransform().mapRect(QRectF(rect())).toAlignedRect();
     if (area.isEmpty() || !pixels->rect().contains(area)) return false;
     background_ = pixels->copy(area);
@@ -190,8 +196,8 @@ bool MarqueeText::copyBackground(QPainter& painter) {
     return true;
 }
 
-void MarqueeText::keepBackground(QPainter& painter) {
-    if (!copyBackground(painter)) return;
+void MarqueeText::keepBackground(QPainter& painter, const QRegion& painted) {
+    if (!copyBackground(painter, painted)) return;
     ownBackground_ = true;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
@@ -384,7 +390,7 @@ void MarqueeText::drawScrollingRow(QPainter& painter, double devicePixelRatio) {
     painter.drawImage(QRectF(QPointF(0, 0), QSizeF(row.size()) / devicePixelRatio), row);
 }
 
-void MarqueeText::paintEvent(QPaintEvent*) {
+void MarqueeText::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // The ratio of what is painted into: the screen's, or a snapshot's own.
     const double ratio = painter.device()->devicePixelRatioF();
@@ -392,7 +398,7 @@ void MarqueeText::paintEvent(QPaintEvent*) {
     if (scrolls && !ownBackground_ && hasSurface(painter)) {
         // Qt has just painted what lies beneath (the strip is not opaque to
         // it while it has a surface): the frame goes on the surface too.
-        if (!copyBackground(painter)) background_ = QImage();
+        if (!copyBackground(painter, event->region())) background_ = QImage();
         drawScrollingRow(painter, ratio);
         presentOnSurface();
         return;
@@ -411,7 +417,7 @@ void MarqueeText::paintEvent(QPaintEvent*) {
             dropBackground();
         }
     } else if (scrolls && !isWindow()) {
-        keepBackground(painter);
+        keepBackground(painter, event->region());
     }
     ancestorPainted_ = false;
     if (!scrolls) {

@@ -66,8 +66,8 @@ private:
     const QImage& shapedText(double devicePixelRatio);
     const QImage& composeRow(double devicePixelRatio);
     void drawScrollingRow(QPainter& painter, double devicePixelRatio);
-    bool copyBackground(QPainter& painter);
-    void keepBackground(QPainter& painter);
+    bool copyBackground(QPainter& painter, const QRegion& painted);
+    void keepBackground(QPainter& painter, const QRegion& painted);
     void dropBackground();
     void backgroundMoved();
     void watchAncestors();

@@ -272,6 +272,19 @@ TEST_F(ProviderWidgetTest, AScrollingNameMovesOnItsOwnSurfaceWhereNothingLiesOve
     EXPECT_TRUE(colorNear(record.frame.pixelColor(0, 1), fill, 2));
     EXPECT_FALSE(testing::inkBounds(record.frame, fill, 40).isEmpty());
 
+    // The page repaints the left half of the strip alone. Beneath the
+    // other half the window still holds the row Qt painted two seconds
+    // ago: the frames must not show that old row behind the moving one.
+    const QRect inPage(name->mapTo(page, QPoint(0, 0)), name->size());
+    page->update(inPage.adjusted(0, 0, -inPage.width() / 2, 0));
+    testing::shownOnScreen(window);
+    testing::shownOnScreen(window);
+    ASSERT_TRUE(record.shown);
+    const QImage afterPartialRepaint = record.frame;
+    name->update();
+    testing::shownOnScreen(window);
+    EXPECT_EQ(afterPartialRepaint, record.frame);
+
     // Something laid over the name: Qt paints it again, under the overlay.
     auto* overlay = new QWidget(page);
     overlay->setGeometry(0, 0, 160, 50);
