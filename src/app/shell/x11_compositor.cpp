@@ -1,25 +1,13 @@
 #include "app/shell/x11_compositor.h"
 
+#include "app/shell/x11_connection.h"
+
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QWidget>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace zembo {
 
 namespace {
-
-template <typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPointer<Reply> owned(Reply* reply) {
-    return ReplyPointer<Reply>(reply, &std::free);
-}
 
 // The number of the X screen whose root window is given; -1 when none is.
 int screenNumberOfRoot(xcb_connection_t* connection, xcb_window_t root) {
@@ -34,8 +22,7 @@ int screenNumberOfRoot(xcb_connection_t* connection, xcb_window_t root) {
 }  // namespace
 
 bool x11WindowIsComposited(QWidget* window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection || !window) return true;
     const auto geometry =
         owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window->winId()), nullptr));

@@ -1,23 +1,17 @@
 #include "app/shell/x11_strip_surface.h"
 
-#include <QGuiApplication>
+#include "app/shell/x11_connection.h"
+
+#include <QSysInfo>
 #include <QWidget>
 
 #include <xcb/shape.h>
-#include <xcb/xcb.h>
 
-#include <QSysInfo>
 #include <algorithm>
-#include <cstdlib>
 
 namespace zembo {
 
 namespace {
-
-xcb_connection_t* x11Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // Whether the server takes images of the depth as 32-bit pixels in this
 // machine's byte order, as QImage's premultiplied ARGB lays them out.
@@ -134,16 +128,12 @@ private:
 
 std::unique_ptr<StripSurface> makeX11StripSurface(QWidget* window) {
     xcb_connection_t* connection = x11Connection();
-    if (!connection || !window || !window->windowHandle()) return nullptr;
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
-    if (!shape || !shape->present) return nullptr;
+    if (!connection || !window || !window->windowHandle() || !x11HasShapeExtension(connection)) return nullptr;
     const auto parent = static_cast<xcb_window_t>(window->winId());
     // Once per showing of a strip: its window's depth.
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, parent), nullptr);
+    const auto geometry = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, parent), nullptr));
     if (!geometry) return nullptr;
     const uint8_t depth = geometry->depth;
-    std::free(geometry);
     if (!takesArgbPixels(connection, depth)) return nullptr;
     return std::make_unique<X11StripSurface>(connection, parent, depth);
 }

@@ -1,22 +1,19 @@
 #include "app/shell/x11_window_shape.h"
 
-#include <QGuiApplication>
+#include "app/shell/x11_connection.h"
+
 #include <QRegion>
 #include <QWidget>
 
 #include <xcb/shape.h>
-#include <xcb/xcb.h>
 
 #include <vector>
 
 namespace zembo {
 
 bool x11ShapeWindow(QWidget* window, const QRegion& devicePixels) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !window) return false;
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
-    if (!shape || !shape->present) return false;
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window || !x11HasShapeExtension(connection)) return false;
     const auto id = static_cast<xcb_window_t>(window->winId());
     if (devicePixels.isEmpty()) {
         xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);

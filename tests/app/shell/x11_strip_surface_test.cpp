@@ -1,5 +1,6 @@
 // The strip surface on a real X server: a private Xvfb, started by this
 // program before the application object opens it. Skipped without Xvfb.
+#include "app/shell/x11_connection.h"
 #include "app/shell/x11_strip_surface.h"
 
 #include <QApplication>
@@ -21,32 +22,30 @@ namespace {
 
 bool xvfbRunning = false;
 
-xcb_connection_t* connection() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
-
 // What the server holds in the window now: its own pixels and its
 // children's (of the same depth), as the screen shows them.
 QColor pixelOnScreen(QWidget& window, QPoint at) {
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        connection(),
-        xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window.winId()),
+    xcb_connection_t* connection = x11Connection();
+    const auto reply = owned(xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window.winId()),
                       static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), 1, 1, ~0U),
-        nullptr);
+        nullptr));
     if (!reply) return {};
     uint32_t pixel = 0;
-    std::memcpy(&pixel, xcb_get_image_data(reply), std::min<int>(4, xcb_get_image_data_length(reply)));
-    std::free(reply);
+    std::memcpy(&pixel, xcb_get_image_data(reply.get()), std::min<int>(4, xcb_get_image_data_length(reply.get())));
     return QColor::fromRgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }
 
 // The window's children on the server.
 std::vector<xcb_window_t> childWindows(QWidget& window) {
     std::vector<xcb_window_t> children;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
-        connection(), xcb_query_tree(connection(), static_cast<xcb_window_t>(window.winId())), nullptr);
+    xcb_connection_t* connection = x11Connection();
+    const auto tree = owned(xcb_query_tree_reply(
+        connection, xcb_query_tree(connection, static_cast<xcb_window_t>(window.winId())), nullptr));
     if (!tree) return children;
-    const xcb_window_t* ids = xcb_query_tree_children(tree);
-    children.assign(ids, ids + xcb_query_tree_children_length(tree));
-    std::free(tree);
+    const xcb_window_t* ids = xcb_query_tree_children(tree.get());
+    children.assign(ids, ids + xcb_query_tree_children_length(tree.get()));
     return children;
 }
 
@@ -93,11 +92,10 @@ TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden)
         // No input shape: the pointer goes to the window beneath.
         const std::vector<xcb_window_t> children = childWindows(window);
         ASSERT_EQ(children.size(), 1U);
-        xcb_shape_get_rectangles_reply_t* input = xcb_shape_get_rectangles_reply(
-            connection(), xcb_shape_get_rectangles(connection(), children[0], XCB_SHAPE_SK_INPUT), nullptr);
+        const auto input = owned(xcb_shape_get_rectangles_reply(
+            x11Connection(), xcb_shape_get_rectangles(x11Connection(), children[0], XCB_SHAPE_SK_INPUT), nullptr));
         ASSERT_NE(input, nullptr);
         EXPECT_EQ(input->rectangles_len, 0);
-        std::free(input);
 
         // The next frame elsewhere and larger: the surface moves with it.
         ASSERT_TRUE(surface->show(QRect(100, 50, 60, 20), solid(QSize(60, 20), Qt::green)));
