@@ -248,12 +248,11 @@ bool MarqueeText::surfaceMayShow() const {
     return true;
 }
 
-void MarqueeText::presentOnSurface() {
+void MarqueeText::presentOnSurface(const QImage& row) {
     if (!surfaceMayShow()) {
         hideSurface(true);
         return;
     }
-    const QImage& row = composeRow(devicePixelRatioF());
     if (frame_.size() != background_.size()) frame_ = QImage(background_.size(), QImage::Format_ARGB32_Premultiplied);
     const int columns = std::min(row.width(), frame_.width());
     for (int y = 0; y < frame_.height(); ++y) {
@@ -319,7 +318,7 @@ void MarqueeText::step() {
     if (!model_.isAnimating()) return;
     if (model_.moveTo(model_.offsetAt(clock_.uptime() - scrollStart_), devicePixelRatioF())) {
         if (surfaceShown_) {
-            presentOnSurface();
+            presentOnSurface(composeRow(devicePixelRatioF()));
         } else {
             update();
         }
@@ -385,9 +384,10 @@ const QImage& MarqueeText::composeRow(double devicePixelRatio) {
     return strip_;
 }
 
-void MarqueeText::drawScrollingRow(QPainter& painter, double devicePixelRatio) {
+const QImage& MarqueeText::drawScrollingRow(QPainter& painter, double devicePixelRatio) {
     const QImage& row = composeRow(devicePixelRatio);
     painter.drawImage(QRectF(QPointF(0, 0), QSizeF(row.size()) / devicePixelRatio), row);
+    return row;
 }
 
 void MarqueeText::paintEvent(QPaintEvent* event) {
@@ -399,8 +399,7 @@ void MarqueeText::paintEvent(QPaintEvent* event) {
         // Qt has just painted what lies beneath (the strip is not opaque to
         // it while it has a surface): the frame goes on the surface too.
         if (!copyBackground(painter, event->region())) background_ = QImage();
-        drawScrollingRow(painter, ratio);
-        presentOnSurface();
+        presentOnSurface(drawScrollingRow(painter, ratio));
         return;
     }
     if (!scrolls) hideSurface(false);

@@ -65,7 +65,8 @@ private:
     double measuredTextWidth() const;
     const QImage& shapedText(double devicePixelRatio);
     const QImage& composeRow(double devicePixelRatio);
-    void drawScrollingRow(QPainter& painter, double devicePixelRatio);
+    // Draws the row composed for this frame, and gives it.
+    const QImage& drawScrollingRow(QPainter& painter, double devicePixelRatio);
     bool copyBackground(QPainter& painter, const QRegion& painted);
     void keepBackground(QPainter& painter, const QRegion& painted);
     void dropBackground();
@@ -73,7 +74,9 @@ private:
     void watchAncestors();
     bool hasSurface(QPainter& painter);
     bool surfaceMayShow() const;
-    void presentOnSurface();
+    // Shows the row over what lies beneath on the surface, or hands the
+    // strip back to Qt where the surface may not show.
+    void presentOnSurface(const QImage& row);
     void hideSurface(bool repaint);
     void dropSurface();
 
