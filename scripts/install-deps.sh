@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config ninja-build clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools
   fonts-inter bootstrap-icons
-  libgl-dev libxcb1-dev libxcb-shape0-dev
+  libgl-dev libxcb1-dev libxcb-shape0-dev libxcb-present-dev
   nlohmann-json3-dev qtkeychain-qt6-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev zlib1g-dev

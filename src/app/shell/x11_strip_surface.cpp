@@ -2,12 +2,17 @@
 
 #include "app/shell/x11_connection.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <QWidget>
 
+#include <xcb/present.h>
 #include <xcb/shape.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace zembo {
 
@@ -26,15 +31,122 @@ bool takesArgbPixels(xcb_connection_t* connection, uint8_t depth) {
     return false;
 }
 
+// The present extension's major opcode, or 0 where the server lacks it.
+uint8_t presentOpcode(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* present = xcb_get_extension_data(connection, &xcb_present_id);
+    if (!present || !present->present) return 0;
+    // Asked once per connection: the version this client speaks.
+    static xcb_connection_t* asked = nullptr;
+    static bool speaks = false;
+    if (asked != connection) {
+        asked = connection;
+        const auto version = owned(xcb_present_query_version_reply(
+            connection, xcb_present_query_version(connection, XCB_PRESENT_MAJOR_VERSION, XCB_PRESENT_MINOR_VERSION),
+            nullptr));
+        speaks = version && version->major_version >= 1;
+    }
+    return speaks ? present->major_opcode : 0;
+}
+
+// The server's clock for presentation times (microseconds, monotonic).
+int64_t monotonicMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// When the display refreshes the window: the time and count of a recent
+// refresh and the time between two, learnt from the server's answers to
+// "tell me at the next refresh". Asked at most twice a second, and only
+// while frames are handed over; taken as unknown while an answer is long
+// overdue (the display stopped counting, as a blanked screen may) or where
+// the rate is not a display's.
+class RefreshTiming final : public QAbstractNativeEventFilter {
+public:
+    RefreshTiming(xcb_connection_t* connection, xcb_window_t window, uint8_t opcode)
+        : connection_(connection), window_(window), opcode_(opcode), context_(xcb_generate_id(connection)) {
+        xcb_present_select_input(connection_, context_, window_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    ~RefreshTiming() override {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        xcb_present_select_input(connection_, context_, window_, XCB_PRESENT_EVENT_MASK_NO_EVENT);
+    }
+
+    // Asks for the next refresh unless an answer is on its way or a fresh one is known.
+    void refresh(int64_t now) {
+        if (asking_ || (interval_ > 0.0 && now - answered_ < kAskEvery)) return;
+        // The next refresh whose count is a multiple of one: the very next.
+        xcb_present_notify_msc(connection_, window_, 0, 0, 1, 0);
+        asking_ = true;
+        asked_ = now;
+    }
+
+    // The count of the first refresh at or after `time`, or 0 where unknown.
+    uint64_t refreshAt(int64_t time, int64_t now) const {
+        if (interval_ <= 0.0 || (asking_ && now - asked_ > kOverdue)) return 0;
+        const double refreshes = std::ceil(double(time - anchorTime_) / interval_);
+        return anchorCount_ + static_cast<uint64_t>(std::max(1.0, refreshes));
+    }
+
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_GE_GENERIC) return false;
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (generic->extension != opcode_ || generic->event_type != XCB_PRESENT_COMPLETE_NOTIFY) return false;
+        const auto* complete = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event);
+        if (complete->event != context_) return false;
+        answered(static_cast<int64_t>(complete->ust), complete->msc);
+        return true;
+    }
+
+private:
+    static constexpr int64_t kAskEvery = 500'000;
+    static constexpr int64_t kOverdue = 1'000'000;
+    // Between 20 and 500 refreshes a second.
+    static constexpr double kShortestInterval = 2'000.0;
+    static constexpr double kLongestInterval = 50'000.0;
+
+    void answered(int64_t time, uint64_t count) {
+        asking_ = false;
+        if (anchorCount_ != 0 && count > anchorCount_ && time > anchorTime_) {
+            const double interval = double(time - anchorTime_) / double(count - anchorCount_);
+            interval_ = interval >= kShortestInterval && interval <= kLongestInterval ? interval : 0.0;
+        } else {
+            interval_ = 0.0;
+        }
+        anchorTime_ = time;
+        anchorCount_ = count;
+        answered_ = monotonicMicros();
+        if (interval_ <= 0.0) {
+            // The rate from a few refreshes on.
+            xcb_present_notify_msc(connection_, window_, 0, count + 3, 0, 0);
+            xcb_flush(connection_);
+            asking_ = true;
+            asked_ = answered_;
+        }
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+    uint8_t opcode_;
+    uint32_t context_;
+    bool asking_ = false;
+    int64_t anchorTime_ = 0;
+    uint64_t anchorCount_ = 0;
+    int64_t asked_ = 0;
+    int64_t answered_ = 0;
+    double interval_ = 0.0;
+};
+
 class X11StripSurface final : public StripSurface {
 public:
-    X11StripSurface(xcb_connection_t* connection, xcb_window_t parent, uint8_t depth)
-        : connection_(connection), parent_(parent), depth_(depth) {}
+    X11StripSurface(xcb_connection_t* connection, xcb_window_t parent, uint8_t depth, uint8_t present)
+        : connection_(connection), parent_(parent), depth_(depth), present_(present) {}
 
     ~X11StripSurface() override {
-        if (window_ != XCB_NONE) xcb_destroy_window(connection_, window_);
-        if (pixmap_ != XCB_NONE) xcb_free_pixmap(connection_, pixmap_);
-        if (gc_ != XCB_NONE) xcb_free_gc(connection_, gc_);
+        timing_.reset();
+        destroyWindow();
         xcb_flush(connection_);
     }
 
@@ -43,6 +155,8 @@ public:
             frame.size() != devicePixels.size() || devicePixels.width() > 0x7fff || devicePixels.height() > 0x7fff) {
             return false;
         }
+        // Frames handed over for later go with the window that holds them.
+        if (queued_) destroyWindow();
         if (window_ == XCB_NONE) create(devicePixels);
         if (devicePixels.size() != area_.size()) resizePixmap(devicePixels.size());
         if (devicePixels != area_) {
@@ -55,16 +169,7 @@ public:
                 geometry);
             area_ = devicePixels;
         }
-        // Rows of the image are whole 32-bit pixels: the server's scanline
-        // pad never differs from the image's own.
-        for (int row = 0; row < frame.height();) {
-            // One request stays well within the server's smallest maximum.
-            const int rows = std::min(frame.height() - row, std::max(1, kMaxRequestBytes / int(frame.bytesPerLine())));
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, static_cast<uint16_t>(frame.width()),
-                          static_cast<uint16_t>(rows), 0, static_cast<int16_t>(row), 0, depth_,
-                          static_cast<uint32_t>(frame.bytesPerLine() * rows), frame.constScanLine(row));
-            row += rows;
-        }
+        putImage(pixmap_, frame);
         if (mapped_) {
             xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
         } else {
@@ -75,15 +180,75 @@ public:
         return true;
     }
 
+    // Each frame goes to a pixmap of its own, handed to the server's present
+    // extension for the refresh at its time; the server keeps the pixmap
+    // until then, so the name is given up at once.
+    bool showLater(const QRect& devicePixels, const QImage& frame, double seconds) override {
+        if (present_ == 0 || !mapped_ || devicePixels != area_ ||
+            frame.format() != QImage::Format_ARGB32_Premultiplied || frame.size() != area_.size() ||
+            !std::isfinite(seconds)) {
+            return false;
+        }
+        if (!timing_) timing_ = std::make_unique<RefreshTiming>(connection_, parent_, present_);
+        const int64_t now = monotonicMicros();
+        timing_->refresh(now);
+        const uint64_t refresh =
+            timing_->refreshAt(now + static_cast<int64_t>(std::llround(std::clamp(seconds, 0.0, 60.0) * 1e6)), now);
+        if (refresh == 0) {
+            xcb_flush(connection_);
+            return false;
+        }
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+        xcb_create_pixmap(connection_, depth_, pixmap, window_, static_cast<uint16_t>(frame.width()),
+                          static_cast<uint16_t>(frame.height()));
+        putImage(pixmap, frame);
+        xcb_present_pixmap(connection_, window_, pixmap, ++serial_, XCB_NONE, XCB_NONE, 0, 0, XCB_NONE, XCB_NONE,
+                           XCB_NONE, XCB_PRESENT_OPTION_NONE, refresh, 0, 0, 0, nullptr);
+        xcb_free_pixmap(connection_, pixmap);
+        xcb_flush(connection_);
+        queued_ = true;
+        return true;
+    }
+
     void hide() override {
         if (!mapped_) return;
-        xcb_unmap_window(connection_, window_);
+        if (queued_) {
+            destroyWindow();
+        } else {
+            xcb_unmap_window(connection_, window_);
+            mapped_ = false;
+        }
         xcb_flush(connection_);
-        mapped_ = false;
     }
 
 private:
     static constexpr int kMaxRequestBytes = 200 * 1024;
+
+    void putImage(xcb_drawable_t drawable, const QImage& frame) {
+        // Rows of the image are whole 32-bit pixels: the server's scanline
+        // pad never differs from the image's own.
+        for (int row = 0; row < frame.height();) {
+            // One request stays well within the server's smallest maximum.
+            const int rows = std::min(frame.height() - row, std::max(1, kMaxRequestBytes / int(frame.bytesPerLine())));
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc_, static_cast<uint16_t>(frame.width()),
+                          static_cast<uint16_t>(rows), 0, static_cast<int16_t>(row), 0, depth_,
+                          static_cast<uint32_t>(frame.bytesPerLine() * rows), frame.constScanLine(row));
+            row += rows;
+        }
+    }
+
+    // The server drops the frames still waiting for a window it destroys.
+    void destroyWindow() {
+        if (window_ != XCB_NONE) xcb_destroy_window(connection_, window_);
+        if (pixmap_ != XCB_NONE) xcb_free_pixmap(connection_, pixmap_);
+        if (gc_ != XCB_NONE) xcb_free_gc(connection_, gc_);
+        window_ = XCB_NONE;
+        pixmap_ = XCB_NONE;
+        gc_ = XCB_NONE;
+        area_ = QRect();
+        mapped_ = false;
+        queued_ = false;
+    }
 
     void create(const QRect& area) {
         window_ = xcb_generate_id(connection_);
@@ -117,6 +282,10 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t parent_;
     uint8_t depth_;
+    uint8_t present_;
+    std::unique_ptr<RefreshTiming> timing_;
+    uint32_t serial_ = 0;
+    bool queued_ = false;
     xcb_window_t window_ = XCB_NONE;
     xcb_pixmap_t pixmap_ = XCB_NONE;
     xcb_gcontext_t gc_ = XCB_NONE;
@@ -135,7 +304,7 @@ std::unique_ptr<StripSurface> makeX11StripSurface(QWidget* window) {
     if (!geometry) return nullptr;
     const uint8_t depth = geometry->depth;
     if (!takesArgbPixels(connection, depth)) return nullptr;
-    return std::make_unique<X11StripSurface>(connection, parent, depth);
+    return std::make_unique<X11StripSurface>(connection, parent, depth, presentOpcode(connection));
 }
 
 }  // namespace zembo

@@ -130,6 +130,11 @@ bool MarqueeText::eventFilter(QObject* watched, QEvent* event) {
     }
     if (!ownBackground_ && !surfaceShown_) return false;
     switch (event->type()) {
+        case QEvent::UpdateRequest:
+            // The window is about to repaint, perhaps with something newly
+            // over the strip: frames handed over ahead must not show over it.
+            if (watched == window() && queuedUntil_ >= 0.0 && !surfaceMayShow()) hideSurface(true);
+            break;
         case QEvent::Paint: {
             // Qt leaves the opaque strip out of an ancestor's paint; one that
             // paints up to the strip's edge was likely changed under it too.
@@ -253,15 +258,7 @@ void MarqueeText::presentOnSurface(const QImage& row) {
         hideSurface(true);
         return;
     }
-    if (frame_.size() != background_.size()) frame_ = QImage(background_.size(), QImage::Format_ARGB32_Premultiplied);
-    const int columns = std::min(row.width(), frame_.width());
-    for (int y = 0; y < frame_.height(); ++y) {
-        const auto* beneath = reinterpret_cast<const uint32_t*>(background_.constScanLine(y));
-        auto* out = reinterpret_cast<uint32_t*>(frame_.scanLine(y));
-        const auto* top = y < row.height() ? reinterpret_cast<const uint32_t*>(row.constScanLine(y)) : nullptr;
-        for (int x = 0; x < frame_.width(); ++x) out[x] = top && x < columns ? over(top[x], beneath[x]) : beneath[x];
-    }
-    if (!surface_->show(surfaceArea_, frame_)) {
+    if (!surface_->show(surfaceArea_, composeFrame(row))) {
         // The platform cannot after all: Qt paints the strip until it is
         // shown again.
         dropSurface();
@@ -270,12 +267,27 @@ void MarqueeText::presentOnSurface(const QImage& row) {
         return;
     }
     surfaceShown_ = true;
+    // The frames handed over before are dropped with it.
+    queuedUntil_ = -1.0;
+}
+
+const QImage& MarqueeText::composeFrame(const QImage& row) {
+    if (frame_.size() != background_.size()) frame_ = QImage(background_.size(), QImage::Format_ARGB32_Premultiplied);
+    const int columns = std::min(row.width(), frame_.width());
+    for (int y = 0; y < frame_.height(); ++y) {
+        const auto* beneath = reinterpret_cast<const uint32_t*>(background_.constScanLine(y));
+        auto* out = reinterpret_cast<uint32_t*>(frame_.scanLine(y));
+        const auto* top = y < row.height() ? reinterpret_cast<const uint32_t*>(row.constScanLine(y)) : nullptr;
+        for (int x = 0; x < frame_.width(); ++x) out[x] = top && x < columns ? over(top[x], beneath[x]) : beneath[x];
+    }
+    return frame_;
 }
 
 void MarqueeText::hideSurface(bool repaint) {
     if (!surfaceShown_) return;
     surface_->hide();
     surfaceShown_ = false;
+    queuedUntil_ = -1.0;
     // What Qt last painted beneath the surface is an older frame.
     if (repaint) update();
 }
@@ -298,16 +310,23 @@ MarqueeText::~MarqueeText() {
 void MarqueeText::animatingChanged(bool animating) {
     if (nextStep_) nextStep_->cancel();
     scrollStart_ = clock_.uptime();
+    moving_ = animating && motion::enabled();
+    // Frames handed over ahead belong to the scrolling that ended; Qt
+    // paints the strip and it shows again from there.
+    if (queuedUntil_ >= 0.0) hideSurface(true);
     // Waiting or still: the row stands at its start; with motion off it stays there.
     if (model_.moveTo(0.0, devicePixelRatioF()) || !animating) update();
-    if (animating && motion::enabled()) scheduleStep();
+    if (moving_) scheduleStep();
 }
 
 void MarqueeText::scheduleStep() {
     if (!isVisible()) return;
     const double elapsed = clock_.uptime() - scrollStart_;
-    // A moment past the pixel's edge, so the step finds the row on it.
-    const double delay = model_.secondsToNextPixel(elapsed, devicePixelRatioF()) + 0.001;
+    // With frames handed over ahead, the next wake hands over more before
+    // they run out; else a moment past the pixel's edge, so the step finds
+    // the row on it.
+    const double delay = queuedUntil_ >= 0.0 ? std::max(0.0, queuedUntil_ - kQueueRefill - elapsed)
+                                             : model_.secondsToNextPixel(elapsed, devicePixelRatioF()) + 0.001;
     QPointer<MarqueeText> self(this);
     nextStep_ = scheduler_.after(delay, [self] {
         if (self) self->step();
@@ -316,14 +335,49 @@ void MarqueeText::scheduleStep() {
 
 void MarqueeText::step() {
     if (!model_.isAnimating()) return;
-    if (model_.moveTo(model_.offsetAt(clock_.uptime() - scrollStart_), devicePixelRatioF())) {
-        if (surfaceShown_) {
-            presentOnSurface(composeRow(devicePixelRatioF()));
-        } else {
-            update();
+    const double elapsed = clock_.uptime() - scrollStart_;
+    const bool moved = model_.moveTo(model_.offsetAt(elapsed), devicePixelRatioF());
+    if (queuedUntil_ >= 0.0) {
+        // The surface shows the moves until then by itself. Where it takes
+        // no more (it lost the display's timing), the row moves a pixel at
+        // a time again, and the next frame shown drops what waits.
+        if (!queueFrames(elapsed)) queuedUntil_ = -1.0;
+    } else {
+        if (moved) {
+            if (surfaceShown_) {
+                presentOnSurface(composeRow(devicePixelRatioF(), model_.offset()));
+            } else {
+                update();
+            }
         }
+        // While Qt keeps repainting beneath (a fade under the name), each
+        // repaint would drop what was handed over: a pixel at a time until
+        // it settles.
+        if (clock_.uptime() - paintedBeneathAt_ >= kQueueRefill) queueFrames(elapsed);
     }
     scheduleStep();
+}
+
+bool MarqueeText::queueFrames(double elapsed) {
+    if (!surfaceShown_) return false;
+    if (!surfaceMayShow()) {
+        hideSurface(true);
+        return false;
+    }
+    const double ratio = devicePixelRatioF();
+    double at = std::max(queuedUntil_, elapsed);
+    bool handedOver = false;
+    for (;;) {
+        // Each move a moment past its pixel's edge, as a step would find it.
+        const double next = at + model_.secondsToNextPixel(at, ratio) + 0.001;
+        if (next > elapsed + kQueueAhead) break;
+        const double offset = model_.offsetAt(next);
+        if (!surface_->showLater(surfaceArea_, composeFrame(composeRow(ratio, offset)), next - elapsed)) break;
+        queuedUntil_ = next;
+        handedOver = true;
+        at = next;
+    }
+    return handedOver;
 }
 
 const QImage& MarqueeText::shapedText(double devicePixelRatio) {
@@ -348,7 +402,7 @@ const QImage& MarqueeText::shapedText(double devicePixelRatio) {
 
 // A frame is composed pixel by pixel rather than with a painter: it is a
 // few thousand pixels, and a painter's set-up costs more than they do.
-const QImage& MarqueeText::composeRow(double devicePixelRatio) {
+const QImage& MarqueeText::composeRow(double devicePixelRatio, double offset) {
     const QImage& text = shapedText(devicePixelRatio);
     const QSize pixels(static_cast<int>(std::ceil(width() * devicePixelRatio)), text.height());
     if (strip_.size() != pixels) {
@@ -367,7 +421,7 @@ const QImage& MarqueeText::composeRow(double devicePixelRatio) {
     }
     // Two copies a cycle apart, at whole device pixels; a cycle's end
     // (offset -cycle) puts the second copy exactly where the first began.
-    const int first = MarqueeModel::toDevicePixels(model_.offset(), devicePixelRatio);
+    const int first = MarqueeModel::toDevicePixels(offset, devicePixelRatio);
     const int second = first + MarqueeModel::toDevicePixels(model_.cycleDistance(), devicePixelRatio);
     const int textWidth = text.width();
     for (int y = 0; y < pixels.height(); ++y) {
@@ -385,7 +439,7 @@ const QImage& MarqueeText::composeRow(double devicePixelRatio) {
 }
 
 const QImage& MarqueeText::drawScrollingRow(QPainter& painter, double devicePixelRatio) {
-    const QImage& row = composeRow(devicePixelRatio);
+    const QImage& row = composeRow(devicePixelRatio, model_.offset());
     painter.drawImage(QRectF(QPointF(0, 0), QSizeF(row.size()) / devicePixelRatio), row);
     return row;
 }
@@ -395,11 +449,20 @@ void MarqueeText::paintEvent(QPaintEvent* event) {
     // The ratio of what is painted into: the screen's, or a snapshot's own.
     const double ratio = painter.device()->devicePixelRatioF();
     const bool scrolls = model_.shouldScroll();
+    // With frames handed over ahead the model lags the row on the screen.
+    const double elapsed = clock_.uptime() - scrollStart_;
+    if (moving_ && model_.isAnimating()) model_.moveTo(model_.offsetAt(elapsed), devicePixelRatioF());
     if (scrolls && !ownBackground_ && hasSurface(painter)) {
         // Qt has just painted what lies beneath (the strip is not opaque to
-        // it while it has a surface): the frame goes on the surface too.
+        // it while it has a surface): the frame goes on the surface too,
+        // dropping those handed over ahead, and the next ones follow it.
         if (!copyBackground(painter, event->region())) background_ = QImage();
         presentOnSurface(drawScrollingRow(painter, ratio));
+        paintedBeneathAt_ = clock_.uptime();
+        if (moving_ && model_.isAnimating()) {
+            if (nextStep_) nextStep_->cancel();
+            scheduleStep();
+        }
         return;
     }
     if (!scrolls) hideSurface(false);

@@ -25,8 +25,10 @@ namespace zembo {
 // row moves once per device pixel (not at the display's frame rate), and
 // each move is composed over a copy of what lies beneath the strip. Where
 // the platform gives the strip a surface of its own (StripSurface), a move
-// is handed to it and Qt repaints nothing; elsewhere a move repaints only
-// the strip.
+// is handed to it and Qt repaints nothing; where that surface takes frames
+// ahead of their time, a second of moves is handed over at once and the
+// strip wakes about once a second, not once per pixel. Elsewhere a move
+// repaints only the strip.
 class MarqueeText final : public QWidget {
     Q_OBJECT
 public:
@@ -62,9 +64,14 @@ private:
     void animatingChanged(bool animating);
     void scheduleStep();
     void step();
+    // Hands the surface the moves of the time ahead that it does not hold
+    // yet; false where it took none.
+    bool queueFrames(double elapsed);
     double measuredTextWidth() const;
     const QImage& shapedText(double devicePixelRatio);
-    const QImage& composeRow(double devicePixelRatio);
+    const QImage& composeRow(double devicePixelRatio, double offset);
+    // The row over what lies beneath, as the surface shows it.
+    const QImage& composeFrame(const QImage& row);
     // Draws the row composed for this frame, and gives it.
     const QImage& drawScrollingRow(QPainter& painter, double devicePixelRatio);
     bool copyBackground(QPainter& painter, const QRegion& painted);
@@ -87,9 +94,19 @@ private:
     MarqueeModel model_;
     Scheduler& scheduler_;
     Clock& clock_;
-    // While scrolling: when it began (uptime) and the next move of the row.
+    // While scrolling: when it began (uptime) and the next move of the row;
+    // whether the row moves (not with motion off).
     double scrollStart_ = 0.0;
     ScheduledTaskHandle nextStep_;
+    bool moving_ = false;
+    // How far into the scrolling the surface holds frames handed over
+    // ahead (seconds since scrollStart_), or below 0 where it holds none;
+    // the model's offset then lags and is brought up to the clock to paint.
+    static constexpr double kQueueAhead = 1.0;
+    static constexpr double kQueueRefill = 0.25;
+    double queuedUntil_ = -1.0;
+    // When Qt last painted beneath the surface (uptime).
+    double paintedBeneathAt_ = -1e9;
 
     // The text laid out and drawn once, at the device pixel ratio, until the
     // text, font, colour, height or ratio changes.

@@ -22,6 +22,19 @@ public:
     // device pixels at the rectangle, moving the surface there if need be;
     // false where it cannot, and the view paints through Qt instead.
     virtual bool show(const QRect& devicePixels, const QImage& frame) = 0;
+    // Hands over a frame to show `seconds` from now, at the display's first
+    // refresh from then on and after the frames handed over before it, so
+    // that the view need not wake for it. The frame stands where the last
+    // shown one stands. False where the surface cannot just now (nothing
+    // shown yet, or no timing from the display): the view then shows each
+    // frame itself at its time. show() and hide() drop the frames not yet
+    // shown.
+    virtual bool showLater(const QRect& devicePixels, const QImage& frame, double seconds) {
+        (void)devicePixels;
+        (void)frame;
+        (void)seconds;
+        return false;
+    }
     // Takes the surface away; the window's own pixels show again.
     virtual void hide() = 0;
 };

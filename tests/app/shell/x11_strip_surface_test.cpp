@@ -4,6 +4,7 @@
 #include "app/shell/x11_strip_surface.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -111,6 +112,51 @@ TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden)
         surface.reset();
         EXPECT_TRUE(childWindows(window).empty());
     }
+}
+
+// Frames handed over ahead wait in the server for their time; a frame shown
+// now drops those still waiting.
+TEST(X11StripSurfaceTest, FramesHandedOverAheadShowAtTheirTimeUnlessAFrameIsShownFirst) {
+    if (!xvfbRunning) GTEST_SKIP() << "Xvfb is not installed";
+    Filled window(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::red));
+    std::unique_ptr<StripSurface> surface = makeX11StripSurface(&window);
+    ASSERT_NE(surface, nullptr);
+    const QRect area(30, 20, 40, 10);
+    // Nothing shown yet: nothing to follow.
+    EXPECT_FALSE(surface->showLater(area, solid(area.size(), Qt::green), 0.1));
+    ASSERT_TRUE(surface->show(area, solid(area.size(), Qt::blue)));
+    // Elsewhere than the frame shown: refused.
+    EXPECT_FALSE(surface->showLater(area.translated(5, 0), solid(area.size(), Qt::green), 0.1));
+
+    // Taken once the server has told the display's timing.
+    QTRY_VERIFY_WITH_TIMEOUT(surface->showLater(area, solid(area.size(), Qt::green), 3.0), 10000);
+    EXPECT_EQ(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::blue));
+    QTRY_COMPARE_WITH_TIMEOUT(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::green), 20000);
+
+    // Yellow is due in a second, then magenta; a frame shown now drops both,
+    // and a frame handed over after it shows in their place.
+    ASSERT_TRUE(surface->showLater(area, solid(area.size(), Qt::yellow), 1.0));
+    ASSERT_TRUE(surface->showLater(area, solid(area.size(), Qt::magenta), 1.5));
+    ASSERT_TRUE(surface->show(area, solid(area.size(), Qt::blue)));
+    ASSERT_TRUE(surface->showLater(area, solid(area.size(), Qt::cyan), 2.0));
+    QElapsedTimer waited;
+    waited.start();
+    QColor shown = pixelOnScreen(window, QPoint(35, 25));
+    while (shown != QColor(Qt::cyan) && waited.elapsed() < 20000) {
+        ASSERT_TRUE(shown == QColor(Qt::blue)) << shown.name().toStdString();
+        QTest::qWait(10);
+        shown = pixelOnScreen(window, QPoint(35, 25));
+    }
+    EXPECT_EQ(shown, QColor(Qt::cyan));
+
+    // Hidden, nothing waits to show over the window.
+    ASSERT_TRUE(surface->showLater(area, solid(area.size(), Qt::yellow), 0.5));
+    surface->hide();
+    QTRY_COMPARE(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::red));
+    EXPECT_TRUE(childWindows(window).empty());
 }
 
 }  // namespace

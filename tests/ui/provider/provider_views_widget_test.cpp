@@ -27,6 +27,8 @@
 #include <QWindow>
 #include <gmock/gmock.h>
 
+#include <set>
+
 namespace zembo {
 namespace {
 
@@ -210,38 +212,57 @@ TEST_F(ProviderWidgetTest, AScrollingNameRepaintsOnlyItsOwnStripAndKeepsWhatLies
     EXPECT_TRUE(showsTheFillBeneath());
 }
 
-// A surface that keeps what it was last given to show.
+// A surface that keeps what it was last given to show, and, where it takes
+// frames ahead of their time, those still waiting.
 struct SurfaceRecord {
     int frames = 0;
     bool shown = false;
     bool refuses = false;
+    bool takesFramesAhead = false;
     QRect area;
     QImage frame;
+    struct Waiting {
+        double due;  // the clock's uptime
+        QImage frame;
+    };
+    std::vector<Waiting> waiting;
+    std::set<double> handedOverAt;
 };
 
 class RecordingSurface final : public StripSurface {
 public:
-    explicit RecordingSurface(SurfaceRecord& record) : record_(record) {}
-    ~RecordingSurface() override { record_.shown = false; }
+    RecordingSurface(SurfaceRecord& record, const Clock& clock) : record_(record), clock_(clock) {}
+    ~RecordingSurface() override { hide(); }
     bool show(const QRect& devicePixels, const QImage& frame) override {
         if (record_.refuses) return false;
         ++record_.frames;
         record_.shown = true;
         record_.area = devicePixels;
         record_.frame = frame;
+        record_.waiting.clear();
         return true;
     }
-    void hide() override { record_.shown = false; }
+    bool showLater(const QRect& devicePixels, const QImage& frame, double seconds) override {
+        if (!record_.takesFramesAhead || !record_.shown || devicePixels != record_.area) return false;
+        record_.waiting.push_back({clock_.uptime() + seconds, frame});
+        record_.handedOverAt.insert(clock_.uptime());
+        return true;
+    }
+    void hide() override {
+        record_.shown = false;
+        record_.waiting.clear();
+    }
 
 private:
     SurfaceRecord& record_;
+    const Clock& clock_;
 };
 
 TEST_F(ProviderWidgetTest, AScrollingNameMovesOnItsOwnSurfaceWhereNothingLiesOverIt) {
     testing::MotionScope motion(true);
     testing::SchemeScope light(ColorScheme::light);
     SurfaceRecord record;
-    setStripSurfaceFactory([&](QWidget*) { return std::make_unique<RecordingSurface>(record); });
+    setStripSurfaceFactory([&](QWidget*) { return std::make_unique<RecordingSurface>(record, clock); });
     struct Reset {
         ~Reset() { setStripSurfaceFactory({}); }
     } reset;
@@ -342,6 +363,106 @@ TEST_F(ProviderWidgetTest, AScrollingNameMovesOnItsOwnSurfaceWhereNothingLiesOve
     record.refuses = false;
     window.hide();
     EXPECT_FALSE(record.shown);
+}
+
+// Where the surface takes frames ahead of their time, the strip hands it a
+// second of moves at once and wakes about once a second, not once per pixel.
+TEST_F(ProviderWidgetTest, AScrollingNameHandsItsSurfaceASecondOfMovesAtATime) {
+    testing::MotionScope motion(true);
+    testing::SchemeScope light(ColorScheme::light);
+    SurfaceRecord record;
+    record.takesFramesAhead = true;
+    setStripSurfaceFactory([&](QWidget*) { return std::make_unique<RecordingSurface>(record, clock); });
+    struct Reset {
+        ~Reset() { setStripSurfaceFactory({}); }
+    } reset;
+    testing::CardWindow window(QColor(236, 240, 246));
+    auto [page, pill] = scrollingPillIn(window);
+    MarqueeText* name = pill->nameText();
+    testing::shownOnScreen(window);
+    ASSERT_TRUE(record.shown);
+    const QPoint strip = name->mapTo(&window, QPoint(0, 0));
+    // Time passes in 10 ms slices, the window shown after each.
+    const auto scroll = [&](int slices) {
+        for (int slice = 0; slice < slices; ++slice) {
+            scheduler.advance(0.01);
+            testing::shownOnScreen(window);
+        }
+    };
+
+    PaintCounter namePaints;
+    name->installEventFilter(&namePaints);
+    const double start = clock.uptime();
+    scroll(200);
+    EXPECT_EQ(namePaints.paints, 0);
+    EXPECT_LE(record.handedOverAt.size(), 4U);
+    // Every move of those two seconds waits on the surface, a pixel of
+    // travel (1/24 s at scale 1) after the one before; the next second's
+    // moves are there already.
+    std::vector<const SurfaceRecord::Waiting*> due;
+    for (const SurfaceRecord::Waiting& waiting : record.waiting) {
+        if (waiting.due > start && waiting.due <= start + 2.0) due.push_back(&waiting);
+    }
+    EXPECT_GE(due.size(), 47U);
+    EXPECT_LE(due.size(), 50U);
+    ASSERT_FALSE(record.waiting.empty());
+    EXPECT_GE(record.waiting.back().due, clock.uptime() + 0.25);
+    EXPECT_LE(record.waiting.back().due, clock.uptime() + 1.0);
+    for (std::size_t i = 1; i < due.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(due[i]->due - due[i - 1]->due, 1.0 / 24.0, 0.002);
+        // Where the fade leaves the name whole, each frame is the one before moved a pixel left.
+        const QImage& before = due[i - 1]->frame;
+        const QImage& after = due[i]->frame;
+        bool movedAPixel = true;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 10; x < 60; ++x) movedAPixel = movedAPixel && after.pixel(x, y) == before.pixel(x + 1, y);
+        }
+        EXPECT_TRUE(movedAPixel);
+    }
+
+    // The pill turns dark under the name: what waits is dropped, and what
+    // is handed over next shows the new fill.
+    testing::SchemeScope dark(ColorScheme::dark);
+    const QImage darkShown = testing::shownOnScreen(window);
+    EXPECT_TRUE(record.waiting.empty());
+    const QColor darkFill = darkShown.pixelColor(strip + QPoint(0, -1));
+    scroll(50);
+    ASSERT_FALSE(record.waiting.empty());
+    for (const SurfaceRecord::Waiting& waiting : record.waiting) {
+        EXPECT_TRUE(colorNear(waiting.frame.pixelColor(0, 1), darkFill, 2));
+    }
+
+    // Something opaque laid over the name, which Qt then leaves unpainted:
+    // at the window's next repaint, before any wake, the surface goes.
+    auto* overlay = new QWidget(page);
+    overlay->setAutoFillBackground(true);
+    overlay->setGeometry(0, 0, 160, 50);
+    overlay->show();
+    testing::shownOnScreen(window);
+    EXPECT_FALSE(record.shown);
+    EXPECT_TRUE(record.waiting.empty());
+    delete overlay;
+    scroll(50);
+    EXPECT_TRUE(record.shown);
+    EXPECT_FALSE(record.waiting.empty());
+
+    // A new name restarts the scrolling: the old name's moves go at once.
+    name->setText("Vodafone Kabel Deutschland");
+    EXPECT_TRUE(record.waiting.empty());
+
+    // The surface stops taking frames ahead (it lost the display's
+    // timing): once those waiting run out, the row moves a pixel at a time.
+    scroll(100);
+    ASSERT_FALSE(record.waiting.empty());
+    record.takesFramesAhead = false;
+    const int frames = record.frames;
+    scroll(150);
+    EXPECT_GE(record.frames - frames, 10);
+
+    window.hide();
+    EXPECT_FALSE(record.shown);
+    EXPECT_TRUE(record.waiting.empty());
 }
 
 TEST_F(ProviderWidgetTest, AHostileNameIsShownLiterally) {
