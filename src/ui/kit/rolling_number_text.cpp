@@ -80,6 +80,14 @@ void RollingNumberText::setText(const QString& text, double value, const QString
     animation_ = motion::animate(this, Timing::spring(kRollingResponse, kRollingDamping), [this](double p) {
         const bool wasRolling = progress_ < 1.0;
         progress_ = p;
+        // From the moment the roll reaches its end the row is drawn at rest,
+        // and the spring's overshoot past the end shows nothing: it does not
+        // come back below the end before it settles. The roll ends there,
+        // not after another fifth of a second of frames that draw nothing.
+        if (wasRolling && p >= 1.0 && animation_) {
+            progress_ = 1.0;
+            animation_->stop();
+        }
         // Between two frames of the roll only its moving part changes. The
         // row at rest is drawn in one piece, so a frame that starts or ends
         // the rest draws the whole row; at rest (the spring's last

@@ -3,9 +3,12 @@
 #include "render_probe.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/motion.h"
+#include "ui/kit/rolling_number_model.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -172,6 +175,30 @@ TEST(RollingNumberTextTest, LargeGlyphsTakeANewColour) {
                       kEdgeNoise)
                 << qPrintable(color.name(QColor::HexArgb)) << " at " << ratio << "x";
         }
+    }
+}
+
+// From the moment a roll reaches its end the figure is drawn at rest, so the
+// roll stops there: the spring must not come back below the end after it.
+TEST(RollingNumberTextTest, ARollEndsWhereItFirstReachesItsEnd) {
+    const Timing roll = Timing::spring(kRollingResponse, kRollingDamping);
+    int reached = 1;
+    while (roll.progress(reached / 1000.0) < 1.0) ++reached;
+    ASSERT_LT(reached / 1000.0, roll.duration());
+    for (int msecs = reached; msecs <= std::lround(roll.duration() * 1000.0); ++msecs) {
+        EXPECT_GE(roll.progress(msecs / 1000.0), 1.0) << msecs;
+    }
+
+    const testing::MotionScope motion(true);
+    RollingNumberText figure(QStringLiteral("1.84"), 1.84, fonts::font(82, FontWeight::heavy, FontDesign::rounded),
+                             Qt::black, 0.5);
+    figure.setText(QStringLiteral("1.85"), 1.85);
+    testing::holdAnimationsAt(figure, reached - 1);
+    EXPECT_LT(figure.progress(), 1.0);
+    testing::holdAnimationsAt(figure, reached);
+    EXPECT_EQ(figure.progress(), 1.0);
+    for (const QVariantAnimation* animation : figure.findChildren<QVariantAnimation*>()) {
+        EXPECT_EQ(animation->state(), QAbstractAnimation::Stopped);
     }
 }
 
