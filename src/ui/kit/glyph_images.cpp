@@ -27,6 +27,7 @@ bool GlyphImages::draw(QPainter& painter, const QString& text, const QPointF& pe
     if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0) return false;
     if (font != font_ || color != color_ || device.m11() != scaleX_ || device.m22() != scaleY_) {
         images_.clear();
+        if (font != font_) outlines_.clear();
         font_ = font;
         color_ = color;
         scaleX_ = device.m11();
@@ -55,8 +56,11 @@ bool GlyphImages::draw(QPainter& painter, const QString& text, const QPointF& pe
         // The outline where the painter puts it, moved by whole device
         // pixels into the image, so that it covers the same parts of each
         // pixel as a fill in place.
-        QPainterPath glyphs;
-        glyphs.addText(pen, font, text);
+        // Qt sets text at its pen in 64ths of a pixel, cut towards zero: the
+        // outline shaped at the origin and moved there is the very one it
+        // would shape at the pen.
+        const QPainterPath glyphs =
+            outline(text).translated(std::trunc(pen.x() * 64.0) / 64.0, std::trunc(pen.y() * 64.0) / 64.0);
         const QTransform place = device * QTransform::fromTranslate(snap.x() - whole.x(), snap.y() - whole.y());
         const QRect box = place.mapRect(glyphs.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
         QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
@@ -76,6 +80,17 @@ bool GlyphImages::draw(QPainter& painter, const QString& text, const QPointF& pe
     painter.drawImage(whole + found->origin, found->image);
     painter.restore();
     return true;
+}
+
+const QPainterPath& GlyphImages::outline(const QString& text) {
+    auto found = std::find_if(outlines_.begin(), outlines_.end(), [&](const auto& kept) { return kept.first == text; });
+    if (found != outlines_.end()) return found->second;
+    // A figure's pieces are a dozen texts; a run of other texts starts afresh.
+    if (outlines_.size() >= kCapacity) outlines_.clear();
+    QPainterPath glyphs;
+    glyphs.addText(QPointF(0, 0), font_, text);
+    outlines_.emplace_back(text, std::move(glyphs));
+    return outlines_.back().second;
 }
 
 }  // namespace zembo

@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QPoint>
 #include <QPointF>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -53,12 +55,16 @@ private:
         std::uint64_t used;
     };
 
+    // The text's outline at a pen at the origin, shaped once per text.
+    const QPainterPath& outline(const QString& text);
+
     // What the kept images were made for; any change drops them all.
     QFont font_;
     QColor color_;
     double scaleX_ = 0.0;
     double scaleY_ = 0.0;
     std::vector<Image> images_;
+    std::vector<std::pair<QString, QPainterPath>> outlines_;
     std::uint64_t clock_ = 0;
 };
 

@@ -16,9 +16,8 @@ struct Look {
     QColor color;
 };
 
-// "2.5" at a whole device pixel, so that every look asks for the same
-// subpixel offset: by the kept images or by filling its outline.
-QImage drawn(const Look& look, GlyphImages* images) {
+// "2.5" from the pen, by the kept images or by filling its outline.
+QImage drawn(const Look& look, GlyphImages* images, const QPointF& pen = QPointF(10, 100)) {
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -26,7 +25,6 @@ QImage drawn(const Look& look, GlyphImages* images) {
     painter.scale(look.scale, look.scale);
     const QFont font = fonts::font(look.pixels, FontWeight::heavy, FontDesign::rounded);
     const QString text = QStringLiteral("2.5");
-    const QPointF pen(10, 100);
     if (images) {
         EXPECT_TRUE(images->draw(painter, text, pen, font, look.color, GlyphImages::Placement::still));
     } else {
@@ -53,6 +51,21 @@ TEST(GlyphImagesTest, ADifferentLookIsDrawnAnew) {
         drawn(c.before, &images);
         EXPECT_EQ(drawn(c.after, &images), drawn(c.after, nullptr))
             << c.after.pixels << " px at " << c.after.scale << "x in " << qPrintable(c.after.color.name());
+    }
+}
+
+// Still, the text looks as its outline filled in place, wherever its pen
+// stands between device pixels, also when its outline was shaped for
+// another pen.
+TEST(GlyphImagesTest, AStillTextLooksAsItsFilledOutlineAtAnyOffset) {
+    const QPointF pens[] = {{10, 100}, {10.3, 100.45}, {11.71, 99.02}, {-0.6, 100.9}, {10.015625, 100.984375}};
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        const Look look{82, scale, QColor(20, 20, 20, 217)};
+        GlyphImages images;
+        for (const QPointF& pen : pens) {
+            EXPECT_EQ(drawn(look, &images, pen), drawn(look, nullptr, pen))
+                << "pen " << pen.x() << ", " << pen.y() << " at " << scale << "x";
+        }
     }
 }
 
