@@ -90,9 +90,17 @@ void StatTile::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const ColorScheme scheme = currentColorScheme();
-    const QPainterPath card = drawing::roundedRect(QRectF(rect()), stat_tile::kCornerRadius);
-    painter.setClipPath(card);
-    drawing::fillPath(painter, card, theme::color(stat_tile::background(scheme), scheme));
+    const QColor fill = theme::color(stat_tile::background(scheme), scheme);
+    // A frame of the rolling figure repaints only within the tile, away
+    // from its corners: a plain rectangle there, and nothing to cut.
+    const QRectF band = drawing::solidBandHolding(QRectF(rect()), stat_tile::kCornerRadius, event->region());
+    if (!band.isEmpty()) {
+        painter.fillRect(band, fill);
+    } else {
+        const QPainterPath card = drawing::roundedRect(QRectF(rect()), stat_tile::kCornerRadius);
+        painter.setClipPath(card);
+        drawing::fillPath(painter, card, fill);
+    }
 
     const QRectF figure = figureRect();
     if (rolling_) {

@@ -16,6 +16,18 @@ QPainterPath roundedRect(const QRectF& rect, double radius) {
     return path;
 }
 
+QRectF solidBandHolding(const QRectF& rect, double radius, const QRegion& region) {
+    const double r = std::min({radius, rect.width() / 2.0, rect.height() / 2.0});
+    constexpr double kInset = 2.0;
+    for (const QRectF& band : {rect.adjusted(kInset, r, -kInset, -r), rect.adjusted(r, kInset, -r, -kInset)}) {
+        if (band.isEmpty()) continue;
+        if (std::all_of(region.begin(), region.end(), [&](const QRect& part) { return band.contains(QRectF(part)); })) {
+            return band;
+        }
+    }
+    return {};
+}
+
 QPainterPath capsule(const QRectF& rect) { return roundedRect(rect, std::min(rect.width(), rect.height()) / 2.0); }
 
 void fillPath(QPainter& painter, const QPainterPath& path, const QColor& fill) { painter.fillPath(path, fill); }

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 
 class QPainter;
 
@@ -16,6 +17,13 @@ namespace zembo::drawing {
 // half the height or more gives a capsule.
 QPainterPath roundedRect(const QRectF& rect, double radius);
 QPainterPath capsule(const QRectF& rect);
+
+// The band of a rounded rectangle, across between its corners or down
+// between them, kept two pixels in from its straight edges, that holds all
+// of the region; empty where neither holds it. A fill of the rectangle
+// covers that band whole: a frame that repaints only there fills it as a
+// plain rectangle, the same pixels without rasterising the outline.
+QRectF solidBandHolding(const QRectF& rect, double radius, const QRegion& region);
 
 // Fills and strokes with a centred line, the way shapes are outlined.
 void fillPath(QPainter& painter, const QPainterPath& path, const QColor& fill);

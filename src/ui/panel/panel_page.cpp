@@ -6,6 +6,7 @@
 #include "ui/panel/network_header.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -73,16 +74,23 @@ void PanelPage::placeControlRow() {
     place(gear_, QRect(QPoint(content.right() + 1 - kGearSize, controlRowTop()), gear_->size()));
 }
 
-void PanelPage::paintEvent(QPaintEvent*) {
+void PanelPage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // Every frame of every child's animation paints the card under it:
+    // away from the corners as a plain rectangle, else along the outline,
+    // which is made once per size.
+    const QColor fill = theme::color(ThemeColor::panelCardBackground);
+    const QRectF band = drawing::solidBandHolding(QRectF(rect()), kCornerRadius, event->region());
+    if (!band.isEmpty()) {
+        painter.fillRect(band, fill);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
-    // Every frame of every child's animation paints the card under it: the
-    // outline is made once per size.
     if (cardSize_ != size()) {
         card_ = drawing::roundedRect(QRectF(rect()), kCornerRadius);
         cardSize_ = size();
     }
-    drawing::fillPath(painter, card_, theme::color(ThemeColor::panelCardBackground));
+    drawing::fillPath(painter, card_, fill);
 }
 
 }  // namespace zembo
