@@ -99,6 +99,14 @@ protected:
         return {page, pill};
     }
 
+    // Time passes in 10 ms slices, the window shown after each.
+    void scrollInSlices(QWidget& window, int slices) {
+        for (int slice = 0; slice < slices; ++slice) {
+            scheduler.advance(0.01);
+            testing::shownOnScreen(window);
+        }
+    }
+
     testing::RecordingProductAnalytics analytics;
     testing::FakeClock clock;
     testing::ManualScheduler scheduler{&clock};
@@ -182,10 +190,7 @@ TEST_F(ProviderWidgetTest, AScrollingNameRepaintsOnlyItsOwnStripAndKeepsWhatLies
     // Two seconds in 10 ms slices: 48 points of travel, one step and one
     // repaint per pixel, none of them reaching the pill or the page.
     const std::size_t waiting = scheduler.pendingDelayed();
-    for (int slice = 0; slice < 200; ++slice) {
-        scheduler.advance(0.01);
-        testing::shownOnScreen(window);
-    }
+    scrollInSlices(window, 200);
     EXPECT_EQ(scheduler.pendingDelayed(), waiting);  // one next step at a time
     EXPECT_TRUE(name->drawsOwnBackground());
     EXPECT_NEAR(name->offset(), -48.0, 0.5);
@@ -204,10 +209,7 @@ TEST_F(ProviderWidgetTest, AScrollingNameRepaintsOnlyItsOwnStripAndKeepsWhatLies
 
     // The pill changes colour under the scrolling name: the strip shows the new fill.
     testing::SchemeScope dark(ColorScheme::dark);
-    for (int slice = 0; slice < 10; ++slice) {
-        scheduler.advance(0.01);
-        testing::shownOnScreen(window);
-    }
+    scrollInSlices(window, 10);
     EXPECT_TRUE(name->drawsOwnBackground());
     EXPECT_TRUE(showsTheFillBeneath());
 }
@@ -258,14 +260,23 @@ private:
     const Clock& clock_;
 };
 
+// While it lives, every strip that asks for a surface gets a recording one.
+class RecordingSurfaces {
+public:
+    RecordingSurfaces(SurfaceRecord& record, const Clock& clock) {
+        setStripSurfaceFactory(
+            [&record, &clock](QWidget*) { return std::make_unique<RecordingSurface>(record, clock); });
+    }
+    ~RecordingSurfaces() { setStripSurfaceFactory({}); }
+    RecordingSurfaces(const RecordingSurfaces&) = delete;
+    RecordingSurfaces& operator=(const RecordingSurfaces&) = delete;
+};
+
 TEST_F(ProviderWidgetTest, AScrollingNameMovesOnItsOwnSurfaceWhereNothingLiesOverIt) {
     testing::MotionScope motion(true);
     testing::SchemeScope light(ColorScheme::light);
     SurfaceRecord record;
-    setStripSurfaceFactory([&](QWidget*) { return std::make_unique<RecordingSurface>(record, clock); });
-    struct Reset {
-        ~Reset() { setStripSurfaceFactory({}); }
-    } reset;
+    const RecordingSurfaces surfaces(record, clock);
     testing::CardWindow window(QColor(236, 240, 246));
     auto [page, pill] = scrollingPillIn(window);
     MarqueeText* name = pill->nameText();
@@ -279,10 +290,7 @@ TEST_F(ProviderWidgetTest, AScrollingNameMovesOnItsOwnSurfaceWhereNothingLiesOve
     PaintCounter namePaints;
     name->installEventFilter(&namePaints);
     const int framesBefore = record.frames;
-    for (int slice = 0; slice < 200; ++slice) {
-        scheduler.advance(0.01);
-        testing::shownOnScreen(window);
-    }
+    scrollInSlices(window, 200);
     EXPECT_EQ(namePaints.paints, 0);
     EXPECT_GE(record.frames - framesBefore, 47);
     EXPECT_LE(record.frames - framesBefore, 50);
@@ -352,10 +360,7 @@ TEST_F(ProviderWidgetTest, AScrollingNameMovesOnItsOwnSurfaceWhereNothingLiesOve
     testing::shownOnScreen(window);
     EXPECT_FALSE(record.shown);
     const int paints = namePaints.paints;
-    for (int slice = 0; slice < 50; ++slice) {
-        scheduler.advance(0.01);
-        testing::shownOnScreen(window);
-    }
+    scrollInSlices(window, 50);
     EXPECT_GE(namePaints.paints - paints, 10);
     EXPECT_TRUE(name->drawsOwnBackground());
 
@@ -372,28 +377,18 @@ TEST_F(ProviderWidgetTest, AScrollingNameHandsItsSurfaceASecondOfMovesAtATime) {
     testing::SchemeScope light(ColorScheme::light);
     SurfaceRecord record;
     record.takesFramesAhead = true;
-    setStripSurfaceFactory([&](QWidget*) { return std::make_unique<RecordingSurface>(record, clock); });
-    struct Reset {
-        ~Reset() { setStripSurfaceFactory({}); }
-    } reset;
+    const RecordingSurfaces surfaces(record, clock);
     testing::CardWindow window(QColor(236, 240, 246));
     auto [page, pill] = scrollingPillIn(window);
     MarqueeText* name = pill->nameText();
     testing::shownOnScreen(window);
     ASSERT_TRUE(record.shown);
     const QPoint strip = name->mapTo(&window, QPoint(0, 0));
-    // Time passes in 10 ms slices, the window shown after each.
-    const auto scroll = [&](int slices) {
-        for (int slice = 0; slice < slices; ++slice) {
-            scheduler.advance(0.01);
-            testing::shownOnScreen(window);
-        }
-    };
 
     PaintCounter namePaints;
     name->installEventFilter(&namePaints);
     const double start = clock.uptime();
-    scroll(200);
+    scrollInSlices(window, 200);
     EXPECT_EQ(namePaints.paints, 0);
     EXPECT_LE(record.handedOverAt.size(), 4U);
     // Every move of those two seconds waits on the surface, a pixel of
@@ -427,7 +422,7 @@ TEST_F(ProviderWidgetTest, AScrollingNameHandsItsSurfaceASecondOfMovesAtATime) {
     const QImage darkShown = testing::shownOnScreen(window);
     EXPECT_TRUE(record.waiting.empty());
     const QColor darkFill = darkShown.pixelColor(strip + QPoint(0, -1));
-    scroll(50);
+    scrollInSlices(window, 50);
     ASSERT_FALSE(record.waiting.empty());
     for (const SurfaceRecord::Waiting& waiting : record.waiting) {
         EXPECT_TRUE(colorNear(waiting.frame.pixelColor(0, 1), darkFill, 2));
@@ -443,7 +438,7 @@ TEST_F(ProviderWidgetTest, AScrollingNameHandsItsSurfaceASecondOfMovesAtATime) {
     EXPECT_FALSE(record.shown);
     EXPECT_TRUE(record.waiting.empty());
     delete overlay;
-    scroll(50);
+    scrollInSlices(window, 50);
     EXPECT_TRUE(record.shown);
     EXPECT_FALSE(record.waiting.empty());
 
@@ -453,11 +448,11 @@ TEST_F(ProviderWidgetTest, AScrollingNameHandsItsSurfaceASecondOfMovesAtATime) {
 
     // The surface stops taking frames ahead (it lost the display's
     // timing): once those waiting run out, the row moves a pixel at a time.
-    scroll(100);
+    scrollInSlices(window, 100);
     ASSERT_FALSE(record.waiting.empty());
     record.takesFramesAhead = false;
     const int frames = record.frames;
-    scroll(150);
+    scrollInSlices(window, 150);
     EXPECT_GE(record.frames - frames, 10);
 
     window.hide();
