@@ -53,12 +53,11 @@ bool GlyphImages::draw(QPainter& painter, const QString& text, const QPointF& pe
             images_.erase(std::min_element(images_.begin(), images_.end(),
                                            [](const Image& a, const Image& b) { return a.used < b.used; }));
         }
-        // The outline where the painter puts it, moved by whole device
-        // pixels into the image, so that it covers the same parts of each
-        // pixel as a fill in place.
-        // Qt sets text at its pen in 64ths of a pixel, cut towards zero: the
-        // outline shaped at the origin and moved there is the very one it
-        // would shape at the pen.
+        // The outline where the painter puts it (Qt sets text at its pen in
+        // 64ths of a pixel, cut towards zero, so the outline shaped at the
+        // origin and moved there is the very one it would shape at the pen),
+        // moved by whole device pixels into the image, so that it covers the
+        // same parts of each pixel as a fill in place.
         const QPainterPath glyphs =
             outline(text).translated(std::trunc(pen.x() * 64.0) / 64.0, std::trunc(pen.y() * 64.0) / 64.0);
         const QTransform place = device * QTransform::fromTranslate(snap.x() - whole.x(), snap.y() - whole.y());

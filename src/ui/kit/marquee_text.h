@@ -46,8 +46,6 @@ public:
     // Whether the strip draws what lies beneath it from its own copy, so
     // that a frame of the scrolling text repaints none of its ancestors.
     bool drawsOwnBackground() const { return ownBackground_; }
-    // Whether the row's frames show on the strip's own surface just now.
-    bool showsOnSurface() const { return surfaceShown_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
