@@ -33,6 +33,11 @@ QImage snapshotWidget(QWidget& widget, QSize size, double devicePixelRatio, cons
     if (QLayout* layout = widget.layout()) layout->activate();
     QCoreApplication::sendPostedEvents();
     if (afterShow) afterShow();
+    // Shown offscreen, the widget has painted its window once; a view that
+    // keeps what its window shows beneath it (a scrolling name) would draw
+    // that window's pixels into the picture, over another backdrop. Hidden,
+    // it keeps nothing, and the picture is painted from the views alone.
+    widget.hide();
     QImage image = canvas(size, devicePixelRatio, backdrop);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;

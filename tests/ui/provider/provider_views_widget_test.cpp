@@ -460,6 +460,26 @@ TEST_F(ProviderWidgetTest, AScrollingNameHandsItsSurfaceASecondOfMovesAtATime) {
     EXPECT_TRUE(record.waiting.empty());
 }
 
+// A picture of a scrolling name shows the pill beneath it as the picture
+// has it, not as the widget's offscreen window showed it (there the pill's
+// translucent fill lay over another background).
+TEST_F(ProviderWidgetTest, APictureOfAScrollingNameShowsThePillBeneathIt) {
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::light ? "light" : "dark");
+        testing::SchemeScope scope(scheme);
+        QWidget holder;
+        ProviderDetails provider = answered();
+        provider.displayName = "Vodafone Kabel Deutschland GmbH";
+        auto* pill = new CarrierPill("Home", provider, &holder, services());
+        pill->move(12, 12);
+        const QImage picture =
+            snapshotWidget(holder, QSize(146, 55), 1.0, theme::color(ThemeColor::panelCardBackground, scheme));
+        // The strip's leading column, faded clear, shows the fill as the row above the strip does.
+        const QPoint strip = pill->nameText()->mapTo(&holder, QPoint(0, 0));
+        EXPECT_TRUE(colorNear(picture.pixelColor(strip + QPoint(0, 1)), picture.pixelColor(strip + QPoint(0, -1)), 2));
+    }
+}
+
 TEST_F(ProviderWidgetTest, AHostileNameIsShownLiterally) {
     ProviderDetails details = answered();
     details.displayName = "<b>Evil</b>\n\x1b[31m";
