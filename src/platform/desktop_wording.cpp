@@ -12,6 +12,8 @@ const std::vector<std::pair<QString, QString>>& desktopWordingChanges() {
          QStringLiteral("Off keeps Zembo as a quiet tray utility.")},
         {QStringLiteral("Menu bar display"), QStringLiteral("Tray display")},
         {QStringLiteral("Trigger menu bar window on hover"), QStringLiteral("Trigger tray window on hover")},
+        {QStringLiteral("Stored preference for the status item behavior."),
+         QStringLiteral("Stored preference for the tray icon behavior.")},
         {QStringLiteral("Usage notifications open Activity Monitor"),
          QStringLiteral("Usage notifications open the system monitor")},
         // Launch at login, by the autostart entry's state

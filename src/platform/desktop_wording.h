@@ -7,10 +7,10 @@
 namespace zembo {
 
 // The program's texts were first written for another desktop. Where one of
-// them names a thing only that desktop has (its Dock and menu bar, disk
-// images, Activity Monitor, Login Items, Location Services, bundle IDs, the
-// system itself as the one that allows or blocks something), the user here
-// reads this system's own thing instead. Every
+// them names a thing only that desktop has (its Dock, its menu bar and the
+// status items there, disk images, Activity Monitor, Login Items, Location
+// Services, bundle IDs, the system itself as the one that allows or blocks
+// something), the user here reads this system's own thing instead. Every
 // such departure stands in the one table behind desktopWording(), so a
 // reviewer sees them all at once; every other text stays word for word.
 // Stored keys, analytics event and property names and their values, and

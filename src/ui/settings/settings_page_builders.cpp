@@ -158,7 +158,7 @@ std::vector<SettingsPageItem> generalSection(const SettingsPageContext& c) {
                  defaultOpeningViewOptions()),
         popupRow(QStringLiteral("Appearance"), c.stringSetting(ks::appearance), appearanceOptions()),
         switchRow(desktopWording(QStringLiteral("Trigger menu bar window on hover")),
-                  QStringLiteral("Stored preference for the status item behavior."),
+                  desktopWording(QStringLiteral("Stored preference for the status item behavior.")),
                   c.boolSetting(ks::triggerMenuBarOnHover)),
         switchRow(desktopWording(QStringLiteral("Usage notifications open Activity Monitor")),
                   QStringLiteral("Useful until app-level usage arrives."),

@@ -19,12 +19,13 @@ using Location = LocationAuthorizationStatus;
 // Things only another desktop has. "Mac" counts as a word of its own with
 // its capital, so "MAC address" or "Machine" would pass; the others count
 // in any case, "Dock" and "DMG" as words ("docker" would pass). Here the
-// menu bar is the tray and a bundle ID the application ID.
+// menu bar is the tray, its status item the tray icon and a bundle ID the
+// application ID.
 QStringList foreignWords(const QString& text) {
     static const QRegularExpression mac(QStringLiteral("\\bMac\\b"));
     static const QRegularExpression others(
         QStringLiteral("macOS|\\bDock\\b|\\bDMG\\b|Activity Monitor|Login Items|System Settings|menu bar|"
-                       "Location Services|Bundle ID"),
+                       "Location Services|Bundle ID|status item"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     for (const QRegularExpression* pattern : {&mac, &others}) {
@@ -51,6 +52,8 @@ TEST(DesktopWordingTest, TheCheckFindsForeignWordsOnlyWhereTheyAre) {
         {"Location Services reads the name", {"Location Services"}},
         {"Bundle ID: app.zembo.Zembo", {"Bundle ID"}},
         {"the tray's application ID", {}},
+        {"the Status Item behavior", {"Status Item"}},
+        {"a status line, an item", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(foreignWords(c.text), c.found) << c.text.toStdString();
 }
