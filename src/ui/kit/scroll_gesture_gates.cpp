@@ -4,6 +4,13 @@
 
 namespace zembo {
 
+QPointF scrollingDelta(const WheelMovement& movement) {
+    using namespace scroll_gesture;
+    if (!movement.pixelDelta.isNull()) return movement.pixelDelta;
+    const QPointF angle(movement.angleDelta);
+    return angle / (movement.touchpad ? kTouchpadAngleDeltaPerPixel : kAngleDeltaPerLine);
+}
+
 std::optional<double> scrollGestureDelta(ScrollGestureKind kind, const ScrollEventFacts& e, double bottomExclusion,
                                          const std::function<bool()>& isOverHorizontalScrollArea) {
     using namespace scroll_gesture;

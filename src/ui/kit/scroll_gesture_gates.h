@@ -5,6 +5,7 @@
 // untouched. An event that passes every gate is the monitor's: its callback
 // gets the signed delta and the event goes no further.
 
+#include <QPoint>
 #include <QPointF>
 #include <QSizeF>
 
@@ -25,7 +26,26 @@ inline constexpr double kVerticalThreshold = 7.0;
 inline constexpr double kWheelThreshold = 0.8;
 inline constexpr double kDominance = 1.35;
 inline constexpr double kScrollableSlack = 1.0;  // a document wider by at most this does not scroll
+// Qt's angle delta of one wheel notch: one line.
+inline constexpr double kAngleDeltaPerLine = 120.0;
+// Qt's angle delta per pixel a touchpad travels when it gives no pixel
+// delta: under X11 a libinput touchpad counts its travel in pixels, 15 to
+// a scroll step, and Qt reports a step as 120.
+inline constexpr double kTouchpadAngleDeltaPerPixel = 8.0;
 }  // namespace scroll_gesture
+
+// What a wheel event says of its movement.
+struct WheelMovement {
+    QPointF pixelDelta;     // null when the device gives none
+    QPoint angleDelta;      // in eighths of a degree
+    bool touchpad = false;  // the event came from a touchpad
+};
+
+// The deltas the gates compare, in the trackpad's points or in lines:
+// a pixel delta as it stands; a touchpad's travel in pixels where it gives
+// only an angle delta (X11); else one line per wheel notch, so that a
+// wheel's notch, and a tilt wheel's, stays below the swipe gates.
+QPointF scrollingDelta(const WheelMovement& movement);
 
 // What a monitor knows of one event.
 struct ScrollEventFacts {

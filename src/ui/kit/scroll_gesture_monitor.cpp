@@ -1,6 +1,7 @@
 #include "ui/kit/scroll_gesture_monitor.h"
 
 #include <QAbstractScrollArea>
+#include <QPointingDevice>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,8 +32,11 @@ ScrollGestureMonitor::~ScrollGestureMonitor() {
 }
 
 QPointF ScrollGestureMonitor::scrollingDelta(const QWheelEvent& event) {
-    if (!event.pixelDelta().isNull()) return QPointF(event.pixelDelta());
-    return QPointF(event.angleDelta()) / 120.0;
+    // Qt's X11 plugin types a touchpad as one, moved by a finger; a device
+    // it cannot tell from a mouse scrolls as a wheel.
+    const bool touchpad = event.deviceType() == QInputDevice::DeviceType::TouchPad ||
+                          event.pointerType() == QPointingDevice::PointerType::Finger;
+    return zembo::scrollingDelta(WheelMovement{QPointF(event.pixelDelta()), event.angleDelta(), touchpad});
 }
 
 void ScrollGestureMonitor::followView() {

@@ -22,7 +22,8 @@ namespace zembo {
 // It watches only while the view is shown, and goes with the view. Callers
 // debounce: one trackpad swipe brings many events.
 //
-// Deltas are Qt's pixel deltas where the device gives them, else wheel
+// Deltas are Qt's pixel deltas where the device gives them, a touchpad's
+// travel in pixels where it gives only an angle delta (X11), else wheel
 // notches (angle delta / 120), signed as Qt reports them.
 class ScrollGestureMonitor : public QObject {
     Q_OBJECT

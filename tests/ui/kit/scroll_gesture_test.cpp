@@ -1,4 +1,5 @@
 #include "ui/kit/scroll_gesture_monitor.h"
+#include "x11_wheel_events.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -79,6 +80,33 @@ TEST(ScrollGestureGates, EveryGateInTurn) {
     }
 }
 
+// What the gates compare: pixel deltas as they are, a touchpad's travel
+// where it gives only an angle (X11), else a line per wheel notch; a tilt
+// notch never swipes, a brisk touchpad swipe does.
+TEST(ScrollGestureGates, DeltasAreATouchpadsTravelOrAWheelsLines) {
+    struct Case {
+        const char* what;
+        WheelMovement movement;
+        QPointF delta;
+        bool swipes;  // passes the horizontal monitor's gates
+    };
+    const Case cases[] = {
+        {"pixel delta from a touchpad", {QPointF(-12, 2), QPoint(-24, 4), true}, QPointF(-12, 2), true},
+        {"pixel delta from a mouse", {QPointF(-6, 0), QPoint(-120, 0), false}, QPointF(-6, 0), true},
+        {"X11 touchpad, 10 px sideways", {QPointF(), QPoint(-80, 8), true}, QPointF(-10, 1), true},
+        {"X11 touchpad, 3 px sideways", {QPointF(), QPoint(24, 0), true}, QPointF(3, 0), false},
+        {"mouse wheel notch", {QPointF(), QPoint(0, -120), false}, QPointF(0, -1), false},
+        {"tilt wheel notch", {QPointF(), QPoint(-120, 0), false}, QPointF(-1, 0), false},
+        {"five tilt notches at once", {QPointF(), QPoint(600, 0), false}, QPointF(5, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPointF delta = scrollingDelta(c.movement);
+        EXPECT_EQ(delta, c.delta);
+        EXPECT_EQ(scrollGestureDelta(Kind::horizontalSwipe, facts(delta.x(), delta.y()), 0).has_value(), c.swipes);
+    }
+}
+
 // A window with a target that records the wheel events it receives, and a
 // horizontal monitor over a view that fills it.
 class WheelWindow : public QWidget {
@@ -121,6 +149,35 @@ TEST(ScrollGestureMonitorWidget, AConsumedEventNeverReachesItsTarget) {
     window.wheel({150, 50}, {-40, 0}, Qt::ScrollMomentum);
     EXPECT_EQ(window.swipes.size(), 1u);
     EXPECT_EQ(window.target->received, 3);
+}
+
+// Wheel events as Qt's X11 plugin delivers them: a touchpad's travel moves
+// the monitors as a trackpad's points do, a mouse's notch is one line.
+TEST(ScrollGestureMonitorWidget, UnderX11ATouchpadSwipesAndAMouseNotchIsOneLine) {
+    using testing::x11Mouse;
+    using testing::x11Touchpad;
+    using testing::x11TouchpadAngleDelta;
+    WheelWindow window;
+    testing::sendX11Wheel(window, {150, 50}, x11Touchpad(), x11TouchpadAngleDelta({-16, 1}));
+    testing::sendX11Wheel(window, {150, 50}, x11Touchpad(), x11TouchpadAngleDelta({3, 0}));  // too small
+    testing::sendX11Wheel(window, {150, 50}, x11Mouse(), QPoint(-120, 0));                   // a tilt notch
+    EXPECT_EQ(window.swipes, std::vector<double>{-16});
+    EXPECT_EQ(window.target->received, 2);
+
+    std::vector<double> verticals;
+    new PanelVerticalScrollMonitor([&](double dy) { verticals.push_back(dy); }, 72, &window);
+    testing::sendX11Wheel(window, {150, 50}, x11Touchpad(), x11TouchpadAngleDelta({0, -12}));
+    testing::sendX11Wheel(window, {150, 50}, x11Mouse(), QPoint(0, -120));
+    EXPECT_EQ(verticals, std::vector<double>{-12});
+
+    auto* card = new QWidget(&window);
+    card->setGeometry(0, 0, 300, 200);
+    std::vector<double> wheels;
+    new ScrollWheelMonitor([&](double dy) { wheels.push_back(dy); }, card);
+    card->show();
+    testing::sendX11Wheel(window, {150, 50}, x11Mouse(), QPoint(0, 120));
+    testing::sendX11Wheel(window, {150, 50}, x11Touchpad(), x11TouchpadAngleDelta({0, 2}));
+    EXPECT_EQ(wheels, (std::vector<double>{1, 2}));
 }
 
 TEST(ScrollGestureMonitorWidget, NewCallbackAndExclusionApplyToTheNextEventAndRemovalStopsIt) {

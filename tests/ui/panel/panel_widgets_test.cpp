@@ -5,6 +5,7 @@
 #include "qt_printers.h"
 #include "motion_probe.h"
 #include "render_probe.h"
+#include "x11_wheel_events.h"
 
 #include "gallery_registry.h"
 #include "ui/breakdown/breakdown_panel.h"
@@ -497,6 +498,28 @@ TEST(PanelRoot, SwipesStepThroughThePagesAndThePanelTakesEachPagesSize) {
     EXPECT_EQ(w.root->swipeMonitor(), nullptr);
     w.controller().setSupportPromptPresented(false);
     EXPECT_NE(w.root->swipeMonitor(), nullptr);
+}
+
+// Under X11 a laptop's touchpad gives the panel no pixel delta, only an
+// angle delta of its travel; a mouse gives a notch of 120 (sideways from its
+// tilt wheel). A brisk two-finger swipe turns the page; tilt notches do not.
+TEST(PanelRoot, UnderX11ATouchpadSwipeTurnsThePageAndATiltNotchDoesNot) {
+    PanelWindow w;
+    for (int notch = 0; notch < 3; ++notch) {
+        testing::sendX11Wheel(*w.root, {180, 100}, testing::x11Mouse(), QPoint(-120, 0));
+        w.clock.advance(0.5);
+    }
+    EXPECT_EQ(w.controller().panelView(), ZemboPanelView::usage);
+
+    for (const double travel : {-10.0, -16.0, -20.0, -12.0}) {
+        testing::sendX11Wheel(*w.root, {180, 100}, testing::x11Touchpad(), testing::x11TouchpadAngleDelta({travel, 1}));
+    }
+    EXPECT_EQ(w.controller().panelView(), ZemboPanelView::speed);
+    w.clock.advance(0.5);
+    for (const double travel : {14.0, 18.0}) {
+        testing::sendX11Wheel(*w.root, {180, 100}, testing::x11Touchpad(), testing::x11TouchpadAngleDelta({travel, 0}));
+    }
+    EXPECT_EQ(w.controller().panelView(), ZemboPanelView::usage);
 }
 
 // Without a compositor a translucent window shows black wherever it leaves
