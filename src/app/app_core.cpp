@@ -179,8 +179,12 @@ void AppCore::launch() {
         connect(desktop, &LinuxNotificationService::notificationResponse, this, &AppCore::notificationResponseReceived);
     }
 
-    // Connected before the store's own observer, so the flush comes before the save.
-    connect(&g.watcher, &TerminationWatcher::willTerminate, this, [] { ZemboPostHogService::shared().endLifecycle(); });
+    // Connected before the store's own observer, so the flush comes before the
+    // save. A process ending in exit() sends nothing: its events stay queued
+    // on disk for the next start.
+    connect(&g.watcher, &TerminationWatcher::willTerminate, this, [&watcher = g.watcher] {
+        if (!watcher.endsInExit()) ZemboPostHogService::shared().endLifecycle();
+    });
     ZemboPostHogService::shared().startLifecycle();
 
     if (g.launchAtLogin) {
@@ -195,6 +199,9 @@ void AppCore::launch() {
     g.store.start();
     // Last on will-terminate: what the steps before wrote reaches the settings file.
     connect(&g.watcher, &TerminationWatcher::willTerminate, this, [&defaults = g.defaults] { defaults.flush(); });
+    // What the main thread first uses after this is gone by the time exit()
+    // fires it; the history's load and the first tick have used theirs.
+    exitWatch_ = std::make_unique<ProcessExitWatch>(g.watcher);
 }
 
 TelemetryStoreInterface& AppCore::store() { return graph_->store; }

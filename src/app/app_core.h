@@ -13,6 +13,7 @@ class Clock;
 class LaunchAtLogin;
 class LoginItemService;
 class NetworkTelemetryStore;
+class ProcessExitWatch;
 class Scheduler;
 class SpeedTestSession;
 class TelemetryStoreInterface;
@@ -60,7 +61,9 @@ public:
     // brings the login item in line with its setting, queues the Google
     // Analytics launch events, and then starts the store, whose first value
     // reaches whoever connected before. Will-terminate then flushes product
-    // analytics first, saves the history second and writes pending settings last.
+    // analytics first, saves the history second and writes pending settings last;
+    // from then on a process that ends through exit() (a lost display
+    // connection) saves the same way, without the flush, which it could not send.
     void launch();
 
     TelemetryStoreInterface& store();
@@ -83,6 +86,8 @@ signals:
 private:
     struct Graph;
     std::unique_ptr<Graph> graph_;
+    // Goes before the graph it saves.
+    std::unique_ptr<ProcessExitWatch> exitWatch_;
     bool launched_ = false;
 };
 

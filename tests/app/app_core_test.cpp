@@ -13,7 +13,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace zembo {
 namespace {
@@ -114,6 +116,101 @@ TEST(AppCoreSettingsTest, WillTerminateWritesPendingSettingsLast) {
     const UserDefaults written(settingsPath);
     EXPECT_EQ(written.boolValue(keys::notifications::authorizationPrompted), true);
     EXPECT_EQ(written.stringValue("Zembo.test.lastWord"), QString("bye"));
+}
+
+// The folder a child process writes in: the test program runs again for
+// each exit below, and this names the parent's folder to the child.
+constexpr const char* kExitFolderVariable = "ZEMBO_TEST_EXIT_FOLDER";
+
+// The core over files in the folder, with writes of the settings gathered
+// until a flush, launched; the history's folder holds an earlier run's file.
+struct LaunchedCoreInFolder {
+    explicit LaunchedCoreInFolder(const QString& folder)
+        : defaults(folder + "/defaults.json", scheduler),
+          core{AppCore::Options{.defaults = &defaults,
+                                .terminationWatcher = &watcher,
+                                .loginItemService = &loginItems,
+                                .notificationService = &notifications,
+                                .historyFilePath = folder + "/telemetry-v1.json",
+                                .clock = &clock,
+                                .scheduler = &scheduler}} {
+        core.launch();
+    }
+    testing::FakeClock clock{Date::fromUnixSeconds(1'800'000'000)};
+    testing::ManualScheduler scheduler{&clock};
+    UserDefaults defaults;
+    TerminationWatcher watcher;
+    testing::ScriptedLoginItemService loginItems;
+    testing::FakeNotificationService notifications;
+    AppCore core;
+};
+
+// Runs `body` in a child process that writes into a folder of this one's;
+// a test's checks then read the folder here.
+class AppCoreExitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts afresh, with no threads of ours
+        const QByteArray given = qgetenv(kExitFolderVariable);
+        if (given.isEmpty()) {
+            own.emplace();
+            folder = own->path();
+            qputenv(kExitFolderVariable, folder.toLocal8Bit());
+        } else {
+            folder = QString::fromLocal8Bit(given);
+        }
+    }
+    void TearDown() override { qunsetenv(kExitFolderVariable); }
+
+    std::optional<QTemporaryDir> own;  // none in the child
+    QString folder;
+};
+
+// Qt's X11 plugin ends the program with exit(1) from inside the event loop
+// when the display connection breaks. What the program holds is saved on
+// the way, as at a logout: the history and the settings waiting to be written.
+TEST_F(AppCoreExitTest, AnExitSavesTheHistoryAndThePendingSettings) {
+    const Date earlierSave = Date::fromUnixSeconds(1'000'000'000);
+    if (own) {
+        TelemetryPersistenceSnapshot earlier;
+        earlier.networkTotals["ethernet|gateway:192.0.2.1"] =
+            NetworkTotal{"ethernet|gateway:192.0.2.1", "Office LAN", "Acme", false, 1000, 10};
+        earlier.savedAt = earlierSave;
+        QFile file(folder + "/telemetry-v1.json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(encodeTelemetrySnapshot(earlier));
+    }
+    EXPECT_EXIT(
+        {
+            LaunchedCoreInFolder launched(folder);
+            launched.defaults.setString("Zembo.test.lastWord", "bye");
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+
+    QFile file(folder + "/telemetry-v1.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TelemetryPersistenceSnapshot saved = decodeTelemetrySnapshot(file.readAll());
+    EXPECT_GT(saved.savedAt, earlierSave);
+    EXPECT_EQ(saved.networkTotals.at("ethernet|gateway:192.0.2.1").receivedBytes, 1000u);
+    const UserDefaults written(folder + "/defaults.json");
+    EXPECT_EQ(written.stringValue("Zembo.test.lastWord"), QString("bye"));
+    EXPECT_EQ(written.boolValue(keys::notifications::authorizationPrompted), true);
+}
+
+// Once the core is gone, an exit saves nothing and reaches none of its
+// objects, nor the watcher that went with it.
+TEST_F(AppCoreExitTest, AnExitAfterTheCoreIsGoneTouchesNothingOfIt) {
+    EXPECT_EXIT(
+        {
+            { LaunchedCoreInFolder launched(folder); }
+            QFile::remove(folder + "/telemetry-v1.json");
+            QFile::remove(folder + "/defaults.json");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(QFile::exists(folder + "/telemetry-v1.json"));
+    EXPECT_FALSE(QFile::exists(folder + "/defaults.json"));
 }
 
 }  // namespace
