@@ -23,9 +23,9 @@ int screenNumberOfRoot(xcb_connection_t* connection, xcb_window_t root) {
 
 bool x11WindowIsComposited(QWidget* window) {
     xcb_connection_t* connection = x11Connection();
-    if (!connection || !window) return true;
-    const auto geometry =
-        owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window->winId()), nullptr));
+    const xcb_window_t id = x11WindowOf(window);
+    if (!connection || id == XCB_NONE) return true;
+    const auto geometry = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
     if (!geometry) return true;
     const int screen = screenNumberOfRoot(connection, geometry->root);
     if (screen < 0) return true;

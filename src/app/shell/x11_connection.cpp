@@ -1,6 +1,8 @@
 #include "app/shell/x11_connection.h"
 
 #include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
 
 #include <xcb/shape.h>
 
@@ -9,6 +11,11 @@ namespace zembo {
 xcb_connection_t* x11Connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t x11WindowOf(QWidget* window) {
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    return handle && handle->handle() ? static_cast<xcb_window_t>(handle->winId()) : XCB_NONE;
 }
 
 bool x11HasShapeExtension(xcb_connection_t* connection) {

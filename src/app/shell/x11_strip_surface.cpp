@@ -297,8 +297,8 @@ private:
 
 std::unique_ptr<StripSurface> makeX11StripSurface(QWidget* window) {
     xcb_connection_t* connection = x11Connection();
-    if (!connection || !window || !window->windowHandle() || !x11HasShapeExtension(connection)) return nullptr;
-    const auto parent = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t parent = x11WindowOf(window);
+    if (!connection || parent == XCB_NONE || !x11HasShapeExtension(connection)) return nullptr;
     // Once per showing of a strip: its window's depth.
     const auto geometry = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, parent), nullptr));
     if (!geometry) return nullptr;

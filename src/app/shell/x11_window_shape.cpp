@@ -13,8 +13,8 @@ namespace zembo {
 
 bool x11ShapeWindow(QWidget* window, const QRegion& devicePixels) {
     xcb_connection_t* connection = x11Connection();
-    if (!connection || !window || !x11HasShapeExtension(connection)) return false;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t id = x11WindowOf(window);
+    if (!connection || id == XCB_NONE || !x11HasShapeExtension(connection)) return false;
     if (devicePixels.isEmpty()) {
         xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
     } else {

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 
 #include <cmath>
 #include <vector>
@@ -48,15 +50,32 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::Resize) &&
-            window_->isVisible()) {
+        if (watched == window_) {
+            if ((event->type() == QEvent::Show || event->type() == QEvent::Resize) && window_->isVisible()) {
+                watchNativeWindow();
+                apply();
+            }
+        } else if (event->type() == QEvent::Expose && window_->isVisible() && nativeWindowChanged()) {
+            // Made anew since the cut (as Qt does for a tool tip at its first
+            // showing): the new one is cut before it draws.
             apply();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void watchNativeWindow() {
+        QWindow* handle = window_->windowHandle();
+        if (!handle || handle == watched_) return;
+        if (watched_) watched_->removeEventFilter(this);
+        watched_ = handle;
+        handle->installEventFilter(this);
+    }
+
+    bool nativeWindowChanged() const { return watched_ && watched_->handle() && watched_->winId() != cutWindow_; }
+
     void apply() {
+        cutWindow_ = watched_ && watched_->handle() ? watched_->winId() : 0;
         const bool cut = probe() && !probe()(window_);
         if (cut) {
             const QPainterPath outline = outline_(QSizeF(window_->size()));
@@ -75,6 +94,8 @@ private:
 
     QWidget* window_;
     WindowOutline outline_;
+    QPointer<QWindow> watched_;
+    WId cutWindow_ = 0;
     bool cutNatively_ = false;
 };
 

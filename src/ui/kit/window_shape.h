@@ -38,7 +38,8 @@ QRegion coveredDevicePixels(const QPainterPath& outline, QSize logicalSize, doub
 
 // Cuts the window to its outline (given the window's logical size) each
 // time it is shown or resized while its screen has no compositor, and lifts
-// the cut where it has one.
+// the cut where it has one. The cut follows the window on screen: the X
+// window Qt makes anew for a tool tip as it first shows it is cut too.
 using WindowOutline = std::function<QPainterPath(QSizeF size)>;
 void keepOutline(QWidget* window, WindowOutline outline);
 

@@ -7,8 +7,11 @@
 namespace zembo {
 
 ProviderTooltipWindow::ProviderTooltipWindow(const ProviderDetails& details, const ProviderViewServices& services)
-    : QWidget(nullptr,
-              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
+    // On top, as Qt keeps a tool tip anyway: said here, Qt does not make its
+    // X window anew as it first shows it, after the card has been cut to
+    // its corners.
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::NoDropShadowWindowHint) {
     // The window itself draws nothing: the card draws everything visible.
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);

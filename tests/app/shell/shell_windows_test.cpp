@@ -1,12 +1,9 @@
 #include "app/shell/panel_window.h"
 #include "app/shell/settings_window.h"
 #include "ui/kit/theme.h"
-#include "ui/kit/widget_snapshot.h"
-#include "ui/kit/window_shape.h"
 #include "ui/settings/zembo_settings_view.h"
 #include "ui/share/share_presenter.h"
 #include "ui/panel/panel_window_content.h"
-#include "ui/provider/provider_tooltip_window.h"
 
 #include "qt_printers.h"
 #include "render_probe.h"
@@ -191,39 +188,6 @@ TEST(PanelWindowTest, WithoutIconGeometryOpensAtTheCursor) {
     const QPoint cursor(area.center().x(), area.bottom() - 10);
     window.open(QRect(), cursor);
     EXPECT_EQ(window.pos(), QPoint(cursor.x() - 180, cursor.y() - 4 - 358));
-}
-
-TEST(PanelWindowTest, WithoutACompositorThePanelAndTheDetailsCardKeepTheirRoundedCorners) {
-    setCompositorProbe([](QWidget*) { return false; });
-    Contents contents;
-    PanelWindow panel([&] { return contents.make(QSize(360, 358)); });
-    panel.open(QRect(900, 0, 24, 24), QPoint());
-    ProviderTooltipWindow card(ProviderDetails::lookupPending(QStringLiteral("Example Fiber")),
-                               ProviderViewServices::standard());
-    card.showAt(QRectF(100, 100, card.width(), card.height()));
-    for (QWidget* window : {static_cast<QWidget*>(&panel), static_cast<QWidget*>(&card)}) {
-        SCOPED_TRACE(window->metaObject()->className());
-        const QRegion shape = window->mask();
-        EXPECT_FALSE(shape.contains(QPoint(0, 0)));
-        EXPECT_FALSE(shape.contains(QPoint(window->width() - 1, window->height() - 1)));
-        EXPECT_TRUE(shape.contains(QPoint(window->width() / 2, 0)));
-        EXPECT_TRUE(shape.contains(window->rect().center()));
-    }
-    // Along its outline the cut keeps no pixel the card draws clearer than
-    // its face: one would show darker there, a dark fringe round the card.
-    // (Drawn without the cut, which a picture of the window would take on.)
-    const QRegion shape = card.mask();
-    card.clearMask();
-    const QImage drawn = grabDrawn(card).toImage();
-    const int face = qAlpha(drawn.pixel(drawn.rect().center()));
-    int fringe = 0;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x) {
-            if (shape.contains(QPoint(x, y)) && qAlpha(drawn.pixel(x, y)) < face - 2) ++fringe;
-        }
-    }
-    EXPECT_EQ(fringe, 0);
-    setCompositorProbe({});
 }
 
 TEST(SettingsWindowTest, KeptWhenClosedAndCentredWhenShown) {

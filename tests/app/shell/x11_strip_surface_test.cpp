@@ -1,13 +1,11 @@
-// The strip surface on a real X server: a private Xvfb, started by this
-// program before the application object opens it. Skipped without Xvfb.
+// The strip surface on a real X server: the program's private Xvfb.
+// Skipped without Xvfb.
 #include "app/shell/x11_connection.h"
 #include "app/shell/x11_strip_surface.h"
+#include "x11_test_server.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -15,13 +13,11 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace zembo {
 namespace {
-
-bool xvfbRunning = false;
 
 // What the server holds in the window now: its own pixels and its
 // children's (of the same depth), as the screen shows them.
@@ -73,7 +69,7 @@ QImage solid(QSize size, QColor color) {
 }
 
 TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden) {
-    if (!xvfbRunning) GTEST_SKIP() << "Xvfb is not installed";
+    if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
     for (const bool translucent : {false, true}) {
         SCOPED_TRACE(translucent ? "32-bit window" : "24-bit window");
         Filled window(translucent);
@@ -117,7 +113,7 @@ TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden)
 // Frames handed over ahead wait in the server for their time; a frame shown
 // now drops those still waiting.
 TEST(X11StripSurfaceTest, FramesHandedOverAheadShowAtTheirTimeUnlessAFrameIsShownFirst) {
-    if (!xvfbRunning) GTEST_SKIP() << "Xvfb is not installed";
+    if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
     Filled window(false);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -161,36 +157,3 @@ TEST(X11StripSurfaceTest, FramesHandedOverAheadShowAtTheirTimeUnlessAFrameIsShow
 
 }  // namespace
 }  // namespace zembo
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // A server of this program's own; it names its display on standard output.
-    QProcess xvfb;
-    if (!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray display;
-        while (xvfb.waitForReadyRead(30000)) {
-            display += xvfb.readAllStandardOutput();
-            if (display.contains('\n')) break;
-        }
-        if (display.trimmed().isEmpty()) {
-            std::fputs("Xvfb did not name its display\n", stderr);
-            return 1;
-        }
-        qputenv("DISPLAY", ":" + display.trimmed());
-        zembo::xvfbRunning = true;
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    if (zembo::xvfbRunning) qputenv("QT_QPA_PLATFORM", "xcb");
-    int status = 0;
-    {
-        QApplication application(argc, argv);
-        status = RUN_ALL_TESTS();
-    }
-    xvfb.terminate();
-    xvfb.waitForFinished(10000);
-    return status;
-}

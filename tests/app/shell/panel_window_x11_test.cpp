@@ -1,0 +1,184 @@
+// The panel's window and the provider's details card as the tray program
+// shows them: the shell with the real panel, on the program's private Xvfb
+// (no compositor), read back from the screen. Skipped without Xvfb.
+#include "app/shell/panel_scene.h"
+#include "app/shell/x11_connection.h"
+#include "app/shell/zembo_mac_app.h"
+#include "fake_clock.h"
+#include "fake_telemetry_store.h"
+#include "manual_scheduler.h"
+#include "notifications/zembo_notification_route.h"
+#include "platform/settings_keys.h"
+#include "platform/user_defaults.h"
+#include "recording_analytics_tracker.h"
+#include "recording_product_analytics.h"
+#include "stand_in_scenes.h"
+#include "ui/kit/widget_snapshot.h"
+#include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/panel_page.h"
+#include "ui/provider/carrier_pill.h"
+#include "ui/provider/provider_details_tooltip_model.h"
+#include "ui/provider/provider_tooltip_window.h"
+#include "x11_test_server.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace zembo {
+namespace {
+
+// Where the server shows a window, in the screen's pixels.
+QRect onScreen(QWidget& window) {
+    xcb_connection_t* connection = x11Connection();
+    const auto geometry = owned(xcb_get_geometry_reply(
+        connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window.windowHandle()->winId())), nullptr));
+    return geometry ? QRect(geometry->x, geometry->y, geometry->width, geometry->height) : QRect();
+}
+
+bool sameColor(QRgb a, QRgb b, int tolerance = 0) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+const char* schemeName(ColorScheme scheme) { return scheme == ColorScheme::dark ? "dark" : "light"; }
+
+// The tray program's shell with the real panel, opened as from a tray at
+// the top right of the screen (the cursor stands in for the icon).
+class ShellOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
+    }
+
+    std::unique_ptr<ZemboMacApp> openApp(ColorScheme scheme) {
+        defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
+        defaults.setString(keys::settings::appearance, QString::fromLatin1(schemeName(scheme)));
+        ZemboTelemetry telemetry;
+        telemetry.currentNetwork.name = QStringLiteral("Office");
+        telemetry.currentNetwork.carrier = QStringLiteral("Fiber");
+        store.publish(telemetry);
+        auto app = std::make_unique<ZemboMacApp>(
+            ZemboMacApp::Dependencies{
+                defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}},
+            ZemboMacApp::Scenes{.panel =
+                                    [this](const SceneContext& context) {
+                                        return makeMenuBarPanel(context, {analytics, defaults, clock, scheduler});
+                                    },
+                                .settings = testing::makeStandInSettings});
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCursor::setPos(screen.right() - 10, screen.top() + 10);
+        app->openPanel();
+        scheduler.runPosted();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&app->panelWindow()));
+        waitUntilDrawn(app->panelWindow());
+        return app;
+    }
+
+    static MenuBarPanel& panelOf(ZemboMacApp& app) { return *qobject_cast<MenuBarPanel*>(app.panelWindow().content()); }
+
+    // Until the screen shows the window's middle drawn over the desktop.
+    static void waitUntilDrawn(QWidget& window) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QRect area = onScreen(window);
+                const QImage middle = testing::screenPixels(QRect(area.center(), QSize(1, 1)));
+                return !middle.isNull() && !sameColor(middle.pixel(0, 0), testing::desktopColor().rgb());
+            },
+            5000));
+    }
+
+    testing::FakeClock clock{Date(0), 1000.0};
+    testing::ManualScheduler scheduler{&clock};
+    UserDefaults defaults;
+    testing::RecordingAnalyticsTracker tracker;
+    testing::RecordingProductAnalytics analytics;
+    testing::FakeTelemetryStore store;
+    ZemboNotificationRouteCoordinator coordinator;
+};
+
+ProviderTooltipWindow* shownCard() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* card = qobject_cast<ProviderTooltipWindow*>(window); card && card->isVisible()) return card;
+    }
+    return nullptr;
+}
+
+// Along its outline the card's window shows exactly what the card draws as
+// its face and, where it draws nothing or only partly, what lies beneath
+// it: a black square outside the outline, or a dark fringe along it, is
+// the fault. Checked at the four corners, a corner's radius square each.
+void expectCornersShowWhatLiesBeneath(QWidget& window, const QImage& beneath, const QPoint& beneathOrigin,
+                                      double radius) {
+    const QRect area = onScreen(window);
+    const QImage shown = testing::screenPixels(area);
+    // Drawn without the cut, as the window's own paint makes it.
+    const QImage drawn = grabDrawn(window).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(drawn.size(), area.size());
+    // The face may be a little clear itself (a material); without a
+    // compositor a kept pixel shows its colour over black.
+    const int face = qAlpha(drawn.pixel(drawn.rect().center()));
+    const int side = static_cast<int>(std::ceil(radius * window.devicePixelRatioF()));
+    int wrong = 0;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(area.width() - side, 0), QPoint(0, area.height() - side),
+                                QPoint(area.width() - side, area.height() - side)}) {
+        for (int y = corner.y(); y < corner.y() + side; ++y) {
+            for (int x = corner.x(); x < corner.x() + side; ++x) {
+                const QRgb ink = drawn.pixel(x, y);
+                const QPoint under = area.topLeft() + QPoint(x, y) - beneathOrigin;
+                const QRgb expected = qAlpha(ink) >= face - 2 ? qPremultiply(ink) : beneath.pixel(under);
+                if (!sameColor(shown.pixel(x, y), expected, 2) && wrong++ < 3) {
+                    ADD_FAILURE() << "screen pixel (" << area.x() + x << ", " << area.y() + y << ") shows "
+                                  << qPrintable(QColor(shown.pixel(x, y)).name()) << ", not "
+                                  << qPrintable(QColor(expected).name()) << " (drawn with alpha " << qAlpha(ink) << ")";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The card opened from the provider pill keeps its rounded corners where no
+// compositor runs, light and dark, at its first showing and when shown
+// again (the program makes it once and keeps it), and so does the panel.
+TEST_F(ShellOnX11, WithoutACompositorThePanelAndTheDetailsCardKeepTheirRoundedCorners) {
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        auto app = openApp(scheme);
+        QWidget& panelWindow = app->panelWindow();
+        {
+            SCOPED_TRACE("the panel");
+            const QRect panelArea = onScreen(panelWindow);
+            QImage desktop(panelArea.size(), QImage::Format_RGB32);
+            desktop.fill(testing::desktopColor());
+            expectCornersShowWhatLiesBeneath(panelWindow, desktop, panelArea.topLeft(), PanelPage::kCornerRadius);
+        }
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect screenPixels(screen.topLeft(), screen.size() * panelWindow.devicePixelRatioF());
+        const QImage beforeCard = testing::screenPixels(screenPixels);
+        auto* pill = panelOf(*app).findChild<CarrierPill*>();
+        ASSERT_NE(pill, nullptr);
+        for (const char* showing : {"first showing", "shown again"}) {
+            SCOPED_TRACE(showing);
+            pill->click();
+            ASSERT_TRUE(QTest::qWaitFor([] { return shownCard() != nullptr; }, 5000));
+            ProviderTooltipWindow* card = shownCard();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+            waitUntilDrawn(*card);
+            // The card hangs over the panel's edge: beneath its corners lie
+            // the panel and the desktop.
+            EXPECT_TRUE(onScreen(*card).intersects(onScreen(panelWindow)));
+            expectCornersShowWhatLiesBeneath(*card, beforeCard, screenPixels.topLeft(),
+                                             ProviderDetailsTooltipModel::kCornerRadius);
+            pill->click();
+            ASSERT_TRUE(QTest::qWaitFor([] { return shownCard() == nullptr; }, 5000));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zembo
