@@ -1,6 +1,8 @@
 #include "app/shell/panel_window.h"
 
 #include "app/panel_placement.h"
+#include "ui/kit/drawing.h"
+#include "ui/kit/theme.h"
 #include "ui/kit/window_shape.h"
 #include "ui/panel/panel_page.h"
 #include "ui/panel/panel_window_content.h"
@@ -9,7 +11,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace zembo {
 
@@ -21,11 +22,16 @@ PanelWindow::PanelWindow(ContentFactory makeContent)
     // A click on the tray icon closes the open panel and stops there.
     setAttribute(Qt::WA_NoMouseReplay);
     setObjectName(QStringLiteral("ZemboPanelWindow"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    // Every page is a card with these corners filling the window.
-    keepRoundedCorners(this, PanelPage::kCornerRadius);
+    // Every page is a card with these corners filling the window, unless the
+    // content says otherwise; where the window grows before it has drawn
+    // itself, the card's colour shows.
+    keepOutline(
+        this,
+        [this](QSizeF size) {
+            return listener_ ? listener_->panelWindowOutline()
+                             : drawing::roundedRect(QRectF(QPointF(0, 0), size), PanelPage::kCornerRadius);
+        },
+        [] { return theme::color(ThemeColor::panelCardBackground); });
     activity_.attach(this, false);
 }
 
@@ -46,25 +52,27 @@ void PanelWindow::open(const QRect& iconGeometry, const QPoint& cursor) {
     if (!content_ && makeContent_) {
         std::unique_ptr<QWidget> made = makeContent_();
         content_ = made.release();
-        layout()->addWidget(content_);
+        content_->setParent(this);
+        content_->move(0, 0);
+        content_->resize(content_->sizeHint());
+        content_->show();
         listener_ = dynamic_cast<PanelWindowContent*>(content_);
+        if (listener_) listener_->setPanelWindowPlacement([this](QSize size) { return positionFor(size); });
+        // The content asks for another size (a view switch): the window
+        // takes it at once, before anything is drawn at it.
+        content_->installEventFilter(this);
     }
     // Before the size is read: the content may change it as it catches up.
     if (listener_ && !isOpen()) listener_->panelWindowWillOpen();
-    layout()->activate();
     place();
     show();
     raise();
     activateWindow();
 }
 
-bool PanelWindow::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    // The content asked for another size (a view switch): keep the anchor.
-    if (event->type() == QEvent::Resize && isVisible()) {
-        place();
-    }
-    return handled;
+bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::Resize) place();
+    return QWidget::eventFilter(watched, event);
 }
 
 // The desktop never activates a popup (it only grabs the pointer and the
@@ -112,12 +120,19 @@ void PanelWindow::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void PanelWindow::place() {
+QPoint PanelWindow::positionFor(QSize contentSize) const {
     const QRect anchor = iconGeometry_.isEmpty() ? QRect(cursor_, QSize(1, 1)) : iconGeometry_;
     QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
-    move(panelPosition(iconGeometry_, cursor_, size(), area));
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), contentSize);
+    return panelPosition(iconGeometry_, cursor_, contentSize, area);
+}
+
+void PanelWindow::place() {
+    const QSize size = content_ ? content_->size() : this->size();
+    // One change of place and size: in two, the screen would show the window
+    // grown at its old place, then moved.
+    setWindowGeometry(this, QRect(positionFor(size), size));
 }
 
 }  // namespace zembo

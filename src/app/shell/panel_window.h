@@ -14,7 +14,8 @@ class PanelWindowContent;
 
 // The frameless, translucent popup that holds the panel, placed under the
 // tray icon (at the cursor when the tray gives no geometry). It takes the
-// size its content asks for and stays anchored when that size changes. A
+// size of its content, in the same step as the place for that size, and so
+// stays anchored when that size changes. A
 // click outside closes it, a click on the tray icon included, which then
 // does not reopen it; so does Escape. The content is made on the first
 // opening; when it is a PanelWindowContent, the window tells it of every
@@ -43,13 +44,16 @@ signals:
     void closed();
 
 protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Where content of the size goes on screen.
+    QPoint positionFor(QSize contentSize) const;
+    // Takes the content's size at its place, in one step.
     void place();
     // The one change of the open state, told to the content, then to the app.
     void windowOpened();

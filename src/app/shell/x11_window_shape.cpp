@@ -1,8 +1,9 @@
 #include "app/shell/x11_window_shape.h"
 
 #include "app/shell/x11_connection.h"
+#include "ui/kit/window_shape.h"
 
-#include <QRegion>
+#include <QScreen>
 #include <QWidget>
 
 #include <xcb/shape.h>
@@ -11,17 +12,49 @@
 
 namespace zembo {
 
-bool x11ShapeWindow(QWidget* window, const QRegion& devicePixels) {
+namespace {
+
+// The screen's pixels of a logical geometry, as Qt maps a window's: a
+// screen's corner is the same in both, its sizes scale.
+QRect devicePixels(QWidget* window, const QRect& logical) {
+    const double ratio = window->devicePixelRatioF();
+    const QPoint origin = window->screen() ? window->screen()->geometry().topLeft() : QPoint();
+    return {origin + (logical.topLeft() - origin) * ratio, logical.size() * ratio};
+}
+
+}  // namespace
+
+bool x11ShapeWindow(QWidget* window, const DevicePixelCut& cut) {
     xcb_connection_t* connection = x11Connection();
     const xcb_window_t id = x11WindowOf(window);
     if (!connection || id == XCB_NONE || !x11HasShapeExtension(connection)) return false;
-    if (devicePixels.isEmpty()) {
+    // Qt draws a window that moved or grew only a moment later. Until then
+    // the pixels it had stay where they were on screen, and the face colour
+    // fills the rest, which is what its card shows there: not its old
+    // picture at the new corner, nor black.
+    const bool shaped = !cut.devicePixels.isEmpty();
+    const bool filled = shaped && cut.face.isValid();
+    const uint32_t background = filled ? qPremultiply(cut.face.rgba()) : uint32_t{XCB_BACK_PIXMAP_NONE};
+    const uint32_t gravity = shaped ? uint32_t{XCB_GRAVITY_STATIC} : uint32_t{XCB_GRAVITY_NORTH_WEST};
+    xcb_change_window_attributes(connection, id, filled ? XCB_CW_BACK_PIXEL : XCB_CW_BACK_PIXMAP, &background);
+    xcb_change_window_attributes(connection, id, XCB_CW_BIT_GRAVITY, &gravity);
+    if (cut.geometry.isValid()) {
+        // Sent together with the shape below, the server shows neither
+        // without the other.
+        const QRect place = devicePixels(window, cut.geometry);
+        const uint32_t values[] = {static_cast<uint32_t>(place.x()), static_cast<uint32_t>(place.y()),
+                                   static_cast<uint32_t>(place.width()), static_cast<uint32_t>(place.height())};
+        xcb_configure_window(
+            connection, id,
+            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    }
+    if (!shaped) {
         xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
     } else {
         // Qt's mask goes through its own scaling, a logical pixel at a time;
         // these rectangles are the screen's pixels.
         std::vector<xcb_rectangle_t> rectangles;
-        for (const QRect& rect : devicePixels) {
+        for (const QRect& rect : cut.devicePixels) {
             rectangles.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
                                   static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
         }

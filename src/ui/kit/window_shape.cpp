@@ -43,9 +43,18 @@ std::vector<std::pair<int, int>> coveredRuns(const QImage& image, int y) {
 
 class OutlineKeeper final : public QObject {
 public:
-    OutlineKeeper(QWidget* window, WindowOutline outline)
-        : QObject(window), window_(window), outline_(std::move(outline)) {
+    OutlineKeeper(QWidget* window, WindowOutline outline, WindowFace face)
+        : QObject(window), window_(window), outline_(std::move(outline)), face_(std::move(face)) {
         window->installEventFilter(this);
+    }
+
+    void setGeometry(const QRect& geometry) {
+        // The platform takes the place and the cut first; Qt's own move to
+        // the same place then changes nothing on screen.
+        if (cutNatively_ && shaper() && window_->isVisible() && geometry != window_->geometry()) {
+            shaper()(window_, {cutAt(geometry.size()), face(), geometry});
+        }
+        window_->setGeometry(geometry);
     }
 
 protected:
@@ -78,22 +87,26 @@ private:
         cutWindow_ = watched_ && watched_->handle() ? watched_->winId() : 0;
         const bool cut = probe() && !probe()(window_);
         if (cut) {
-            const QPainterPath outline = outline_(QSizeF(window_->size()));
-            const double ratio = window_->devicePixelRatioF();
-            if (shaper() && shaper()(window_, coveredDevicePixels(outline, window_->size(), ratio))) {
+            if (shaper() && shaper()(window_, {cutAt(window_->size()), face(), QRect()})) {
                 cutNatively_ = true;
                 return;
             }
-            window_->setMask(coveredDevicePixels(outline, window_->size(), 1.0));
+            window_->setMask(coveredDevicePixels(outline_(QSizeF(window_->size())), window_->size(), 1.0));
             return;
         }
-        if (cutNatively_ && shaper()) shaper()(window_, QRegion());
+        if (cutNatively_ && shaper()) shaper()(window_, {});
         cutNatively_ = false;
         if (!window_->mask().isEmpty()) window_->clearMask();
     }
 
+    QRegion cutAt(QSize size) const {
+        return coveredDevicePixels(outline_(QSizeF(size)), size, window_->devicePixelRatioF());
+    }
+    QColor face() const { return face_ ? face_() : QColor(); }
+
     QWidget* window_;
     WindowOutline outline_;
+    WindowFace face_;
     QPointer<QWindow> watched_;
     WId cutWindow_ = 0;
     bool cutNatively_ = false;
@@ -137,8 +150,19 @@ QRegion coveredDevicePixels(const QPainterPath& outline, QSize logicalSize, doub
     return region;
 }
 
-void keepOutline(QWidget* window, WindowOutline outline) {
-    if (window) new OutlineKeeper(window, std::move(outline));
+void keepOutline(QWidget* window, WindowOutline outline, WindowFace face) {
+    if (window) new OutlineKeeper(window, std::move(outline), std::move(face));
+}
+
+void setWindowGeometry(QWidget* window, const QRect& geometry) {
+    if (!window) return;
+    for (QObject* child : window->children()) {
+        if (auto* keeper = dynamic_cast<OutlineKeeper*>(child)) {
+            keeper->setGeometry(geometry);
+            return;
+        }
+    }
+    window->setGeometry(geometry);
 }
 
 void keepRoundedCorners(QWidget* window, double cornerRadius) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QPainterPath>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 #include <QWidget>
@@ -21,12 +23,23 @@ namespace zembo {
 using CompositorProbe = std::function<bool(QWidget* window)>;
 void setCompositorProbe(CompositorProbe probe);
 
-// Cuts a window to a region of its device pixels (an empty region lifts
-// the cut); false where it cannot. The shell sets the platform's own, which
-// cuts at the screen's pixels; without one, or where it cannot, the window
-// takes a widget mask, whose pixels are logical ones (two device pixels a
-// side at scale 2).
-using DevicePixelShaper = std::function<bool(QWidget* window, const QRegion& devicePixels)>;
+// A window's cut: the device pixels it keeps (none: no cut); the colour
+// that shows where it has not drawn yet (a part it grew by, a part the cut
+// no longer hides) until it has, the platform's own (black, on X) when
+// invalid; and, when valid, the place and size (logical) the window takes
+// in the same step as the cut.
+struct DevicePixelCut {
+    QRegion devicePixels;
+    QColor face;
+    QRect geometry;
+};
+
+// Cuts a window (false where it cannot). The shell sets the platform's
+// own, which cuts at the screen's pixels; without one, or where it cannot,
+// the window takes a widget mask, whose pixels are logical ones (two device
+// pixels a side at scale 2). While cut, the window's pixels stay where they
+// are on the screen when it moves or changes size.
+using DevicePixelShaper = std::function<bool(QWidget* window, const DevicePixelCut& cut)>;
 void setDevicePixelShaper(DevicePixelShaper shaper);
 
 // The device pixels of a canvas of the logical size, at the ratio, that
@@ -40,10 +53,18 @@ QRegion coveredDevicePixels(const QPainterPath& outline, QSize logicalSize, doub
 // time it is shown or resized while its screen has no compositor, and lifts
 // the cut where it has one. The cut follows the window on screen: the X
 // window Qt makes anew for a tool tip as it first shows it is cut too.
+// `face`: the colour its card shows where it has not drawn yet, for a window
+// that grows while shown (none: the platform's black).
 using WindowOutline = std::function<QPainterPath(QSizeF size)>;
-void keepOutline(QWidget* window, WindowOutline outline);
+using WindowFace = std::function<QColor()>;
+void keepOutline(QWidget* window, WindowOutline outline, WindowFace face = {});
 
 // keepOutline with a rounded rectangle of the window's whole size.
 void keepRoundedCorners(QWidget* window, double cornerRadius);
+
+// Moves and resizes a window. One cut to its outline takes its new place,
+// size and cut in one step on screen: in two, the screen would show it at
+// its new place with its old cut in between.
+void setWindowGeometry(QWidget* window, const QRect& geometry);
 
 }  // namespace zembo

@@ -21,6 +21,8 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace zembo {
 namespace {
 
@@ -163,7 +165,6 @@ void MenuBarPanel::buildPage() {
             break;
         case ZemboPanelView::breakdown: page_ = makeBreakdownPage(); break;
     }
-    page_->move(0, 0);
     page_->show();
     // A page may change its own height while shown (the breakdown's legend
     // gains rows with a period of more networks): the panel grows with it,
@@ -171,15 +172,34 @@ void MenuBarPanel::buildPage() {
     page_->installEventFilter(this);
     dots_->setSelection(controller_->panelView());
     fitPage();
+    page_->move(pageOrigin_);
 }
 
 void MenuBarPanel::fitPage() {
-    setFixedSize(page_->size());
+    const QSize shown = page_->size();
+    QSize whole = shown;
+    pageOrigin_ = QPoint();
+    if (sliding_ && !outgoing_.isNull()) {
+        // Each page where it rests on screen: where the window puts a panel
+        // of its size, seen from where it puts the panel that holds both.
+        // Without a window, both rest at the corner.
+        whole = shown.expandedTo(outgoingRect_.size());
+        auto restingAt = [&](QSize size) {
+            const QPoint at = placement_ ? placement_(size) - placement_(whole) : QPoint();
+            return QPoint(std::clamp(at.x(), 0, whole.width() - size.width()),
+                          std::clamp(at.y(), 0, whole.height() - size.height()));
+        };
+        pageOrigin_ = restingAt(shown);
+        outgoingRect_.moveTopLeft(restingAt(outgoingRect_.size()));
+    }
+    // The window takes the size and its place for it at once, before the
+    // pages move to their places: nothing is drawn in between.
+    if (size() != whole) setFixedSize(whole);
     placeOverlays();
 }
 
 bool MenuBarPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == page_ && event->type() == QEvent::Resize && page_->size() != size()) {
+    if (watched == page_ && event->type() == QEvent::Resize) {
         fitPage();
     }
     return QWidget::eventFilter(watched, event);
@@ -220,7 +240,8 @@ void MenuBarPanel::pageLeaving() {
         // page was (still shifted when a slide is cut short), whole, until
         // the slide's first frame moves it.
         outgoing_ = isVisible() ? grabDrawn(*page_) : QPixmap();
-        outgoingOffset_ = page_->x();
+        outgoingRect_ = QRect(QPoint(), page_->size());
+        outgoingOffset_ = page_->x() - pageOrigin_.x();
         outgoingOpacity_ = 1;
         // Later, not now: the switch may come from a control on the old page
         // that is still handling its click.
@@ -233,36 +254,51 @@ void MenuBarPanel::pageLeaving() {
 }
 
 void MenuBarPanel::pageArrived() {
+    sliding_ = true;
     buildPage();
     const double sign = controller_->transitionDirection() == PanelTransitionDirection::forward ? 1.0 : -1.0;
     auto* arriving = new ArrivingPageEffect(page_);
     page_->setGraphicsEffect(arriving);
     QPointer<QWidget> page(page_);
     QPointer<ArrivingPageEffect> effect(arriving);
-    sliding_ = true;
     animation_ = motion::animate(
         this, Timing::timingCurve(0.37, 0.0, 0.63, 1.0, kSwitchSeconds),
         [this, page, effect, sign](double progress) {
             if (!page || !effect) return;
             // The new page comes in from the side the direction names; the old one leaves the other way.
-            page->move(static_cast<int>(std::lround(sign * kSlideOffset * (1.0 - progress))), 0);
+            page->move(pageOrigin_ + QPoint(static_cast<int>(std::lround(sign * kSlideOffset * (1.0 - progress))), 0));
             effect->setFrame(progress, outline().translated(-QPointF(page->pos())));
             outgoingOffset_ = -sign * kSlideOffset * progress;
             outgoingOpacity_ = 1.0 - progress;
             update();
         },
         [this, page] {
-            if (page) {
-                page->move(0, 0);
-                page->setGraphicsEffect(nullptr);
-            }
             sliding_ = false;
             outgoing_ = QPixmap();
+            if (page) {
+                // The panel shrinks to the page where it rests, then the
+                // page moves to its corner: the same place on screen.
+                fitPage();
+                page->move(pageOrigin_);
+                page->setGraphicsEffect(nullptr);
+            }
             update();
         });
 }
 
-QPainterPath MenuBarPanel::outline() const { return drawing::roundedRect(QRectF(rect()), PanelPage::kCornerRadius); }
+QRect MenuBarPanel::pageRect() const { return page_ ? QRect(pageOrigin_, page_->size()) : rect(); }
+
+QPainterPath MenuBarPanel::outline() const {
+    QPainterPath card = drawing::roundedRect(QRectF(pageRect()), PanelPage::kCornerRadius);
+    if (sliding_ && !outgoing_.isNull()) {
+        // Both cards, filled as one where they overlap.
+        card.setFillRule(Qt::WindingFill);
+        card.addPath(drawing::roundedRect(QRectF(outgoingRect_), PanelPage::kCornerRadius));
+    }
+    return card;
+}
+
+void MenuBarPanel::setPanelWindowPlacement(PanelWindowPlacement placement) { placement_ = std::move(placement); }
 
 void MenuBarPanel::updateSwipeMonitor() {
     if (controller_->acceptsHorizontalSwipes()) {
@@ -324,16 +360,18 @@ void MenuBarPanel::updateSupportPromptOverlay() {
 }
 
 void MenuBarPanel::placeOverlays() {
+    const QRect page = pageRect();
     dots_->resize(dots_->sizeHint());
-    dots_->move((width() - dots_->width()) / 2, height() - kDotsBottomPadding - dots_->height());
+    dots_->move(page.left() + (page.width() - dots_->width()) / 2,
+                page.bottom() + 1 - kDotsBottomPadding - dots_->height());
     dots_->raise();
-    // The tutorial covers the whole panel, dots included; the prompt lies above it.
+    // The tutorial covers the whole page, dots included; the prompt lies above it.
     if (tutorialOverlay_) {
-        tutorialOverlay_->setGeometry(rect());
+        tutorialOverlay_->setGeometry(page);
         tutorialOverlay_->raise();
     }
     if (supportPromptOverlay_) {
-        supportPromptOverlay_->setGeometry(rect());
+        supportPromptOverlay_->setGeometry(page);
         supportPromptOverlay_->raise();
     }
 }
@@ -367,7 +405,7 @@ void MenuBarPanel::paintEvent(QPaintEvent*) {
     if (outgoing_.isNull()) return;
     painter.setClipPath(card);
     painter.setOpacity(outgoingOpacity_);
-    painter.drawPixmap(QPointF(outgoingOffset_, 0), outgoing_);
+    painter.drawPixmap(QPointF(outgoingRect_.topLeft()) + QPointF(outgoingOffset_, 0), outgoing_);
 }
 
 }  // namespace zembo

@@ -30,7 +30,9 @@ class ZemboTutorialOverlay;
 // desktop's system tray here): one page at a time (usage,
 // speed, breakdown), a slide between them in page order, the page dots, a
 // horizontal swipe through the pages, and the window's opening and closing.
-// It takes the size of the page it shows. The decisions are the
+// It takes the size of the page it shows; while one page gives way to
+// another of a different size it holds both, each where it stays on screen,
+// on the cards of both. The decisions are the
 // controller's; this widget paints them and forwards the events, the
 // window's opening and closing among them: the window tells those, its own
 // showing and hiding are not watched.
@@ -75,6 +77,8 @@ public:
     void panelWindowWillOpen() override;
     void panelWindowDidOpen() override;
     void panelWindowDidClose() override;
+    void setPanelWindowPlacement(PanelWindowPlacement placement) override;
+    QPainterPath panelWindowOutline() const override { return outline(); }
 
 signals:
     // The shown page changed, by the panel's own controls or otherwise.
@@ -86,13 +90,18 @@ protected:
 
 private:
     void buildPage();
-    // The panel takes the shown page's size, and the overlays follow it.
+    // The panel takes the shown page's size (during a switch, the size that
+    // holds the leaving page and the shown one where each stays on screen),
+    // and the overlays follow the shown page.
     void fitPage();
     QWidget* makeBreakdownPage();
     void pageLeaving();
     void pageArrived();
-    // The card every page is, at the panel's size.
+    // The card every page is: the shown page's, with the leaving page's
+    // during a switch.
     QPainterPath outline() const;
+    // Where the shown page rests in the panel.
+    QRect pageRect() const;
     void updateSwipeMonitor();
     void placeOverlays();
     void updateTutorialOverlay();
@@ -108,11 +117,17 @@ private:
     QWidget* page_ = nullptr;
     PanelViewSwitcherDots* dots_;
     PanelHorizontalScrollMonitor* swipeMonitor_ = nullptr;
-    // While a page slides in, and the page that is leaving, as it looked.
+    PanelWindowPlacement placement_;
+    // While a page slides in, and the page that is leaving, as it looked:
+    // where it rests and how far it has slid from there.
     bool sliding_ = false;
     QPixmap outgoing_;
+    QRect outgoingRect_;
     double outgoingOffset_ = 0;
     double outgoingOpacity_ = 1;
+    // Where the shown page rests in the panel: its corner, but for a switch
+    // between sizes.
+    QPoint pageOrigin_;
     QPointer<QVariantAnimation> animation_;
     QPointer<ZemboTutorialOverlay> tutorialOverlay_;
     QPointer<ZemboSupportPromptOverlay> supportPromptOverlay_;

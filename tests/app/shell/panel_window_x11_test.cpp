@@ -13,8 +13,12 @@
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
 #include "stand_in_scenes.h"
+#include "ui/kit/drawing.h"
+#include "ui/kit/motion.h"
 #include "ui/kit/widget_snapshot.h"
+#include "ui/kit/window_shape.h"
 #include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/menu_bar_panel_controller.h"
 #include "ui/panel/panel_page.h"
 #include "ui/provider/carrier_pill.h"
 #include "ui/provider/provider_details_tooltip_model.h"
@@ -25,8 +29,12 @@
 #include <QCursor>
 #include <QScreen>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace zembo {
 namespace {
@@ -176,6 +184,125 @@ TEST_F(ShellOnX11, WithoutACompositorThePanelAndTheDetailsCardKeepTheirRoundedCo
                                              ProviderDetailsTooltipModel::kCornerRadius);
             pill->click();
             ASSERT_TRUE(QTest::qWaitFor([] { return shownCard() == nullptr; }, 5000));
+        }
+    }
+}
+
+// What the screen shows while the panel switches pages: a frame read before
+// every event the panel's window and its content take, and right after the
+// switch and the slide's end, before the event loop runs again.
+class SwitchFrames final : public QObject {
+public:
+    SwitchFrames(QWidget& window, QWidget& content, QRect area) : window_(window), content_(content), area_(area) {
+        for (QObject* watched : std::initializer_list<QObject*>{&window, window.windowHandle(), &content}) {
+            watched->installEventFilter(this);
+        }
+    }
+    void take() {
+        frames.push_back(testing::screenPixels(area_));
+        places.push_back(onScreen(window_));
+    }
+    std::vector<QImage> frames;
+    // Where the window was as each frame was taken.
+    std::vector<QRect> places;
+    int contentPaints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        take();
+        if (watched == &content_ && event->type() == QEvent::Paint) ++contentPaints;
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QWidget& content_;
+    QRect area_;
+};
+
+// A switch to a page of another size changes the window's size and place.
+// No frame of it shows what the pages do not draw: no black (a transparent
+// pixel without a compositor), whichever way the size changes; the page
+// that leaves keeps its card whole where it was until its fade ends, and
+// the arriving page's card is whole where it stays.
+TEST_F(ShellOnX11, WithoutACompositorNoFrameOfASwitchShowsWhatThePagesDoNotDraw) {
+    motion::setEnabled(true);
+    struct MotionOff {
+        ~MotionOff() { motion::setEnabled(false); }
+    } off;
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        auto app = openApp(scheme);
+        QWidget& window = app->panelWindow();
+        MenuBarPanel& panel = panelOf(*app);
+        const double ratio = window.devicePixelRatioF();
+        // The screen's top right corner, where the panel hangs from the tray.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect screenPixels(screen.topLeft(), screen.size() * ratio);
+        const QRect whole =
+            QRect(screenPixels.topRight() - QPoint(static_cast<int>(440 * ratio) - 1, 0), QSize(440, 440) * ratio)
+                .intersected(screenPixels);
+        for (const ZemboPanelView view : {ZemboPanelView::speed, ZemboPanelView::usage}) {
+            SCOPED_TRACE(view == ZemboPanelView::speed ? "to the wider speed page" : "back to the usage page");
+            const QRect before = onScreen(window);
+            ASSERT_TRUE(whole.contains(before));
+            SwitchFrames frames(window, panel, whole);
+            panel.controller().switchPanel(view);
+            frames.take();
+            auto* slide = panel.findChild<QVariantAnimation*>();
+            ASSERT_NE(slide, nullptr);
+            int paintsAtEnd = -1;
+            QObject::connect(slide, &QVariantAnimation::finished, [&] {
+                frames.take();
+                paintsAtEnd = frames.contentPaints;
+            });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return paintsAtEnd >= 0; }, 5000));
+            // The frames that follow the end, until the panel has drawn itself at its new size.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return frames.contentPaints > paintsAtEnd; }, 5000));
+            frames.take();
+            const QRect after = onScreen(window);
+            ASSERT_TRUE(whole.contains(after));
+            ASSERT_EQ(after.size(), (view == ZemboPanelView::speed ? QSize(382, 369) : QSize(360, 358)) * ratio);
+
+            auto card = [&](const QRect& page) {
+                return coveredDevicePixels(
+                           drawing::roundedRect(QRectF(QPointF(), page.size() / ratio), PanelPage::kCornerRadius),
+                           page.size() / ratio, ratio)
+                    .translated(page.topLeft() - whole.topLeft());
+            };
+            const QRegion leaving = card(before);
+            const QRegion arrived = card(after);
+            // The pages draw black themselves (text, a badge's letter): only
+            // the panel's edge must never be black. The pages keep inside
+            // their padding, also as they slide.
+            const int edge = static_cast<int>(4 * ratio);
+            const QRect inside = before.united(after).adjusted(edge, edge, -edge, -edge).translated(-whole.topLeft());
+            int black = 0;
+            int uncovered = 0;
+            for (size_t f = 0; f < frames.frames.size(); ++f) {
+                const QImage& frame = frames.frames[f];
+                ASSERT_FALSE(frame.isNull());
+                for (int y = 0; y < frame.height(); ++y) {
+                    for (int x = 0; x < frame.width(); ++x) {
+                        const QRgb pixel = frame.pixel(x, y);
+                        if (!inside.contains(x, y) && sameColor(pixel, qRgb(0, 0, 0)) && black++ < 3) {
+                            ADD_FAILURE() << "frame " << f << " shows black at (" << whole.x() + x << ", "
+                                          << whole.y() + y << ")";
+                        }
+                        // The leaving page's card is whole while the window holds it.
+                        const bool holdsLeaving = frames.places[f].contains(before);
+                        const QRegion& card = holdsLeaving ? leaving : arrived;
+                        if (sameColor(pixel, testing::desktopColor().rgb()) && card.contains(QPoint(x, y)) &&
+                            uncovered++ < 3) {
+                            ADD_FAILURE()
+                                << "frame " << f << " shows the desktop at (" << whole.x() + x << ", " << whole.y() + y
+                                << "), inside the " << (holdsLeaving ? "leaving" : "arrived") << " page's card";
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(black, 0) << frames.frames.size() << " frames";
+            EXPECT_EQ(uncovered, 0) << frames.frames.size() << " frames";
         }
     }
 }

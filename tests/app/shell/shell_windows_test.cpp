@@ -47,6 +47,8 @@ public:
     void panelWindowDidClose() override {
         if (onClose) onClose();
     }
+    void setPanelWindowPlacement(PanelWindowPlacement) override {}
+    QPainterPath panelWindowOutline() const override { return {}; }
 };
 
 QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }

@@ -95,8 +95,8 @@ TEST(WindowShape, ThePlatformCutsAtDevicePixelsWhereItCanAndTheWidgetMaskServesE
     bool platformCuts = true;
     std::vector<QRegion> handed;
     setCompositorProbe([&](QWidget*) { return composited; });
-    setDevicePixelShaper([&](QWidget*, const QRegion& devicePixels) {
-        handed.push_back(devicePixels);
+    setDevicePixelShaper([&](QWidget*, const DevicePixelCut& cut) {
+        handed.push_back(cut.devicePixels);
         return platformCuts;
     });
     QWidget window(nullptr, Qt::FramelessWindowHint);
@@ -124,6 +124,52 @@ TEST(WindowShape, ThePlatformCutsAtDevicePixelsWhereItCanAndTheWidgetMaskServesE
     platformCuts = false;
     window.show();
     EXPECT_EQ(window.mask(), whole);
+    setDevicePixelShaper({});
+    setCompositorProbe({});
+}
+
+// A cut window that moves and grows (the panel for a wider page) takes its
+// new place, size and cut from the platform in one step, before Qt moves
+// it, with the colour that fills what it has not drawn yet; the cut
+// follows the new size. Uncut, it simply moves.
+TEST(WindowShape, ACutWindowTakesItsNewPlaceAndCutInOneStep) {
+    bool composited = false;
+    std::vector<DevicePixelCut> handed;
+    std::vector<QRect> placesWhenHanded;
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    setCompositorProbe([&](QWidget*) { return composited; });
+    setDevicePixelShaper([&](QWidget*, const DevicePixelCut& cut) {
+        handed.push_back(cut);
+        placesWhenHanded.push_back(window.geometry());
+        return true;
+    });
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.setGeometry(200, 100, 360, 358);
+    keepOutline(
+        &window, [](QSizeF size) { return drawing::roundedRect(QRectF(QPointF(0, 0), size), 20); },
+        [] { return QColor(Qt::white); });
+    window.show();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_FALSE(handed.back().geometry.isValid());
+    EXPECT_EQ(handed.back().face, QColor(Qt::white));
+
+    const QRect wider(178, 100, 382, 369);
+    setWindowGeometry(&window, wider);
+    EXPECT_EQ(window.geometry(), wider);
+    ASSERT_GE(handed.size(), 2u);
+    EXPECT_EQ(handed[1].geometry, wider);
+    EXPECT_EQ(placesWhenHanded[1], QRect(200, 100, 360, 358)) << "handed before Qt moved the window";
+    EXPECT_EQ(handed[1].devicePixels, coveredDevicePixels(drawing::roundedRect(QRectF(0, 0, 382, 369), 20),
+                                                          QSize(382, 369), window.devicePixelRatioF()));
+    EXPECT_EQ(handed.back().devicePixels, handed[1].devicePixels);
+
+    window.hide();
+    composited = true;
+    window.show();
+    const size_t before = handed.size();
+    setWindowGeometry(&window, QRect(200, 100, 360, 358));
+    EXPECT_EQ(window.geometry(), QRect(200, 100, 360, 358));
+    for (size_t i = before; i < handed.size(); ++i) EXPECT_FALSE(handed[i].geometry.isValid());
     setDevicePixelShaper({});
     setCompositorProbe({});
 }

@@ -525,9 +525,10 @@ TEST(PanelRoot, UnderX11ATouchpadSwipeTurnsThePageAndATiltNotchDoesNot) {
 // Without a compositor a translucent window shows black wherever it leaves
 // the window clear, and darkens wherever it is partly clear. Every page is
 // the same card with nothing drawn in its padding: in every frame of a
-// switch, its top row, its leading column and (unless a taller page leaves)
-// its bottom row show the card colour itself, whichever way the pages
-// slide and whatever their sizes.
+// switch, the top row, the leading column and the bottom row of the cards
+// (the leaving page's and the arriving page's, which the panel holds both,
+// at its corner without a window) show the card colour itself, whichever
+// way the pages slide and whatever their sizes.
 TEST(PanelRoot, EveryFrameOfAPageSwitchShowsTheCardWhereThePagesDrawIt) {
     const testing::MotionScope motion(true);
     const std::pair<const char*, ZemboPanelView> route[] = {{"to speed", ZemboPanelView::speed},
@@ -540,9 +541,14 @@ TEST(PanelRoot, EveryFrameOfAPageSwitchShowsTheCardWhereThePagesDrawIt) {
         const QColor card = theme::color(ThemeColor::panelCardBackground, scheme);
         PanelWindow w;
         for (const auto& [name, view] : route) {
-            const int leavingHeight = w.root->height();
+            const QSize leaving = w.root->size();
             w.controller().switchPanel(view);
             w.scheduler.runPosted();
+            QWidget* shown = w.root->usagePage()    ? static_cast<QWidget*>(w.root->usagePage())
+                             : w.root->speedPanel() ? static_cast<QWidget*>(w.root->speedPanel())
+                                                    : static_cast<QWidget*>(w.root->breakdownPanel());
+            ASSERT_NE(shown, nullptr);
+            const QSize arriving = shown->size();
             for (int msecs = 0; msecs <= 360; msecs += 40) {
                 testing::holdAnimationsAt(*w.root, msecs);
                 QImage frame(w.root->size(), QImage::Format_ARGB32_Premultiplied);
@@ -550,10 +556,14 @@ TEST(PanelRoot, EveryFrameOfAPageSwitchShowsTheCardWhereThePagesDrawIt) {
                 w.root->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
                 const int width = frame.width();
                 const int height = frame.height();
+                // Both pages while the slide runs; at its end, the arrived one alone.
+                EXPECT_EQ(frame.size(), msecs < 360 ? leaving.expandedTo(arriving) : arriving);
                 std::vector<QPoint> padding;
-                for (int x = 24; x < width - 24; x += 8) {
-                    padding.emplace_back(x, 4);
-                    if (leavingHeight <= height) padding.emplace_back(x, height - 5);
+                for (int x = 24; x < width - 24; x += 8) padding.emplace_back(x, 4);
+                // The bottom row of the taller card, or of both.
+                for (const QSize page : {leaving, arriving}) {
+                    if (page.height() != height) continue;
+                    for (int x = 24; x < page.width() - 24; x += 8) padding.emplace_back(x, height - 5);
                 }
                 for (int y = 24; y < height - 24; y += 8) padding.emplace_back(2, y);
                 // One message per frame: the first point that is off.
