@@ -16,18 +16,26 @@ class QWidget;
 namespace zembo {
 
 // Gives a floating window its own pointer events while the popup it was
-// opened from (the panel) holds the pointer. An open popup receives every
-// pointer event and hands it to its own widget under the pointer, so a
-// click on a window floating over it would reach the popup's widget behind
-// that window. This takes back the popup's events over the window (and, after
-// a press on it, until the buttons are released) and delivers them to the
-// window's widget under the pointer, with the help tags the popup would
-// otherwise show for its own widgets. Made as a child of the window; it
-// acts only while the window is shown over the popup that was open when
-// it came on screen, so a menu opened later keeps its own clicks. It
-// watches the two windows alone, before Qt hands their events to the
-// popup: the popup's, where the desktop sends the pointer while the popup
-// grabs it, and its own, where the pointer's events arrive without a grab.
+// opened from (the panel) holds the pointer. It acts only while the window
+// is shown over the popup that was open when it came on screen, so a menu
+// opened later keeps its own clicks. It watches the two windows alone,
+// before Qt hands their events on: the popup's, where the desktop sends the
+// pointer while the popup grabs it, and its own.
+//
+// The one place in the program that sends copies of input events, and why
+// it must with Qt 6: while a popup is open, Qt itself (QWidgetWindow's
+// popup mode) hands every mouse event that reaches any window to the
+// popup's widget under the pointer, and drops the wheel events of every
+// other window, whatever window the desktop delivered them to; and it
+// starts a help tag only for a move the platform delivered. So no routing
+// by window reaches the floating window's widgets: this takes back the
+// popup's events over the window (and, after a press on it, until the
+// buttons are released), sends each on to the window's widget under the
+// pointer in that widget's coordinates, and asks for the help tags the
+// popup would otherwise show for its own widgets. The test
+// "WhileThePanelPopupIsOpenQtGivesItTheFloatingWindowsPointerEvents" holds
+// Qt to that; should it ever route these events by window, it fails, and
+// the copies can go.
 class PopupCompanion final : public QObject {
     Q_OBJECT
 public:

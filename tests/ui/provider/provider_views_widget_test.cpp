@@ -578,6 +578,58 @@ TEST_F(ProviderWidgetTest, TheCardTakesItsOwnClicksWhileThePanelPopupIsOpen) {
     EXPECT_EQ(underClicks.count(), 1);
 }
 
+// Why the card's companion sends events of its own (PopupCompanion): while
+// a popup is open, Qt hands every mouse event that reaches any other
+// window to the popup's widget under the pointer, and drops the other
+// windows' wheel events, whatever window the desktop delivered them to. A
+// window floating over the panel never gets its own pointer events through
+// its window; only events sent to its widgets reach them. Should Qt ever
+// route them by window, this fails, and the companion's copies can go.
+TEST_F(ProviderWidgetTest, WhileThePanelPopupIsOpenQtGivesItTheFloatingWindowsPointerEvents) {
+    QWidget panel(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    panel.setGeometry(100, 100, 382, 420);
+    auto* under = new KitButton(&panel);
+    under->setGeometry(40, 60, 300, 300);
+    QSignalSpy underClicks(under, &QAbstractButton::clicked);
+    panel.show();
+    ASSERT_EQ(QApplication::activePopupWidget(), &panel);
+
+    // A window like the card's, without the card's companion, over the panel's button.
+    QWidget floating(nullptr,
+                     Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    floating.setAttribute(Qt::WA_ShowWithoutActivating);
+    floating.setGeometry(150, 150, 264, 252);
+    auto* button = new KitButton(&floating);
+    button->setGeometry(20, 20, 100, 40);
+    QSignalSpy floatingClicks(button, &QAbstractButton::clicked);
+    struct WheelCount final : QObject {
+        int wheels = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Wheel) ++wheels;
+            return false;
+        }
+    } wheelsOnButton;
+    button->installEventFilter(&wheelsOnButton);
+    floating.show();
+
+    // Delivered to the floating window's own window: the popup's.
+    clickOnScreen(button, QPoint(10, 10));
+    EXPECT_EQ(floatingClicks.count(), 0);
+    EXPECT_EQ(underClicks.count(), 1);
+    QWindow* handle = floating.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPoint global = button->mapToGlobal(QPoint(10, 10));
+    QWheelEvent wheel(handle->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(handle, &wheel);
+    EXPECT_EQ(wheelsOnButton.wheels, 0);
+
+    // Sent to the floating window's widget itself, the click is its own.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(floatingClicks.count(), 1);
+    EXPECT_TRUE(panel.isVisible());
+}
+
 // A wheel turned over the card is the card's: the panel's own wheel
 // monitors, which watch the panel's window, never see it; beside the card
 // they do.
