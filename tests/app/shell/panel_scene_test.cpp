@@ -1,15 +1,7 @@
-#include "app/shell/panel_scene.h"
 
 #include "app/shell/zembo_mac_app.h"
-#include "fake_clock.h"
-#include "fake_telemetry_store.h"
-#include "manual_scheduler.h"
-#include "notifications/zembo_notification_route.h"
+#include "shell_with_panel.h"
 #include "platform/settings_keys.h"
-#include "platform/user_defaults.h"
-#include "recording_analytics_tracker.h"
-#include "recording_product_analytics.h"
-#include "stand_in_scenes.h"
 #include "telemetry/model/palette.h"
 #include "ui/breakdown/breakdown_panel.h"
 #include "ui/controls/period_selector.h"
@@ -31,18 +23,8 @@ namespace zembo {
 namespace {
 
 // The tray program's shell with the real panel in its popup.
-class PanelSceneTest : public ::testing::Test {
+class PanelSceneTest : public ::testing::Test, protected testing::ShellWithPanel {
 protected:
-    std::unique_ptr<ZemboMacApp> makeApp() {
-        return std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{
-                defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}},
-            ZemboMacApp::Scenes{.panel =
-                                    [this](const SceneContext& context) {
-                                        return makeMenuBarPanel(context, {analytics, defaults, clock, scheduler});
-                                    },
-                                .settings = testing::makeStandInSettings});
-    }
     // The main loop's turn: queued tasks, then the window's layout requests.
     void settle() {
         scheduler.runPosted();
@@ -53,14 +35,6 @@ protected:
         settle();
         return qobject_cast<MenuBarPanel*>(app.panelWindow().content());
     }
-
-    testing::FakeClock clock{Date(0), 1000.0};
-    testing::ManualScheduler scheduler{&clock};
-    UserDefaults defaults;
-    testing::RecordingAnalyticsTracker tracker;
-    testing::RecordingProductAnalytics analytics;
-    testing::FakeTelemetryStore store;
-    ZemboNotificationRouteCoordinator coordinator;
 };
 
 TEST_F(PanelSceneTest, PanelAndAppShareOneSelectedView) {

@@ -1,18 +1,10 @@
 // The panel's window and the provider's details card as the tray program
 // shows them: the shell with the real panel, on the program's private Xvfb
 // (no compositor), read back from the screen. Skipped without Xvfb.
-#include "app/shell/panel_scene.h"
 #include "app/shell/x11_connection.h"
 #include "app/shell/zembo_mac_app.h"
-#include "fake_clock.h"
-#include "fake_telemetry_store.h"
-#include "manual_scheduler.h"
-#include "notifications/zembo_notification_route.h"
+#include "shell_with_panel.h"
 #include "platform/settings_keys.h"
-#include "platform/user_defaults.h"
-#include "recording_analytics_tracker.h"
-#include "recording_product_analytics.h"
-#include "stand_in_scenes.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/widget_snapshot.h"
@@ -56,7 +48,7 @@ const char* schemeName(ColorScheme scheme) { return scheme == ColorScheme::dark 
 
 // The tray program's shell with the real panel, opened as from a tray at
 // the top right of the screen (the cursor stands in for the icon).
-class ShellOnX11 : public ::testing::Test {
+class ShellOnX11 : public ::testing::Test, protected testing::ShellWithPanel {
 protected:
     void SetUp() override {
         if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
@@ -69,14 +61,7 @@ protected:
         telemetry.currentNetwork.name = QStringLiteral("Office");
         telemetry.currentNetwork.carrier = QStringLiteral("Fiber");
         store.publish(telemetry);
-        auto app = std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{
-                defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}},
-            ZemboMacApp::Scenes{.panel =
-                                    [this](const SceneContext& context) {
-                                        return makeMenuBarPanel(context, {analytics, defaults, clock, scheduler});
-                                    },
-                                .settings = testing::makeStandInSettings});
+        auto app = makeApp();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCursor::setPos(screen.right() - 10, screen.top() + 10);
         app->openPanel();
@@ -98,14 +83,6 @@ protected:
             },
             5000));
     }
-
-    testing::FakeClock clock{Date(0), 1000.0};
-    testing::ManualScheduler scheduler{&clock};
-    UserDefaults defaults;
-    testing::RecordingAnalyticsTracker tracker;
-    testing::RecordingProductAnalytics analytics;
-    testing::FakeTelemetryStore store;
-    ZemboNotificationRouteCoordinator coordinator;
 };
 
 ProviderTooltipWindow* shownCard() {
