@@ -1,6 +1,7 @@
 #include "provider/json_fields.h"
 
 #include "platform/bounded_json.h"
+#include "platform/text.h"
 
 namespace zembo::json_fields {
 namespace {
@@ -52,7 +53,9 @@ std::optional<QString> text(const nlohmann::json& object, const char* key) {
     if (!value->is_string()) {
         mismatch(key, "a string", *value);
     }
-    return QString::fromStdString(value->get<std::string>());
+    // Every text of a web answer enters here, so no control or direction
+    // override character of one reaches a name, a stored setting or a copy.
+    return withoutControlCharacters(QString::fromStdString(value->get<std::string>()));
 }
 
 std::optional<bool> boolean(const nlohmann::json& object, const char* key) {

@@ -20,7 +20,9 @@ public:
 // Strict reading of a web answer: the value must be a JSON object nested at
 // most kMaxJsonDepth levels (deeper is not JSON we read); a missing
 // key or JSON null reads as absent; any other JSON type than the one asked
-// for fails the whole answer. Each function throws JsonDecodingError.
+// for fails the whole answer. Texts come without control and direction
+// override characters (withoutControlCharacters). Each function throws
+// JsonDecodingError.
 namespace json_fields {
 
 nlohmann::json parseObject(const QByteArray& body);

@@ -1,6 +1,10 @@
 #include "provider/provider_details.h"
 #include "provider/provider_details_builder.h"
 
+#include "qt_printers.h"
+
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 namespace zembo {
@@ -71,6 +75,36 @@ TEST(ProviderDetailsTest, BuildsFromAnswer) {
     EXPECT_FALSE(details.isHosting);
     EXPECT_EQ(details.style, CarrierPillStyle::carrier);
     EXPECT_EQ(details.logoURL, std::nullopt);
+}
+
+// Control and direction override characters of an answer reach neither
+// the names nor the other texts of the details, which are shown, copied
+// and stored.
+TEST(ProviderDetailsTest, AnswerControlCharactersReachNoText) {
+    const QByteArray answer = R"({"status":"success","query":"198.51.100.4\u0000",
+        "isp":"Evil\u001b[2J\u0007Cable\u202e","org":"Evil\u202eCorp\u0085LLC","as":"AS64500\u0007 Net",
+        "asname":"NET\u2066","city":"Ber\u0000lin","regionName":"Bran\u009bdenburg","country":"Germ\u001bany\u2069",
+        "countryCode":"D\u202eE"})";
+    QString error;
+    const auto decoded = IPAPIResponse::decode(answer, &error);
+    ASSERT_TRUE(decoded) << error.toStdString();
+    const auto details = buildProviderDetails(*decoded, "Home");
+    EXPECT_EQ(details.publicIP, "198.51.100.4");
+    EXPECT_EQ(details.asn, "AS64500");
+    EXPECT_EQ(details.location, "Berlin, Germany");
+    EXPECT_EQ(details.countryCode, "DE");
+    EXPECT_EQ(details.fullName, "EvilCorp LLC");
+    const auto clean = [](const QString& text) {
+        return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u < 0x20 || (u >= 0x7f && u < 0xa0) || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+        });
+    };
+    for (const QString& text : {details.displayName, details.fullName, details.publicIP, details.asn, details.location,
+                                details.countryName.value_or(""), details.countryCode.value_or("")}) {
+        EXPECT_TRUE(clean(text)) << text.toStdString();
+    }
+    EXPECT_TRUE(details.displayName.contains("Evil")) << details.displayName.toStdString();
 }
 
 TEST(ProviderDetailsTest, BuilderFallbacks) {

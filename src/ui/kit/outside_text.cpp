@@ -1,10 +1,10 @@
 #include "ui/kit/outside_text.h"
 
-#include "platform/logging.h"
+#include "platform/text.h"
 
 namespace zembo::outside_text {
 
-QString displayLine(const QString& text) { return escapeControlCharacters(text); }
+QString displayLine(const QString& text) { return withoutControlCharacters(text); }
 
 QString toolTip(const QString& text) {
     if (text.isEmpty()) {

@@ -9,7 +9,7 @@
 namespace zembo {
 namespace {
 
-TEST(OutsideTextTest, ShownLiterallyOnOneLine) {
+TEST(OutsideTextTest, ShownLiterallyOnOneLineInItsOwnOrder) {
     struct Case {
         QString text;
         QString line;
@@ -17,8 +17,9 @@ TEST(OutsideTextTest, ShownLiterallyOnOneLine) {
     const Case cases[] = {
         {"Acme Fibre", "Acme Fibre"},
         {"<b>Evil</b> & <img src=x>", "<b>Evil</b> & <img src=x>"},
-        {"two\nlines\ttab", "two\\nlines\\ttab"},
-        {QString("bell\x07") + QChar(0x9b) + "csi", "bell\\x07\\x9bcsi"},
+        {"two\nlines\ttab", "two lines tab"},
+        {QString("bell\x07") + QChar(0x9b) + "csi", "bellcsi"},
+        {"Evil" + QString(QChar(0x202e)) + "gnp.exe" + QChar(0x2066), "Evilgnp.exe"},
         {"&lt;not an entity&gt;", "&lt;not an entity&gt;"},
     };
     for (const auto& c : cases) {

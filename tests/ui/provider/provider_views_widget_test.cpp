@@ -484,8 +484,8 @@ TEST_F(ProviderWidgetTest, AHostileNameIsShownLiterally) {
     ProviderDetails details = answered();
     details.displayName = "<b>Evil</b>\n\x1b[31m";
     CarrierPill pill("Home", details, nullptr, services());
-    EXPECT_EQ(pill.nameText()->text(), "<b>Evil</b>\\n\\x1b[31m");
-    EXPECT_EQ(pill.accessibleName(), "Show provider details for <b>Evil</b>\\n\\x1b[31m");
+    EXPECT_EQ(pill.nameText()->text(), "<b>Evil</b> [31m");
+    EXPECT_EQ(pill.accessibleName(), "Show provider details for <b>Evil</b> [31m");
 }
 
 TEST_F(ProviderWidgetTest, CardCopiesTheAddressAndOpensTheHomePage) {
