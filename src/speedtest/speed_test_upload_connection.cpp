@@ -21,7 +21,7 @@ SpeedTestUploadConnection::~SpeedTestUploadConnection() {
 void SpeedTestUploadConnection::post(const QNetworkRequest& request, QByteArray body, Completion completion) {
     completion_ = std::move(completion);
     body_ = std::move(body);
-    reader_ = SpeedTestAnswerReader();
+    reader_ = HttpAnswerReader();
     reused_ = retried_ = false;
 
     const QUrl url = request.url();
@@ -145,11 +145,11 @@ void SpeedTestUploadConnection::onReadyRead() {
             return;
         }
         const qsizetype used = reader_.feed(buffer, static_cast<qsizetype>(got));
-        if (reader_.state() == SpeedTestAnswerReader::State::malformed) {
+        if (reader_.state() == HttpAnswerReader::State::malformed) {
             complete({SpeedTestUploadAnswer::Failure::notHttp, 0}, false);
             return;
         }
-        if (reader_.state() == SpeedTestAnswerReader::State::complete) {
+        if (reader_.state() == HttpAnswerReader::State::complete) {
             // Kept only when nothing of the request or after the answer is
             // left over: an answer that came before the whole body went
             // out ends the connection.
@@ -187,7 +187,7 @@ void SpeedTestUploadConnection::onClosed() {
         return;
     }
     reader_.close();
-    if (reader_.state() == SpeedTestAnswerReader::State::complete) {
+    if (reader_.state() == HttpAnswerReader::State::complete) {
         complete({SpeedTestUploadAnswer::Failure::none, reader_.status()}, false);
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/scheduler.h"
-#include "speedtest/speed_test_answer_reader.h"
+#include "platform/http_answer_reader.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -75,7 +75,7 @@ private:
     Completion completion_;
     QByteArray head_;
     QByteArray body_;
-    SpeedTestAnswerReader reader_;
+    HttpAnswerReader reader_;
     bool reused_ = false;   // the request went out on a connection an earlier one used
     bool retried_ = false;  // ... and was sent again on a new one
     double transferTimeout_ = 0.0;

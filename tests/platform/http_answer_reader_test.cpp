@@ -1,4 +1,4 @@
-#include "speedtest/speed_test_answer_reader.h"
+#include "platform/http_answer_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace zembo {
 namespace {
 
-using State = SpeedTestAnswerReader::State;
+using State = HttpAnswerReader::State;
 
 struct Outcome {
     State state;
@@ -21,7 +21,7 @@ struct Outcome {
 // Feeds the bytes in pieces of the given size (0: all at once), then the
 // close when asked.
 Outcome read(const std::string& bytes, qsizetype piece, bool closeAfter) {
-    SpeedTestAnswerReader reader;
+    HttpAnswerReader reader;
     qsizetype used = 0;
     const qsizetype size = static_cast<qsizetype>(bytes.size());
     for (qsizetype at = 0; at < size && reader.state() == State::reading;) {
@@ -35,7 +35,7 @@ Outcome read(const std::string& bytes, qsizetype piece, bool closeAfter) {
     return {reader.state(), reader.status(), reader.keepsConnection(), used};
 }
 
-TEST(SpeedTestAnswerReaderTest, FramesEachAnswerAlikeWhateverPiecesItArrivesIn) {
+TEST(HttpAnswerReaderTest, FramesEachAnswerAlikeWhateverPiecesItArrivesIn) {
     std::string manyHeaders = "HTTP/1.1 200 OK\r\n";
     while (manyHeaders.size() <= 70 * 1024) {
         manyHeaders += "X-Filler: 0123456789012345678901234567890123456789\r\n";

@@ -8,10 +8,10 @@ namespace zembo {
 
 // Reads one HTTP/1.x answer from a connection's bytes as they arrive: the
 // status and headers, then the body by its framing (announced length,
-// chunks, or up to the close), which is counted and thrown away. Interim
+// chunks, or up to the close), which it passes over without keeping. Interim
 // 1xx answers are passed over. The head is bounded, so a peer that is not
 // an HTTP server cannot make it grow without end.
-class SpeedTestAnswerReader {
+class HttpAnswerReader {
 public:
     enum class State { reading, complete, malformed };
 

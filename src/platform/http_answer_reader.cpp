@@ -1,4 +1,4 @@
-#include "speedtest/speed_test_answer_reader.h"
+#include "platform/http_answer_reader.h"
 
 #include <QList>
 
@@ -37,7 +37,7 @@ std::int64_t parseChunkSize(const QByteArray& line) {
 
 }  // namespace
 
-qsizetype SpeedTestAnswerReader::feed(const char* data, qsizetype size) {
+qsizetype HttpAnswerReader::feed(const char* data, qsizetype size) {
     if (size > 0) {
         started_ = true;
     }
@@ -91,7 +91,7 @@ qsizetype SpeedTestAnswerReader::feed(const char* data, qsizetype size) {
     return used;
 }
 
-void SpeedTestAnswerReader::close() {
+void HttpAnswerReader::close() {
     if (phase_ == Phase::untilClose) {
         finish();
     } else if (state_ == State::reading) {
@@ -99,7 +99,7 @@ void SpeedTestAnswerReader::close() {
     }
 }
 
-void SpeedTestAnswerReader::takeLine(const QByteArray& line) {
+void HttpAnswerReader::takeLine(const QByteArray& line) {
     switch (phase_) {
         case Phase::head: takeHeadLine(line); return;
         case Phase::chunkSize: {
@@ -130,7 +130,7 @@ void SpeedTestAnswerReader::takeLine(const QByteArray& line) {
     }
 }
 
-void SpeedTestAnswerReader::takeHeadLine(const QByteArray& line) {
+void HttpAnswerReader::takeHeadLine(const QByteArray& line) {
     if (!statusSeen_) {
         // "HTTP/1.1 200 OK": a version of 1.x, a space, three digits, then
         // the end or a space before the reason.
@@ -174,7 +174,7 @@ void SpeedTestAnswerReader::takeHeadLine(const QByteArray& line) {
     }
 }
 
-void SpeedTestAnswerReader::endHead() {
+void HttpAnswerReader::endHead() {
     if (status_ >= 100 && status_ < 200) {
         if (status_ == 101) {
             fail();  // nobody asked to switch protocols
