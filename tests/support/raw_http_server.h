@@ -11,16 +11,20 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace zembo::testing {
 
 class RawHttpServer {
 public:
-    // Called once a request's head (up to the blank line) has arrived; the
-    // socket stays open until the handler or the test closes it.
+    // Called once for each request's head (up to the blank line), also for a
+    // next request on the same connection; the socket stays open until the
+    // handler or the test closes it.
     using Handler = std::function<void(QTcpSocket& connection)>;
 
     explicit RawHttpServer(Handler handler) : handler_(std::move(handler)) {
@@ -30,15 +34,25 @@ public:
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 connections_.emplace_back(socket);
-                auto head = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head] {
-                    if (head->endsWith("\r\n\r\n")) {
-                        socket->readAll();  // a body after the head is not looked at
-                        return;
-                    }
-                    *head += socket->readAll();
-                    if (head->contains("\r\n\r\n")) {
-                        head->truncate(head->indexOf("\r\n\r\n") + 4);
+                auto incoming = std::make_shared<Incoming>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, incoming] {
+                    QByteArray data = socket->readAll();
+                    while (!data.isEmpty()) {
+                        // A request's body (by its announced length) is not looked at.
+                        if (incoming->bodyLeft > 0) {
+                            const qsizetype skipped = std::min<qint64>(incoming->bodyLeft, data.size());
+                            data.remove(0, skipped);
+                            incoming->bodyLeft -= skipped;
+                            continue;
+                        }
+                        incoming->head += std::exchange(data, QByteArray());
+                        const qsizetype end = incoming->head.indexOf("\r\n\r\n");
+                        if (end < 0) {
+                            return;
+                        }
+                        data = incoming->head.mid(end + 4);  // the body, or the next request on the connection
+                        incoming->bodyLeft = announcedLength(incoming->head.left(end));
+                        incoming->head.clear();
                         ++requests_;
                         handler_(*socket);
                     }
@@ -51,13 +65,51 @@ public:
     int requestCount() const { return requests_; }
     // The newest connection, or null once it is gone.
     QTcpSocket* lastConnection() const { return connections_.empty() ? nullptr : connections_.back().data(); }
+    // The newest connection was made and is closed now, by either side.
+    bool connectionClosed() const {
+        const QTcpSocket* last = lastConnection();
+        return !connections_.empty() && (!last || last->state() == QAbstractSocket::UnconnectedState);
+    }
 
 private:
+    struct Incoming {
+        QByteArray head;
+        qint64 bodyLeft = 0;
+    };
+
+    static qint64 announcedLength(const QByteArray& head) {
+        for (const QByteArray& line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length") {
+                return line.mid(colon + 1).trimmed().toLongLong();
+            }
+        }
+        return 0;
+    }
+
     QTcpServer server_;
     Handler handler_;
     std::vector<QPointer<QTcpSocket>> connections_;
     int requests_ = 0;
 };
+
+// Answers with a status line and then header lines without end, as fast as
+// the connection takes them; `written` counts the bytes handed to the socket.
+inline void sendHeaderLinesForever(QTcpSocket& socket, std::shared_ptr<qint64> written) {
+    socket.write("HTTP/1.1 200 OK\r\n");
+    QByteArray lines;
+    for (int i = 0; lines.size() < 64 * 1024; ++i) {
+        lines += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(1000, 'h') + "\r\n";
+    }
+    auto pump = [&socket, written, lines] {
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.bytesToWrite() < 4 * lines.size()) {
+            socket.write(lines);
+            *written += lines.size();
+        }
+    };
+    QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, pump);
+    pump();
+}
 
 // The framing of one chunk of a chunked answer.
 inline QByteArray httpChunk(const QByteArray& data) {
