@@ -1,6 +1,7 @@
 #include "analytics/url_session.h"
 
 #include "analytics/zembo_posthog_transport.h"
+#include "platform/network_guard.h"
 #include "platform/reply_size_limit.h"
 
 #include <QNetworkAccessManager>
@@ -306,6 +307,7 @@ QNetworkAccessManager* URLSession::network() {
     if (!network_) {
         network_ = std::make_unique<QNetworkAccessManager>();
         network_->setAutoDeleteReplies(false);
+        guardNetworkManager(*network_);
     }
     return network_.get();
 }

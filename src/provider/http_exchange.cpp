@@ -1,5 +1,6 @@
 #include "provider/http_exchange.h"
 
+#include "platform/network_guard.h"
 #include "platform/reply_size_limit.h"
 #include "platform/web_address.h"
 
@@ -19,8 +20,10 @@ bool isTransportError(QNetworkReply::NetworkError error) {
 }  // namespace
 
 std::shared_ptr<QNetworkAccessManager> makeSharedNetworkManager() {
-    return std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager(),
-                                                  [](QNetworkAccessManager* manager) { manager->deleteLater(); });
+    std::shared_ptr<QNetworkAccessManager> manager(new QNetworkAccessManager(),
+                                                   [](QNetworkAccessManager* made) { made->deleteLater(); });
+    guardNetworkManager(*manager);
+    return manager;
 }
 
 HttpExchange::HttpExchange(std::shared_ptr<QNetworkAccessManager> manager, Scheduler& scheduler, HttpLimits limits,

@@ -40,7 +40,8 @@ struct HttpOutcome {
     }
 };
 
-// A network manager for the copies of one service to share. Each exchange
+// A network manager for the copies of one service to share, guarded
+// (guardNetworkManager) as every manager that reaches outside. Each exchange
 // holds it as well, so the last holder may be an exchange whose reply is
 // being deleted: the manager is then deleted from the event loop, never
 // inside the deletion of one of its own replies.

@@ -1,5 +1,6 @@
 #include "speedtest/speed_test_transport.h"
 
+#include "platform/network_guard.h"
 #include "speedtest/speed_test_figures.h"
 #include "speedtest/speed_test_upload_connection.h"
 
@@ -252,6 +253,7 @@ QNetworkAccessManager& SpeedTestTransport::speedTestURLSession() {
         session_ = new QNetworkAccessManager(this);
         // Nothing is kept: no cache is installed, cookies are neither sent
         // nor stored (see makeRequest), and no credentials are configured.
+        guardNetworkManager(*session_);
     }
     return *session_;
 }

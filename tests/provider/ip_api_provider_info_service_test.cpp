@@ -304,6 +304,70 @@ TEST_F(IPAPIProviderInfoServiceTest, TricklingAnswerEndsAtTheOverallTimeLimit) {
     EXPECT_DOUBLE_EQ(scheduler.elapsed(), IPAPIProviderInfoService::kTotalTimeout);
 }
 
+// Header lines without end, sent faster than Qt's network thread reads
+// them or one now and then: the lookup ends (at the bound on an answer's
+// head, or at its time limit), its connection is closed, and the next
+// lookup goes out and succeeds.
+TEST_F(IPAPIProviderInfoServiceTest, EndlessHeaderLinesEndTheLookupAndTheNextOneIsMade) {
+    struct Case {
+        const char* name;
+        bool flood;
+        Kind kind;
+    };
+    for (const Case c : {Case{"flood", true, Kind::transport}, Case{"trickle", false, Kind::timedOut}}) {
+        SCOPED_TRACE(c.name);
+        auto written = std::make_shared<qint64>(0);
+        bool mended = false;  // the server answers properly from then on
+        RawHttpServer endless([&c, &mended, written](QTcpSocket& socket) {
+            if (mended) {
+                const QByteArray body(kFullAnswer);
+                socket.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                             body);
+            } else if (c.flood) {
+                testing::sendHeaderLinesForever(socket, written);
+            } else {
+                *written = socket.write("HTTP/1.1 200 OK\r\nX-Line: 0\r\n");
+            }
+        });
+        const IPAPIProviderInfoService service(IPAPIProviderInfoService::endpointFor(endless.baseURL()),
+                                               makeService().logoService(), scheduler);
+        completions = 0;
+        start(service);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return endless.requestCount() >= 1; }, 5000));
+        const double startedAt = scheduler.elapsed();
+        if (c.flood) {
+            ASSERT_TRUE(waitForResult()) << "still reading after " << *written << " bytes";
+            EXPECT_EQ(scheduler.elapsed(), startedAt);
+            EXPECT_LT(*written, 16 * 1024 * 1024) << "taken in before the connection ended";
+        } else {
+            // Fake time moves in steps, a header line arriving in each.
+            while (completions == 0 && scheduler.elapsed() - startedAt < IPAPIProviderInfoService::kTotalTimeout) {
+                ASSERT_TRUE(endless.lastConnection());
+                endless.lastConnection()->write("X-Line: " + QByteArray::number(scheduler.elapsed()) + "\r\n");
+                QTest::qWait(2);
+                scheduler.advance(2.0);
+                scheduler.runPosted();
+            }
+            ASSERT_EQ(completions, 1);
+        }
+        ASSERT_FALSE(result.succeeded());
+        EXPECT_EQ(result.error->kind, c.kind) << result.error->message.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return endless.connectionClosed(); }, 10000));
+
+        // Qt may have sent the request again on a new connection after the
+        // first one closed in the middle of its head; each ended alike.
+        mended = true;
+        const int asked = endless.requestCount();
+        completions = 0;
+        OutputCapture output;
+        const auto next = lookup(service);
+        output.lines();
+        EXPECT_EQ(endless.requestCount(), asked + 1);
+        ASSERT_TRUE(next.succeeded()) << next.error->message.toStdString();
+        EXPECT_EQ(next.details->displayName, "Comcast Cable");
+    }
+}
+
 // A lookup's request keeps its network manager alive; when the service is
 // gone first, the manager must outlive the request's own deletion.
 TEST_F(IPAPIProviderInfoServiceTest, ServiceGoneBeforeItsCancelledLookupIsCleanedUp) {
