@@ -27,10 +27,12 @@ namespace {
 static_assert(kMaxAnswerHeadBytes == HttpAnswerReader::kMaxHeadBytes);
 
 // What one side may have waiting to go out before the relay stops reading
-// the other side, and how much it reads at a time: a connection costs the
-// relay well under a megabyte, however fast either end sends.
-constexpr qint64 kHighWater = 256 * 1024;
-constexpr qint64 kPiece = 64 * 1024;
+// the other side, and how much it reads at a time (also the most each
+// socket buffers unread): a connection costs the relay under 3 MB however
+// fast either end sends, and large pieces keep a plain-HTTP speed test's
+// downloads from being held back by the relay more than they must.
+constexpr qint64 kHighWater = 1024 * 1024;
+constexpr qint64 kPiece = 256 * 1024;
 // A connection from the network manager that has not asked for a server by
 // then is dropped.
 constexpr int kNegotiationMilliseconds = 10'000;
