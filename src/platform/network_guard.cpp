@@ -8,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +15,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
@@ -180,6 +180,7 @@ private:
         stage_ = Stage::connecting;
 
         server_ = new QTcpSocket(this);
+        server_->setProxy(QNetworkProxy::NoProxy);  // the manager chose the relay for a direct connection
         server_->setReadBufferSize(kPiece);
         connect(server_, &QAbstractSocket::connected, this, [this] {
             stage_ = Stage::relaying;
@@ -335,11 +336,16 @@ class RelayProxyFactory final : public QNetworkProxyFactory {
 public:
     explicit RelayProxyFactory(QNetworkProxy relay) : relay_(std::move(relay)) {}
 
+    // The proxies the manager would use unguarded (the application's, which
+    // follow the system's settings), with the relay instead of a direct
+    // plain connection.
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
-        if (query.url().scheme() == QLatin1String("http")) {
+        QList<QNetworkProxy> configured = QNetworkProxyFactory::proxyForQuery(query);
+        const bool direct = configured.isEmpty() || configured.constFirst().type() == QNetworkProxy::NoProxy;
+        if (direct && query.url().scheme() == QLatin1String("http")) {
             return {relay_};
         }
-        return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return configured;
     }
 
 private:
@@ -381,7 +387,10 @@ std::optional<QNetworkProxy> relayProxy() {
     }
     auto* running = new RelayService;
     service() = running;
+    // Stopped with the application, or before the library's own statics go
+    // when the program ends by exit() with the application still there.
     qAddPostRoutine(stopRelay);
+    std::atexit(stopRelay);
 
     const QString user = QStringLiteral("zembo");
     const QString password = QString::number(QRandomGenerator::system()->generate64(), 16) +
@@ -410,7 +419,11 @@ std::optional<QNetworkProxy> relayProxy() {
                                       << "cannot listen on 127.0.0.1:" << failure;
         return std::nullopt;
     }
-    running->proxy = QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), port, user, password);
+    QNetworkProxy proxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), port, user, password);
+    // The manager looks names up itself, as it does without the relay, and
+    // asks the relay for an address.
+    proxy.setCapabilities(QNetworkProxy::TunnelingCapability);
+    running->proxy = proxy;
     return running->proxy;
 }
 

@@ -17,19 +17,23 @@ namespace zembo {
 // deadline is never carried out, and every later request of the same
 // manager waits behind it. Qt offers no public bound or hook for that phase.
 //
-// So plain-HTTP requests of a guarded manager go through a relay of our
-// own, on a thread of its own, which the manager reaches as a SOCKS5 proxy
-// on 127.0.0.1 (with credentials of this process only). The relay reads
-// each answer's framing as it passes (HttpAnswerReader) and ends the
-// connection as soon as a head runs past kMaxAnswerHeadBytes, a line of it
-// past 8 KiB, or the bytes are no HTTP/1 answer; the manager then fails
-// the request as a closed connection. Through the proxy Qt reads from a buffer that
-// the relay fills piece by piece, so its thread returns to its event loop
-// between pieces and an abort() ends the request in any phase. HTTPS
-// requests go direct: Qt's TLS socket hands over what it decrypted one
-// batch at a time, so an abort() ends them too, and their heads cannot be
-// read on the way without breaking the encryption; their callers' deadlines
-// bound them.
+// So a plain-HTTP request that a guarded manager would send straight to
+// its server goes through a relay of our own, on a thread of its own, which
+// the manager reaches as a SOCKS5 proxy on 127.0.0.1 (with credentials of
+// this process only). The relay reads each answer's framing as it passes
+// (HttpAnswerReader) and ends the connection as soon as a head runs past
+// kMaxAnswerHeadBytes, a line of it past 8 KiB, or the bytes are no HTTP/1
+// answer; the manager then fails the request as a closed connection.
+// Through the proxy Qt reads from a buffer that the relay fills piece by
+// piece, so its thread returns to its event loop between pieces and an
+// abort() ends the request in any phase.
+//
+// Everything else goes as before. HTTPS: Qt's TLS socket hands over what it
+// decrypted one batch at a time, so an abort() ends such a request in any
+// phase too, and its head cannot be read on the way without breaking the
+// encryption; the caller's deadline bounds it. A request through a proxy
+// that the system or the program configured: the proxy reads the head
+// itself, and it may not let a tunnel to port 80 through.
 //
 // Call on the manager's thread before its first request, once a
 // QCoreApplication exists. Without a relay (it could not listen) the

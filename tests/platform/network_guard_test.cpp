@@ -31,16 +31,25 @@ protected:
     QNetworkAccessManager manager;
 };
 
-TEST_F(NetworkGuardTest, PlainRequestsGoThroughTheRelayAndEncryptedOnesDirect) {
+// Only a plain request that would go straight to its server is relayed;
+// one through a configured proxy and an encrypted one go as before.
+TEST_F(NetworkGuardTest, OnlyDirectPlainRequestsGoThroughTheRelay) {
     QNetworkProxyFactory* factory = manager.proxyFactory();
     ASSERT_TRUE(factory);
-    const auto plain = factory->queryProxy(QNetworkProxyQuery(QUrl("http://ip-api.com/json/")));
-    ASSERT_EQ(plain.size(), 1);
-    EXPECT_EQ(plain[0].type(), QNetworkProxy::Socks5Proxy);
-    EXPECT_EQ(plain[0].hostName(), "127.0.0.1");
-    const auto encrypted = factory->queryProxy(QNetworkProxyQuery(QUrl("https://speed.cloudflare.com/")));
-    ASSERT_EQ(encrypted.size(), 1);
-    EXPECT_EQ(encrypted[0].type(), QNetworkProxy::NoProxy);
+    const QNetworkProxyQuery plain(QUrl("http://ip-api.com/json/"));
+    const QNetworkProxyQuery encrypted(QUrl("https://speed.cloudflare.com/"));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);  // whatever the machine's settings
+    const auto relayed = factory->queryProxy(plain);
+    ASSERT_EQ(relayed.size(), 1);
+    EXPECT_EQ(relayed[0].type(), QNetworkProxy::Socks5Proxy);
+    EXPECT_EQ(relayed[0].hostName(), "127.0.0.1");
+    EXPECT_EQ(factory->queryProxy(encrypted).constFirst().type(), QNetworkProxy::NoProxy);
+
+    const QNetworkProxy configured(QNetworkProxy::HttpProxy, "proxy.example.net", 3128);
+    QNetworkProxy::setApplicationProxy(configured);
+    EXPECT_EQ(factory->queryProxy(plain).constFirst(), configured);
+    EXPECT_EQ(factory->queryProxy(encrypted).constFirst(), configured);
+    QNetworkProxyFactory::setUseSystemConfiguration(true);  // as the program starts
 }
 
 // The relay changes nothing of what passes: every framing an answer may
@@ -93,18 +102,17 @@ TEST_F(NetworkGuardTest, OrdinaryAnswersPassUnchanged) {
 // again. With it the connection ends just past the bound, in bounded
 // memory, and the next request goes out.
 TEST_F(NetworkGuardTest, AnEndlessHeadEndsItsConnectionAndTheNextRequestGoesOut) {
-    auto written = std::make_shared<qint64>(0);
-    RawHttpServer endless([written](QTcpSocket& socket) { testing::sendHeaderLinesForever(socket, written); });
-    const auto reply = get(endless.baseURL() + "/json/");
-    ASSERT_TRUE(reply) << "still reading after " << *written << " bytes";
+    testing::EndlessHeadServer endless("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    const auto reply = get(endless.server.baseURL() + "/json/");
+    ASSERT_TRUE(reply) << "still reading after " << *endless.written << " bytes";
     EXPECT_NE(reply->error(), QNetworkReply::NoError);
     EXPECT_FALSE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return endless.connectionClosed(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return endless.server.connectionClosed(); }, 10000));
     // What the relay and the kernel's buffers took in before the end.
-    EXPECT_LT(*written, 16 * 1024 * 1024);
+    EXPECT_LT(*endless.written, 16 * 1024 * 1024);
 
-    RawHttpServer ordinary([](QTcpSocket& socket) { socket.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"); });
-    const auto next = get(ordinary.baseURL() + "/json/");
+    endless.mended = true;
+    const auto next = get(endless.server.baseURL() + "/json/");
     ASSERT_TRUE(next);
     EXPECT_EQ(next->readAll(), "ok");
 }

@@ -111,6 +111,23 @@ inline void sendHeaderLinesForever(QTcpSocket& socket, std::shared_ptr<qint64> w
     pump();
 }
 
+// A server whose answers are header lines without end until the test mends
+// it; from then on it gives `answer`.
+struct EndlessHeadServer {
+    explicit EndlessHeadServer(QByteArray answer)
+        : server([this, answer](QTcpSocket& socket) {
+              if (mended) {
+                  socket.write(answer);
+              } else {
+                  sendHeaderLinesForever(socket, written);
+              }
+          }) {}
+
+    std::shared_ptr<qint64> written = std::make_shared<qint64>(0);  // the endless bytes handed to the sockets
+    bool mended = false;
+    RawHttpServer server;
+};
+
 // The framing of one chunk of a chunked answer.
 inline QByteArray httpChunk(const QByteArray& data) {
     return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
