@@ -101,20 +101,12 @@ TEST(URLSessionTest, ATricklingAnswerEndsAtTheOverallDeadline) {
 // Header lines without end, faster than Qt's network thread reads them: the
 // task fails as its connection ends, and the session's next task goes out.
 TEST(URLSessionTest, AnEndlessHeadFailsTheTaskAndTheNextOneGoesOut) {
-    auto written = std::make_shared<qint64>(0);
-    bool mended = false;
-    testing::RawHttpServer server([&](QTcpSocket& connection) {
-        if (mended) {
-            connection.write("HTTP/1.1 204 No Content\r\n\r\n");
-        } else {
-            testing::sendHeaderLinesForever(connection, written);
-        }
-    });
+    testing::EndlessHeadServer endless("HTTP/1.1 204 No Content\r\n\r\n");
     auto session = URLSession::make(URLSessionConfiguration::defaultConfiguration());
     const auto load = [&] {
         std::optional<Outcome> outcome;
         URLRequest request;
-        request.url = QUrl(server.baseURL() + "/capture/");
+        request.url = QUrl(endless.server.baseURL() + "/capture/");
         session
             ->dataTask(request,
                        [&](auto data, auto response, auto error) {
@@ -122,16 +114,16 @@ TEST(URLSessionTest, AnEndlessHeadFailsTheTaskAndTheNextOneGoesOut) {
                        })
             ->resume();
         EXPECT_TRUE(testing::waitUntil([&] { return outcome.has_value(); }, 10000))
-            << "still loading after " << *written << " bytes";
+            << "still loading after " << *endless.written << " bytes";
         return outcome.value_or(Outcome{});
     };
-    const Outcome endless = load();
-    ASSERT_TRUE(endless.error);
-    EXPECT_EQ(endless.error->code, URLError::kNetworkConnectionLost);
-    EXPECT_LT(*written, 16 * 1024 * 1024);
-    EXPECT_TRUE(testing::waitUntil([&] { return server.connectionClosed(); }, 10000));
+    const Outcome failed = load();
+    ASSERT_TRUE(failed.error);
+    EXPECT_EQ(failed.error->code, URLError::kNetworkConnectionLost);
+    EXPECT_LT(*endless.written, 16 * 1024 * 1024);
+    EXPECT_TRUE(testing::waitUntil([&] { return endless.server.connectionClosed(); }, 10000));
 
-    mended = true;
+    endless.mended = true;
     const Outcome next = load();
     ASSERT_FALSE(next.error);
     EXPECT_EQ(next.response->statusCode, 204);

@@ -476,29 +476,21 @@ TEST(SpeedTestCutShortAnswerTest, OnlyABodyOfItsAnnouncedLengthCounts) {
 // request of the transport goes out. (The overall limit would abort it, but
 // on a plain connection Qt would never carry out the abort.)
 TEST(SpeedTestEndlessHeadTest, TheRequestFailsAndTheNextGoesOut) {
-    auto written = std::make_shared<qint64>(0);
-    bool mended = false;
-    testing::RawHttpServer server([&](QTcpSocket& connection) {
-        if (mended) {
-            connection.write("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");
-        } else {
-            testing::sendHeaderLinesForever(connection, written);
-        }
-    });
-    const AppConfig config(std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, server.baseURL()}});
+    testing::EndlessHeadServer endless("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");
+    const AppConfig config(std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, endless.server.baseURL()}});
     SpeedTestTransport transport(config, SystemClock::shared(), QtScheduler::shared(), SystemRandom::shared());
     const auto fetch = [&] {
         std::optional<SpeedTestChunkOutcome> outcome;
         transport.fetchDownloadChunk(4'000'000, 0, 0, nullptr, [&](SpeedTestChunkOutcome o) { outcome = o; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000))
-            << "still reading after " << *written << " bytes";
+            << "still reading after " << *endless.written << " bytes";
         return outcome.value_or(SpeedTestChunkOutcome{0, SpeedTestError::cancelled});
     };
     EXPECT_EQ(fetch().error, SpeedTestError::transportFailure);
-    EXPECT_LT(*written, 16 * 1024 * 1024);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.connectionClosed(); }, 10000));
+    EXPECT_LT(*endless.written, 16 * 1024 * 1024);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endless.server.connectionClosed(); }, 10000));
 
-    mended = true;
+    endless.mended = true;
     const SpeedTestChunkOutcome next = fetch();
     EXPECT_TRUE(next.succeeded());
     EXPECT_EQ(next.bytes, 3);
