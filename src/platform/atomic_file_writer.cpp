@@ -1,0 +1,130 @@
+#include "platform/atomic_file_writer.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zembo {
+
+AtomicFileWriter::AtomicFileWriter(QString path, NewFileAccess access) : path_(std::move(path)), access_(access) {}
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+bool AtomicFileWriter::fail(int error) {
+    failed_ = true;
+    error_ = qt_error_string(error);
+    return false;
+}
+
+void AtomicFileWriter::discard() {
+    if (fd_ >= 0) {
+        ::close(std::exchange(fd_, -1));
+    }
+    if (!temporaryPath_.isEmpty()) {
+        ::unlink(temporaryPath_.constData());
+        temporaryPath_.clear();
+    }
+}
+
+bool AtomicFileWriter::open() {
+    discard();
+    failed_ = false;
+    error_.clear();
+    const QByteArray path = QFile::encodeName(path_);
+    // lstat: a link is no file of ours; the rename replaces the link itself.
+    struct stat existing {};
+    const bool exists = ::lstat(path.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        return fail(EISDIR);
+    }
+    const bool replacesFile = exists && S_ISREG(existing.st_mode);
+    if (replacesFile && ::access(path.constData(), W_OK) != 0) {
+        return fail(errno);
+    }
+    // Owner-only until its permissions are settled: the text is nobody
+    // else's business before it takes the old file's place.
+    const bool settlesLater = replacesFile && access_ == NewFileAccess::asUmaskAllows;
+    const mode_t mode = access_ == NewFileAccess::ownerOnly || settlesLater ? 0600 : 0666;
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = path + '.';
+        for (int i = 0; i < 6; ++i) {
+            candidate += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+        }
+        const int fd =
+            ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
+        if (fd < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (fd < 0) {
+            return fail(errno);
+        }
+        fd_ = fd;
+        temporaryPath_ = std::move(candidate);
+        if (settlesLater) {
+            // As QSaveFile does; a file left owner-only is the safe side of a failure.
+            [[maybe_unused]] const int changed = ::fchmod(fd_, existing.st_mode & 07777);
+        }
+        return true;
+    }
+    return fail(EEXIST);
+}
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+    if (fd_ < 0 || failed_) {
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return fail(written < 0 ? errno : ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (fd_ < 0) {
+        if (!failed_) {
+            fail(EBADF);
+        }
+        return false;
+    }
+    // A file system that fails only when the text is synced (one that
+    // allocates late) or closed (a network one) fails here.
+    if (!failed_ && ::fsync(fd_) != 0 && errno != EINVAL) {
+        fail(errno);
+    }
+    if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR && !failed_) {
+        fail(errno);
+    }
+    if (!failed_ && ::rename(temporaryPath_.constData(), QFile::encodeName(path_).constData()) != 0) {
+        fail(errno);
+    }
+    if (failed_) {
+        discard();
+        return false;
+    }
+    temporaryPath_.clear();
+    return true;
+}
+
+void AtomicFileWriter::cancel() { discard(); }
+
+std::optional<QString> writeFileAtomically(const QString& path, std::string_view bytes, NewFileAccess access) {
+    AtomicFileWriter file(path, access);
+    if (file.open() && file.write(bytes) && file.commit()) {
+        return std::nullopt;
+    }
+    return file.errorString();
+}
+
+}  // namespace zembo
