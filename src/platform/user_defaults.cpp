@@ -1,14 +1,15 @@
 #include "platform/user_defaults.h"
 
+#include "platform/atomic_file_writer.h"
 #include "platform/bounded_json.h"
 #include "platform/local_file.h"
+#include "platform/logging.h"
 #include "platform/unreadable_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zembo {
@@ -298,6 +300,8 @@ UserDefaults& UserDefaults::standard() {
             defaults->moveToThread(app->thread());
         }
         defaults->flushAtApplicationQuit();
+        // The log's category is made first, so that it outlives the flush at exit.
+        zemboLog();
         std::atexit([] { standard().flush(); });
         return defaults;
     }();
@@ -331,28 +335,102 @@ void UserDefaults::load() {
         members = topLevelMembers(textOf(file.bytes));
     }
     if (!members) {
+        const QString why = file.status == LocalFileStatus::tooLarge
+                                ? QStringLiteral("larger than %1 MiB").arg(kMaxFileBytes / (1024 * 1024))
+                            : file.status == LocalFileStatus::unreadable ? QStringLiteral("no regular file it can read")
+                                                                         : QStringLiteral("not a JSON object");
         // Keep the unreadable file for the user instead of overwriting it;
         // while it cannot be moved, nothing is written over it.
-        unreadableFileInTheWay_ = !moveUnreadableFileAside(filePath_);
+        QString keptAs;
+        unreadableFileInTheWay_ = !moveUnreadableFileAside(filePath_, &keptAs);
+        if (unreadableFileInTheWay_) {
+            writeFailureSaid_ = true;
+            qCWarning(zemboLog).noquote() << QStringLiteral(
+                                                 "The settings file cannot be read (%1) nor moved aside: %2; no "
+                                                 "setting is saved while it is there")
+                                                 .arg(why, filePath_);
+        } else if (!keptAs.isEmpty()) {
+            qCWarning(zemboLog).noquote()
+                << QStringLiteral(
+                       "The settings file cannot be read (%1); kept it as %2; the settings start from "
+                       "their defaults")
+                       .arg(why, keptAs);
+        }
         return;
     }
     std::unique_lock lock(mutex_);
     for (const FileMember& member : *members) {
-        const QString key = QString::fromStdString(member.key);
-        // A later member of the same key replaces an earlier one.
-        stored_.erase(key);
-        unrepresented_.erase(key);
-        // A value nested past any of ours is no setting at all: only it is
-        // dropped, never the settings beside it.
-        if (member.depth > kMaxJsonDepth) {
+        QString key = QString::fromStdString(member.key);
+        // A later member of the same key replaces an earlier one. A value
+        // nested past any of ours is no setting at all: only it is dropped,
+        // never the settings beside it.
+        const json value =
+            member.depth > kMaxJsonDepth ? json(json::value_t::discarded) : parseBoundedJsonOrDiscarded(member.text);
+        if (auto known = fromJson(value)) {
+            if (!unrepresented_.empty()) {
+                unrepresented_.erase(key);
+            }
+            // A file the program wrote lists its keys in order, which for
+            // keys of one length is the map's: the end is the place to try.
+            stored_.insert_or_assign(stored_.end(), std::move(key), *std::move(known));
             continue;
         }
-        const json value = parseBoundedJsonOrDiscarded(member.text);
-        if (auto known = fromJson(value)) {
-            stored_[key] = *known;
-        } else if (!value.is_discarded() && member.text.size() <= static_cast<std::size_t>(kMaxKeptValueBytes)) {
-            unrepresented_[key] = std::string(member.text);
+        stored_.erase(key);
+        if (!value.is_discarded() && member.text.size() <= static_cast<std::size_t>(kMaxKeptValueBytes)) {
+            unrepresented_.insert_or_assign(std::move(key), std::string(member.text));
+        } else {
+            unrepresented_.erase(key);
         }
+    }
+}
+
+std::string UserDefaults::fileText(bool compact) {
+    // The caller holds writeMutex_: no other write can change the values
+    // between this snapshot and the file it becomes.
+    // The file is the JSON object of every key, in the order and the layout
+    // of the library's own indented (or compact) form; a value the program
+    // cannot represent goes back as the very text it was read as.
+    std::vector<std::pair<std::string, std::string>> members;
+    {
+        std::shared_lock lock(mutex_);
+        // Cleared with the snapshot taken: a change after it asks for a write of its own.
+        pendingWrite_ = false;
+        changeAwaitingWrite_ = false;
+        members.reserve(unrepresented_.size() + stored_.size());
+        // No key is in both.
+        for (const auto& [key, text] : unrepresented_) {
+            members.emplace_back(key.toStdString(), text);
+        }
+        for (const auto& [key, value] : stored_) {
+            members.emplace_back(key.toStdString(),
+                                 compact ? toJson(value).dump() : indentedOneLevel(toJson(value).dump(2)));
+        }
+    }
+    std::vector<const std::pair<std::string, std::string>*> inOrder;
+    inOrder.reserve(members.size());
+    for (const auto& member : members) {
+        inOrder.push_back(&member);
+    }
+    std::sort(inOrder.begin(), inOrder.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::string text = "{";
+    for (const auto* member : inOrder) {
+        const auto& [key, value] = *member;
+        if (compact) {
+            text += text.size() == 1 ? "" : ",";
+        } else {
+            text += text.size() == 1 ? "\n  " : ",\n  ";
+        }
+        text += json(key).dump();
+        text += compact ? ":" : ": ";
+        text += value;
+    }
+    text += compact || members.empty() ? "}" : "\n}";
+    return text;
+}
+
+void UserDefaults::sayWriteFailure(const QString& why) {
+    if (!std::exchange(writeFailureSaid_, true)) {
+        qCWarning(zemboLog).noquote() << QStringLiteral("The settings file cannot be written: %1").arg(why);
     }
 }
 
@@ -363,47 +441,21 @@ void UserDefaults::persist() {
     if (unreadableFileInTheWay_) {
         if (!moveUnreadableFileAside(filePath_)) {
             lastWriteSucceeded_ = false;
+            sayWriteFailure(QStringLiteral("an unreadable file that cannot be moved aside is in its place"));
             return;
         }
         unreadableFileInTheWay_ = false;
     }
-    // The caller holds writeMutex_: no other write can change the values
-    // between this snapshot and the file it becomes.
-    // The file is the JSON object of every key, in the order and the layout
-    // of the library's own indented form; a value the program cannot
-    // represent goes back as the very text it was read as.
-    std::map<std::string, std::string> members;
-    {
-        std::shared_lock lock(mutex_);
-        // Cleared with the snapshot taken: a change after it asks for a write of its own.
-        pendingWrite_ = false;
-        changeAwaitingWrite_ = false;
-        for (const auto& [key, text] : unrepresented_) {
-            members[key.toStdString()] = text;
-        }
-        for (const auto& [key, value] : stored_) {
-            members[key.toStdString()] = indentedOneLevel(toJson(value).dump(2));
-        }
-    }
-    std::string text = "{";
-    for (const auto& [key, value] : members) {
-        text += text.size() == 1 ? "\n  " : ",\n  ";
-        text += json(key).dump();
-        text += ": ";
-        text += value;
-    }
-    text += members.empty() ? "}" : "\n}";
+    const std::string text = fileText(false);
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
-    QSaveFile file(filePath_);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        ok = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-        ok = ok && file.commit();
-    }
-    lastWriteSucceeded_ = ok;
-    if (!ok) {
+    const std::optional<QString> error = writeFileAtomically(filePath_, text);
+    lastWriteSucceeded_ = !error;
+    if (error) {
         // Still owed: the next flush (at quit at the latest) tries again.
         pendingWrite_ = true;
+        sayWriteFailure(*error);
+    } else {
+        writeFailureSaid_ = false;
     }
 }
 

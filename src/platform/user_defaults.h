@@ -65,6 +65,9 @@ struct DefaultsRead {
 // WriteTiming::WithNextWrite (a time stamp refreshed every few seconds) is
 // read and announced at once but asks for no file write of its own: it
 // reaches the file with the next write or flush.
+//
+// A file that cannot be read is kept aside, and a write that fails keeps
+// the old file; each is said once on the log.
 enum class WriteTiming { Soon, WithNextWrite };
 
 class UserDefaults : public QObject {
@@ -166,6 +169,10 @@ private:
     void load();
     // Called with writeMutex_ held.
     void persist();
+    // The file's text, indented or compact; with writeMutex_ held.
+    std::string fileText(bool compact);
+    // Says a failed write unless the failure before it was said already.
+    void sayWriteFailure(const QString& why);
     // After a change in memory: writes the file now, or later when gathering.
     void changedStoredValues();
     // Emits changed() for each key on this object's thread.
@@ -202,6 +209,8 @@ private:
     // An unreadable file that could not be moved aside still holds the
     // path. Written under writeMutex_ (or while loading).
     bool unreadableFileInTheWay_ = false;
+    // The last write failed and that was said; under writeMutex_.
+    bool writeFailureSaid_ = false;
 };
 
 }  // namespace zembo

@@ -1,6 +1,8 @@
 #include "platform/user_defaults.h"
 
+#include "captured_log.h"
 #include "fake_clock.h"
+#include "file_size_limit.h"
 #include "fifo_in_place.h"
 #include "manual_scheduler.h"
 #include "platform/bounded_json.h"
@@ -21,6 +23,11 @@
 
 namespace zembo {
 namespace {
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
 
 TEST(UserDefaultsTest, TypedValuesSurviveReopen) {
     QTemporaryDir dir;
@@ -166,6 +173,76 @@ TEST(UserDefaultsTest, AFailedWriteLeavesTheOldFileWhole) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A write that runs out of room replaces nothing: the file keeps the
+// settings it had, the value stays owed, and the trouble is said once.
+TEST(UserDefaultsTest, AFullDiskKeepsTheOldFileAndIsSaidOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    {
+        UserDefaults defaults(path);
+        defaults.setString("Zembo.settings.appearance", "dark");
+    }
+    const QByteArray before = contentOf(path);
+    testing::CapturedLog log;
+    {
+        const testing::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
+        UserDefaults defaults(path);
+        defaults.setString("Zembo.settings.appearance", "light");
+        defaults.setBool("Zembo.settings.showInDock", true);
+        EXPECT_FALSE(defaults.lastWriteSucceeded());
+        EXPECT_TRUE(defaults.hasPendingWrite());
+    }
+    EXPECT_EQ(contentOf(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"defaults.json"}));
+    const std::vector<QString> said = log.take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].startsWith("The settings file cannot be written: ")) << said[0].toStdString();
+}
+
+// Each kind of trouble with the file is one line on the log, however often
+// it recurs: a file set aside unread, and a folder that cannot hold it.
+TEST(UserDefaultsTest, TroubleWithTheFileIsSaidOnce) {
+    const QByteArray oversize = "{\"pad\": \"" + QByteArray(UserDefaults::kMaxFileBytes, 'x') + "\"}";
+    struct Case {
+        const char* name;
+        QByteArray text;  // the file as found; none: the folder is a regular file
+        const char* said;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"half\": tr", "The settings file cannot be read (not a JSON object); kept it as "},
+        {"too large", oversize, "The settings file cannot be read (larger than 4 MiB); kept it as "},
+        {"folder is a file", {}, "The settings file cannot be written: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QString path = dir.filePath("defaults.json");
+        if (c.text.isNull()) {
+            QFile blocker(dir.filePath("Zembo"));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            path = dir.filePath("Zembo/defaults.json");
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.text);
+        }
+        testing::CapturedLog log;
+        {
+            UserDefaults defaults(path);
+            defaults.setBool("k", true);
+            defaults.setBool("k", false);
+        }
+        const std::vector<QString> said = log.take();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].startsWith(c.said)) << said[0].toStdString();
+        if (!c.text.isNull()) {
+            EXPECT_TRUE(said[0].endsWith(path + ".unreadable; the settings start from their defaults"))
+                << said[0].toStdString();
+        }
+    }
 }
 
 TEST(UserDefaultsTest, AnUnreadableFileIsMovedAsideNotLost) {
