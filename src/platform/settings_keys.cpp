@@ -1,5 +1,8 @@
 #include "platform/settings_keys.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace zembo::keys {
 
 const std::vector<const SettingKey*>& registeredSettings() {
@@ -73,6 +76,23 @@ const std::vector<const SettingKeyFamily*>& allKeyFamilies() {
         &notifications::highUsageDayMilestone,
     };
     return list;
+}
+
+bool isDeclaredKey(const QString& key) {
+    static const QSet<QString> names = [] {
+        QSet<QString> set;
+        for (const SettingKey* declared : allKeys()) {
+            set.insert(declared->name);
+        }
+        return set;
+    }();
+    return names.contains(key);
+}
+
+bool isKeyOfAFamily(const QString& key) {
+    const auto& families = allKeyFamilies();
+    return std::any_of(families.begin(), families.end(),
+                       [&](const SettingKeyFamily* family) { return key.startsWith(family->prefix); });
 }
 
 }  // namespace zembo::keys

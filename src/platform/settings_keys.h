@@ -185,6 +185,10 @@ const std::vector<const SettingKey*>& allSettings();
 const std::vector<const SettingKey*>& allKeys();
 // Every key family above.
 const std::vector<const SettingKeyFamily*>& allKeyFamilies();
+// Whether a key is one of the single keys above.
+bool isDeclaredKey(const QString& key);
+// Whether a key is made from one of the families above.
+bool isKeyOfAFamily(const QString& key);
 
 }  // namespace keys
 

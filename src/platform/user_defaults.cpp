@@ -4,6 +4,7 @@
 #include "platform/bounded_json.h"
 #include "platform/local_file.h"
 #include "platform/logging.h"
+#include "platform/settings_keys.h"
 #include "platform/unreadable_file.h"
 
 #include <QCoreApplication>
@@ -428,6 +429,46 @@ std::string UserDefaults::fileText(bool compact) {
     return text;
 }
 
+qsizetype UserDefaults::forgetUnusedKeys(std::size_t excess) {
+    struct Unused {
+        QString key;
+        bool ofAFamily = false;
+        std::size_t bytes = 0;  // in the compact text, with its comma
+    };
+    std::vector<Unused> unused;
+    std::unique_lock lock(mutex_);
+    const auto consider = [&](const QString& key, std::size_t valueBytes) {
+        if (!keys::isDeclaredKey(key)) {
+            unused.push_back({key, keys::isKeyOfAFamily(key), json(key.toStdString()).dump().size() + valueBytes + 2});
+        }
+    };
+    for (const auto& [key, text] : unrepresented_) {
+        consider(key, text.size());
+    }
+    for (const auto& [key, value] : stored_) {
+        consider(key, toJson(value).dump().size());
+    }
+    // Unknown keys before the families' bookkeeping; the largest first, so
+    // that as few as may be give way.
+    std::sort(unused.begin(), unused.end(), [](const Unused& a, const Unused& b) {
+        if (a.ofAFamily != b.ofAFamily) return !a.ofAFamily;
+        if (a.bytes != b.bytes) return a.bytes > b.bytes;
+        return a.key < b.key;
+    });
+    std::size_t freed = 0;
+    qsizetype forgotten = 0;
+    for (const Unused& key : unused) {
+        if (freed >= excess) {
+            break;
+        }
+        stored_.erase(key.key);
+        unrepresented_.erase(key.key);
+        freed += key.bytes;
+        ++forgotten;
+    }
+    return forgotten;
+}
+
 void UserDefaults::sayWriteFailure(const QString& why) {
     if (!std::exchange(writeFailureSaid_, true)) {
         qCWarning(zemboLog).noquote() << QStringLiteral("The settings file cannot be written: %1").arg(why);
@@ -446,9 +487,28 @@ void UserDefaults::persist() {
         }
         unreadableFileInTheWay_ = false;
     }
-    const std::string text = fileText(false);
-    QDir().mkpath(QFileInfo(filePath_).absolutePath());
-    const std::optional<QString> error = writeFileAtomically(filePath_, text);
+    // What the reader would refuse is never written: the compact layout
+    // first, then without the keys the program does not use.
+    constexpr auto kLimit = static_cast<std::size_t>(kMaxFileBytes);
+    const QString limit = QStringLiteral("%1 MiB").arg(kMaxFileBytes / (1024 * 1024));
+    std::string text = fileText(false);
+    if (text.size() > kLimit) {
+        text = fileText(true);
+    }
+    if (text.size() > kLimit) {
+        const qsizetype forgotten = forgetUnusedKeys(text.size() - kLimit);
+        qCWarning(zemboLog).noquote()
+            << QStringLiteral("The settings file would grow past its limit of %1: left out %2 Zembo does not use")
+                   .arg(limit, forgotten == 1 ? QStringLiteral("1 key") : QStringLiteral("%1 keys").arg(forgotten));
+        text = fileText(true);
+    }
+    std::optional<QString> error;
+    if (text.size() > kLimit) {
+        error = QStringLiteral("its settings take more than %1").arg(limit);
+    } else {
+        QDir().mkpath(QFileInfo(filePath_).absolutePath());
+        error = writeFileAtomically(filePath_, text);
+    }
     lastWriteSucceeded_ = !error;
     if (error) {
         // Still owed: the next flush (at quit at the latest) tries again.

@@ -66,8 +66,13 @@ struct DefaultsRead {
 // read and announced at once but asks for no file write of its own: it
 // reaches the file with the next write or flush.
 //
-// A file that cannot be read is kept aside, and a write that fails keeps
-// the old file; each is said once on the log.
+// A file the reader takes never becomes one it refuses: a text that would
+// pass kMaxFileBytes in the indented layout is written compact, and when
+// even that is too long, keys the program does not use give way (the
+// largest first, the bookkeeping of key families after every unknown key),
+// never a single key the program declares. A file that cannot be read is
+// kept aside, and a write that fails keeps the old file; each is said once
+// on the log.
 enum class WriteTiming { Soon, WithNextWrite };
 
 class UserDefaults : public QObject {
@@ -75,8 +80,8 @@ class UserDefaults : public QObject {
 public:
     static constexpr double kWriteDelaySeconds = 2.0;
     // A file longer than this is not read, as it cannot be one the program
-    // wrote (those hold a few kilobytes): it is kept aside like an
-    // unreadable one.
+    // wrote (those hold a few kilobytes, and a write never passes it): it
+    // is kept aside like an unreadable one.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
     // A value of the file that no DefaultsValue holds is kept only up to
     // this length: a setting of a later version, not a store of data.
@@ -171,6 +176,9 @@ private:
     void persist();
     // The file's text, indented or compact; with writeMutex_ held.
     std::string fileText(bool compact);
+    // Forgets keys the program does not use, in their order of giving way,
+    // until the compact text is `excess` bytes shorter; how many went.
+    qsizetype forgetUnusedKeys(std::size_t excess);
     // Says a failed write unless the failure before it was said already.
     void sayWriteFailure(const QString& why);
     // After a change in memory: writes the file now, or later when gathering.

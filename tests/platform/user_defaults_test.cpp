@@ -289,6 +289,62 @@ TEST(UserDefaultsTest, AFileOverTheSizeLimitIsKeptAsideUnread) {
     }
 }
 
+// A file the reader takes is never written back past the reader's limit,
+// however many keys it holds: the program's keys all survive a save and
+// two more starts. Kept whole while it fits; when the program's own values
+// grow it past the limit, keys the program does not use give way.
+TEST(UserDefaultsTest, AFileWithinTheLimitStaysWithinItThroughSavesAndStarts) {
+    const QStringList networks = [] {
+        QStringList list;
+        for (int i = 0; i < 2000; ++i) list.append(QStringLiteral("wifi|network number %1").arg(i));
+        return list;
+    }();
+    struct Case {
+        const char* name;
+        qint64 fileBytes;     // the file as found, in its compact form
+        bool programGrowsIt;  // the program then stores a long list
+        bool everyKeyKept;
+    };
+    for (const Case c : {Case{"3.8 MB of short keys", 3'800'000, false, true},
+                         Case{"at the limit, then a long list", UserDefaults::kMaxFileBytes, true, false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.json");
+        QByteArray text = R"({"Zembo.settings.appearance":"dark","Zembo.supportPrompt.openCount":12,)"
+                          R"("Zembo.notifications.lastPostedAt.summary":{"$date":1000.5})";
+        int unknownKeys = 0;
+        for (; text.size() + 16 <= c.fileBytes; ++unknownKeys) {
+            text += QStringLiteral(",\"k%1\":1").arg(unknownKeys, 8, 10, QLatin1Char('0')).toLatin1();
+        }
+        text += '}';
+        ASSERT_LE(text.size(), UserDefaults::kMaxFileBytes);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        for (int start = 0; start < 3; ++start) {
+            SCOPED_TRACE(start);
+            UserDefaults defaults(path);
+            EXPECT_EQ(defaults.stringValue("Zembo.settings.appearance"), QString("dark"));
+            EXPECT_EQ(defaults.integerValue("Zembo.supportPrompt.openCount"), 12 + start);
+            EXPECT_EQ(defaults.dateValue("Zembo.notifications.lastPostedAt.summary"), Date(1000.5));
+            EXPECT_EQ(defaults.stringListValue("Zembo.notifications.knownNetworks"),
+                      start > 0 && c.programGrowsIt ? std::optional<QStringList>(networks) : std::nullopt);
+            if (c.everyKeyKept) {
+                EXPECT_EQ(defaults.storedKeys().size(), unknownKeys + 3);
+            }
+            defaults.setInteger("Zembo.supportPrompt.openCount", 13 + start);
+            if (c.programGrowsIt) {
+                defaults.setStringList("Zembo.notifications.knownNetworks", networks);
+            }
+            EXPECT_TRUE(defaults.lastWriteSucceeded());
+            EXPECT_LE(QFileInfo(path).size(), UserDefaults::kMaxFileBytes);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + ".unreadable"));
+    }
+}
+
 // Values no type of ours holds stay unread, but a write keeps them exactly
 // as they were until the program sets or removes their key.
 TEST(UserDefaultsTest, ValuesItCannotRepresentAreWrittenBackAsTheyWere) {
