@@ -1,5 +1,6 @@
 #include "telemetry/history/telemetry_persistence.h"
 
+#include "platform/atomic_file_writer.h"
 #include "platform/local_file.h"
 #include "platform/logging.h"
 #include "platform/termination_watcher.h"
@@ -11,10 +12,10 @@
 #include <QPointer>
 #include <QFileInfo>
 #include <QHashFunctions>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace zembo {
 namespace {
@@ -431,20 +432,16 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
             return;
         }
     }
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
+    AtomicFileWriter file(path);
+    bool ok = file.open();
     if (!ok && telemetryFileURL()) {
-        ok = file.open(QIODevice::WriteOnly);
+        ok = file.open();
     }
     std::optional<FileContent> content;
     if (ok) {
-        content = encode([&](std::string_view piece) {
-            const auto length = static_cast<qint64>(piece.size());
-            ok = ok && file.write(piece.data(), length) == length;
-        });
+        content = encode([&](std::string_view piece) { ok = ok && file.write(piece); });
         if (!content) {
-            file.cancelWriting();  // the previous file stays
-            return;
+            return;  // the previous file stays
         }
     } else if (compareWritten) {
         content = encode(discard);
@@ -453,15 +450,18 @@ void TelemetryPersistence::writeHistory(const TelemetryHistoryView& history, Sav
         }
     }
     if (compareWritten && content && holdSameHistory(*content, *fileContent_)) {
-        file.cancelWriting();  // the file already holds it
-        return;
+        return;  // the file already holds it
     }
     if (!ok || !file.commit()) {
-        qCWarning(zemboLog) << "The usage history file cannot be written:" << file.errorString();
+        // Once for a run of failures (a full disk fails every save).
+        if (!std::exchange(saveFailureSaid_, true)) {
+            qCWarning(zemboLog).noquote() << "The usage history file cannot be written:" << file.errorString();
+        }
         fileContent_.reset();
         reportSaveFailure();
         return;
     }
+    saveFailureSaid_ = false;
     fileContent_ = content;
     analytics_.clearFailure(ZemboPostHogEvent::appError);
 }

@@ -26,7 +26,8 @@ bool isPersistableNetworkTotal(const NetworkTotal& total);
 // Keeps the store's history in one JSON file: reads it once at start-up,
 // writes it 8 s after the last of a run of save requests, at once on
 // will-terminate, always atomically. Load and save failures go to product
-// analytics once per run of failures. Everything runs on the main thread.
+// analytics, and a failed save to the log, once per run of failures.
+// Everything runs on the main thread.
 class TelemetryPersistence : public QObject {
 public:
     // Gives the store's current history; the save filters it and stamps savedAt.
@@ -112,6 +113,8 @@ private:
     // The last load found a file it could not read: keep it before the
     // first save replaces it.
     bool unreadableFileFound_ = false;
+    // The last save failed and the log says so already.
+    bool saveFailureSaid_ = false;
     // What the file held when last read or written by this object.
     std::optional<FileContent> fileContent_;
     // Whether each network name of the last save names a real network.

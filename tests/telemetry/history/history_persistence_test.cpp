@@ -2,7 +2,9 @@
 // around them, and the failure reports.
 #include "telemetry/history/telemetry_persistence.h"
 
+#include "captured_log.h"
 #include "fake_clock.h"
+#include "file_size_limit.h"
 #include "manual_scheduler.h"
 #include "platform/termination_watcher.h"
 #include "recording_product_analytics.h"
@@ -468,6 +470,34 @@ TEST_F(HistoryPersistence, SaveFailureIsReportedOncePerRunOfFailures) {
     ASSERT_TRUE(fileExists());
     failing->saveTelemetryHistory();
     EXPECT_THAT(analytics.captures, ::testing::ElementsAre(appError, appError));
+}
+
+// A save that runs out of room keeps the history saved before it whole,
+// and the trouble is one line on the log until a save succeeds again.
+TEST_F(HistoryPersistence, AFullDiskKeepsTheSavedHistoryAndIsSaidOnce) {
+    persistence().saveTelemetryHistory();
+    const QByteArray before = fileText();
+    ASSERT_FALSE(before.isEmpty());
+    history.networkTotals["wifi|home"].receivedBytes += 5000;
+    testing::CapturedLog log;
+    {
+        const testing::FileSizeLimit full(64);
+        ASSERT_TRUE(full.active());
+        for (int save = 0; save < 2; ++save) {
+            clock.advance(10);
+            persistence().saveTelemetryHistory();
+        }
+    }
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(QDir(dir.filePath("Zembo")).entryList(QDir::Files | QDir::Hidden), QStringList({"telemetry-v1.json"}));
+    std::vector<QString> said = log.take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].startsWith("The usage history file cannot be written: ")) << said[0].toStdString();
+    EXPECT_EQ(analytics.count(ZemboPostHogEvent::appError), 1u);
+
+    persistence().saveTelemetryHistory();
+    EXPECT_EQ(decodeTelemetrySnapshot(fileText()).networkTotals.at("wifi|home").receivedBytes, 5800u);
+    EXPECT_TRUE(log.take().empty());
 }
 
 TEST_F(HistoryPersistence, EncodingFailureIsReportedAndLeavesThePreviousFile) {
