@@ -1,11 +1,11 @@
 #include "platform/linux/xdg_autostart_service.h"
 
+#include "platform/atomic_file_writer.h"
 #include "platform/local_file.h"
 #include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace zembo {
@@ -127,13 +127,9 @@ std::optional<QString> XdgAutostartService::registerItem(const QString& programP
     if (!QDir().mkpath(directory_)) {
         return QStringLiteral("cannot create %1").arg(directory_);
     }
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("cannot write %1: %2").arg(entryPath(), file.errorString());
-    }
-    file.write(text->toUtf8());
-    if (!file.commit()) {
-        return QStringLiteral("cannot write %1: %2").arg(entryPath(), file.errorString());
+    // A link in the entry's place is replaced, never written through.
+    if (const auto error = writeFileAtomically(entryPath(), text->toUtf8())) {
+        return QStringLiteral("cannot write %1: %2").arg(entryPath(), *error);
     }
     return std::nullopt;
 }

@@ -13,7 +13,8 @@ namespace zembo {
 // user switched it off in the desktop's settings (Hidden, or GNOME's
 // X-GNOME-Autostart-enabled false): requires approval, as the program must
 // not switch it back on; it cannot be read: not found (registering writes
-// it anew). Files are replaced atomically.
+// it anew). Files are replaced atomically, and a link in the entry's place
+// is replaced by the entry, never written through.
 class XdgAutostartService final : public LoginItemService {
 public:
     static inline const QString kEntryFileName = QStringLiteral("app.zembo.Zembo.desktop");

@@ -1,5 +1,7 @@
 #include "platform/linux/xdg_autostart_service.h"
 
+#include "file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <iostream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace zembo {
 namespace {
@@ -148,6 +153,53 @@ TEST(XdgAutostartServiceTest, UnusableEntryOrFolder) {
     const auto error = belowFile.registerItem("/opt/zembo");
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(root.path() + "/file/autostart"));
+}
+
+// A link in the entry's place is replaced by an entry of our own: what it
+// pointed to, a file or a device node, is never written.
+TEST(XdgAutostartServiceTest, ALinkInTheEntrysPlaceIsReplacedNotWrittenThrough) {
+    QTemporaryDir root;
+    XdgAutostartService service(root.path() + "/autostart");
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/autostart"));
+    const QString file = root.path() + "/notes.txt";
+    writeFile(file, "the user's own notes");
+    const QString device = root.path() + "/device";
+    const bool haveDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    for (const QString& target : {file, device}) {
+        SCOPED_TRACE(target.toStdString());
+        if (target == device && !haveDevice) {
+            std::cout << "no device node: making one needs root\n";
+            continue;
+        }
+        QFile::remove(service.entryPath());
+        ASSERT_TRUE(QFile::link(target, service.entryPath()));
+        EXPECT_EQ(service.registerItem("/opt/Zembo/zembo"), std::nullopt);
+        EXPECT_FALSE(QFileInfo(service.entryPath()).isSymLink());
+        EXPECT_TRUE(readAll(service.entryPath()).contains("\nExec=\"/opt/Zembo/zembo\"\n"));
+        EXPECT_EQ(service.status(), LoginItemStatus::enabled);
+    }
+    EXPECT_EQ(readAll(file), "the user's own notes");
+    struct stat node {};
+    EXPECT_TRUE(!haveDevice || (::stat(QFile::encodeName(device).constData(), &node) == 0 && S_ISCHR(node.st_mode)));
+}
+
+// On a full disk the entry registered before stays whole, and the failure
+// is told.
+TEST(XdgAutostartServiceTest, AFullDiskKeepsTheEntryItHad) {
+    QTemporaryDir root;
+    XdgAutostartService service(root.path() + "/autostart");
+    ASSERT_EQ(service.registerItem("/opt/Old/zembo"), std::nullopt);
+    const QByteArray before = readAll(service.entryPath());
+    std::optional<QString> error;
+    {
+        const testing::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
+        error = service.registerItem("/opt/New/zembo");
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith("cannot write " + service.entryPath() + ": ")) << error->toStdString();
+    EXPECT_EQ(readAll(service.entryPath()), before);
+    EXPECT_EQ(QDir(root.path() + "/autostart").entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(XdgAutostartServiceTest, StandardFolderFollowsXdgConfigHome) {
