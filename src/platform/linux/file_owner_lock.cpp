@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zembo {
@@ -51,10 +52,21 @@ FileOwnerLock::State FileOwnerLock::tryLock() {
         error_ = QStringLiteral("cannot make the folder %1").arg(QFileInfo(path_).absolutePath());
         return state_ = State::unavailable;
     }
-    // Close-on-exec: a child process (iw) that outlived us must not keep the lock.
-    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Close-on-exec: a child process (iw) that outlived us must not keep the
+    // lock. No link is followed: the holder truncates the file and writes
+    // into it, which must never reach a file a link points to. Only a
+    // regular file is a lock file (a FIFO or a device is opened without
+    // waiting, and left).
+    const int fd =
+        ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
-        error_ = errnoText(errno);
+        error_ = errno == ELOOP ? QStringLiteral("the lock file is a symbolic link") : errnoText(errno);
+        return state_ = State::unavailable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error_ = QStringLiteral("the lock file is not a regular file");
         return state_ = State::unavailable;
     }
     int result = 0;

@@ -9,7 +9,9 @@ namespace zembo {
 // lock (flock) on a lock file beside it. The kernel drops the lock when the
 // holding process ends, however it ends, so a crash never leaves it behind;
 // child processes do not inherit it. The holder writes its process id into
-// the lock file, for the message of a process that finds it held.
+// the lock file, for the message of a process that finds it held. A link
+// or anything but a regular file in the lock file's place is left alone:
+// the lock is then unavailable.
 class FileOwnerLock {
 public:
     enum class State {

@@ -3,9 +3,12 @@
 #include "platform/linux/file_owner_lock.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zembo {
@@ -85,6 +88,42 @@ TEST(FileOwnerLockTest, ALockFileThatCannotBeMadeSaysWhy) {
     FileOwnerLock lock(dir.filePath("a-file/Zembo/telemetry-v1.json.lock"));
     EXPECT_EQ(lock.tryLock(), State::unavailable);
     EXPECT_FALSE(lock.errorText().isEmpty());
+}
+
+// A link or a FIFO in the lock file's place is not opened through: what
+// a link points to keeps its text, and the lock says why it is missing.
+TEST(FileOwnerLockTest, ALinkOrAFifoInPlaceOfTheLockFileIsNotUsed) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("precious.txt");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the user's own text\n");
+    file.close();
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> place;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"link to a file", [&](const QString& at) { return QFile::link(target, at); },
+         "the lock file is a symbolic link"},
+        {"dangling link", [&](const QString& at) { return QFile::link(dir.filePath("missing"), at); },
+         "the lock file is a symbolic link"},
+        {"FIFO", [](const QString& at) { return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0; },
+         "the lock file is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("%1.lock").arg(c.name));
+        ASSERT_TRUE(c.place(path));
+        FileOwnerLock lock(path);
+        EXPECT_EQ(lock.tryLock(), State::unavailable);
+        EXPECT_EQ(lock.errorText(), c.why);
+    }
+    QFile after(target);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "the user's own text\n");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }
 
 }  // namespace
