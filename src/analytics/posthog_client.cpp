@@ -1,14 +1,16 @@
 #include "analytics/posthog_client.h"
 
+#include "platform/atomic_file_writer.h"
 #include "platform/bounded_json.h"
 #include "platform/local_file.h"
+#include "platform/logging.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace zembo {
 namespace {
@@ -41,18 +43,6 @@ std::optional<json> readJsonFile(const QString& path) {
         return std::nullopt;
     }
     return value;
-}
-
-bool writeFileAtomically(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 QStringList sortedFiles(const QString& folder) {
@@ -135,9 +125,19 @@ void PostHogClient::loadState() {
     }
 }
 
-void PostHogClient::saveState() const {
+void PostHogClient::saveState() {
     const json state{{"distinctId", distinctId_.toStdString()}, {"optedOut", optedOut_}};
-    writeFileAtomically(config_.storageDirectory + '/' + kStateFile, state.dump());
+    writeFile(config_.storageDirectory + '/' + kStateFile, state.dump());
+}
+
+void PostHogClient::writeFile(const QString& path, const std::string& text) {
+    if (const auto error = writeFileAtomically(path, text)) {
+        if (!std::exchange(writeFailureSaid_, true)) {
+            qCWarning(zemboLog).noquote() << QStringLiteral("The analytics queue cannot be written: %1").arg(*error);
+        }
+        return;
+    }
+    writeFailureSaid_ = false;
 }
 
 void PostHogClient::scheduleTimer() {
@@ -210,7 +210,7 @@ void PostHogClient::captureLog(PostHogLogRecord record) {
     const QString logs = folder(kLogQueueFolder);
     QDir().mkpath(logs);
     const json line{{"level", current->level.toStdString()}, {"body", current->body.toStdString()}};
-    writeFileAtomically(logs + QStringLiteral("/%1.json").arg(++sequence_, 12, 10, QLatin1Char('0')), line.dump());
+    writeFile(logs + QStringLiteral("/%1.json").arg(++sequence_, 12, 10, QLatin1Char('0')), line.dump());
 }
 
 void PostHogClient::enqueue(const PostHogEvent& event) {
@@ -221,7 +221,7 @@ void PostHogClient::enqueue(const PostHogEvent& event) {
                              .arg(std::max<qint64>(0, ms), 16, 10, QLatin1Char('0'))
                              .arg(++sequence_, 8, 10, QLatin1Char('0'))
                              .arg(event.uuid);
-    writeFileAtomically(queue + '/' + name, toJson(event).dump());
+    writeFile(queue + '/' + name, toJson(event).dump());
     trimQueue();
 }
 

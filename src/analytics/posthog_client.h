@@ -109,7 +109,10 @@ public:
 private:
     void start();
     void loadState();
-    void saveState() const;
+    void saveState();
+    // Replaces one of the client's files whole or not at all; a run of
+    // failures (a full disk) is said once on the log.
+    void writeFile(const QString& path, const std::string& text);
     void scheduleTimer();
     void enqueue(const PostHogEvent& event);
     void trimQueue();
@@ -125,6 +128,7 @@ private:
     bool optedOut_ = false;
     bool closed_ = false;
     std::uint64_t sequence_ = 0;
+    bool writeFailureSaid_ = false;
 };
 
 }  // namespace zembo

@@ -1,5 +1,7 @@
 #include "analytics/zembo_posthog_service.h"
+#include "captured_log.h"
 #include "fake_clock.h"
+#include "file_size_limit.h"
 #include "loopback_collector.h"
 #include "manual_scheduler.h"
 #include "platform/settings_keys.h"
@@ -359,6 +361,28 @@ TEST_F(PostHogServiceEndToEnd, OptOutStopsEverythingAlsoAcrossARestart) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["event"], "setting_changed");
     EXPECT_EQ(events[0]["properties"]["setting"], "shareAnonymousAnalytics");
+}
+
+// Events that find the disk full are not queued cut short, and the trouble
+// is one line on the log until a write succeeds again.
+TEST_F(PostHogServiceEndToEnd, AFullDiskQueuesNoBrokenEventAndIsSaidOnce) {
+    auto service = makeService();
+    service->capture(ZemboPostHogEvent::settingsOpened);
+    const std::size_t before = queued();
+    ASSERT_GT(before, 0u);
+    testing::CapturedLog log;
+    {
+        const testing::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
+        service->capture(ZemboPostHogEvent::settingsOpened);
+        service->capture(ZemboPostHogEvent::lineGraphViewed);
+    }
+    EXPECT_EQ(queued(), before);
+    const std::vector<QString> said = log.take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].startsWith("The analytics queue cannot be written: ")) << said[0].toStdString();
+    service->capture(ZemboPostHogEvent::settingsOpened);
+    EXPECT_EQ(queued(), before + 1);
 }
 
 TEST_F(PostHogServiceEndToEnd, OptOutDuringASendCancelsIt) {
