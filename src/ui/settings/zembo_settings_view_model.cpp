@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_tracker.h"
 #include "analytics/product_analytics.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/desktop_programs.h"
 #include "platform/desktop_wording.h"
 #include "platform/pasteboard.h"
@@ -12,8 +13,6 @@
 #include "store/telemetry_store_interface.h"
 #include "telemetry/model/periods.h"
 #include "ui/settings/settings_desktop_actions.h"
-
-#include <QSaveFile>
 
 namespace zembo {
 
@@ -246,23 +245,6 @@ void ZemboSettingsViewModel::clearAllStoredData() {
     removeStoredPreferences(d_.defaults);
 }
 
-std::optional<QString> ZemboSettingsViewModel::writeTextAtomically(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
-}
-
 void ZemboSettingsViewModel::exportUsageCSV() {
     if (!d_.chooseExportPath) {
         return;
@@ -271,7 +253,7 @@ void ZemboSettingsViewModel::exportUsageCSV() {
     if (!path || path->isEmpty()) {
         return;
     }
-    const std::optional<QString> error = writeTextAtomically(*path, d_.store.exportCSV());
+    const std::optional<QString> error = writeFileAtomically(*path, d_.store.exportCSV().toUtf8());
     if (!error) {
         return;
     }

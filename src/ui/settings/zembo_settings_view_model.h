@@ -129,8 +129,6 @@ public:
     // A failed write reports "app_error" ("usage_export") and raises the
     // "Export failed" alert with the failure's description.
     void exportUsageCSV();
-    // Writes the text to the path atomically; the failure's description.
-    static std::optional<QString> writeTextAtomically(const QString& path, const QString& text);
     // The diagnostics on the clipboard, and "Copied" for 1.8 s after each click.
     void copyDiagnostics();
     void openDataFolder();

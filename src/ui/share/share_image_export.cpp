@@ -1,10 +1,11 @@
 #include "ui/share/share_image_export.h"
 
+#include "platform/atomic_file_writer.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -12,7 +13,6 @@ namespace zembo {
 namespace {
 
 constexpr int kJpegQuality = 86;  // a compression factor of 0.86
-constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
@@ -71,9 +71,7 @@ std::optional<QString> exportShareImage(const QImage& image, const QString& base
     const QString name = baseName + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                          QLatin1Char('.') + shareImageExtension(bytes);
     const QString path = QDir(folder).filePath(name);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnlyFile) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
+    if (writeFileAtomically(path, bytes, NewFileAccess::ownerOnly)) {
         return std::nullopt;
     }
     return path;

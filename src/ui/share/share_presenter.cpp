@@ -1,5 +1,7 @@
 #include "ui/share/share_presenter.h"
 
+#include "platform/atomic_file_writer.h"
+#include "platform/logging.h"
 #include "ui/kit/desktop_services.h"
 #include "ui/kit/theme.h"
 
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -52,16 +53,20 @@ void QtShareDesktop::saveImage(const QString& imagePath, QWidget* parent) {
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return;
     }
-    const QString target = dialog->selectedFiles().constFirst();
+    copyImageFile(imagePath, dialog->selectedFiles().constFirst());
+}
+
+void QtShareDesktop::copyImageFile(const QString& imagePath, const QString& target) {
     QFile in(imagePath);
+    std::optional<QString> error;
     if (!in.open(QIODevice::ReadOnly)) {
-        return;
+        error = in.errorString();
+    } else {
+        // Atomic, so that a file the user already had is never left half written.
+        error = writeFileAtomically(target, in.readAll());
     }
-    // Atomic, so that a file the user already had is never left half written.
-    QSaveFile out(target);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(in.readAll());
-        out.commit();
+    if (error) {
+        qCWarning(zemboLog).noquote() << QStringLiteral("The image cannot be saved as %1: %2").arg(target, *error);
     }
 }
 

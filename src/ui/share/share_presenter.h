@@ -46,6 +46,9 @@ public:
     // cannot be made gives way to the home folder.
     std::unique_ptr<QFileDialog> saveImageDialog(const QString& imagePath, QWidget* parent) const;
     static QString userPicturesFolder();
+    // Copies the image to the chosen file, replacing it whole or not at
+    // all; a failure is said on the log.
+    static void copyImageFile(const QString& imagePath, const QString& target);
 
 private:
     PicturesFolder picturesFolder_;

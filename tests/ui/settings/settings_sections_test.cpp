@@ -1,6 +1,7 @@
 // The seven pages as data: their rows, status texts, buttons and what the
 // buttons do; CSV export, diagnostics and the desktop actions.
 #include "captured_log.h"
+#include "file_size_limit.h"
 #include "qt_printers.h"
 #include "settings_fixture.h"
 #include "ui/settings/settings_desktop_actions.h"
@@ -390,6 +391,29 @@ TEST_F(SettingsSectionsTest, AFailedWriteReportsTheErrorAndRaisesTheExportAlert)
     f.model().exportUsageCSV();
     EXPECT_TRUE(f.model().presentedAlert());
     EXPECT_EQ(f.analytics.captures.size(), 2u);
+}
+
+// On a full disk the file an export would replace stays whole, and the
+// failure is raised like any other.
+TEST_F(SettingsSectionsTest, AFullDiskKeepsTheFileAnExportWouldReplace) {
+    QTemporaryDir dir;
+    f.exportPath = dir.filePath("usage.csv");
+    QFile old(*f.exportPath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("kind,period\n");
+    old.close();
+    {
+        const testing::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
+        f.model().exportUsageCSV();
+    }
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "kind,period\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"usage.csv"}));
+    const std::optional<SettingsAlert> alert = f.model().presentedAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->kind, SettingsAlertKind::exportFailed);
+    EXPECT_FALSE(alert->message.isEmpty());
 }
 
 // --- diagnostics ---

@@ -1,5 +1,7 @@
 #include "ui/share/share_image_export.h"
 
+#include "file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -53,6 +55,21 @@ TEST(ShareImageExportTest, WritesAJpegNamedFromTheBaseAndAFreshUuidForTheUserAlo
 
     EXPECT_EQ(info.permissions() & kGroupOrOther, QFileDevice::Permissions());
     EXPECT_EQ(QFileInfo(world.folder).permissions() & kGroupOrOther, QFileDevice::Permissions());
+}
+
+// An image cut short by a full disk is no image to share: nothing is
+// offered and nothing is left in the folder.
+TEST(ShareImageExportTest, OnAFullDiskNothingIsOfferedOrLeftBehind) {
+    ExportWorld world;
+    ASSERT_TRUE(QDir().mkpath(world.folder));
+    std::optional<QString> path;
+    {
+        const testing::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
+        path = exportShareImage(card(), QStringLiteral("Zembo-Usage"), world.options);
+    }
+    EXPECT_EQ(path, std::nullopt);
+    EXPECT_EQ(QDir(world.folder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // The extension follows the bytes, not the encoder that produced them.

@@ -1,5 +1,7 @@
 #include "ui/share/share_presenter.h"
 
+#include "captured_log.h"
+#include "file_size_limit.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,37 @@ TEST(ShareDesktopTest, SaveImageOpensInThePicturesFolderEvenBeforeItExists) {
     const auto fallback =
         QtShareDesktop([&] { return home.filePath(QStringLiteral("file/Pictures")); }).saveImageDialog(image, nullptr);
     EXPECT_EQ(fallback->directory().absolutePath(), QDir::homePath());
+}
+
+// The file the user chose keeps what it held when the copy runs out of
+// room, and the failure is said on the log.
+TEST(ShareDesktopTest, SavingOnAFullDiskKeepsTheChosenFileWhole) {
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("card.png"));
+    const QString chosen = dir.filePath(QStringLiteral("chosen.png"));
+    for (const auto& [path, bytes] : {std::pair{image, QByteArray(5000, 'i')}, std::pair{chosen, QByteArray("old")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    testing::CapturedLog log;
+    {
+        const testing::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
+        QtShareDesktop::copyImageFile(image, chosen);
+    }
+    const auto content = [&] {
+        QFile file(chosen);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(content(), "old");
+    const std::vector<QString> said = log.take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("The image cannot be saved as %1: ").arg(chosen)))
+        << said[0].toStdString();
+
+    QtShareDesktop::copyImageFile(image, chosen);
+    EXPECT_EQ(content(), QByteArray(5000, 'i'));
 }
 
 }  // namespace
