@@ -37,6 +37,69 @@ std::optional<QString> nonBlank(const QString& text) {
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
+// Takes from a JSON text the text values of the keys above, and nothing
+// else: a file of a great many other keys costs no memory beyond its
+// text. It goes as a parse into a document would: the last member of a
+// key counts, a value that is not a text gives none, and a text that is no
+// JSON object, or nests past kMaxJsonDepth, gives no values at all.
+class KnownKeysReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::map<QString, QString> values;
+    bool wasObject = false;
+
+    bool null() override { return member(nullptr); }
+    bool boolean(bool) override { return member(nullptr); }
+    bool number_integer(number_integer_t) override { return member(nullptr); }
+    bool number_unsigned(number_unsigned_t) override { return member(nullptr); }
+    bool number_float(number_float_t, const string_t&) override { return member(nullptr); }
+    bool string(string_t& text) override { return member(&text); }
+    bool binary(binary_t&) override { return member(nullptr); }
+    bool start_object(std::size_t) override {
+        wasObject = wasObject || depth_ == 0;
+        return open();
+    }
+    bool key(string_t& name) override {
+        key_ = nullptr;
+        if (depth_ == 1) {
+            for (const KnownKey& known : kKnownKeys) {
+                if (name == known.key) {
+                    key_ = known.key;
+                }
+            }
+        }
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // A value of the top-level object: kept when it is a known key's text.
+    bool member(const string_t* text) {
+        if (depth_ == 1 && key_) {
+            if (text) {
+                values[QString::fromLatin1(key_)] = QString::fromStdString(*text);
+            } else {
+                values.erase(QString::fromLatin1(key_));
+            }
+        }
+        key_ = nullptr;
+        return true;
+    }
+    bool open() {
+        member(nullptr);
+        return ++depth_ <= kMaxJsonDepth;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    int depth_ = 0;
+    const char* key_ = nullptr;  // the known key whose value comes next
+};
+
 QString upperSnake(const QString& key) {
     QString out;
     for (int i = 0; i < key.size(); ++i) {
@@ -78,12 +141,12 @@ AppConfig::AppConfig(FromFile, const QString& path) {
     if (file.status != LocalFileStatus::read) {
         return;
     }
-    const auto root = parseBoundedJsonOrDiscarded(file.bytes);
-    if (root.is_object()) {
-        for (auto it = root.begin(); it != root.end(); ++it) {
-            if (it->is_string()) {
-                values_[QString::fromStdString(it.key())] = QString::fromStdString(it->get<std::string>());
-            }
+    // Only the keys the program reads are kept; the others are never built.
+    KnownKeysReader reader;
+    const std::string_view text = textOf(file.bytes);
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &reader) && reader.wasObject) {
+        for (auto& [key, value] : reader.values) {
+            values_[key] = std::move(value);
         }
     }
 }

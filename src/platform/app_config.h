@@ -39,7 +39,8 @@ public:
 
     // Reads the standard config file; the environment is read when a value
     // is asked for. A file that cannot be read, is too long, or is not a
-    // regular file gives no values.
+    // regular file gives no values; of a file that is read, only the text
+    // values of the keys above are kept.
     AppConfig();
     // The built-in defaults under the values of the given config file.
     static AppConfig readingFile(const QString& path);

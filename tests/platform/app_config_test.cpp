@@ -94,6 +94,45 @@ TEST(AppConfigTest, OnlyARegularFileWithinTheLimitIsRead) {
     }
 }
 
+// Of the file's keys only those the program reads are kept: a file of a
+// great many other keys still gives its own values, and nothing more.
+TEST(AppConfigTest, OnlyTheKeysTheProgramReadsAreTakenFromTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.json");
+    QByteArray many;
+    for (int i = 0; i < 20000; ++i) {
+        many += QStringLiteral("\"k%1\":\"v\",").arg(i).toLatin1();
+    }
+    struct Case {
+        const char* name;
+        QByteArray text;
+        std::optional<QString> host;
+    };
+    const Case cases[] = {
+        {"among many others", "{" + many + R"("postHogHost":"http://127.0.0.1:1","laterKey":"x"})",
+         "http://127.0.0.1:1"},
+        {"the last of two", R"({"postHogHost":"http://a","postHogHost":"http://b"})", "http://b"},
+        {"not a text", R"({"postHogHost":["http://a"],"k":{"postHogHost":"http://nested"}})", std::nullopt},
+        {"nested too deeply",
+         "{\"postHogHost\":\"http://a\",\"deep\":" + QByteArray(100, '[') + QByteArray(100, ']') + "}", std::nullopt},
+        {"no object", R"(["postHogHost","http://a"])", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.text);
+        }
+        const AppConfig config = AppConfig::readingFile(path);
+        EXPECT_EQ(config.fileValue(AppConfig::kPostHogHost), c.host);
+        EXPECT_EQ(config.fileValue(AppConfig::kIPAPIBaseURL), QString("http://ip-api.com"));  // the default stays
+        for (const char* other : {"laterKey", "k0", "k19999", "deep"}) {
+            EXPECT_EQ(config.fileValue(other), std::nullopt) << other;
+        }
+    }
+}
+
 TEST(LoggingTest, ControlCharactersAreEscaped) {
     EXPECT_EQ(escapeControlCharacters(QString::fromUtf8("Caf\xc3\xa9\n\x1b[2J\t\x7f")),
               QString::fromUtf8("Caf\xc3\xa9\\n\\x1b[2J\\t\\x7f"));
