@@ -20,6 +20,21 @@
 namespace zembo {
 namespace {
 
+// The cores here run on this machine's interfaces and would look up the
+// provider and send analytics: every web service is given an address that
+// is never requested. Tests never reach the web, and a name lookup runs on a
+// pooled thread of Qt's that the exit at the end of a test program (or of a
+// child below) can end in a crash while it still runs.
+class NoWebServices : public ::testing::Environment {
+public:
+    void SetUp() override {
+        for (const char* variable : {"ZEMBO_IPAPI_BASE_URL", "ZEMBO_TESSIVO_BASE_URL", "ZEMBO_SPEED_TEST_BASE_URL",
+                                     "ZEMBO_GA_BASE_URL", "ZEMBO_POSTHOG_HOST"})
+            qputenv(variable, "none:");
+    }
+};
+[[maybe_unused]] ::testing::Environment* const noWebServices = ::testing::AddGlobalTestEnvironment(new NoWebServices);
+
 // The whole graph on this machine's real interfaces, with the seams that
 // would reach the user's desktop (defaults file, notifications, login item,
 // signals) replaced.
@@ -121,9 +136,6 @@ TEST(AppCoreSettingsTest, WillTerminateWritesPendingSettingsLast) {
 // The folder a child process writes in: the test program runs again for
 // each exit below, and this names the parent's folder to the child.
 constexpr const char* kExitFolderVariable = "ZEMBO_TEST_EXIT_FOLDER";
-constexpr const char* kServiceAddressVariables[] = {"ZEMBO_IPAPI_BASE_URL", "ZEMBO_TESSIVO_BASE_URL",
-                                                    "ZEMBO_SPEED_TEST_BASE_URL", "ZEMBO_GA_BASE_URL",
-                                                    "ZEMBO_POSTHOG_HOST"};
 
 // The core over files in the folder, with writes of the settings gathered
 // until a flush, launched; the history's folder holds an earlier run's file.
@@ -154,10 +166,6 @@ class AppCoreExitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts afresh, with no threads of ours
-        // The web services at an address never requested: a name lookup
-        // runs on a pooled thread of Qt's, which an exit can end in a crash
-        // while it still runs, whatever the program saved.
-        for (const char* variable : kServiceAddressVariables) qputenv(variable, "none:");
         const QByteArray given = qgetenv(kExitFolderVariable);
         if (given.isEmpty()) {
             own.emplace();
@@ -167,10 +175,7 @@ protected:
             folder = QString::fromLocal8Bit(given);
         }
     }
-    void TearDown() override {
-        qunsetenv(kExitFolderVariable);
-        for (const char* variable : kServiceAddressVariables) qunsetenv(variable);
-    }
+    void TearDown() override { qunsetenv(kExitFolderVariable); }
 
     std::optional<QTemporaryDir> own;  // none in the child
     QString folder;
