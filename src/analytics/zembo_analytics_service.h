@@ -75,8 +75,6 @@ public:
     // The anonymous client id; refreshes the secret store and the mirror.
     QFuture<QString> resolveClientID();
 
-    qint64 sessionID() const { return sessionID_; }
-
     // The operating system's version as three numbers ("12" gives "12.0.0").
     static QString osVersionTriple(const QString& versionID);
     // Formats a date as the local calendar day "yyyy-MM-dd".

@@ -79,9 +79,7 @@ public:
     // The history file of the telemetry store, tested only for existence.
     static QString defaultHistoryFilePath();
 
-    bool isNewInstallation() const { return isNewInstallation_; }
     ZemboPostHogSink* sink() const { return sink_.get(); }
-    bool lifecycleStarted() const { return lifecycleStarted_; }
     bool lifecycleEnded() const { return lifecycleEnded_; }
 
 private:

@@ -28,8 +28,6 @@ public:
     Reading add(std::int64_t bytes);
     Reading snapshot() const;
 
-    double startedAt() const { return startedAt_; }
-
 private:
     const Clock& clock_;
     const double startedAt_;

@@ -89,8 +89,6 @@ public:
 
     void tick();
 
-    const std::map<QString, Date>& providerRefreshDates() const { return providerRefresh_.refreshDates(); }
-
     // Today's (or any usage period's) received and sent bytes at a time.
     InterfaceByteCount periodTransferBytes(UsagePeriod period, Date at) const;
 

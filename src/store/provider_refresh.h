@@ -43,9 +43,8 @@ public:
     // gone is dropped.
     void refreshIfNeeded(const QString& networkKey, const QString& providerName);
 
-    // The last answer per network, and when each network was last looked up.
+    // The last answer per network.
     const std::map<QString, ProviderDetails>& detailsByNetwork() const { return detailsByNetwork_; }
-    const std::map<QString, Date>& refreshDates() const { return refreshDates_; }
 
     // Forgets the answers (a usage reset); lookups in flight still land.
     void forgetDetails() { detailsByNetwork_.clear(); }
@@ -56,6 +55,7 @@ private:
     Dependencies deps_;
     std::map<QString, ProviderDetails> detailsByNetwork_;
     std::set<QString> inFlight_;
+    // When each network was last looked up (moved back after a failure).
     std::map<QString, Date> refreshDates_;
 };
 

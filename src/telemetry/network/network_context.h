@@ -87,7 +87,6 @@ public:
     const std::optional<NetworkContext>& cachedResolvedContext() const { return cachedResolvedContext_; }
     const std::optional<QString>& cachedContextPrimaryInterface() const { return cachedContextPrimaryInterface_; }
     std::optional<bool> cachedContextReachability() const { return cachedContextReachability_; }
-    Date cachedContextRefreshedAt() const { return cachedContextRefreshedAt_; }
 
 private:
     UserDefaults& defaults_;

@@ -20,7 +20,6 @@ public:
     // Replaces (cancels) a task that has not run yet.
     void start(Scheduler& scheduler, std::function<void()> work);
     void cancel();
-    bool isPending() const { return token_ && !*token_; }
 
 private:
     // false while pending; true once run or cancelled.
