@@ -32,11 +32,10 @@ PanelWindow::PanelWindow(ContentFactory makeContent)
                              : drawing::roundedRect(QRectF(QPointF(0, 0), size), PanelPage::kCornerRadius);
         },
         [] { return theme::color(ThemeColor::panelCardBackground); });
-    activity_.attach(this, false);
 }
 
 // Going while open closes the content first; it is still there.
-PanelWindow::~PanelWindow() { activity_.detach(); }
+PanelWindow::~PanelWindow() { activity_.resignedKey(); }
 
 void PanelWindow::toggle(const QRect& iconGeometry, const QPoint& cursor) {
     if (isOpen()) {

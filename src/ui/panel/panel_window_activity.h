@@ -1,8 +1,8 @@
 #pragma once
 
-// Open and close of the panel from its window's key (shown) state. The
-// state machine works on an opaque window identity, so it is tested with
-// fake windows; the panel's window feeds it from its own showing and hiding.
+// Open and close of the panel from its window's key (shown) state: exactly
+// one onOpen per opening and one onClose per closing. The panel's window
+// feeds it from its own showing, hiding and going; it is tested without one.
 
 #include <functional>
 
@@ -10,31 +10,18 @@ namespace zembo {
 
 class PanelWindowActivity {
 public:
-    using WindowId = const void*;
-    enum class State { detached, closed, open };
-
     PanelWindowActivity(std::function<void()> onOpen, std::function<void()> onClose);
 
-    // New callbacks are the ones called at the next change.
-    void setCallbacks(std::function<void()> onOpen, std::function<void()> onClose);
-
-    // The view arrived in a window (or left it: nullptr). A different window
-    // first closes the old one; a window that is already key opens at once.
-    void attach(WindowId window, bool windowIsKey);
-    // Closes when open and forgets the window.
-    void detach();
-    // The observed window became key / resigned key.
+    // The window became key: opens when closed.
     void becameKey();
+    // The window resigned key, or went: closes when open.
     void resignedKey();
 
-    State state() const;
-    WindowId window() const { return window_; }
     bool isOpen() const { return isOpen_; }
 
 private:
     std::function<void()> onOpen_;
     std::function<void()> onClose_;
-    WindowId window_ = nullptr;
     bool isOpen_ = false;
 };
 
