@@ -3,8 +3,8 @@
 #include "platform/app_config.h"
 #include "platform/scheduler.h"
 #include "provider/http_exchange.h"
-#include "provider/provider_details.h"
 #include "provider/tessivo_logo_service.h"
+#include "telemetry/model/provider_details.h"
 
 #include <QString>
 #include <QUrl>

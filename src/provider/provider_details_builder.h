@@ -1,7 +1,7 @@
 #pragma once
 
 #include "provider/ip_api_response.h"
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 
 #include <QString>
 

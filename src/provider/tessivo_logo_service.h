@@ -3,7 +3,7 @@
 #include "platform/app_config.h"
 #include "platform/scheduler.h"
 #include "provider/http_exchange.h"
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 
 #include <QByteArray>
 #include <QString>

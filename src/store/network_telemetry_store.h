@@ -10,7 +10,6 @@
 #include "platform/widget_center.h"
 #include "notifications/zembo_notification_context.h"
 #include "provider/ip_api_provider_info_service.h"
-#include "provider/provider_details.h"
 #include "store/notification_rules.h"
 #include "store/provider_refresh.h"
 #include "store/telemetry_store_interface.h"
@@ -22,6 +21,7 @@
 #include "telemetry/history/telemetry_persistence.h"
 #include "telemetry/history/telemetry_recorder.h"
 #include "telemetry/history/usage_history_index.h"
+#include "telemetry/model/provider_details.h"
 #include "telemetry/model/zembo_telemetry.h"
 
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 #include "platform/date.h"
 #include "provider/ip_api_provider_info_service.h"
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 
 #include <QObject>
 #include <QString>

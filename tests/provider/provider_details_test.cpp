@@ -1,4 +1,4 @@
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 #include "provider/provider_details_builder.h"
 
 #include "qt_printers.h"

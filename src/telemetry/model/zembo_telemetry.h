@@ -2,9 +2,9 @@
 
 #include "platform/calendar.h"
 #include "platform/clock.h"
-#include "provider/provider_details.h"
 #include "telemetry/model/palette.h"
 #include "telemetry/model/periods.h"
+#include "telemetry/model/provider_details.h"
 #include "telemetry/model/telemetry_samples.h"
 #include "telemetry/model/zembo_custom_range.h"
 

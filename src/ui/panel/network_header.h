@@ -1,6 +1,6 @@
 #pragma once
 
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 #include "ui/kit/fonts.h"
 #include "ui/panel/network_header_model.h"
 

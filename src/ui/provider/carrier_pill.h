@@ -1,6 +1,6 @@
 #pragma once
 
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 #include "ui/provider/carrier_pill_model.h"
 #include "ui/provider/provider_tooltip_window_model.h"
 #include "ui/provider/provider_view_services.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analytics/product_analytics.h"
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 #include "ui/kit/view_color.h"
 
 #include <QPointF>

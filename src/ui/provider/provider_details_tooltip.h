@@ -1,6 +1,6 @@
 #pragma once
 
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 #include "ui/kit/view_color.h"
 #include "ui/provider/provider_details_tooltip_model.h"
 #include "ui/provider/provider_view_services.h"

@@ -5,7 +5,7 @@
 #include "platform/random_source.h"
 #include "platform/scheduler.h"
 #include "platform/workspace.h"
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 #include "ui/kit/view_color.h"
 
 #include <QRectF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 #include "ui/provider/provider_logo_badge_model.h"
 #include "ui/provider/provider_view_services.h"
 

@@ -2,7 +2,7 @@
 
 #include "analytics/product_analytics.h"
 #include "platform/scheduler.h"
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/scheduler.h"
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 #include "ui/kit/view_color.h"
 
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "provider/provider_details.h"
+#include "telemetry/model/provider_details.h"
 
 namespace zembo {
 namespace {
