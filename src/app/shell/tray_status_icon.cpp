@@ -4,11 +4,13 @@
 #include "app/status_icon_layout.h"
 #include "ui/kit/rolling_number_text.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 
 namespace zembo {
 
@@ -21,6 +23,13 @@ constexpr int kSquareSizes[] = {16, 22, 24, 32, 48, 64};
 // room it gives the icon.
 const QLatin1String kEmbeddedTrayWindow("QSystemTrayIconSys");
 
+// The X11 platform's object, which tells when a tray starts or ends; none
+// on another platform.
+QObject* x11Platform() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return dynamic_cast<QObject*>(x11);
+}
+
 }  // namespace
 
 TrayStatusIcon::TrayStatusIcon(QObject* parent) : QObject(parent) {
@@ -32,10 +41,14 @@ TrayStatusIcon::TrayStatusIcon(QObject* parent) : QObject(parent) {
         render();
         if (!figure_ || figure_->progress() >= 1.0) rollFrames_.stop();
     });
-    // The tray makes its window for the icon when the icon is shown, and
-    // again when the tray itself starts anew; its resizes reach the
-    // application's filter whichever window it is.
-    if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
+    // Qt makes the window it docks the icon in when the icon is shown, and
+    // anew whenever a tray starts: once the platform's news of the tray has
+    // gone round (Qt acts on it first), the icon watches the new window.
+    QObject* platform = x11Platform();
+    if (platform && platform->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0) {
+        connect(platform, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(watchTrayWindows()),
+                Qt::QueuedConnection);
+    }
     render();
 }
 
@@ -60,17 +73,27 @@ void TrayStatusIcon::setStatus(const MenuBarStatus& status) {
 
 void TrayStatusIcon::show() {
     icon_.show();
-    askSlot();
+    watchTrayWindows();
     render();
 }
 
 bool TrayStatusIcon::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && watched->isWidgetType() && watched->objectName() == kEmbeddedTrayWindow) {
-        const QSize before = slot_;
-        askSlot();
-        if (slot_ != before) render();
-    }
+    if (event->type() == QEvent::Resize) followSlot();
     return QObject::eventFilter(watched, event);
+}
+
+void TrayStatusIcon::watchTrayWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == kEmbeddedTrayWindow) window->installEventFilter(this);
+    }
+    // The tray may have given the window its room already.
+    followSlot();
+}
+
+void TrayStatusIcon::followSlot() {
+    const QSize before = slot_;
+    askSlot();
+    if (slot_ != before) render();
 }
 
 void TrayStatusIcon::askSlot() {

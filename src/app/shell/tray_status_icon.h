@@ -40,7 +40,12 @@ signals:
     void clicked();
 
 protected:
+    // The tray resized the window the icon is docked in.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    // Watches the windows Qt docks the icon in and follows their room.
+    void watchTrayWindows();
 
 private:
     // What a picture of the icon is drawn from: two alike look alike.
@@ -55,6 +60,8 @@ private:
 
     // Asks the tray for the icon's room; a new room makes the figure anew.
     void askSlot();
+    // Asks again and draws for a room that changed.
+    void followSlot();
     void render();
 
     QSystemTrayIcon icon_;
