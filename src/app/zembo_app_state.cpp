@@ -14,6 +14,8 @@ ZemboAppState::ZemboAppState(Dependencies dependencies, QObject* parent) : QObje
     connect(&d_.defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == keys::settings::menuBarDisplayMode || key == keys::settings::usageUnits) {
             emit statusSettingsChanged();
+        } else if (key == keys::settings::appearance) {
+            emit appearanceChanged();
         }
     });
 }

@@ -60,6 +60,8 @@ signals:
     void routeRequested(const zembo::ZemboNotificationRouteRequest& request);
     // The display mode or the usage units changed: the status figure may read differently.
     void statusSettingsChanged();
+    // The appearance setting changed: the panel may draw in another scheme.
+    void appearanceChanged();
 
 private:
     void reportViewOpened(ZemboPanelView view);

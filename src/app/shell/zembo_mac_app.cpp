@@ -36,7 +36,9 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
       settingsWindow_([this, make = std::move(scenes.settings)] { return make(context_); }) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zembo/app/app.zembo.Zembo.svg")));
     // The panel draws in the scheme the appearance setting picks.
-    Appearance::shared().follow(d_.defaults);
+    Appearance::shared().followSetting(state_.appearance());
+    connect(&state_, &ZemboAppState::appearanceChanged, this,
+            [this] { Appearance::shared().followSetting(state_.appearance()); });
     // Rounded windows are cut to shape on an X screen without a compositor,
     // at the screen's pixels.
     setCompositorProbe(&x11WindowIsComposited);

@@ -1,13 +1,11 @@
 #include "ui/kit/theme.h"
 
-#include "platform/user_defaults.h"
-#include "platform/settings_keys.h"
 #include "platform/settings_values.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QToolTip>
 #include <QWidget>
 
@@ -170,6 +168,36 @@ QPalette toolTipPalette(ColorScheme scheme) {
 }  // namespace zembo::theme
 
 namespace zembo {
+namespace {
+
+// Marks a menu whose palette the scheme gave it, which a new scheme replaces.
+constexpr const char* kSchemeMenu = "zemboSchemeMenu";
+
+void giveScheme(QMenu& menu, ColorScheme scheme) {
+    menu.setPalette(theme::menuPalette(scheme));
+    menu.setProperty(kSchemeMenu, true);
+}
+
+// The application's style, and pop-up menus in the views' scheme: a menu
+// would take the desktop's palette, a light menu over a dark window. Each
+// one, ours or one Qt makes (a scroll bar's, a text field's, the file
+// dialog's), is polished before it first shows; one that set a palette of
+// its own keeps it.
+class SchemeMenuStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::polish;
+    using QProxyStyle::QProxyStyle;
+
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        auto* menu = qobject_cast<QMenu*>(widget);
+        if (menu && (!menu->testAttribute(Qt::WA_SetPalette) || menu->property(kSchemeMenu).toBool())) {
+            giveScheme(*menu, Appearance::shared().scheme());
+        }
+    }
+};
+
+}  // namespace
 
 Appearance& Appearance::shared() {
     static Appearance* instance = new Appearance();  // lives as long as the process
@@ -182,7 +210,11 @@ void Appearance::setScheme(ColorScheme scheme) {
     emit schemeChanged(scheme);
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QToolTip::setPalette(theme::toolTipPalette(scheme_));
-        for (QWidget* window : QApplication::topLevelWidgets()) window->update();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(window);
+            if (menu && menu->property(kSchemeMenu).toBool()) giveScheme(*menu, scheme_);
+            window->update();
+        }
     }
 }
 
@@ -199,47 +231,27 @@ void styleFileDialog(QFileDialog& dialog, ColorScheme scheme) {
     dialog.setPalette(theme::dialogPalette(scheme));
 }
 
-void Appearance::follow(UserDefaults& defaults) {
-    if (defaults_ == &defaults) return;
-    if (defaults_) disconnect(defaults_, nullptr, this, nullptr);
-    defaults_ = &defaults;
-    connect(defaults_, &UserDefaults::changed, this, [this](const QString& key) {
-        if (key == keys::settings::appearance) refreshFromSetting();
-    });
-    connect(defaults_, &QObject::destroyed, this, [this] { defaults_ = nullptr; });
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        app->removeEventFilter(this);
-        app->installEventFilter(this);
-    }
-    // Tool tips take the scheme even where it is the one already set.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QToolTip::setPalette(theme::toolTipPalette(scheme_));
-    }
-    refreshFromSetting();
-}
-
-bool Appearance::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
-        refreshFromSetting();
-    } else if (event->type() == QEvent::Show) {
-        // Menus would take the desktop's palette: a light menu over a dark
-        // window. One that set its own palette keeps it; one this gave its
-        // palette takes the scheme of the moment at each showing.
-        static constexpr const char* kThemed = "zemboSchemeMenu";
-        auto* menu = qobject_cast<QMenu*>(watched);
-        if (menu && (!menu->testAttribute(Qt::WA_SetPalette) || menu->property(kThemed).toBool())) {
-            menu->setPalette(theme::menuPalette(scheme_));
-            menu->setProperty(kThemed, true);
+void Appearance::followSetting(const QString& appearanceSetting) {
+    setting_ = appearanceSetting;
+    if (!following_ && qGuiApp) {
+        following_ = true;
+        // "system" follows the desktop's palette. Qt 6.4 tells of a new one by
+        // this signal, or by an event to the application object alone, which
+        // only a filter on the whole program would see.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        connect(qGuiApp, &QGuiApplication::paletteChanged, this, &Appearance::refresh);
+        QT_WARNING_POP
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            // Tool tips take the scheme even where it is the one already set.
+            QToolTip::setPalette(theme::toolTipPalette(scheme_));
+            QApplication::setStyle(new SchemeMenuStyle(QApplication::style()));
         }
     }
-    return QObject::eventFilter(watched, event);
+    refresh();
 }
 
-void Appearance::refreshFromSetting() {
-    const QString setting =
-        defaults_ ? defaults_->stringValue(keys::settings::appearance).value_or(QString()) : QString();
-    setScheme(schemeFor(setting, QGuiApplication::palette()));
-}
+void Appearance::refresh() { setScheme(schemeFor(setting_, QGuiApplication::palette())); }
 
 }  // namespace zembo
 

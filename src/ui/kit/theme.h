@@ -5,12 +5,11 @@
 #include <QColor>
 #include <QObject>
 #include <QPalette>
+#include <QString>
 
 class QFileDialog;
 
 namespace zembo {
-
-class UserDefaults;
 
 // The one colour table of the views, light and dark.
 namespace theme {
@@ -66,31 +65,31 @@ public:
     static Appearance& shared();
 
     ColorScheme scheme() const { return scheme_; }
-    // Changes the scheme, repaints every window and gives tool tips the
-    // scheme's colours; a same value does nothing.
+    // Changes the scheme, repaints every window and gives tool tips, and
+    // the menus that took the scheme, the new scheme's colours; a same value
+    // does nothing.
     void setScheme(ColorScheme scheme);
 
     // "light" and "dark" pick their scheme; "system" and any other text
     // follow the palette: dark when its window colour is darker than mid-grey.
     static ColorScheme schemeFor(const QString& appearanceSetting, const QPalette& palette);
 
-    // Keeps the scheme in line with "Zembo.settings.appearance" of the given
-    // defaults and with the application palette, from now on; every pop-up
-    // menu that sets no palette of its own then opens in the scheme too.
-    void follow(UserDefaults& defaults);
+    // Keeps the scheme in line with the "appearance" setting, whose text is
+    // given now and again at each change, and with the application palette
+    // from now on; every pop-up menu that sets no palette of its own then
+    // opens in the scheme too.
+    void followSetting(const QString& appearanceSetting);
 
 signals:
     void schemeChanged(zembo::ColorScheme scheme);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Appearance() = default;
-    void refreshFromSetting();
+    void refresh();
 
     ColorScheme scheme_ = ColorScheme::light;
-    UserDefaults* defaults_ = nullptr;
+    bool following_ = false;
+    QString setting_;
 };
 
 // Shorthand for Appearance::shared().scheme().

@@ -9,6 +9,7 @@
 #include "recording_product_analytics.h"
 #include "stand_in_scenes.h"
 #include "telemetry/model/zembo_telemetry.h"
+#include "ui/kit/theme.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,20 @@ TEST_F(ZemboMacAppTest, EachOpeningOfThePanelIsReported) {
     app->openSettingsWindow();
     EXPECT_TRUE(app->settingsWindow().isVisible());
     EXPECT_FALSE(app->panelWindow().isVisible());
+}
+
+// The views draw in the scheme of the stored appearance setting, from the
+// start and at each change.
+TEST_F(ZemboMacAppTest, TheAppearanceSettingPicksTheViewsScheme) {
+    const ColorScheme before = currentColorScheme();
+    defaults.setString(keys::settings::appearance, "dark");
+    auto app = makeApp();
+    EXPECT_EQ(currentColorScheme(), ColorScheme::dark);
+    defaults.setString(keys::settings::appearance, "light");
+    EXPECT_EQ(currentColorScheme(), ColorScheme::light);
+    defaults.setString(keys::settings::appearance, "dark");
+    EXPECT_EQ(currentColorScheme(), ColorScheme::dark);
+    Appearance::shared().setScheme(before);
 }
 
 TEST_F(ZemboMacAppTest, DockSettingDecidesTheSettingsWindowKind) {

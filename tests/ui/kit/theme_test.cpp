@@ -1,12 +1,15 @@
 #include "ui/kit/theme.h"
 
-#include "platform/user_defaults.h"
 #include "render_probe.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace zembo {
 namespace {
@@ -43,17 +46,63 @@ TEST(Appearance, SettingPicksTheSchemeAndSystemFollowsThePaletteLightness) {
     }
 }
 
-TEST(Appearance, FollowsTheStoredSettingAsItChanges) {
-    UserDefaults defaults;  // in memory
+// The setting picks the scheme as it changes; "system" follows the
+// desktop's palette as that changes.
+TEST(Appearance, FollowsTheSettingAndTheDesktopPalette) {
     testing::SchemeScope restore(ColorScheme::light);
+    const QPalette desktop = QGuiApplication::palette();
     QSignalSpy changes(&Appearance::shared(), &Appearance::schemeChanged);
-    defaults.setString(QStringLiteral("Zembo.settings.appearance"), QStringLiteral("dark"));
-    Appearance::shared().follow(defaults);
+    Appearance::shared().followSetting(QStringLiteral("dark"));
     EXPECT_EQ(currentColorScheme(), ColorScheme::dark);
-    defaults.setString(QStringLiteral("Zembo.settings.appearance"), QStringLiteral("light"));
+    Appearance::shared().followSetting(QStringLiteral("light"));
     EXPECT_EQ(currentColorScheme(), ColorScheme::light);
-    defaults.setString(QStringLiteral("Zembo.settings.appearance"), QStringLiteral("light"));
+    Appearance::shared().followSetting(QStringLiteral("light"));
     EXPECT_EQ(changes.count(), 2);  // a same value is no change
+
+    Appearance::shared().followSetting(QStringLiteral("system"));
+    QApplication::setPalette(paletteWithWindow(QColor(40, 40, 40)));
+    EXPECT_EQ(currentColorScheme(), ColorScheme::dark);
+    QApplication::setPalette(paletteWithWindow(QColor(236, 236, 236)));
+    EXPECT_EQ(currentColorScheme(), ColorScheme::light);
+    QApplication::setPalette(desktop);
+}
+
+// Every pop-up menu that sets no palette of its own, ours or one Qt makes,
+// opens in the scheme: one made after a change in the new scheme, and one
+// kept from before the change too. A menu that chose its palette keeps it.
+TEST(Appearance, MenusOpenInTheScheme) {
+    testing::SchemeScope restore(ColorScheme::light);
+    // The window colour of a menu as it opens.
+    auto background = [](QMenu& menu) {
+        menu.popup(QPoint(100, 100));
+        const QColor color = menu.palette().color(QPalette::Window);
+        menu.close();
+        return color;
+    };
+    auto ourMenu = [] {
+        auto menu = std::make_unique<QMenu>();
+        menu->addAction(QStringLiteral("Copy Text"));
+        return menu;
+    };
+    QLineEdit field;
+    const std::function<std::unique_ptr<QMenu>()> makers[] = {
+        ourMenu, [&] { return std::unique_ptr<QMenu>(field.createStandardContextMenu()); }};
+    const std::unique_ptr<QMenu> kept = ourMenu();
+    const std::unique_ptr<QMenu> chosen = ourMenu();
+    chosen->setPalette(paletteWithWindow(Qt::red));
+
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        Appearance::shared().followSetting(scheme == ColorScheme::dark ? QStringLiteral("dark")
+                                                                       : QStringLiteral("light"));
+        const QColor window = theme::color(ThemeColor::windowBackground, scheme);
+        for (const auto& make : makers) {
+            const std::unique_ptr<QMenu> made = make();
+            EXPECT_EQ(background(*made), window);
+        }
+        EXPECT_EQ(background(*kept), window);
+        EXPECT_EQ(background(*chosen), QColor(Qt::red));
+    }
 }
 
 // The tray icon's tooltip (and every help tag) is the desktop style's pale

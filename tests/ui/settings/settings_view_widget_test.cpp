@@ -218,7 +218,6 @@ TEST_F(SettingsViewTest, PopupMenusWriteEveryChoiceAndControlsKeepThemselvesAcro
 
 TEST_F(SettingsViewTest, PopupMenusOpenInTheSchemeTheAppearanceSettingPicks) {
     testing::SchemeScope restore(currentColorScheme());
-    Appearance::shared().follow(f.defaults);
     render();
     auto* popup = control<ZemboSettingsPopup>("Appearance");
     // The window colour of the menu the popup button opens.
@@ -231,7 +230,7 @@ TEST_F(SettingsViewTest, PopupMenusOpenInTheSchemeTheAppearanceSettingPicks) {
         return background;
     };
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
-        f.defaults.setString(ks::appearance, scheme == ColorScheme::dark ? "dark" : "light");
+        Appearance::shared().followSetting(scheme == ColorScheme::dark ? "dark" : "light");
         EXPECT_EQ(menuBackground(), theme::color(ThemeColor::windowBackground, scheme));
     }
 }
