@@ -2,6 +2,7 @@
 // with the permissions a file had.
 #include "platform/atomic_file_writer.h"
 
+#include "file_content.h"
 #include "file_size_limit.h"
 
 #include <QDir>
@@ -18,10 +19,7 @@
 namespace zembo {
 namespace {
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using testing::contentOf;
 
 void writePlainly(const QString& path, const QByteArray& bytes) {
     QFile file(path);

@@ -2,6 +2,7 @@
 
 #include "captured_log.h"
 #include "fake_clock.h"
+#include "file_content.h"
 #include "file_size_limit.h"
 #include "fifo_in_place.h"
 #include "manual_scheduler.h"
@@ -24,10 +25,7 @@
 namespace zembo {
 namespace {
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using testing::contentOf;
 
 TEST(UserDefaultsTest, TypedValuesSurviveReopen) {
     QTemporaryDir dir;
