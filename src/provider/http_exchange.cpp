@@ -4,6 +4,7 @@
 #include "platform/reply_size_limit.h"
 #include "platform/web_address.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -17,11 +18,19 @@ bool isTransportError(QNetworkReply::NetworkError error) {
     return (code >= 1 && code <= 99) || (code >= 101 && code <= 199);
 }
 
+// While the application closes down, the last holder can be a queued call
+// destroyed with the event queue, under the queue's lock: posting the
+// deletion then would wait on that lock for ever. No event loop runs after
+// it, so the manager is left to the process's end.
+void releaseSharedManager(QNetworkAccessManager* manager) {
+    if (QCoreApplication::closingDown()) return;
+    manager->deleteLater();
+}
+
 }  // namespace
 
 std::shared_ptr<QNetworkAccessManager> makeSharedNetworkManager() {
-    std::shared_ptr<QNetworkAccessManager> manager(new QNetworkAccessManager(),
-                                                   [](QNetworkAccessManager* made) { made->deleteLater(); });
+    std::shared_ptr<QNetworkAccessManager> manager(new QNetworkAccessManager(), &releaseSharedManager);
     guardNetworkManager(*manager);
     return manager;
 }
