@@ -166,13 +166,16 @@ void MarqueeText::dropBackground() {
     QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
-namespace {
-
-// The window's own pixels when the painter draws straight into its backing
-// store on the raster engine (not into a grab, an effect's buffer or GL).
-const QImage* windowPixels(const QWidget& widget, QPainter& painter) {
-    QBackingStore* store = widget.window()->backingStore();
+const QImage* MarqueeText::windowPixels(QPainter& painter) const {
+    // A picture of a view (QWidget::render, a grab, an effect's buffer)
+    // paints through a painter that the window shares with its views; only
+    // the window's own paint may ask its backing store for its pixels. A
+    // picture may be taken before the window ever painted, when the store
+    // has no pixels to give and Qt fails looking for them at any scale but 1.
+    if (sharedPainter()) return nullptr;
+    QBackingStore* store = window()->backingStore();
     QPaintEngine* engine = painter.paintEngine();
+    // On the raster engine, not GL.
     if (!store || !engine || !engine->paintDevice() || engine->paintDevice() != store->paintDevice() ||
         engine->paintDevice()->devType() != QInternal::Image) {
         return nullptr;
@@ -180,12 +183,10 @@ const QImage* windowPixels(const QWidget& widget, QPainter& painter) {
     return static_cast<const QImage*>(engine->paintDevice());
 }
 
-}  // namespace
-
 bool MarqueeText::copyBackground(QPainter& painter, const QRegion& painted) {
     // Only a frame drawn straight into the window holds the pixels Qt has
     // just painted beneath the strip.
-    const QImage* pixels = windowPixels(*this, painter);
+    const QImage* pixels = windowPixels(painter);
     if (!pixels) return false;
     // Outside what Qt repainted now, the window still holds an earlier row
     // of the name: the next frame repaints the whole strip and keeps that.
@@ -214,7 +215,7 @@ void MarqueeText::backgroundMoved() {
 }
 
 bool MarqueeText::hasSurface(QPainter& painter) {
-    if (isWindow() || !windowPixels(*this, painter)) return false;
+    if (isWindow() || !windowPixels(painter)) return false;
     if (!surfaceAsked_) {
         surfaceAsked_ = true;
         surface_ = makeStripSurface(window());
@@ -475,7 +476,7 @@ void MarqueeText::paintEvent(QPaintEvent* event) {
         // frame shows the kept pixels, the next lets Qt paint them afresh.
         if (!scrolls || ancestorPainted_ || backgroundOrigin_ != mapTo(window(), QPoint(0, 0)) ||
             background_.size() != painter.deviceTransform().mapRect(QRectF(rect())).toAlignedRect().size() ||
-            !windowPixels(*this, painter)) {
+            !windowPixels(painter)) {
             dropBackground();
         }
     } else if (scrolls && !isWindow()) {

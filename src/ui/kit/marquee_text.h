@@ -72,6 +72,9 @@ private:
     const QImage& composeFrame(const QImage& row);
     // Draws the row composed for this frame, and gives it.
     const QImage& drawScrollingRow(QPainter& painter, double devicePixelRatio);
+    // The window's pixels when Qt paints the strip straight into them (the
+    // window's own paint), else null.
+    const QImage* windowPixels(QPainter& painter) const;
     bool copyBackground(QPainter& painter, const QRegion& painted);
     void keepBackground(QPainter& painter, const QRegion& painted);
     void dropBackground();

@@ -9,8 +9,11 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/prctl.h>
 
 namespace zembo::testing {
 namespace {
@@ -60,6 +63,8 @@ int main(int argc, char** argv) {
     // A server of this program's own; it names its display on standard output.
     QProcess xvfb;
     if (!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+        // It ends with this program even where the program crashes.
+        xvfb.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         xvfb.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
