@@ -32,7 +32,8 @@ QObject* x11Platform() {
 
 }  // namespace
 
-TrayStatusIcon::TrayStatusIcon(QObject* parent) : QObject(parent) {
+TrayStatusIcon::TrayStatusIcon(QObject* parent, std::function<QRect()> iconGeometry)
+    : QObject(parent), iconGeometry_(std::move(iconGeometry)) {
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Unknown) emit clicked();
     });
@@ -63,11 +64,8 @@ void TrayStatusIcon::setStatus(const MenuBarStatus& status) {
     status_ = status;
     const QSize before = slot_;
     if (redraws) askSlot();
-    if (figure_ && slot_ == before) {
-        figure_->setText(status_.label, status_.transitionValue);
-        // A figure without room is not drawn: its roll needs no frames.
-        if (figure_->progress() < 1.0 && statusIconLayout(status_, slot_).labelRect) rollFrames_.start();
-    }
+    // A new room made the figure anew, at rest.
+    if (slot_ == before) updateFigure(true);
     render();
 }
 
@@ -97,11 +95,26 @@ void TrayStatusIcon::followSlot() {
 }
 
 void TrayStatusIcon::askSlot() {
-    const QSize slot = icon_.geometry().size();
+    const QSize slot = geometry().size();
     if (slot == slot_) return;
     slot_ = slot;
-    rollFrames_.stop();
-    figure_ = makeStatusFigure(status_, slot_, trayTint());
+    updateFigure(false);
+}
+
+void TrayStatusIcon::updateFigure(bool rolls) {
+    if (!statusIconLayout(status_, slot_).labelRect) {
+        rollFrames_.stop();
+        figure_.reset();
+        return;
+    }
+    // A figure that shows again starts at rest, as it shows.
+    if (!figure_ || !rolls) {
+        rollFrames_.stop();
+        figure_ = makeStatusFigure(status_, slot_, trayTint());
+        return;
+    }
+    figure_->setText(status_.label, status_.transitionValue);
+    if (figure_->progress() < 1.0) rollFrames_.start();
 }
 
 void TrayStatusIcon::render() {

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,7 +26,9 @@ class RollingNumberText;
 class TrayStatusIcon final : public QObject {
     Q_OBJECT
 public:
-    explicit TrayStatusIcon(QObject* parent = nullptr);
+    // Where the tray shows the icon is asked of the tray, or of
+    // `iconGeometry` where given (a stand-in for a tray).
+    explicit TrayStatusIcon(QObject* parent = nullptr, std::function<QRect()> iconGeometry = {});
     ~TrayStatusIcon() override;
 
     void setStatus(const MenuBarStatus& status);
@@ -33,7 +36,7 @@ public:
     void show();
 
     // Where the tray shows the icon (asked now); empty when the tray does not say.
-    QRect geometry() const { return icon_.geometry(); }
+    QRect geometry() const { return iconGeometry_ ? iconGeometry_() : icon_.geometry(); }
     QSystemTrayIcon& systemTrayIcon() { return icon_; }
 
 signals:
@@ -62,9 +65,13 @@ private:
     void askSlot();
     // Asks again and draws for a room that changed.
     void followSlot();
+    // Keeps the figure while the icon draws it, and only then: a figure the
+    // icon leaves out (no room for it) would roll where nobody sees it.
+    void updateFigure(bool rolls);
     void render();
 
     QSystemTrayIcon icon_;
+    std::function<QRect()> iconGeometry_;
     MenuBarStatus status_{QStringLiteral("arrow.down.circle.fill"), QString(), 0.0};
     // The icon's room as the tray last said; empty when it does not say.
     QSize slot_;

@@ -1,9 +1,12 @@
 #include "app/shell/status_icon_image.h"
 #include "app/shell/tray_status_icon.h"
 
+#include "motion_probe.h"
 #include "qt_printers.h"
 #include "render_probe.h"
 
+#include <QAbstractAnimation>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -14,6 +17,25 @@ using testing::inkBounds;
 using testing::pixelAt;
 
 const MenuBarStatus kSpeed{"bolt.horizontal.fill", "48.6 Mbps", 48.6};
+
+// Counts the animations that start on this thread, wherever they live: all
+// of them run on the thread's one driver, which starts with the first. It
+// never moves them on.
+class AnimationWatch final : public QAnimationDriver {
+public:
+    AnimationWatch() {
+        connect(this, &QAnimationDriver::started, this, [this] { ++starts; });
+        install();
+    }
+    ~AnimationWatch() override { uninstall(); }
+    int starts = 0;
+};
+
+// A few turns of the main loop: an animation reaches the thread's driver
+// through calls queued one after the other.
+void startAnimations() {
+    for (int turn = 0; turn < 4; ++turn) QCoreApplication::sendPostedEvents();
+}
 
 TEST(StatusIconTest, SquareIconHoldsTheSymbolAlone) {
     for (const double ratio : {1.0, 2.0}) {
@@ -65,6 +87,26 @@ TEST(StatusIconTest, AFigureWithoutRoomLeavesTheSymbolAloneInTheIcon) {
             EXPECT_LT(ink.width(), 10) << qPrintable(c.status.label);
         }
     }
+}
+
+// At scale 2 the tray gives the icon room for a figure in principle, yet a
+// rate leaves the symbol alone there: its changes roll nothing, so the
+// closed program does not wake for frames nobody sees. A figure the icon
+// draws still rolls.
+TEST(StatusIconTest, AFigureTheIconLeavesOutNeverRolls) {
+    testing::MotionOn motion;
+    AnimationWatch animations;
+    TrayStatusIcon tray(nullptr, [] { return QRect(1200, 0, 22, 11); });
+    for (const MenuBarStatus& status : {kSpeed, MenuBarStatus{"bolt.horizontal.fill", "52.1 Mbps", 52.1},
+                                        MenuBarStatus{"bolt.horizontal.fill", "9.7 Mbps", 9.7}}) {
+        tray.setStatus(status);
+        startAnimations();
+        EXPECT_EQ(animations.starts, 0) << qPrintable(status.label);
+    }
+    tray.setStatus({"arrow.down.circle.fill", "0 KB", 0});
+    tray.setStatus({"arrow.down.circle.fill", "1 KB", 0.001});
+    startAnimations();
+    EXPECT_EQ(animations.starts, 1);
 }
 
 TEST(StatusIconTest, TrayIconCarriesTheFigureInItsTooltip) {
