@@ -58,9 +58,12 @@ TrayStatusIcon::~TrayStatusIcon() = default;
 void TrayStatusIcon::setStatus(const MenuBarStatus& status) {
     // Every published value comes here; most leave the figure as it was.
     if (status == status_) return;
-    // A new symbol, or a figure beside it, is drawn for the room the tray
-    // gives now; a figure that lives in the tooltip alone needs no asking.
-    const bool redraws = status.symbol != status_.symbol || statusIconLayout(QSizeF(slot_)).labelRect;
+    // A new symbol, or a figure beside it (the new one, or the one it
+    // replaces), is drawn for the room the tray gives now; a figure that
+    // lives in the tooltip alone needs no asking, even where the icon would
+    // have room for a shorter one.
+    const bool redraws = status.symbol != status_.symbol || statusIconLayout(status_, slot_).labelRect ||
+                         statusIconLayout(status, slot_).labelRect;
     status_ = status;
     const QSize before = slot_;
     if (redraws) askSlot();

@@ -109,6 +109,28 @@ TEST(StatusIconTest, AFigureTheIconLeavesOutNeverRolls) {
     EXPECT_EQ(animations.starts, 1);
 }
 
+// Asking the tray where the icon is costs a round trip to the X server, a
+// wake of its own: a figure the icon leaves out changes nothing in its
+// picture, and asks nothing. A figure that shows asks, for the room it is
+// drawn in.
+TEST(StatusIconTest, AFigureTheIconLeavesOutAsksTheTrayNothing) {
+    int asks = 0;
+    TrayStatusIcon tray(nullptr, [&asks] {
+        ++asks;
+        return QRect(1200, 0, 22, 11);
+    });
+    tray.setStatus(kSpeed);
+    const int first = asks;
+    EXPECT_GT(first, 0);
+    for (const MenuBarStatus& status : {MenuBarStatus{"bolt.horizontal.fill", "52.1 Mbps", 52.1},
+                                        MenuBarStatus{"bolt.horizontal.fill", "9.7 Mbps", 9.7}}) {
+        tray.setStatus(status);
+        EXPECT_EQ(asks, first) << qPrintable(status.label);
+    }
+    tray.setStatus({"bolt.horizontal.fill", "0 KB", 0});
+    EXPECT_GT(asks, first);
+}
+
 TEST(StatusIconTest, TrayIconCarriesTheFigureInItsTooltip) {
     TrayStatusIcon tray;
     tray.setStatus(kSpeed);
