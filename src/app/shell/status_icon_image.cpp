@@ -1,7 +1,7 @@
 #include "app/shell/status_icon_image.h"
 
 #include "ui/kit/fonts.h"
-#include "ui/kit/rolling_number_text.h"
+#include "ui/kit/rolling_number_line.h"
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
 
@@ -22,18 +22,15 @@ StatusIconLayout statusIconLayout(const MenuBarStatus& status, QSize slot) {
     });
 }
 
-std::unique_ptr<RollingNumberText> makeStatusFigure(const MenuBarStatus& status, QSize slot, const QColor& tint) {
+std::unique_ptr<RollingNumberLine> makeStatusFigure(const MenuBarStatus& status, QSize slot, const QColor& tint) {
     const StatusIconLayout layout = statusIconLayout(QSizeF(slot));
     if (!layout.labelRect) return nullptr;
-    auto figure = std::make_unique<RollingNumberText>(status.label, status.transitionValue,
-                                                      figureFont(layout.labelFontSize), tint, layout.labelMinimumScale);
-    figure->setAttribute(Qt::WA_DontShowOnScreen);
-    figure->resize(layout.labelRect->size().toSize());
-    return figure;
+    return std::make_unique<RollingNumberLine>(status.label, status.transitionValue, figureFont(layout.labelFontSize),
+                                               tint, layout.labelMinimumScale);
 }
 
 QImage statusIconImage(const MenuBarStatus& status, QSize slot, double devicePixelRatio, const QColor& tint,
-                       RollingNumberText* figure) {
+                       RollingNumberLine* figure) {
     QImage image(slot * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
@@ -43,13 +40,15 @@ QImage statusIconImage(const MenuBarStatus& status, QSize slot, double devicePix
     painter.setRenderHint(QPainter::Antialiasing);
     symbols::draw(painter, layout.symbolRect, status.symbol, layout.symbolSize, FontWeight::semibold, tint);
     if (layout.labelRect) {
-        std::unique_ptr<RollingNumberText> atRest;
+        std::unique_ptr<RollingNumberLine> atRest;
         if (!figure) {
             atRest = makeStatusFigure(status, slot, tint);
             figure = atRest.get();
         }
-        figure->resize(layout.labelRect->size().toSize());
-        figure->render(&painter, layout.labelRect->topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
+        // At whole pixels of the icon, in its own box.
+        const QRect box(layout.labelRect->topLeft().toPoint(), layout.labelRect->size().toSize());
+        painter.translate(box.topLeft());
+        figure->paint(painter, box.size(), QRect(QPoint(0, 0), box.size()));
     }
     return image;
 }

@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QSize>
 
+#include <memory>
+
 namespace zembo {
 
-class RollingNumberText;
+class RollingNumberLine;
 
 // Where the status's symbol and figure go in an icon of that size: the
 // figure beside the symbol where it fits, else the symbol alone.
@@ -17,15 +19,15 @@ StatusIconLayout statusIconLayout(const MenuBarStatus& status, QSize slot);
 
 // The tray icon's picture of a status: the symbol, and the figure beside it
 // when the icon is wide enough for it, tinted with one colour.
-// The figure is drawn by the given rolling text, mid-roll when it is
-// rolling; without one, at rest. The image has the device pixel ratio set.
+// The figure is the given one, mid-roll when it is rolling; without one, at
+// rest. The image has the device pixel ratio set.
 QImage statusIconImage(const MenuBarStatus& status, QSize slot, double devicePixelRatio, const QColor& tint,
-                       RollingNumberText* figure = nullptr);
+                       RollingNumberLine* figure = nullptr);
 
-// The figure's rolling text for an icon of that size: the menu bar's 12
-// pixels medium, scaled with the icon, shrinking to 80 % before it is cut.
-// Null when the icon has no room for a figure.
-std::unique_ptr<RollingNumberText> makeStatusFigure(const MenuBarStatus& status, QSize slot, const QColor& tint);
+// The rolling figure for an icon of that size: the menu bar's 12 pixels
+// medium, scaled with the icon, shrinking to 80 % before it is cut. Null
+// when the icon has no room for a figure.
+std::unique_ptr<RollingNumberLine> makeStatusFigure(const MenuBarStatus& status, QSize slot, const QColor& tint);
 
 // The colour the tray's symbol and figure are drawn in: the label colour of
 // the desktop's own scheme, since the tray belongs to the desktop's panel.

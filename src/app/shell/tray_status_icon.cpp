@@ -2,7 +2,8 @@
 
 #include "app/shell/status_icon_image.h"
 #include "app/status_icon_layout.h"
-#include "ui/kit/rolling_number_text.h"
+#include "ui/kit/motion.h"
+#include "ui/kit/rolling_number_line.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace zembo {
@@ -36,11 +38,6 @@ TrayStatusIcon::TrayStatusIcon(QObject* parent, std::function<QRect()> iconGeome
     : QObject(parent), iconGeometry_(std::move(iconGeometry)) {
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Unknown) emit clicked();
-    });
-    rollFrames_.setInterval(16);
-    connect(&rollFrames_, &QTimer::timeout, this, [this] {
-        render();
-        if (!figure_ || figure_->progress() >= 1.0) rollFrames_.stop();
     });
     // Qt makes the window it docks the icon in when the icon is shown, and
     // anew whenever a tray starts: once the platform's news of the tray has
@@ -105,19 +102,32 @@ void TrayStatusIcon::askSlot() {
 }
 
 void TrayStatusIcon::updateFigure(bool rolls) {
-    if (!statusIconLayout(status_, slot_).labelRect) {
-        rollFrames_.stop();
+    const std::optional<QRectF> box = statusIconLayout(status_, slot_).labelRect;
+    if (!box) {
+        stopRoll();
         figure_.reset();
         return;
     }
     // A figure that shows again starts at rest, as it shows.
     if (!figure_ || !rolls) {
-        rollFrames_.stop();
+        stopRoll();
         figure_ = makeStatusFigure(status_, slot_, trayTint());
         return;
     }
-    figure_->setText(status_.label, status_.transitionValue);
-    if (figure_->progress() < 1.0) rollFrames_.start();
+    if (figure_->setText(status_.label, status_.transitionValue, QString()) != RollingNumberLine::Change::roll) return;
+    stopRoll();
+    // Each frame of the roll draws the icon's picture anew, up to its last.
+    roll_ = motion::animate(this, Timing::spring(kRollingResponse, kRollingDamping),
+                            [this, size = box->size().toSize()](double progress) {
+                                if (!figure_) return;
+                                const RollingNumberLine::Frame frame = figure_->rollTo(progress, size);
+                                if (frame.ends) stopRoll();
+                                if (!frame.changed.isEmpty()) render();
+                            });
+}
+
+void TrayStatusIcon::stopRoll() {
+    if (roll_) roll_->stop();
 }
 
 void TrayStatusIcon::render() {

@@ -4,16 +4,19 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSystemTrayIcon>
-#include <QTimer>
+
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QVariantAnimation;
+
 namespace zembo {
 
-class RollingNumberText;
+class RollingNumberLine;
 
 // The tray icon: the status symbol, the figure in its tooltip and, where the
 // tray gives the icon room, beside the symbol, where a changed figure rolls.
@@ -68,6 +71,7 @@ private:
     // Keeps the figure while the icon draws it, and only then: a figure the
     // icon leaves out (no room for it) would roll where nobody sees it.
     void updateFigure(bool rolls);
+    void stopRoll();
     void render();
 
     QSystemTrayIcon icon_;
@@ -78,10 +82,10 @@ private:
     // The picture the icon shows, and whether it caught the figure mid-roll.
     std::optional<Picture> shown_;
     bool shownRolling_ = false;
-    // The figure beside the symbol, while the icon has room for it.
-    std::unique_ptr<RollingNumberText> figure_;
-    // Redraws the icon while the figure rolls.
-    QTimer rollFrames_;
+    // The figure beside the symbol, while the icon has room for it, and
+    // its roll, which draws the icon anew for each of its frames.
+    std::unique_ptr<RollingNumberLine> figure_;
+    QPointer<QVariantAnimation> roll_;
 };
 
 }  // namespace zembo

@@ -6,7 +6,11 @@
 #include "render_probe.h"
 
 #include <QAbstractAnimation>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
+
+#include <set>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -18,17 +22,29 @@ using testing::pixelAt;
 
 const MenuBarStatus kSpeed{"bolt.horizontal.fill", "48.6 Mbps", 48.6};
 
-// Counts the animations that start on this thread, wherever they live: all
-// of them run on the thread's one driver, which starts with the first. It
-// never moves them on.
-class AnimationWatch final : public QAnimationDriver {
+// The animations of this thread, driven by the test: all of them run on the
+// thread's one driver, which starts with the first of them. It counts the
+// starts, and moves the animations on only when told.
+class ManualAnimations final : public QAnimationDriver {
 public:
-    AnimationWatch() {
+    ManualAnimations() {
         connect(this, &QAnimationDriver::started, this, [this] { ++starts; });
         install();
     }
-    ~AnimationWatch() override { uninstall(); }
+    ~ManualAnimations() override { uninstall(); }
+    qint64 elapsed() const override { return elapsed_; }
+    void start() override {
+        elapsed_ = 0;
+        QAnimationDriver::start();
+    }
+    void step(qint64 milliseconds) {
+        elapsed_ += milliseconds;
+        advance();
+    }
     int starts = 0;
+
+private:
+    qint64 elapsed_ = 0;
 };
 
 // A few turns of the main loop: an animation reaches the thread's driver
@@ -95,7 +111,7 @@ TEST(StatusIconTest, AFigureWithoutRoomLeavesTheSymbolAloneInTheIcon) {
 // draws still rolls.
 TEST(StatusIconTest, AFigureTheIconLeavesOutNeverRolls) {
     testing::MotionOn motion;
-    AnimationWatch animations;
+    ManualAnimations animations;
     TrayStatusIcon tray(nullptr, [] { return QRect(1200, 0, 22, 11); });
     for (const MenuBarStatus& status : {kSpeed, MenuBarStatus{"bolt.horizontal.fill", "52.1 Mbps", 52.1},
                                         MenuBarStatus{"bolt.horizontal.fill", "9.7 Mbps", 9.7}}) {
@@ -107,6 +123,35 @@ TEST(StatusIconTest, AFigureTheIconLeavesOutNeverRolls) {
     tray.setStatus({"arrow.down.circle.fill", "1 KB", 0.001});
     startAnimations();
     EXPECT_EQ(animations.starts, 1);
+}
+
+// A figure's roll is drawn in the icon's own pictures, one for each frame,
+// on a painter and without a widget, and it ends in the picture of the new
+// figure at rest.
+TEST(StatusIconTest, TheIconDrawsEachFrameOfARollWithoutAWidget) {
+    testing::MotionOn motion;
+    ManualAnimations animations;
+    const qsizetype widgets = QApplication::allWidgets().size();
+    const QSize slot(96, 22);
+    TrayStatusIcon tray(nullptr, [slot] { return QRect(QPoint(1100, 0), slot); });
+    tray.show();
+    const MenuBarStatus rolled{"arrow.down.circle.fill", "1.3 GB", 1.3};
+    tray.setStatus({"arrow.down.circle.fill", "1.2 GB", 1.2});
+    tray.setStatus(rolled);
+    startAnimations();
+    ASSERT_EQ(animations.starts, 1);
+    std::set<qint64> pictures;
+    for (int frame = 0; frame < 60; ++frame) {
+        animations.step(16);
+        pictures.insert(tray.systemTrayIcon().icon().cacheKey());
+    }
+    EXPECT_GT(pictures.size(), 5U);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+    const QImage last = tray.systemTrayIcon().icon().pixmap(slot, 1.0).toImage();
+    const QImage rest = statusIconImage(rolled, slot, 1.0, trayTint());
+    EXPECT_TRUE(last.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+                rest.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+        << "the roll did not end in the figure at rest";
 }
 
 // Asking the tray where the icon is costs a round trip to the X server, a
