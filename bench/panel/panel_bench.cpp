@@ -31,12 +31,12 @@
 // that of each closed run; both are rounded up to whole ticks. NAME is one
 // of speed, usage-session, usage-today, breakdown; --only runs one of the
 // two modes (to profile it alone), --names one of the two provider names.
-#include "app/default_settings.h"
-#include "app/shell/display_opening.h"
-#include "app/shell/panel_scene.h"
-#include "app/shell/zembo_mac_app.h"
 #include "analytics/analytics_tracker.h"
 #include "analytics/product_analytics.h"
+#include "app/default_settings.h"
+#include "app/shell/panel_scene.h"
+#include "app/shell/zembo_mac_app.h"
+#include "desktop/display_opening.h"
 #include "fake_telemetry_store.h"
 #include "notifications/zembo_notification_route.h"
 #include "platform/clock.h"

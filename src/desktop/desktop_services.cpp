@@ -1,4 +1,4 @@
-#include "ui/kit/desktop_services.h"
+#include "desktop/desktop_services.h"
 
 #include "platform/linux/desktop_opener.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/display_opening.h"
+#include "desktop/display_opening.h"
 
 #include "platform/logging.h"
 

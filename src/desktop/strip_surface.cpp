@@ -1,4 +1,4 @@
-#include "ui/kit/strip_surface.h"
+#include "desktop/strip_surface.h"
 
 namespace zembo {
 

@@ -1,6 +1,6 @@
-#include "app/shell/x11_compositor.h"
+#include "desktop/x11_compositor.h"
 
-#include "app/shell/x11_connection.h"
+#include "desktop/x11_connection.h"
 
 #include <QByteArray>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/shell/x11_connection.h"
+#include "desktop/x11_connection.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "app/shell/x11_strip_surface.h"
+#include "desktop/x11_strip_surface.h"
 
-#include "app/shell/x11_connection.h"
+#include "desktop/x11_connection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

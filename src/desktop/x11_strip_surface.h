@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/strip_surface.h"
+#include "desktop/strip_surface.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "app/shell/x11_window_shape.h"
+#include "desktop/x11_window_shape.h"
 
-#include "app/shell/x11_connection.h"
+#include "desktop/x11_connection.h"
 #include "ui/kit/window_shape.h"
 
 #include <QScreen>

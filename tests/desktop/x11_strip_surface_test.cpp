@@ -1,7 +1,7 @@
 // The strip surface on a real X server: the program's private Xvfb.
 // Skipped without Xvfb.
-#include "app/shell/x11_connection.h"
-#include "app/shell/x11_strip_surface.h"
+#include "desktop/x11_connection.h"
+#include "desktop/x11_strip_surface.h"
 #include "x11_test_server.h"
 
 #include <QElapsedTimer>

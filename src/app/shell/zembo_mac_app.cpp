@@ -1,13 +1,13 @@
 #include "app/shell/zembo_mac_app.h"
 
 #include "app/notification_response_routing.h"
-#include "app/shell/x11_compositor.h"
-#include "app/shell/x11_strip_surface.h"
-#include "app/shell/x11_window_shape.h"
+#include "desktop/strip_surface.h"
+#include "desktop/x11_compositor.h"
+#include "desktop/x11_strip_surface.h"
+#include "desktop/x11_window_shape.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "store/telemetry_store_interface.h"
-#include "ui/kit/strip_surface.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/window_shape.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "desktop/strip_surface.h"
 #include "platform/clock.h"
-#include "ui/kit/strip_surface.h"
 
 #include <QImage>
 #include <QObject>

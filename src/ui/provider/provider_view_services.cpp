@@ -1,8 +1,8 @@
 #include "ui/provider/provider_view_services.h"
 
 #include "analytics/zembo_posthog_service.h"
+#include "desktop/desktop_services.h"
 #include "platform/app_config.h"
-#include "ui/kit/desktop_services.h"
 
 namespace zembo {
 

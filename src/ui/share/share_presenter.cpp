@@ -1,8 +1,8 @@
 #include "ui/share/share_presenter.h"
 
+#include "desktop/desktop_services.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/logging.h"
-#include "ui/kit/desktop_services.h"
 #include "ui/kit/theme.h"
 
 #include <QApplication>

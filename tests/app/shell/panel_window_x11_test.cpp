@@ -1,7 +1,7 @@
 // The panel's window and the provider's details card as the tray program
 // shows them: the shell with the real panel, on the program's private Xvfb
 // (no compositor), read back from the screen. Skipped without Xvfb.
-#include "app/shell/x11_connection.h"
+#include "desktop/x11_connection.h"
 #include "app/shell/zembo_mac_app.h"
 #include "shell_with_panel.h"
 #include "platform/settings_keys.h"

@@ -1,4 +1,4 @@
-#include "ui/kit/desktop_services.h"
+#include "desktop/desktop_services.h"
 #include "ui/kit/outside_text.h"
 
 #include "qt_printers.h"

@@ -4,6 +4,7 @@
 #include "ui/provider/provider_tooltip_window.h"
 #include "ui/provider/tessivo_wordmark.h"
 
+#include "desktop/strip_surface.h"
 #include "fake_clock.h"
 #include "fake_desktop.h"
 #include "gallery_registry.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/kit_button.h"
 #include "ui/kit/marquee_text.h"
 #include "ui/kit/scroll_gesture_monitor.h"
-#include "ui/kit/strip_surface.h"
 #include "ui/kit/theme.h"
 
 #include <QApplication>

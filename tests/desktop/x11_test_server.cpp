@@ -2,7 +2,7 @@
 // application object opens it, its bare screen in one known colour.
 #include "x11_test_server.h"
 
-#include "app/shell/x11_connection.h"
+#include "desktop/x11_connection.h"
 
 #include <QApplication>
 #include <QProcess>
