@@ -5,6 +5,7 @@
 // a long series (a year of days, 1000 samples) against a month's, near 1 (or
 // below, as a scrolling chart paints only what is on screen) when that holds.
 #include "bench_support.h"
+#include "desktop/desktop_integration.h"
 #include "platform/user_defaults.h"
 #include "ui/charts/chart_environment.h"
 #include "ui/charts/chart_primitives.h"
@@ -25,7 +26,8 @@ struct Environment {
     UserDefaults defaults;
     bench::NoAnalytics analytics;
     bench::SteppingClock clock{Date(800000000.0)};
-    ChartEnvironment environment{scheduler, defaults, analytics, clock};
+    DesktopIntegration desktop;
+    ChartEnvironment environment{scheduler, defaults, analytics, clock, desktop};
 };
 
 Environment& environment() {

@@ -36,6 +36,7 @@
 #include "app/default_settings.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
+#include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
 #include "fake_telemetry_store.h"
 #include "notifications/zembo_notification_route.h"
@@ -344,6 +345,7 @@ struct Shell {
                                                                       tracker,
                                                                       analytics,
                                                                       store,
+                                                                      *desktop,
                                                                       nullptr,
                                                                       nullptr,
                                                                       nullptr,
@@ -359,6 +361,8 @@ struct Shell {
     ZemboNotificationRouteCoordinator coordinator;
     TelemetryScript script;
     testing::FakeTelemetryStore store;
+    // The display's own, as the program opens it.
+    std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
     std::unique_ptr<ZemboMacApp> app;
 };
 

@@ -22,6 +22,7 @@
 #include "analytics/product_analytics.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
+#include "desktop/desktop_integration.h"
 #include "notifications/zembo_notification_route.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
@@ -116,9 +117,20 @@ int child(const QString& mode, const QString& view, double seconds) {
     testing::FakeTelemetryStore store;
     Traffic traffic(store);
     ZemboNotificationRouteCoordinator routes;
+    const std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
     ZemboMacApp app(
-        ZemboMacApp::Dependencies{
-            defaults, QtScheduler::shared(), tracker, analytics, store, nullptr, nullptr, nullptr, routes, [] {}, {}},
+        ZemboMacApp::Dependencies{defaults,
+                                  QtScheduler::shared(),
+                                  tracker,
+                                  analytics,
+                                  store,
+                                  *desktop,
+                                  nullptr,
+                                  nullptr,
+                                  nullptr,
+                                  routes,
+                                  [] {},
+                                  {}},
         ZemboMacApp::Scenes{.panel = [&](const SceneContext& context) {
             return makeMenuBarPanel(context, {analytics, defaults, SystemClock::shared(), QtScheduler::shared()});
         }});

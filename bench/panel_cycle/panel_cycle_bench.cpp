@@ -20,6 +20,7 @@
 #include "app/default_settings.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
+#include "desktop/desktop_integration.h"
 #include "notifications/zembo_notification_route.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
@@ -142,11 +143,13 @@ int run(const Options& options) {
 
     ZemboNotificationRouteCoordinator coordinator;
     Scheduler& mainThread = QtScheduler::shared();
+    const std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
     ZemboMacApp app(ZemboMacApp::Dependencies{defaults,
                                               mainThread,
                                               ZemboAnalyticsService::shared(),
                                               ZemboPostHogService::shared(),
                                               store,
+                                              *desktop,
                                               nullptr,
                                               nullptr,
                                               nullptr,

@@ -5,6 +5,7 @@
 #include "app/shell/panel_scene.h"
 #include "app/shell/settings_scene.h"
 #include "app/shell/zembo_app_delegate.h"
+#include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
 #include "platform/command_line.h"
 #include "platform/linux/dbus_single_instance.h"
@@ -74,9 +75,11 @@ int main(int argc, char** argv) {
     {
         XdgAutostartService autostart;
         AppCore core(AppCore::Options{.loginItemService = &autostart});
+        // What the display that opened can do, asked once for every window.
+        const std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
         // The panel's and the settings window's contents.
         ZemboAppDelegate delegate(
-            core, autostart,
+            core, autostart, *desktop,
             ZemboMacApp::Scenes{
                 .panel = [&core](const SceneContext& context) { return makeMenuBarPanel(core, context); },
                 .settings = [&core](const SceneContext& context) { return makeSettingsView(core, context); }});

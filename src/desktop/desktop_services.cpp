@@ -17,11 +17,6 @@ bool DesktopPasteboard::setString(const QString& text) {
     return clipboard->text(QClipboard::Clipboard) == text;
 }
 
-DesktopPasteboard& DesktopPasteboard::shared() {
-    static DesktopPasteboard pasteboard;
-    return pasteboard;
-}
-
 bool DesktopWorkspace::openURL(const QUrl& url) {
     if (!url.isValid()) {
         return false;
@@ -32,11 +27,6 @@ bool DesktopWorkspace::openURL(const QUrl& url) {
         openWithDesktop(url.toString(QUrl::FullyEncoded), OpenedItem::link);
     }
     return true;
-}
-
-DesktopWorkspace& DesktopWorkspace::shared() {
-    static DesktopWorkspace workspace;
-    return workspace;
 }
 
 }  // namespace zembo

@@ -10,7 +10,6 @@ namespace zembo {
 class DesktopPasteboard final : public Pasteboard {
 public:
     bool setString(const QString& text) override;
-    static DesktopPasteboard& shared();
 };
 
 // Opens web pages in the user's default browser, and local files in their
@@ -19,7 +18,6 @@ public:
 class DesktopWorkspace final : public Workspace {
 public:
     bool openURL(const QUrl& url) override;
-    static DesktopWorkspace& shared();
 };
 
 }  // namespace zembo

@@ -3,11 +3,6 @@
 #include <QImage>
 #include <QRect>
 
-#include <functional>
-#include <memory>
-
-class QWidget;
-
 namespace zembo {
 
 // A view that changes one small strip of its window many times a second
@@ -38,12 +33,5 @@ public:
     // Takes the surface away; the window's own pixels show again.
     virtual void hide() = 0;
 };
-
-// Makes a surface over the window, or none where the platform has none.
-// The shell sets the platform's own at start; until then (offscreen, in
-// tests, under Wayland) there is none and views paint through Qt alone.
-using StripSurfaceFactory = std::function<std::unique_ptr<StripSurface>(QWidget* window)>;
-void setStripSurfaceFactory(StripSurfaceFactory factory);
-std::unique_ptr<StripSurface> makeStripSurface(QWidget* window);
 
 }  // namespace zembo

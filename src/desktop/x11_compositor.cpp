@@ -1,7 +1,5 @@
 #include "desktop/x11_compositor.h"
 
-#include "desktop/x11_connection.h"
-
 #include <QByteArray>
 #include <QWidget>
 
@@ -21,10 +19,9 @@ int screenNumberOfRoot(xcb_connection_t* connection, xcb_window_t root) {
 
 }  // namespace
 
-bool x11WindowIsComposited(QWidget* window) {
-    xcb_connection_t* connection = x11Connection();
+bool x11WindowIsComposited(xcb_connection_t* connection, QWidget* window) {
     const xcb_window_t id = x11WindowOf(window);
-    if (!connection || id == XCB_NONE) return true;
+    if (id == XCB_NONE) return true;
     const auto geometry = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
     if (!geometry) return true;
     const int screen = screenNumberOfRoot(connection, geometry->root);

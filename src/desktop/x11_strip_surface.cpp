@@ -1,7 +1,5 @@
 #include "desktop/x11_strip_surface.h"
 
-#include "desktop/x11_connection.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QSysInfo>
@@ -29,23 +27,6 @@ bool takesArgbPixels(xcb_connection_t* connection, uint8_t depth) {
         if (formats.data->depth == depth) return formats.data->bits_per_pixel == 32;
     }
     return false;
-}
-
-// The present extension's major opcode, or 0 where the server lacks it.
-uint8_t presentOpcode(xcb_connection_t* connection) {
-    const xcb_query_extension_reply_t* present = xcb_get_extension_data(connection, &xcb_present_id);
-    if (!present || !present->present) return 0;
-    // Asked once per connection: the version this client speaks.
-    static xcb_connection_t* asked = nullptr;
-    static bool speaks = false;
-    if (asked != connection) {
-        asked = connection;
-        const auto version = owned(xcb_present_query_version_reply(
-            connection, xcb_present_query_version(connection, XCB_PRESENT_MAJOR_VERSION, XCB_PRESENT_MINOR_VERSION),
-            nullptr));
-        speaks = version && version->major_version >= 1;
-    }
-    return speaks ? present->major_opcode : 0;
 }
 
 // The server's clock for presentation times (microseconds, monotonic).
@@ -295,16 +276,26 @@ private:
 
 }  // namespace
 
-std::unique_ptr<StripSurface> makeX11StripSurface(QWidget* window) {
-    xcb_connection_t* connection = x11Connection();
+uint8_t x11PresentOpcode(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* present = xcb_get_extension_data(connection, &xcb_present_id);
+    if (!present || !present->present) return 0;
+    // The version this client speaks.
+    const auto version = owned(xcb_present_query_version_reply(
+        connection, xcb_present_query_version(connection, XCB_PRESENT_MAJOR_VERSION, XCB_PRESENT_MINOR_VERSION),
+        nullptr));
+    return version && version->major_version >= 1 ? present->major_opcode : 0;
+}
+
+std::unique_ptr<StripSurface> makeX11StripSurface(xcb_connection_t* connection, uint8_t presentOpcode,
+                                                  QWidget* window) {
     const xcb_window_t parent = x11WindowOf(window);
-    if (!connection || parent == XCB_NONE || !x11HasShapeExtension(connection)) return nullptr;
+    if (parent == XCB_NONE) return nullptr;
     // Once per showing of a strip: its window's depth.
     const auto geometry = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, parent), nullptr));
     if (!geometry) return nullptr;
     const uint8_t depth = geometry->depth;
     if (!takesArgbPixels(connection, depth)) return nullptr;
-    return std::make_unique<X11StripSurface>(connection, parent, depth, presentOpcode(connection));
+    return std::make_unique<X11StripSurface>(connection, parent, depth, presentOpcode);
 }
 
 }  // namespace zembo

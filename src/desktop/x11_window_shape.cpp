@@ -1,7 +1,6 @@
 #include "desktop/x11_window_shape.h"
 
-#include "desktop/x11_connection.h"
-#include "ui/kit/window_shape.h"
+#include "desktop/desktop_integration.h"
 
 #include <QScreen>
 #include <QWidget>
@@ -24,10 +23,9 @@ QRect devicePixels(QWidget* window, const QRect& logical) {
 
 }  // namespace
 
-bool x11ShapeWindow(QWidget* window, const DevicePixelCut& cut) {
-    xcb_connection_t* connection = x11Connection();
+bool x11ShapeWindow(xcb_connection_t* connection, QWidget* window, const DevicePixelCut& cut) {
     const xcb_window_t id = x11WindowOf(window);
-    if (!connection || id == XCB_NONE || !x11HasShapeExtension(connection)) return false;
+    if (id == XCB_NONE) return false;
     // Qt draws a window that moved or grew only a moment later. Until then
     // the pixels it had stay where they were on screen, and the face colour
     // fills the rest, which is what its card shows there: not its old

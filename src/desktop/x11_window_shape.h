@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/x11_connection.h"
+
 class QWidget;
 
 namespace zembo {
@@ -12,7 +14,8 @@ struct DevicePixelCut;
 // A shaped window keeps its pixels where they are on the screen when it
 // moves or changes size, and the server fills what it has not drawn yet
 // with the cut's face (black where it is invalid); without a shape it is as
-// Qt made it. False off X11 or where the X server has no shape extension.
-bool x11ShapeWindow(QWidget* window, const DevicePixelCut& cut);
+// Qt made it. On a server with the shape extension; false before the window
+// has an X window.
+bool x11ShapeWindow(xcb_connection_t* connection, QWidget* window, const DevicePixelCut& cut);
 
 }  // namespace zembo

@@ -96,22 +96,24 @@ ZEMBO_GALLERY_AREA(controls) {
 
     // Selectors at their full width (their size hint), so the Custom chip shows.
     registry.add(QStringLiteral("controls/period-selector-custom"), QSize(), [] {
-        return row(
-            {new PeriodSelector(Binding<UsagePeriod>::constant(UsagePeriod::custom),
-                                Binding<ZemboCustomRange>::constant({}), usagePeriodChips(), nullptr, environment())});
+        return row({new PeriodSelector(Binding<UsagePeriod>::constant(UsagePeriod::custom),
+                                       Binding<ZemboCustomRange>::constant({}), usagePeriodChips(), gallery::desktop(),
+                                       nullptr, environment())});
     });
     registry.add(QStringLiteral("controls/period-selector-today"), QSize(360, 60), [] {
-        return row(
-            {new PeriodSelector(Binding<UsagePeriod>::constant(UsagePeriod::today),
-                                Binding<ZemboCustomRange>::constant({}), usagePeriodChips(), nullptr, environment())});
+        return row({new PeriodSelector(Binding<UsagePeriod>::constant(UsagePeriod::today),
+                                       Binding<ZemboCustomRange>::constant({}), usagePeriodChips(), gallery::desktop(),
+                                       nullptr, environment())});
     });
     registry.add(QStringLiteral("controls/speed-period-selector-custom"), QSize(), [] {
         return row({new SpeedPeriodSelector(Binding<SpeedPeriod>::constant(SpeedPeriod::custom),
-                                            Binding<ZemboCustomRange>::constant({}), nullptr, environment())});
+                                            Binding<ZemboCustomRange>::constant({}), gallery::desktop(), nullptr,
+                                            environment())});
     });
     registry.add(QStringLiteral("controls/breakdown-period-selector-custom"), QSize(), [] {
         return row({new BreakdownPeriodSelector(Binding<BreakdownPeriod>::constant(BreakdownPeriod::custom),
-                                                Binding<ZemboCustomRange>::constant({}), nullptr, environment())});
+                                                Binding<ZemboCustomRange>::constant({}), gallery::desktop(), nullptr,
+                                                environment())});
     });
 
     const QSize emptySize(340, 250);

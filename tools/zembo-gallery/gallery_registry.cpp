@@ -1,6 +1,7 @@
 #include "gallery_registry.h"
 
 #include "analytics/product_analytics.h"
+#include "desktop/desktop_integration.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
@@ -103,10 +104,15 @@ ProductAnalytics& silentAnalytics() {
     return analytics;
 }
 
+DesktopIntegration& desktop() {
+    static DesktopIntegration desktop;
+    return desktop;
+}
+
 const ChartEnvironment& chartEnvironment() {
     static UserDefaults defaults;  // in memory: automatic units
-    static const ChartEnvironment environment{QtScheduler::shared(), defaults, silentAnalytics(),
-                                              SystemClock::shared()};
+    static const ChartEnvironment environment{QtScheduler::shared(), defaults, silentAnalytics(), SystemClock::shared(),
+                                              desktop()};
     return environment;
 }
 

@@ -19,6 +19,7 @@ class QPainter;
 class QWidget;
 
 namespace zembo {
+class DesktopIntegration;
 class ProductAnalytics;
 struct ChartEnvironment;
 }  // namespace zembo
@@ -68,8 +69,12 @@ std::unique_ptr<QWidget> row(std::initializer_list<QWidget*> children, int margi
 // Product analytics that send nothing: states capture into it freely.
 ProductAnalytics& silentAnalytics();
 
+// The desktop the gallery's views show on: Qt's alone, as offscreen.
+DesktopIntegration& desktop();
+
 // What the charts and the breakdown get in the gallery: the main loop,
-// in-memory defaults (automatic units), silent analytics, the system clock.
+// in-memory defaults (automatic units), silent analytics, the system clock,
+// the gallery's desktop.
 const ChartEnvironment& chartEnvironment();
 
 // An analytics sender whose every event is at once done, unsent.

@@ -94,7 +94,8 @@ void paintSymbols(QPainter& painter, QSize size) {
 using gallery::row;
 
 std::unique_ptr<QWidget> marquee(const QString& text) {
-    auto* label = new MarqueeText(text, fonts::font(12, FontWeight::semibold), theme::color(ThemeColor::label), 18);
+    auto* label = new MarqueeText(text, fonts::font(12, FontWeight::semibold), theme::color(ThemeColor::label), 18,
+                                  gallery::desktop());
     label->setFixedWidth(150);
     return row({label});
 }

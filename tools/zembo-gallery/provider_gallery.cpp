@@ -47,6 +47,7 @@ ProviderViewServices galleryServices() {
     services.pasteboard = &desktop;
     services.workspace = &desktop;
     services.random = &SystemRandom::shared();
+    services.desktop = &gallery::desktop();
     services.homePageAddress = QStringLiteral("https://tessivo.example/");
     return services;
 }

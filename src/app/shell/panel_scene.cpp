@@ -4,7 +4,7 @@
 #include "analytics/zembo_posthog_service.h"
 #include "app/app_core.h"
 #include "app/zembo_app_state.h"
-#include "desktop/desktop_services.h"
+#include "desktop/desktop_integration.h"
 #include "platform/clock.h"
 #include "platform/login_item_service.h"
 #include "platform/scheduler.h"
@@ -18,16 +18,16 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
     ZemboAppState* app = &context.app;
     ZemboNotificationRouteCoordinator* routes = &context.routes;
     UserDefaults* defaults = &services.defaults;
+    Workspace* workspace = &context.desktop.workspace();
     // Every "Support Zembo" silences the prompt for good; without a support
     // page the entries are left out.
-    const std::function<void()> openSupport =
-        supportPageOpener(*defaults, DesktopWorkspace::shared(), supportCheckoutURL());
+    const std::function<void()> openSupport = supportPageOpener(*defaults, *workspace, supportCheckoutURL());
 
     GearMenuActions gearMenu;
     gearMenu.openWindow = [open = context.openSettingsWindow](const QString& id) {
         if (id == QLatin1String("settings") && open) open();
     };
-    gearMenu.openURL = [](const QUrl& url) { DesktopWorkspace::shared().openURL(url); };
+    gearMenu.openURL = [workspace](const QUrl& url) { workspace->openURL(url); };
     gearMenu.feedbackBoardURL = feedbackBoardURL();
     gearMenu.terminate = context.quit;
     gearMenu.openSupportPage = openSupport;
@@ -48,7 +48,8 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
             .openSupportPage = openSupport,
             .panelView = {[app] { return app->panelView(); },
                           [app](const ZemboPanelView& view) { app->setPanelView(view); }}},
-        MenuBarPanel::Services{.speedTestSession = context.speedTestSession,
+        MenuBarPanel::Services{.desktop = context.desktop,
+                               .speedTestSession = context.speedTestSession,
                                .gearMenu = std::move(gearMenu),
                                .shareUsage = context.shareUsage});
     MenuBarPanelController* controller = &panel->controller();

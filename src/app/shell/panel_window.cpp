@@ -14,7 +14,7 @@
 
 namespace zembo {
 
-PanelWindow::PanelWindow(ContentFactory makeContent)
+PanelWindow::PanelWindow(DesktopIntegration& desktop, ContentFactory makeContent)
     : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       makeContent_(std::move(makeContent)),
       activity_([this] { windowOpened(); }, [this] { windowClosed(); }) {
@@ -26,7 +26,7 @@ PanelWindow::PanelWindow(ContentFactory makeContent)
     // content says otherwise; where the window grows before it has drawn
     // itself, the card's colour shows.
     keepOutline(
-        this,
+        this, desktop,
         [this](QSizeF size) {
             return listener_ ? listener_->panelWindowOutline()
                              : drawing::roundedRect(QRectF(QPointF(0, 0), size), PanelPage::kCornerRadius);

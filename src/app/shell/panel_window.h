@@ -10,6 +10,7 @@
 
 namespace zembo {
 
+class DesktopIntegration;
 class PanelWindowContent;
 
 // The frameless, translucent popup that holds the panel, placed under the
@@ -25,7 +26,7 @@ class PanelWindow final : public QWidget {
 public:
     using ContentFactory = std::function<std::unique_ptr<QWidget>()>;
 
-    explicit PanelWindow(ContentFactory makeContent);
+    PanelWindow(DesktopIntegration& desktop, ContentFactory makeContent);
     ~PanelWindow() override;
 
     // Opens at the anchor, or closes when open.

@@ -6,6 +6,7 @@
 
 namespace zembo {
 
+class DesktopIntegration;
 class LaunchAtLogin;
 class LoginItemService;
 class SpeedTestSession;
@@ -21,6 +22,8 @@ struct SceneContext {
     // the stored display settings and the tray's status figure.
     ZemboAppState& app;
     TelemetryStoreInterface& store;
+    // The desktop the windows show on, with its clipboard and opener.
+    DesktopIntegration& desktop;
     // Absent only in tests of the shell itself.
     SpeedTestSession* speedTestSession = nullptr;
     // Absent when the program must not register itself to start at login.

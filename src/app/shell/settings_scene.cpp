@@ -5,7 +5,7 @@
 #include "app/app_core.h"
 #include "app/launch_at_login.h"
 #include "app/zembo_app_state.h"
-#include "desktop/desktop_services.h"
+#include "desktop/desktop_integration.h"
 #include "platform/linux/linux_desktop_programs.h"
 #include "platform/linux/linux_network_platform.h"
 #include "platform/scheduler.h"
@@ -43,9 +43,9 @@ std::unique_ptr<QWidget> makeSettingsView(AppCore& core, const SceneContext& con
         .setShownInDock = context.setShownInDock,
         // Records the choice like every "Support Zembo"; without a support
         // page the card is left out.
-        .openSupportPage = supportPageOpener(core.defaults(), DesktopWorkspace::shared(), supportCheckoutURL()),
-        .pasteboard = DesktopPasteboard::shared(),
-        .workspace = DesktopWorkspace::shared(),
+        .openSupportPage = supportPageOpener(core.defaults(), context.desktop.workspace(), supportCheckoutURL()),
+        .pasteboard = context.desktop.pasteboard(),
+        .workspace = context.desktop.workspace(),
         .programs = LinuxDesktopPrograms::shared(),
         .chooseExportPath =
             [](const QString& proposedName) {

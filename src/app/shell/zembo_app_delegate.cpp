@@ -14,13 +14,16 @@
 
 namespace zembo {
 
-ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, ZemboMacApp::Scenes scenes)
+ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, DesktopIntegration& desktop,
+                                   ZemboMacApp::Scenes scenes)
     : core_(core),
+      shareDesktop_(desktop),
+      sharePresenter_(shareDesktop_),
       share_({SystemClock::shared(), core.defaults(), sharePresenter_}),
       app_(ZemboMacApp::Dependencies{
                core.defaults(), QtScheduler::shared(), core.analyticsTracker(), core.productAnalytics(), core.store(),
-               &core.speedTestSession(), core.launchAtLogin(), &loginItems, ZemboNotificationRouteCoordinator::shared(),
-               [] { openActivityMonitor(LinuxDesktopPrograms::shared()); },
+               desktop, &core.speedTestSession(), core.launchAtLogin(), &loginItems,
+               ZemboNotificationRouteCoordinator::shared(), [] { openActivityMonitor(LinuxDesktopPrograms::shared()); },
                [this](const ZemboTelemetry& telemetry, QWidget* anchor) { share_.shareUsage(telemetry, anchor); }},
            std::move(scenes)) {
     share_.attach(core_.speedTestSession());

@@ -7,6 +7,7 @@
 namespace zembo {
 
 class AppCore;
+class DesktopIntegration;
 class LoginItemService;
 
 // Starts the desktop program on its core: the tray application's windows
@@ -15,10 +16,12 @@ class LoginItemService;
 // and the tray icon shows. A clicked notification reaches the routing;
 // will-terminate (a quit, a logout's SIGTERM) is the core's: analytics
 // flushed, history saved. Shares of a speed-test result or of the usage
-// summary go to the share menu.
+// summary go to the share menu. The windows show on the desktop given, which
+// outlives it.
 class ZemboAppDelegate final {
 public:
-    ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, ZemboMacApp::Scenes scenes);
+    ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, DesktopIntegration& desktop,
+                     ZemboMacApp::Scenes scenes);
     ~ZemboAppDelegate();
     ZemboAppDelegate(const ZemboAppDelegate&) = delete;
     ZemboAppDelegate& operator=(const ZemboAppDelegate&) = delete;
@@ -29,6 +32,7 @@ public:
 
 private:
     AppCore& core_;
+    QtShareDesktop shareDesktop_;
     MenuSharePresenter sharePresenter_;
     ShareService share_;
     ZemboMacApp app_;

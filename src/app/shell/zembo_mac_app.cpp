@@ -1,15 +1,10 @@
 #include "app/shell/zembo_mac_app.h"
 
 #include "app/notification_response_routing.h"
-#include "desktop/strip_surface.h"
-#include "desktop/x11_compositor.h"
-#include "desktop/x11_strip_surface.h"
-#include "desktop/x11_window_shape.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "store/telemetry_store_interface.h"
 #include "ui/kit/theme.h"
-#include "ui/kit/window_shape.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,6 +18,7 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
       state_({d_.defaults, d_.tracker, d_.mainThread, d_.coordinator}),
       context_{state_,
                d_.store,
+               d_.desktop,
                d_.speedTestSession,
                d_.launchAtLogin,
                d_.loginItems,
@@ -32,19 +28,13 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
                [this](bool shown) { settingsWindow_.setShownInTaskbar(shown); },
                [] { QApplication::quit(); },
                d_.shareUsage},
-      panelWindow_([this, make = std::move(scenes.panel)] { return make(context_); }),
+      panelWindow_(d_.desktop, [this, make = std::move(scenes.panel)] { return make(context_); }),
       settingsWindow_([this, make = std::move(scenes.settings)] { return make(context_); }) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zembo/app/app.zembo.Zembo.svg")));
     // The panel draws in the scheme the appearance setting picks.
     Appearance::shared().followSetting(state_.appearance());
     connect(&state_, &ZemboAppState::appearanceChanged, this,
             [this] { Appearance::shared().followSetting(state_.appearance()); });
-    // Rounded windows are cut to shape on an X screen without a compositor,
-    // at the screen's pixels.
-    setCompositorProbe(&x11WindowIsComposited);
-    setDevicePixelShaper(&x11ShapeWindow);
-    // A name that scrolls moves on a surface of its own, not through Qt.
-    setStripSurfaceFactory(&makeX11StripSurface);
 
     connect(&statusItem_, &TrayStatusIcon::clicked, this, &ZemboMacApp::togglePanel);
     connect(&panelWindow_, &PanelWindow::opened, this, [this] { state_.panelContentAppeared(); });

@@ -13,6 +13,7 @@
 namespace zembo {
 
 class AnalyticsTracker;
+class DesktopIntegration;
 class ProductAnalytics;
 class Scheduler;
 class UserDefaults;
@@ -32,6 +33,8 @@ public:
         AnalyticsTracker& tracker;
         ProductAnalytics& analytics;
         TelemetryStoreInterface& store;
+        // The desktop the windows show on.
+        DesktopIntegration& desktop;
         SpeedTestSession* speedTestSession = nullptr;
         LaunchAtLogin* launchAtLogin = nullptr;
         LoginItemService* loginItems = nullptr;

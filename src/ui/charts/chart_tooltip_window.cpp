@@ -143,7 +143,7 @@ void ChartTooltipCard::paintEvent(QPaintEvent*) {
     painter.strokePath(drawing::roundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kChartTooltipCornerRadius), border);
 }
 
-ChartTooltipWindow::ChartTooltipWindow()
+ChartTooltipWindow::ChartTooltipWindow(DesktopIntegration& desktop)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
       card_(new ChartTooltipCard(this)) {
@@ -153,7 +153,7 @@ ChartTooltipWindow::ChartTooltipWindow()
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(kChartTooltipSize);
     card_->move(0, 0);
-    keepRoundedCorners(this, kChartTooltipCornerRadius);
+    keepRoundedCorners(this, desktop, kChartTooltipCornerRadius);
 }
 
 ChartTooltipBridge::ChartTooltipBridge(const ChartEnvironment& environment, QWidget* parent)
@@ -182,7 +182,7 @@ void ChartTooltipBridge::apply(const ChartTooltipSample& sample, const std::opti
         return;
     }
     if (!window_) {
-        window_ = std::make_unique<ChartTooltipWindow>();
+        window_ = std::make_unique<ChartTooltipWindow>(environment_.desktop);
     }
     if (const auto* usage = std::get_if<UsageSample>(&sample)) {
         window_->card().setContent(chartTooltipContent(*usage, environment_.defaults));

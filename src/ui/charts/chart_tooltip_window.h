@@ -49,7 +49,7 @@ private:
 class ChartTooltipWindow final : public QWidget {
     Q_OBJECT
 public:
-    ChartTooltipWindow();
+    explicit ChartTooltipWindow(DesktopIntegration& desktop);
     ChartTooltipCard& card() { return *card_; }
 
 private:

@@ -31,7 +31,7 @@ class RangePopover final : public QWidget {
 public:
     static constexpr int kArrow = 9;
 
-    RangePopover(QWidget* anchor, std::function<void()> onDismissed)
+    RangePopover(QWidget* anchor, DesktopIntegration& desktop, std::function<void()> onDismissed)
         : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
           onDismissed_(std::move(onDismissed)) {
         setAttribute(Qt::WA_TranslucentBackground);
@@ -39,7 +39,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, kArrow, 0, 0);
         // The arrow and the picker's card below it are all there is of it.
-        keepOutline(this, [this](QSizeF size) {
+        keepOutline(this, desktop, [this](QSizeF size) {
             QPainterPath outline = drawing::roundedRect(QRectF(0, kArrow, size.width(), size.height() - kArrow),
                                                         range_picker::kCornerRadius);
             return outline.united(arrow());
@@ -83,10 +83,12 @@ private:
 }  // namespace
 
 PeriodSelectorStrip::PeriodSelectorStrip(PeriodSelectorModel model, Binding<ZemboCustomRange> customRange,
-                                         QWidget* parent, RangePickerEnvironment environment)
+                                         DesktopIntegration& desktop, QWidget* parent,
+                                         RangePickerEnvironment environment)
     : QAbstractScrollArea(parent),
       model_(std::move(model)),
       customRange_(std::move(customRange)),
+      desktop_(desktop),
       environment_(std::move(environment)) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -209,7 +211,7 @@ void PeriodSelectorStrip::tapChip(int index) {
 
 void PeriodSelectorStrip::openPicker() {
     QPointer<PeriodSelectorStrip> self(this);
-    auto* popover = new RangePopover(this, [self] {
+    auto* popover = new RangePopover(this, desktop_, [self] {
         // Closed by a click outside: nothing changes but the popover state.
         if (!self) return;
         self->model_.cancelCustomRange();
@@ -251,24 +253,25 @@ void PeriodSelectorStrip::closePicker() {
 }
 
 PeriodSelector::PeriodSelector(Binding<UsagePeriod> selection, Binding<ZemboCustomRange> customRange,
-                               const std::vector<PeriodChip<UsagePeriod>>& items, QWidget* parent,
-                               RangePickerEnvironment environment)
+                               const std::vector<PeriodChip<UsagePeriod>>& items, DesktopIntegration& desktop,
+                               QWidget* parent, RangePickerEnvironment environment)
     : PeriodSelectorStrip(
           makePeriodSelectorModel(items, UsagePeriod::custom, PeriodSelectorStyle::usage(), std::move(selection)),
-          std::move(customRange), parent, std::move(environment)) {}
+          std::move(customRange), desktop, parent, std::move(environment)) {}
 
 SpeedPeriodSelector::SpeedPeriodSelector(Binding<SpeedPeriod> selection, Binding<ZemboCustomRange> customRange,
-                                         QWidget* parent, RangePickerEnvironment environment)
+                                         DesktopIntegration& desktop, QWidget* parent,
+                                         RangePickerEnvironment environment)
     : PeriodSelectorStrip(makePeriodSelectorModel(speedPeriodChips(), SpeedPeriod::custom,
                                                   PeriodSelectorStyle::speedAndBreakdown(), std::move(selection)),
-                          std::move(customRange), parent, std::move(environment)) {}
+                          std::move(customRange), desktop, parent, std::move(environment)) {}
 
 BreakdownPeriodSelector::BreakdownPeriodSelector(Binding<BreakdownPeriod> selection,
-                                                 Binding<ZemboCustomRange> customRange, QWidget* parent,
-                                                 RangePickerEnvironment environment)
+                                                 Binding<ZemboCustomRange> customRange, DesktopIntegration& desktop,
+                                                 QWidget* parent, RangePickerEnvironment environment)
     : PeriodSelectorStrip(makePeriodSelectorModel(breakdownPeriodChips(), BreakdownPeriod::custom,
                                                   PeriodSelectorStyle::speedAndBreakdown(), std::move(selection)),
-                          std::move(customRange), parent, std::move(environment)) {}
+                          std::move(customRange), desktop, parent, std::move(environment)) {}
 
 }  // namespace zembo
 

@@ -11,17 +11,20 @@
 
 namespace zembo {
 
+class DesktopIntegration;
+
 // The period chips in a capsule track, scrolling sideways when they do not
 // fit (no scroll bars; any wheel or a trackpad scrolls, a plain vertical
 // wheel too). A tap on a chip selects its period; "Custom" opens the range
 // picker below the strip and selects Custom only when a range is applied
 // there. Selection and range belong to the caller (bindings); call
-// refreshSelection() after changing the selection from outside.
+// refreshSelection() after changing the selection from outside. The picker's
+// popover shows on the desktop given, which must outlive the strip.
 class PeriodSelectorStrip : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    PeriodSelectorStrip(PeriodSelectorModel model, Binding<ZemboCustomRange> customRange, QWidget* parent,
-                        RangePickerEnvironment environment);
+    PeriodSelectorStrip(PeriodSelectorModel model, Binding<ZemboCustomRange> customRange, DesktopIntegration& desktop,
+                        QWidget* parent, RangePickerEnvironment environment);
     ~PeriodSelectorStrip() override;
 
     const PeriodSelectorModel& model() const { return model_; }
@@ -58,6 +61,7 @@ private:
 
     PeriodSelectorModel model_;
     Binding<ZemboCustomRange> customRange_;
+    DesktopIntegration& desktop_;
     RangePickerEnvironment environment_;
     std::vector<QRectF> chipRects_;
     SideScroll scroll_;
@@ -74,8 +78,8 @@ class PeriodSelector final : public PeriodSelectorStrip {
     Q_OBJECT
 public:
     PeriodSelector(Binding<UsagePeriod> selection, Binding<ZemboCustomRange> customRange,
-                   const std::vector<PeriodChip<UsagePeriod>>& items, QWidget* parent = nullptr,
-                   RangePickerEnvironment environment = {});
+                   const std::vector<PeriodChip<UsagePeriod>>& items, DesktopIntegration& desktop,
+                   QWidget* parent = nullptr, RangePickerEnvironment environment = {});
 };
 
 // Every speed period, by its chip title.
@@ -83,7 +87,8 @@ class SpeedPeriodSelector final : public PeriodSelectorStrip {
     Q_OBJECT
 public:
     SpeedPeriodSelector(Binding<SpeedPeriod> selection, Binding<ZemboCustomRange> customRange,
-                        QWidget* parent = nullptr, RangePickerEnvironment environment = {});
+                        DesktopIntegration& desktop, QWidget* parent = nullptr,
+                        RangePickerEnvironment environment = {});
 };
 
 // Every breakdown period, by its chip title.
@@ -91,7 +96,8 @@ class BreakdownPeriodSelector final : public PeriodSelectorStrip {
     Q_OBJECT
 public:
     BreakdownPeriodSelector(Binding<BreakdownPeriod> selection, Binding<ZemboCustomRange> customRange,
-                            QWidget* parent = nullptr, RangePickerEnvironment environment = {});
+                            DesktopIntegration& desktop, QWidget* parent = nullptr,
+                            RangePickerEnvironment environment = {});
 };
 
 }  // namespace zembo

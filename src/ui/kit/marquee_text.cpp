@@ -14,8 +14,8 @@
 
 namespace zembo {
 
-MarqueeText::MarqueeText(QString text, QFont font, QColor foreground, double height, double repeatGap, QWidget* parent,
-                         Scheduler& scheduler, Clock& clock)
+MarqueeText::MarqueeText(QString text, QFont font, QColor foreground, double height, DesktopIntegration& desktop,
+                         double repeatGap, QWidget* parent, Scheduler& scheduler, Clock& clock)
     : QWidget(parent),
       text_(std::move(text)),
       font_(std::move(font)),
@@ -25,7 +25,7 @@ MarqueeText::MarqueeText(QString text, QFont font, QColor foreground, double hei
       scheduler_(scheduler),
       clock_(clock),
       presenter_(
-          *this, [this] { return model_.shouldScroll(); }, clock) {
+          *this, desktop, [this] { return model_.shouldScroll(); }, clock) {
     setFixedHeight(static_cast<int>(std::ceil(height_)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(text_);

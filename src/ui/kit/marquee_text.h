@@ -21,15 +21,16 @@ namespace zembo {
 // Scrolling is cheap by design: the text is drawn once into an image, and
 // the row moves once per device pixel (not at the display's frame rate).
 // Each move's row goes to the screen through a StripPresenter: over a copy
-// of what lies beneath, on a surface of the strip's own where the platform
+// of what lies beneath, on a surface of the strip's own where the desktop
 // has one (a second of moves handed over at once where it takes them ahead,
 // so the strip wakes about once a second, not once per pixel), elsewhere
 // repainting only the strip.
 class MarqueeText final : public QWidget {
     Q_OBJECT
 public:
-    MarqueeText(QString text, QFont font, QColor foreground, double height, double repeatGap = 34.0,
-                QWidget* parent = nullptr, Scheduler& scheduler = QtScheduler::shared(),
+    // The desktop gives the strip its surface; it must outlive the strip.
+    MarqueeText(QString text, QFont font, QColor foreground, double height, DesktopIntegration& desktop,
+                double repeatGap = 34.0, QWidget* parent = nullptr, Scheduler& scheduler = QtScheduler::shared(),
                 Clock& clock = SystemClock::shared());
     ~MarqueeText() override;
 

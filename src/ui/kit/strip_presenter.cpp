@@ -1,5 +1,6 @@
 #include "ui/kit/strip_presenter.h"
 
+#include "desktop/desktop_integration.h"
 #include "ui/kit/premultiplied.h"
 
 #include <QBackingStore>
@@ -16,8 +17,9 @@
 
 namespace zembo {
 
-StripPresenter::StripPresenter(QWidget& strip, std::function<bool()> changing, Clock& clock)
-    : strip_(strip), changing_(std::move(changing)), clock_(clock) {
+StripPresenter::StripPresenter(QWidget& strip, DesktopIntegration& desktop, std::function<bool()> changing,
+                               Clock& clock)
+    : strip_(strip), desktop_(desktop), changing_(std::move(changing)), clock_(clock) {
     strip_.installEventFilter(this);
 }
 
@@ -192,7 +194,7 @@ bool StripPresenter::hasSurface(QPainter& painter, bool windowsOwnPaint) {
     if (strip_.isWindow() || !windowPixels(painter, windowsOwnPaint)) return false;
     if (!surfaceAsked_) {
         surfaceAsked_ = true;
-        surface_ = makeStripSurface(strip_.window());
+        surface_ = desktop_.makeStripSurface(strip_.window());
         if (surface_) {
             surfaceWindow_ = strip_.window()->windowHandle();
             if (surfaceWindow_) surfaceWindow_->installEventFilter(this);

@@ -21,6 +21,8 @@ class QWindow;
 
 namespace zembo {
 
+class DesktopIntegration;
+
 // How the frames of a strip whose pixels change often (a name that
 // scrolls) reach the screen, so that a frame costs little more than its
 // own pixels. The view draws each frame's row; the presenter decides where
@@ -29,7 +31,7 @@ namespace zembo {
 //   from a frame that Qt painted under it; while it is kept the strip is
 //   opaque to Qt and repaints only its own pixels. It watches the strip's
 //   ancestors for anything that may change what lies beneath.
-// - Where the platform gives the strip a surface of its own over the window
+// - Where the desktop gives the strip a surface of its own over the window
 //   (StripSurface), a frame is the row over that copy, handed to the
 //   surface, and Qt repaints nothing; where the surface takes frames ahead
 //   of their time, a second of them is handed over at once. The surface
@@ -45,8 +47,9 @@ public:
     static constexpr double kQueueRefill = 0.25;
 
     // `changing` tells whether the strip's pixels change often now (a row
-    // that scrolls): only then is anything kept or shown on a surface.
-    StripPresenter(QWidget& strip, std::function<bool()> changing, Clock& clock);
+    // that scrolls): only then is anything kept or shown on a surface. The
+    // desktop gives the surface; it must outlive the strip.
+    StripPresenter(QWidget& strip, DesktopIntegration& desktop, std::function<bool()> changing, Clock& clock);
     ~StripPresenter() override;
 
     // Whether the strip draws what lies beneath it from its own copy, so
@@ -106,6 +109,7 @@ private:
     void dropSurface();
 
     QWidget& strip_;
+    DesktopIntegration& desktop_;
     std::function<bool()> changing_;
     Clock& clock_;
     // How far the surface holds frames handed over ahead (the view's time),

@@ -1,5 +1,6 @@
 #include "ui/kit/window_shape.h"
 
+#include "desktop/desktop_integration.h"
 #include "ui/kit/drawing.h"
 
 #include <QEvent>
@@ -14,16 +15,6 @@
 namespace zembo {
 
 namespace {
-
-CompositorProbe& probe() {
-    static CompositorProbe shared;
-    return shared;
-}
-
-DevicePixelShaper& shaper() {
-    static DevicePixelShaper shared;
-    return shared;
-}
 
 // The runs of whole pixels of one row, as [left, right) pairs.
 std::vector<std::pair<int, int>> coveredRuns(const QImage& image, int y) {
@@ -43,16 +34,16 @@ std::vector<std::pair<int, int>> coveredRuns(const QImage& image, int y) {
 
 class OutlineKeeper final : public QObject {
 public:
-    OutlineKeeper(QWidget* window, WindowOutline outline, WindowFace face)
-        : QObject(window), window_(window), outline_(std::move(outline)), face_(std::move(face)) {
+    OutlineKeeper(QWidget* window, DesktopIntegration& desktop, WindowOutline outline, WindowFace face)
+        : QObject(window), window_(window), desktop_(desktop), outline_(std::move(outline)), face_(std::move(face)) {
         window->installEventFilter(this);
     }
 
     void setGeometry(const QRect& geometry) {
         // The platform takes the place and the cut first; Qt's own move to
         // the same place then changes nothing on screen.
-        if (cutNatively_ && shaper() && window_->isVisible() && geometry != window_->geometry()) {
-            shaper()(window_, {cutAt(geometry.size()), face(), geometry});
+        if (cutNatively_ && window_->isVisible() && geometry != window_->geometry()) {
+            desktop_.shapeWindow(window_, {cutAt(geometry.size()), face(), geometry});
         }
         window_->setGeometry(geometry);
     }
@@ -85,16 +76,15 @@ private:
 
     void apply() {
         cutWindow_ = watched_ && watched_->handle() ? watched_->winId() : 0;
-        const bool cut = probe() && !probe()(window_);
-        if (cut) {
-            if (shaper() && shaper()(window_, {cutAt(window_->size()), face(), QRect()})) {
+        if (!desktop_.windowIsComposited(window_)) {
+            if (desktop_.shapeWindow(window_, {cutAt(window_->size()), face(), QRect()})) {
                 cutNatively_ = true;
                 return;
             }
             window_->setMask(coveredDevicePixels(outline_(QSizeF(window_->size())), window_->size(), 1.0));
             return;
         }
-        if (cutNatively_ && shaper()) shaper()(window_, {});
+        if (cutNatively_) desktop_.shapeWindow(window_, {});
         cutNatively_ = false;
         if (!window_->mask().isEmpty()) window_->clearMask();
     }
@@ -105,6 +95,7 @@ private:
     QColor face() const { return face_ ? face_() : QColor(); }
 
     QWidget* window_;
+    DesktopIntegration& desktop_;
     WindowOutline outline_;
     WindowFace face_;
     QPointer<QWindow> watched_;
@@ -113,10 +104,6 @@ private:
 };
 
 }  // namespace
-
-void setCompositorProbe(CompositorProbe probe) { zembo::probe() = std::move(probe); }
-
-void setDevicePixelShaper(DevicePixelShaper shaper) { zembo::shaper() = std::move(shaper); }
 
 QRegion coveredDevicePixels(const QPainterPath& outline, QSize logicalSize, double devicePixelRatio) {
     const QSize pixels(static_cast<int>(std::ceil(logicalSize.width() * devicePixelRatio)),
@@ -150,8 +137,8 @@ QRegion coveredDevicePixels(const QPainterPath& outline, QSize logicalSize, doub
     return region;
 }
 
-void keepOutline(QWidget* window, WindowOutline outline, WindowFace face) {
-    if (window) new OutlineKeeper(window, std::move(outline), std::move(face));
+void keepOutline(QWidget* window, DesktopIntegration& desktop, WindowOutline outline, WindowFace face) {
+    if (window) new OutlineKeeper(window, desktop, std::move(outline), std::move(face));
 }
 
 void setWindowGeometry(QWidget* window, const QRect& geometry) {
@@ -165,8 +152,8 @@ void setWindowGeometry(QWidget* window, const QRect& geometry) {
     window->setGeometry(geometry);
 }
 
-void keepRoundedCorners(QWidget* window, double cornerRadius) {
-    keepOutline(window, [cornerRadius](QSizeF size) {
+void keepRoundedCorners(QWidget* window, DesktopIntegration& desktop, double cornerRadius) {
+    keepOutline(window, desktop, [cornerRadius](QSizeF size) {
         return drawing::roundedRect(QRectF(QPointF(0, 0), size), cornerRadius);
     });
 }

@@ -95,7 +95,8 @@ void fadeOutAndDelete(QWidget* overlay, double seconds) {
 MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Services services,
                            ZemboPanelView panelView, QWidget* parent)
     : QWidget(parent),
-      environment_{dependencies.scheduler, dependencies.defaults, dependencies.productAnalytics, dependencies.clock},
+      environment_{dependencies.scheduler, dependencies.defaults, dependencies.productAnalytics, dependencies.clock,
+                   services.desktop},
       services_(std::move(services)) {
     if (services_.speedTestSession && !dependencies.restoreLastSpeedTestResult) {
         QPointer<SpeedTestSession> session(services_.speedTestSession);

@@ -41,6 +41,8 @@ class MenuBarPanel final : public QWidget, public PanelWindowContent {
 public:
     // The app's objects the panel reaches besides the controller's own.
     struct Services {
+        // The desktop the panel's windows show on.
+        DesktopIntegration& desktop;
         SpeedTestSession* speedTestSession = nullptr;
         // The gear menus' entries that are the program's (settings, feedback,
         // login item, quit, support); the panel adds each page's own.

@@ -21,13 +21,13 @@ QFont captionFont() { return fonts::font(NetworkHeader::kCaptionFontSize, FontWe
 
 }  // namespace
 
-NetworkHeader::NetworkHeader(NetworkHeaderPage page, QWidget* parent)
+NetworkHeader::NetworkHeader(NetworkHeaderPage page, DesktopIntegration& desktop, QWidget* parent)
     : QWidget(parent),
       page_(page),
       content_(networkHeaderContent({}, page)),
       name_(new MarqueeText({}, fonts::font(kNetworkNameFontSize, FontWeight::bold), theme::color(ThemeColor::label),
-                            kNetworkNameLineHeight, kNetworkNameRepeatGap, this)),
-      pill_(new CarrierPill({}, std::nullopt, this)) {
+                            kNetworkNameLineHeight, desktop, kNetworkNameRepeatGap, this)),
+      pill_(new CarrierPill({}, std::nullopt, this, ProviderViewServices::standard(desktop))) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { applyScheme(); });
     setNetwork({}, {});

@@ -11,11 +11,13 @@
 namespace zembo {
 
 class CarrierPill;
+class DesktopIntegration;
 class MarqueeText;
 
 // The top row of the usage and speed pages: the page's caption, under it
 // the current network's symbol and name (scrolling when too wide, the whole
 // name as its tool tip), and at the right the provider pill while connected.
+// The name scrolls, and the pill's card shows, on the desktop given.
 class NetworkHeader final : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +26,7 @@ public:
     static constexpr int kNameRowSpacing = 5;  // between the symbol and the name
     static constexpr int kCaptionFontSize = 11;
 
-    explicit NetworkHeader(NetworkHeaderPage page, QWidget* parent = nullptr);
+    NetworkHeader(NetworkHeaderPage page, DesktopIntegration& desktop, QWidget* parent = nullptr);
 
     void setNetwork(const NetworkUsage& network, const ProviderDetails& providerDetails);
     const NetworkHeaderContent& content() const { return content_; }

@@ -14,9 +14,9 @@
 
 namespace zembo {
 
-PanelPage::PanelPage(QSize size, NetworkHeaderPage page, QWidget* parent)
+PanelPage::PanelPage(QSize size, NetworkHeaderPage page, DesktopIntegration& desktop, QWidget* parent)
     : QWidget(parent),
-      header_(new NetworkHeader(page, this)),
+      header_(new NetworkHeader(page, desktop, this)),
       gear_(new GearMenuButton([this] { return buildGearMenu(); }, this)),
       controlRowShown_(this, 1.0, [this] { placeControlRow(); }) {
     setFixedSize(size);

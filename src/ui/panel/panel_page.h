@@ -14,6 +14,7 @@
 
 namespace zembo {
 
+class DesktopIntegration;
 class GearMenuButton;
 class NetworkHeader;
 
@@ -39,7 +40,7 @@ public:
     QSize sizeHint() const override { return size(); }
 
 protected:
-    PanelPage(QSize size, NetworkHeaderPage page, QWidget* parent);
+    PanelPage(QSize size, NetworkHeaderPage page, DesktopIntegration& desktop, QWidget* parent);
     // The gear menu as it opens now: its items follow the page's state.
     virtual std::unique_ptr<QMenu> buildGearMenu() = 0;
     // The page's own period selector, placed at the start of the control row.

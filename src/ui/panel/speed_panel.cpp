@@ -25,7 +25,7 @@ namespace zembo {
 SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry,
                        Binding<ZemboCustomRange> customRange, const ChartEnvironment& environment,
                        SpeedTestSession* session, GearMenuActions gearMenuActions, QWidget* parent)
-    : PanelPage(QSize(kSpeedPageWidth, kSpeedPageHeight), NetworkHeaderPage::speed, parent),
+    : PanelPage(QSize(kSpeedPageWidth, kSpeedPageHeight), NetworkHeaderPage::speed, environment.desktop, parent),
       page_(&page),
       telemetry_(telemetry),
       environment_(environment),
@@ -42,7 +42,7 @@ SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemet
                              [guarded](const SpeedPeriod& period) {
                                  if (guarded) guarded->setSelectedPeriod(period);
                              }},
-        std::move(customRange), this);
+        std::move(customRange), environment.desktop, this);
     setPeriodSelector(selector_);
     switcher_ = new RealtimeSpeedModeSwitcher(
         page.realtimeMode(),

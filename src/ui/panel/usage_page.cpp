@@ -45,7 +45,7 @@ void discard(QWidget* widget) {
 
 UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, UsageShareAction& shareAction,
                      GearMenuActions gearMenuActions, QWidget* parent)
-    : PanelPage(QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage, parent),
+    : PanelPage(QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage, environment.desktop, parent),
       panel_(panel),
       environment_(environment),
       gearMenuActions_(std::move(gearMenuActions)),
@@ -54,7 +54,7 @@ UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& envi
                                [&panel](const UsagePeriod& period) { panel.selectUsagePeriod(period); }},
           Binding<ZemboCustomRange>{[&panel] { return panel.telemetry().customRange; },
                                     [&panel](const ZemboCustomRange& range) { panel.setCustomRange(range); }},
-          usagePeriodChips(), this)),
+          usagePeriodChips(), environment.desktop, this)),
       shareButton_(new UsageShareButton(shareAction, this)) {
     setPeriodSelector(selector_);
     shareButton_->placeOver(size());

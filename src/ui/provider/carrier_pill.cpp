@@ -26,7 +26,7 @@ CarrierPill::CarrierPill(const QString& name, std::optional<ProviderDetails> det
 
     nameText_ =
         new MarqueeText(QString(), fonts::font(CarrierPillModel::kNameFontPixelSize, FontWeight::medium),
-                        theme::color(ThemeColor::label), CarrierPillModel::kNameHeight,
+                        theme::color(ThemeColor::label), CarrierPillModel::kNameHeight, *services_.desktop,
                         CarrierPillModel::kNameRepeatGap, this, *services_.scheduler, services_.clockOrSystem());
     nameText_->setGeometry(CarrierPillModel::nameRect().toAlignedRect());
     // The pill takes every click; the name's tool tip is the pill's too.

@@ -25,8 +25,8 @@ class CarrierPill final : public QAbstractButton {
 public:
     // `name` stands for the provider while there are no details (the
     // network's carrier text); `details` are the published provider details.
-    CarrierPill(const QString& name, std::optional<ProviderDetails> details, QWidget* parent = nullptr,
-                const ProviderViewServices& services = ProviderViewServices::standard());
+    CarrierPill(const QString& name, std::optional<ProviderDetails> details, QWidget* parent,
+                const ProviderViewServices& services);
     ~CarrierPill() override;
 
     void setName(const QString& name);

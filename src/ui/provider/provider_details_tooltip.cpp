@@ -58,8 +58,9 @@ ProviderDetailsTooltip::ProviderDetailsTooltip(const ProviderDetails& details, c
     setFixedSize(sizeHint());
 
     badge_ = new ProviderLogoBadge(details, Model::kBadgeSize, services, this);
-    location_ = new MarqueeText(QString(), rowFont(), theme::color(ThemeColor::label), Model::kValueHeight,
-                                Model::kValueRepeatGap, this, *services.scheduler, services.clockOrSystem());
+    location_ =
+        new MarqueeText(QString(), rowFont(), theme::color(ThemeColor::label), Model::kValueHeight, *services.desktop,
+                        Model::kValueRepeatGap, this, *services.scheduler, services.clockOrSystem());
 
     copyButton_ = new KitButton(this);
     copyButton_->setFixedHint(

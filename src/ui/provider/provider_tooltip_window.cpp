@@ -23,7 +23,7 @@ ProviderTooltipWindow::ProviderTooltipWindow(const ProviderDetails& details, con
     // The panel is a popup that holds the pointer: the card's copy button
     // and footer take their clicks back from it.
     new PopupCompanion(this);
-    keepRoundedCorners(this, ProviderDetailsTooltipModel::kCornerRadius);
+    keepRoundedCorners(this, *services.desktop, ProviderDetailsTooltipModel::kCornerRadius);
 }
 
 void ProviderTooltipWindow::setDetails(const ProviderDetails& details) { card_->setDetails(details); }

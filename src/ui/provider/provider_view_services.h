@@ -12,6 +12,8 @@
 
 namespace zembo {
 
+class DesktopIntegration;
+
 // What the provider views use of the rest of the program. Tests and the
 // gallery pass their own; every pointer must stay valid while a view lives.
 struct ProviderViewServices {
@@ -23,12 +25,15 @@ struct ProviderViewServices {
     Pasteboard* pasteboard = nullptr;
     Workspace* workspace = nullptr;
     RandomSource* random = nullptr;
+    // Where the card's window shows and the scrolling names move.
+    DesktopIntegration* desktop = nullptr;
     // The enrichment service's home page, opened from the card's footer.
     QString homePageAddress;
 
     // The program's own: product analytics, the main loop, the logo
-    // downloader, the desktop's clipboard and browser, the configured page.
-    static ProviderViewServices standard();
+    // downloader, the desktop with its clipboard and browser, the configured
+    // page.
+    static ProviderViewServices standard(DesktopIntegration& desktop);
     Clock& clockOrSystem() const { return clock ? *clock : SystemClock::shared(); }
 };
 

@@ -1,6 +1,6 @@
 #include "ui/share/share_presenter.h"
 
-#include "desktop/desktop_services.h"
+#include "desktop/desktop_integration.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/logging.h"
 #include "ui/kit/theme.h"
@@ -18,7 +18,7 @@
 
 namespace zembo {
 
-void QtShareDesktop::copyText(const QString& text) { DesktopPasteboard::shared().setString(text); }
+void QtShareDesktop::copyText(const QString& text) { desktop_.pasteboard().setString(text); }
 
 void QtShareDesktop::copyImage(const QString& imagePath) {
     const QImage image(imagePath);
@@ -27,7 +27,8 @@ void QtShareDesktop::copyImage(const QString& imagePath) {
     }
 }
 
-QtShareDesktop::QtShareDesktop(PicturesFolder picturesFolder) : picturesFolder_(std::move(picturesFolder)) {}
+QtShareDesktop::QtShareDesktop(DesktopIntegration& desktop, PicturesFolder picturesFolder)
+    : desktop_(desktop), picturesFolder_(std::move(picturesFolder)) {}
 
 QString QtShareDesktop::userPicturesFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -71,12 +72,7 @@ void QtShareDesktop::copyImageFile(const QString& imagePath, const QString& targ
 }
 
 void QtShareDesktop::openImage(const QString& imagePath) {
-    DesktopWorkspace::shared().openURL(QUrl::fromLocalFile(imagePath));
-}
-
-QtShareDesktop& QtShareDesktop::shared() {
-    static QtShareDesktop desktop;
-    return desktop;
+    desktop_.workspace().openURL(QUrl::fromLocalFile(imagePath));
 }
 
 MenuSharePresenter::MenuSharePresenter(ShareDesktop& desktop, AnchorWindow anchorWindow)

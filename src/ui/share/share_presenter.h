@@ -12,6 +12,8 @@ class QWidget;
 
 namespace zembo {
 
+class DesktopIntegration;
+
 // The desktop operations behind the share menu's entries.
 class ShareDesktop {
 public:
@@ -25,20 +27,19 @@ public:
     virtual void openImage(const QString& imagePath) = 0;
 };
 
-// The real desktop: the application clipboard, a file dialog and the
-// desktop's default application for the file.
+// The real desktop: its clipboard, a file dialog and the desktop's default
+// application for the file.
 class QtShareDesktop final : public ShareDesktop {
 public:
     // Where "Save Image…" starts; the user's pictures folder by default.
     using PicturesFolder = std::function<QString()>;
 
-    explicit QtShareDesktop(PicturesFolder picturesFolder = userPicturesFolder);
+    explicit QtShareDesktop(DesktopIntegration& desktop, PicturesFolder picturesFolder = userPicturesFolder);
 
     void copyText(const QString& text) override;
     void copyImage(const QString& imagePath) override;
     void saveImage(const QString& imagePath, QWidget* parent) override;
     void openImage(const QString& imagePath) override;
-    static QtShareDesktop& shared();
 
     // The save dialog, open at the pictures folder with the image's name.
     // A pictures folder that does not exist yet is made (a file dialog
@@ -51,6 +52,7 @@ public:
     static void copyImageFile(const QString& imagePath, const QString& target);
 
 private:
+    DesktopIntegration& desktop_;
     PicturesFolder picturesFolder_;
 };
 
@@ -74,8 +76,7 @@ public:
     // The window to anchor in without a button; by default keyOrMainWindow.
     using AnchorWindow = std::function<QWidget*()>;
 
-    explicit MenuSharePresenter(ShareDesktop& desktop = QtShareDesktop::shared(),
-                                AnchorWindow anchorWindow = keyOrMainWindow);
+    explicit MenuSharePresenter(ShareDesktop& desktop, AnchorWindow anchorWindow = keyOrMainWindow);
     void present(const ShareItems& items, const QString& fallbackText, QWidget* anchor) override;
 
     // The open popup (the panel), else the active window, else the main

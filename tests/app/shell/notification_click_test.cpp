@@ -2,6 +2,7 @@
 // dbusmock's, on a private bus) opens the panel on the view it names.
 #include "app/shell/zembo_mac_app.h"
 
+#include "desktop/desktop_integration.h"
 #include "fake_telemetry_store.h"
 #include "mock_notification_server.h"
 #include "notifications/zembo_notification_route.h"
@@ -39,6 +40,7 @@ protected:
                                                                     tracker,
                                                                     analytics,
                                                                     store,
+                                                                    desktop,
                                                                     nullptr,
                                                                     nullptr,
                                                                     nullptr,
@@ -82,6 +84,7 @@ protected:
     testing::RecordingProductAnalytics analytics;
     testing::FakeTelemetryStore store;
     ZemboNotificationRouteCoordinator coordinator;
+    DesktopIntegration desktop;
     int activityMonitorOpenings = 0;
     std::unique_ptr<ZemboMacApp> app;
 };

@@ -7,6 +7,7 @@
 #include "app/app_core.h"
 #include "app/launch_at_login.h"
 #include "app/shell/zembo_mac_app.h"
+#include "desktop/desktop_integration.h"
 #include "fake_notification_service.h"
 #include "manual_scheduler.h"
 #include "notifications/zembo_notification_route.h"
@@ -45,6 +46,7 @@ struct SettingsSceneTest : ::testing::Test {
                                       core.analyticsTracker(),
                                       core.productAnalytics(),
                                       core.store(),
+                                      desktop,
                                       &core.speedTestSession(),
                                       launchAtLogin.get(),
                                       &loginItems,
@@ -80,6 +82,7 @@ struct SettingsSceneTest : ::testing::Test {
     testing::FakeNotificationService notifications;
     testing::ManualScheduler scheduler;
     ZemboNotificationRouteCoordinator coordinator;
+    DesktopIntegration desktop;
     AppCore core{AppCore::Options{.defaults = &defaults,
                                   .terminationWatcher = &watcher,
                                   .loginItemService = &loginItems,

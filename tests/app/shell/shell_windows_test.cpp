@@ -1,5 +1,6 @@
 #include "app/shell/panel_window.h"
 #include "app/shell/settings_window.h"
+#include "desktop/desktop_integration.h"
 #include "ui/kit/theme.h"
 #include "ui/settings/zembo_settings_view.h"
 #include "ui/share/share_presenter.h"
@@ -61,7 +62,8 @@ bool centred(const QWidget& window) {
 
 TEST(PanelWindowTest, OpensUnderTheIconAndMakesItsContentOnce) {
     Contents contents;
-    PanelWindow window([&] { return contents.make(QSize(360, 358)); });
+    DesktopIntegration desktop;
+    PanelWindow window(desktop, [&] { return contents.make(QSize(360, 358)); });
     EXPECT_EQ(window.windowType(), Qt::Popup);
     EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_EQ(contents.made, 0);  // nothing is built before the first opening
@@ -96,7 +98,8 @@ TEST(PanelWindowTest, OpensUnderTheIconAndMakesItsContentOnce) {
 TEST(PanelWindowTest, ContentSeesEachOpeningAndClosingOnce) {
     int opens = 0;
     int closes = 0;
-    PanelWindow window([&] {
+    DesktopIntegration desktop;
+    PanelWindow window(desktop, [&] {
         auto content = std::make_unique<ListeningContent>();
         content->setFixedSize(200, 100);
         content->onOpen = [&] { ++opens; };
@@ -119,7 +122,8 @@ TEST(PanelWindowTest, ContentSeesEachOpeningAndClosingOnce) {
 // refuses.
 TEST(PanelWindowTest, AClickOutsideClosesThePanelAndKeepsItsNativeWindow) {
     Contents contents;
-    PanelWindow window([&] { return contents.make(QSize(200, 100)); });
+    DesktopIntegration desktop;
+    PanelWindow window(desktop, [&] { return contents.make(QSize(200, 100)); });
     int closed = 0;
     QObject::connect(&window, &PanelWindow::closed, [&] { ++closed; });
     window.open(QRect(10, 0, 22, 22), QPoint());
@@ -143,7 +147,8 @@ TEST(PanelWindowTest, AClickOutsideClosesThePanelAndKeepsItsNativeWindow) {
 // to take its size, and a window that goes while open closes it at once.
 TEST(PanelWindowTest, ContentHearsEachChangeOfItsOwnWindowOnce) {
     std::string calls;
-    auto window = std::make_unique<PanelWindow>([&] {
+    DesktopIntegration desktop;
+    auto window = std::make_unique<PanelWindow>(desktop, [&] {
         auto content = std::make_unique<ListeningContent>();
         content->setFixedSize(200, 100);
         ListeningContent* shown = content.get();
@@ -176,7 +181,8 @@ TEST(PanelWindowTest, ContentHearsEachChangeOfItsOwnWindowOnce) {
 
 // Only what the content draws shows: no frame and no background of its own.
 TEST(PanelWindowTest, ShowsOnlyWhatItsContentDraws) {
-    PanelWindow window([] { return std::make_unique<QWidget>(); });
+    DesktopIntegration desktop;
+    PanelWindow window(desktop, [] { return std::make_unique<QWidget>(); });
     EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(window.testAttribute(Qt::WA_NoSystemBackground));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -185,7 +191,8 @@ TEST(PanelWindowTest, ShowsOnlyWhatItsContentDraws) {
 
 TEST(PanelWindowTest, WithoutIconGeometryOpensAtTheCursor) {
     Contents contents;
-    PanelWindow window([&] { return contents.make(QSize(360, 358)); });
+    DesktopIntegration desktop;
+    PanelWindow window(desktop, [&] { return contents.make(QSize(360, 358)); });
     const QRect area = screenArea();
     const QPoint cursor(area.center().x(), area.bottom() - 10);
     window.open(QRect(), cursor);
@@ -239,11 +246,12 @@ TEST(FileDialogTest, SaveDialogsFollowTheAppearance) {
         const char* name;
         std::function<std::unique_ptr<QFileDialog>()> make;
     };
+    DesktopIntegration desktop;
     const Dialog dialogs[] = {
         {"Export CSV", [] { return ZemboSettingsView::exportDialog(nullptr, QStringLiteral("usage.csv")); }},
         {"Save Image",
-         [] {
-             return QtShareDesktop([] { return QDir::tempPath(); })
+         [&desktop] {
+             return QtShareDesktop(desktop, [] { return QDir::tempPath(); })
                  .saveImageDialog(QStringLiteral("/tmp/Zembo-Speed-Test-X.png"), nullptr);
          }},
     };

@@ -2,6 +2,7 @@
 
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
+#include "desktop/desktop_integration.h"
 #include "fake_clock.h"
 #include "fake_telemetry_store.h"
 #include "manual_scheduler.h"
@@ -15,12 +16,23 @@
 
 namespace zembo::testing {
 
-// The tray program's shell with the real panel in its popup, on fakes.
+// The tray program's shell with the real panel in its popup, on fakes and
+// the desktop the program runs on (an X server's, or offscreen Qt's alone).
 struct ShellWithPanel {
     std::unique_ptr<ZemboMacApp> makeApp() {
         return std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{
-                defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}},
+            ZemboMacApp::Dependencies{defaults,
+                                      scheduler,
+                                      tracker,
+                                      analytics,
+                                      store,
+                                      *desktop,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      coordinator,
+                                      [] {},
+                                      {}},
             ZemboMacApp::Scenes{.panel =
                                     [this](const SceneContext& context) {
                                         return makeMenuBarPanel(context, {analytics, defaults, clock, scheduler});
@@ -35,6 +47,7 @@ struct ShellWithPanel {
     RecordingProductAnalytics analytics;
     FakeTelemetryStore store;
     ZemboNotificationRouteCoordinator coordinator;
+    std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
 };
 
 }  // namespace zembo::testing

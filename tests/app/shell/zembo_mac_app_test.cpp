@@ -1,5 +1,6 @@
 #include "app/shell/zembo_mac_app.h"
 
+#include "desktop/desktop_integration.h"
 #include "fake_telemetry_store.h"
 #include "manual_scheduler.h"
 #include "notifications/zembo_notification_route.h"
@@ -20,8 +21,18 @@ class ZemboMacAppTest : public ::testing::Test {
 protected:
     std::unique_ptr<ZemboMacApp> makeApp() {
         return std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{
-                defaults, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}},
+            ZemboMacApp::Dependencies{defaults,
+                                      scheduler,
+                                      tracker,
+                                      analytics,
+                                      store,
+                                      desktop,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      coordinator,
+                                      [] {},
+                                      {}},
             ZemboMacApp::Scenes{testing::makeStandInPanel, testing::makeStandInSettings});
     }
     std::vector<QString> openedViews() {
@@ -38,6 +49,7 @@ protected:
     testing::RecordingProductAnalytics analytics;
     testing::FakeTelemetryStore store;
     ZemboNotificationRouteCoordinator coordinator;
+    DesktopIntegration desktop;
 };
 
 TEST_F(ZemboMacAppTest, StatusFollowsEveryValueAndTheSelectedView) {
@@ -103,8 +115,19 @@ TEST_F(ZemboMacAppTest, DockSettingDecidesTheSettingsWindowKind) {
     for (const Case& c : cases) {
         UserDefaults settings;
         if (c.stored) settings.set(keys::settings::showInDock, *c.stored);
-        ZemboMacApp app(
-            {settings, scheduler, tracker, analytics, store, nullptr, nullptr, nullptr, coordinator, [] {}, {}}, {});
+        ZemboMacApp app({settings,
+                         scheduler,
+                         tracker,
+                         analytics,
+                         store,
+                         desktop,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         coordinator,
+                         [] {},
+                         {}},
+                        {});
         app.applyDockVisibility();
         EXPECT_EQ(app.settingsWindow().isShownInTaskbar(), c.inTaskbar) << c.name;
         // The settings window's own switch applies at once.

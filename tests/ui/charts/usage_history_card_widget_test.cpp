@@ -8,7 +8,6 @@
 #include "ui/charts/usage_line_chart.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/scale_fade.h"
-#include "ui/kit/window_shape.h"
 
 #include <QScreen>
 #include <QSignalSpy>
@@ -93,7 +92,7 @@ TEST_F(UsageHistoryCardTest, TooltipWindowIsMadeOnFirstHoverThenMovedRefilledAnd
 // screen's edge: the tooltip over a bar at the edge stays on the screen.
 // Without a compositor its window is cut to the card's rounded corners.
 TEST_F(UsageHistoryCardTest, TheTooltipStaysOnTheScreenOverABarAtItsEdge) {
-    setCompositorProbe([](QWidget*) { return false; });
+    env.desktop.composited = false;
     const QRect area = card.screen()->availableGeometry();
     struct Case {
         const char* name;
@@ -119,7 +118,6 @@ TEST_F(UsageHistoryCardTest, TheTooltipStaysOnTheScreenOverABarAtItsEdge) {
         testing::leavePointer(card.barChart());
         env.scheduler.runPosted();
     }
-    setCompositorProbe({});
 }
 
 TEST_F(UsageHistoryCardTest, QueuedUpdatesApplyInOrderAndTheTooltipGoesWithTheChart) {

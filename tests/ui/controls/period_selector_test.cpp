@@ -1,10 +1,10 @@
 #include "ui/controls/period_selector.h"
 
 #include "fake_clock.h"
+#include "fake_desktop_integration.h"
 #include "ui/controls/range_action_button.h"
 #include "ui/kit/scroll_gesture_monitor.h"
 #include "ui/kit/widget_snapshot.h"
-#include "ui/kit/window_shape.h"
 
 #include <QApplication>
 #include <QTest>
@@ -75,6 +75,7 @@ class SelectorWidgetTest : public ::testing::Test {
 protected:
     Calendar berlin{QTimeZone("Europe/Berlin")};
     testing::FakeClock clock{berlin.date(2025, 3, 12, 14, 37)};
+    testing::FakeDesktopIntegration desktop;
     RangePickerEnvironment environment{&clock, [this] { return berlin; },
                                        QLocale(QLocale::English, QLocale::UnitedStates)};
     SpeedPeriod selection = SpeedPeriod::today;
@@ -93,7 +94,7 @@ protected:
 
     // A speed selector 300 points wide, filling the window, on screen.
     SpeedPeriodSelector& shownInWindow(QWidget& window) {
-        auto& selector = *new SpeedPeriodSelector(selectionBinding, rangeBinding, &window, environment);
+        auto& selector = *new SpeedPeriodSelector(selectionBinding, rangeBinding, desktop, &window, environment);
         window.resize(300, 36);
         selector.setGeometry(0, 0, 300, 36);
         window.show();
@@ -102,7 +103,7 @@ protected:
 };
 
 TEST_F(SelectorWidgetTest, ApplyInThePopoverWritesTheRangeThenSelectsCustom) {
-    SpeedPeriodSelector selector(selectionBinding, rangeBinding, nullptr, environment);
+    SpeedPeriodSelector selector(selectionBinding, rangeBinding, desktop, nullptr, environment);
     selector.resize(300, 36);
     selector.show();
     selector.tapChip(10);  // "Custom"
@@ -121,8 +122,8 @@ TEST_F(SelectorWidgetTest, ApplyInThePopoverWritesTheRangeThenSelectsCustom) {
 // Without a compositor the popover's clear parts show black: the band on
 // either side of its arrow and the corners of the card below it.
 TEST_F(SelectorWidgetTest, WithoutACompositorThePopoverIsCutToItsArrowAndCard) {
-    setCompositorProbe([](QWidget*) { return false; });
-    SpeedPeriodSelector selector(selectionBinding, rangeBinding, nullptr, environment);
+    desktop.composited = false;
+    SpeedPeriodSelector selector(selectionBinding, rangeBinding, desktop, nullptr, environment);
     selector.resize(300, 36);
     selector.show();
     selector.tapChip(10);
@@ -158,12 +159,12 @@ TEST_F(SelectorWidgetTest, WithoutACompositorThePopoverIsCutToItsArrowAndCard) {
         }
     }
     EXPECT_EQ(partlyClear, 0);
-    setCompositorProbe({});
 }
 
 TEST_F(SelectorWidgetTest, AClickOutsideOrCancelChangesNothing) {
     BreakdownPeriod breakdown = BreakdownPeriod::thisMonth;
-    BreakdownPeriodSelector selector(Binding<BreakdownPeriod>::to(breakdown), rangeBinding, nullptr, environment);
+    BreakdownPeriodSelector selector(Binding<BreakdownPeriod>::to(breakdown), rangeBinding, desktop, nullptr,
+                                     environment);
     selector.resize(300, 36);
     selector.show();
     selector.tapChip(9);

@@ -1,4 +1,3 @@
-#include "desktop/desktop_services.h"
 #include "ui/kit/outside_text.h"
 
 #include "qt_printers.h"
@@ -31,11 +30,6 @@ TEST(OutsideTextTest, ShownLiterallyOnOneLineInItsOwnOrder) {
         EXPECT_EQ(tip.toPlainText(), c.line);
     }
     EXPECT_TRUE(outside_text::toolTip("").isEmpty());
-}
-
-TEST(DesktopPasteboardTest, TextReachesTheClipboard) {
-    EXPECT_TRUE(DesktopPasteboard::shared().setString(" 198.51.100.4 "));
-    EXPECT_TRUE(DesktopPasteboard::shared().setString("2001:db8::1"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/kit/window_shape.h"
 
+#include "fake_desktop_integration.h"
 #include "ui/kit/drawing.h"
 #include "ui/kit/widget_snapshot.h"
 
@@ -14,12 +15,12 @@ namespace zembo {
 namespace {
 
 TEST(WindowShape, WithoutACompositorARoundedWindowIsCutToItsCornersAtEverySize) {
-    bool composited = false;
-    setCompositorProbe([&](QWidget*) { return composited; });
+    testing::FakeDesktopIntegration desktop;
+    desktop.composited = false;
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setAttribute(Qt::WA_TranslucentBackground);
     window.resize(200, 100);
-    keepRoundedCorners(&window, 20);
+    keepRoundedCorners(&window, desktop, 20);
     window.show();
 
     struct Case {
@@ -42,10 +43,9 @@ TEST(WindowShape, WithoutACompositorARoundedWindowIsCutToItsCornersAtEverySize) 
 
     // A compositor draws the transparent corners itself: no cut.
     window.hide();
-    composited = true;
+    desktop.composited = true;
     window.show();
     EXPECT_TRUE(window.mask().isEmpty());
-    setCompositorProbe({});
 }
 
 // Without a compositor a pixel a card draws partly clear shows darkened, a
@@ -90,42 +90,36 @@ TEST(WindowShape, TheCutKeepsExactlyThePixelsACardDrawsOpaqueAtEveryScale) {
     }
 }
 
-TEST(WindowShape, ThePlatformCutsAtDevicePixelsWhereItCanAndTheWidgetMaskServesElsewhere) {
-    bool composited = false;
-    bool platformCuts = true;
-    std::vector<QRegion> handed;
-    setCompositorProbe([&](QWidget*) { return composited; });
-    setDevicePixelShaper([&](QWidget*, const DevicePixelCut& cut) {
-        handed.push_back(cut.devicePixels);
-        return platformCuts;
-    });
+TEST(WindowShape, TheDesktopCutsAtDevicePixelsWhereItCanAndTheWidgetMaskServesElsewhere) {
+    testing::FakeDesktopIntegration desktop;
+    desktop.composited = false;
+    desktop.cutsWindows = true;
+    const std::vector<DevicePixelCut>& handed = desktop.cuts;
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setAttribute(Qt::WA_TranslucentBackground);
     window.resize(200, 100);
-    keepRoundedCorners(&window, 20);
+    keepRoundedCorners(&window, desktop, 20);
     const QRegion whole = coveredDevicePixels(drawing::roundedRect(QRectF(0, 0, 200, 100), 20), QSize(200, 100),
                                               window.devicePixelRatioF());
 
     window.show();
     ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed.back(), whole);
-    EXPECT_TRUE(window.mask().isEmpty()) << "the platform's cut is the only one";
+    EXPECT_EQ(handed.back().devicePixels, whole);
+    EXPECT_TRUE(window.mask().isEmpty()) << "the desktop's cut is the only one";
 
-    // A compositor appears: the platform's cut is lifted.
+    // A compositor appears: the desktop's cut is lifted.
     window.hide();
-    composited = true;
+    desktop.composited = true;
     window.show();
     ASSERT_EQ(handed.size(), 2u);
-    EXPECT_TRUE(handed.back().isEmpty());
+    EXPECT_TRUE(handed.back().devicePixels.isEmpty());
 
-    // A platform that cannot cut leaves it to the widget's mask.
+    // A desktop that cannot cut leaves it to the widget's mask.
     window.hide();
-    composited = false;
-    platformCuts = false;
+    desktop.composited = false;
+    desktop.cutsWindows = false;
     window.show();
     EXPECT_EQ(window.mask(), whole);
-    setDevicePixelShaper({});
-    setCompositorProbe({});
 }
 
 // A cut window that moves and grows (the panel for a wider page) takes its
@@ -133,20 +127,16 @@ TEST(WindowShape, ThePlatformCutsAtDevicePixelsWhereItCanAndTheWidgetMaskServesE
 // it, with the colour that fills what it has not drawn yet; the cut
 // follows the new size. Uncut, it simply moves.
 TEST(WindowShape, ACutWindowTakesItsNewPlaceAndCutInOneStep) {
-    bool composited = false;
-    std::vector<DevicePixelCut> handed;
-    std::vector<QRect> placesWhenHanded;
+    testing::FakeDesktopIntegration desktop;
+    desktop.composited = false;
+    desktop.cutsWindows = true;
+    const std::vector<DevicePixelCut>& handed = desktop.cuts;
+    const std::vector<QRect>& placesWhenHanded = desktop.placesWhenCut;
     QWidget window(nullptr, Qt::FramelessWindowHint);
-    setCompositorProbe([&](QWidget*) { return composited; });
-    setDevicePixelShaper([&](QWidget*, const DevicePixelCut& cut) {
-        handed.push_back(cut);
-        placesWhenHanded.push_back(window.geometry());
-        return true;
-    });
     window.setAttribute(Qt::WA_TranslucentBackground);
     window.setGeometry(200, 100, 360, 358);
     keepOutline(
-        &window, [](QSizeF size) { return drawing::roundedRect(QRectF(QPointF(0, 0), size), 20); },
+        &window, desktop, [](QSizeF size) { return drawing::roundedRect(QRectF(QPointF(0, 0), size), 20); },
         [] { return QColor(Qt::white); });
     window.show();
     ASSERT_EQ(handed.size(), 1u);
@@ -164,14 +154,12 @@ TEST(WindowShape, ACutWindowTakesItsNewPlaceAndCutInOneStep) {
     EXPECT_EQ(handed.back().devicePixels, handed[1].devicePixels);
 
     window.hide();
-    composited = true;
+    desktop.composited = true;
     window.show();
     const size_t before = handed.size();
     setWindowGeometry(&window, QRect(200, 100, 360, 358));
     EXPECT_EQ(window.geometry(), QRect(200, 100, 360, 358));
     for (size_t i = before; i < handed.size(); ++i) EXPECT_FALSE(handed[i].geometry.isValid());
-    setDevicePixelShaper({});
-    setCompositorProbe({});
 }
 
 }  // namespace

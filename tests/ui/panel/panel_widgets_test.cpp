@@ -7,6 +7,7 @@
 #include "render_probe.h"
 #include "x11_wheel_events.h"
 
+#include "desktop/desktop_integration.h"
 #include "gallery_registry.h"
 #include "ui/breakdown/breakdown_panel.h"
 #include "ui/controls/gear_menu.h"
@@ -73,6 +74,7 @@ struct PanelWindow {
     testing::RecordingProductAnalytics analytics;
     UserDefaults defaults;
     testing::FakeTelemetryStore store;
+    DesktopIntegration desktop;
     std::vector<ZemboTelemetry> shared;
     std::vector<QWidget*> shareAnchors;
     int quits = 0;
@@ -81,7 +83,8 @@ struct PanelWindow {
     explicit PanelWindow(ZemboTelemetry telemetry = sessionWithTraffic(), ZemboPanelView view = ZemboPanelView::usage)
         : store(std::move(telemetry)) {
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
-        MenuBarPanel::Services services;
+        MenuBarPanel::Services services{
+            .desktop = desktop, .speedTestSession = nullptr, .gearMenu = {}, .shareUsage = {}};
         services.gearMenu.terminate = [this] { ++quits; };
         services.shareUsage = [this](const ZemboTelemetry& t, QWidget* anchor) {
             shared.push_back(t);
@@ -170,10 +173,12 @@ TEST(PanelPages, EveryFrameAfterANewValueIsOnScreenAsAFreshPaint) {
         UserDefaults defaults;
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         testing::FakeTelemetryStore store(traffic(0, page.period));
+        DesktopIntegration desktop;
         testing::CardWindow card(theme::color(ThemeColor::panelCardBackground));
         auto* root = new MenuBarPanel(
             MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}},
-            MenuBarPanel::Services{}, page.view, &card);
+            MenuBarPanel::Services{.desktop = desktop, .speedTestSession = nullptr, .gearMenu = {}, .shareUsage = {}},
+            page.view, &card);
         card.showAround(*root);
         for (int tick = 1; tick <= 2; ++tick) {
             store.publish(traffic(tick, tick == 1 ? page.period : page.laterPeriod));
@@ -713,7 +718,8 @@ TEST(PanelGallery, EveryStateNamesTheProviderAsTheStoreGivesIt) {
 }
 
 TEST(NetworkHeaderWidget, TheCaptionIsMeasuredOnlyWhenItsWidthChanges) {
-    NetworkHeader header(NetworkHeaderPage::usage);
+    DesktopIntegration desktop;
+    NetworkHeader header(NetworkHeaderPage::usage, desktop);
     NetworkUsage network;
     network.name = QStringLiteral("Home");
     network.carrier = QStringLiteral("Example Fiber");
@@ -732,7 +738,8 @@ TEST(NetworkHeaderWidget, TheCaptionIsMeasuredOnlyWhenItsWidthChanges) {
 }
 
 TEST(NetworkHeaderWidget, NameIsPlainTextAndThePillOnlyShowsWhileConnected) {
-    NetworkHeader header(NetworkHeaderPage::usage);
+    DesktopIntegration desktop;
+    NetworkHeader header(NetworkHeaderPage::usage, desktop);
     header.resize(316, header.sizeHint().height());
     NetworkUsage network;
     network.name = QStringLiteral("<img src=x>Caf\u00e9 & Co");

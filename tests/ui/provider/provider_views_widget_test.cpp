@@ -7,6 +7,7 @@
 #include "desktop/strip_surface.h"
 #include "fake_clock.h"
 #include "fake_desktop.h"
+#include "fake_desktop_integration.h"
 #include "gallery_registry.h"
 #include "manual_scheduler.h"
 #include "qt_printers.h"
@@ -81,6 +82,7 @@ protected:
         s.pasteboard = &pasteboard;
         s.workspace = &workspace;
         s.random = &random;
+        s.desktop = &desktop;
         s.homePageAddress = "https://tessivo.example/";
         return s;
     }
@@ -114,6 +116,7 @@ protected:
     testing::FakePasteboard pasteboard;
     testing::RecordingWorkspace workspace;
     testing::ScriptedRandom random;
+    testing::FakeDesktopIntegration desktop;
 };
 
 TEST_F(ProviderWidgetTest, PillOpensItsCardBelowItselfAndClosesItWhenHidden) {
@@ -260,23 +263,16 @@ private:
     const Clock& clock_;
 };
 
-// While it lives, every strip that asks for a surface gets a recording one.
-class RecordingSurfaces {
-public:
-    RecordingSurfaces(SurfaceRecord& record, const Clock& clock) {
-        setStripSurfaceFactory(
-            [&record, &clock](QWidget*) { return std::make_unique<RecordingSurface>(record, clock); });
-    }
-    ~RecordingSurfaces() { setStripSurfaceFactory({}); }
-    RecordingSurfaces(const RecordingSurfaces&) = delete;
-    RecordingSurfaces& operator=(const RecordingSurfaces&) = delete;
-};
+// Every strip that asks the desktop for a surface gets a recording one.
+void recordSurfaces(testing::FakeDesktopIntegration& desktop, SurfaceRecord& record, const Clock& clock) {
+    desktop.surfaces = [&record, &clock](QWidget*) { return std::make_unique<RecordingSurface>(record, clock); };
+}
 
 TEST_F(ProviderWidgetTest, AScrollingNameMovesOnItsOwnSurfaceWhereNothingLiesOverIt) {
     testing::MotionScope motion(true);
     testing::SchemeScope light(ColorScheme::light);
     SurfaceRecord record;
-    const RecordingSurfaces surfaces(record, clock);
+    recordSurfaces(desktop, record, clock);
     testing::CardWindow window(QColor(236, 240, 246));
     auto [page, pill] = scrollingPillIn(window);
     MarqueeText* name = pill->nameText();
@@ -377,7 +373,7 @@ TEST_F(ProviderWidgetTest, AScrollingNameHandsItsSurfaceASecondOfMovesAtATime) {
     testing::SchemeScope light(ColorScheme::light);
     SurfaceRecord record;
     record.takesFramesAhead = true;
-    const RecordingSurfaces surfaces(record, clock);
+    recordSurfaces(desktop, record, clock);
     testing::CardWindow window(QColor(236, 240, 246));
     auto [page, pill] = scrollingPillIn(window);
     MarqueeText* name = pill->nameText();

@@ -1,6 +1,7 @@
 #include "ui/share/share_presenter.h"
 
 #include "captured_log.h"
+#include "desktop/desktop_integration.h"
 #include "file_size_limit.h"
 #include "qt_printers.h"
 
@@ -42,7 +43,9 @@ QStringList titles(const QMenu& menu) {
 
 TEST(SharePresenterTest, WithoutAWindowTheTextAloneGoesToTheClipboard) {
     QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_ARGB32));
-    MenuSharePresenter presenter(QtShareDesktop::shared(), [] { return nullptr; });
+    DesktopIntegration desktop;
+    QtShareDesktop share(desktop);
+    MenuSharePresenter presenter(share, [] { return nullptr; });
     presenter.present(kItems, QStringLiteral("the fallback"), nullptr);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "the fallback");
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
@@ -132,9 +135,10 @@ TEST(SharePresenterTest, WithoutAnActiveWindowTheMainWindowAnchors) {
 
 TEST(ShareDesktopTest, SaveImageOpensInThePicturesFolderEvenBeforeItExists) {
     QTemporaryDir home;
+    DesktopIntegration desktop;
     const QString image = QStringLiteral("/run/user/0/zembo-share/Zembo-Speed-Test-X.jpg");
     const QString pictures = home.filePath(QStringLiteral("Pictures"));
-    const auto dialog = QtShareDesktop([&] { return pictures; }).saveImageDialog(image, nullptr);
+    const auto dialog = QtShareDesktop(desktop, [&] { return pictures; }).saveImageDialog(image, nullptr);
     EXPECT_EQ(dialog->directory().absolutePath(), pictures);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
 
@@ -142,8 +146,9 @@ TEST(ShareDesktopTest, SaveImageOpensInThePicturesFolderEvenBeforeItExists) {
     QFile file(home.filePath(QStringLiteral("file")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const auto fallback =
-        QtShareDesktop([&] { return home.filePath(QStringLiteral("file/Pictures")); }).saveImageDialog(image, nullptr);
+    const auto fallback = QtShareDesktop(desktop, [&] {
+                              return home.filePath(QStringLiteral("file/Pictures"));
+                          }).saveImageDialog(image, nullptr);
     EXPECT_EQ(fallback->directory().absolutePath(), QDir::homePath());
 }
 

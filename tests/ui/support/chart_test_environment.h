@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_clock.h"
+#include "fake_desktop_integration.h"
 #include "manual_scheduler.h"
 #include "platform/user_defaults.h"
 #include "recording_product_analytics.h"
@@ -13,13 +14,15 @@
 namespace zembo::testing {
 
 // A chart environment of fakes: time and queued work move only when the
-// test says so, analytics are recorded, the defaults live in memory.
+// test says so, analytics are recorded, the defaults live in memory, the
+// desktop answers as the test sets it.
 struct ChartTestEnvironment {
     FakeClock clock;
     ManualScheduler scheduler{&clock};
     UserDefaults defaults;
     RecordingProductAnalytics analytics;
-    ChartEnvironment environment{scheduler, defaults, analytics, clock};
+    FakeDesktopIntegration desktop;
+    ChartEnvironment environment{scheduler, defaults, analytics, clock, desktop};
 };
 
 // Pointer events as the window system delivers them.

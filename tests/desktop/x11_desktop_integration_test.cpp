@@ -1,7 +1,7 @@
-// The strip surface on a real X server: the program's private Xvfb.
-// Skipped without Xvfb.
+// The desktop of a real X server, and its strip surfaces: the program's
+// private Xvfb. Skipped without Xvfb.
+#include "desktop/desktop_integration.h"
 #include "desktop/x11_connection.h"
-#include "desktop/x11_strip_surface.h"
 #include "x11_test_server.h"
 
 #include <QElapsedTimer>
@@ -68,6 +68,51 @@ QImage solid(QSize size, QColor color) {
     return image;
 }
 
+// Opened on an X server, the desktop asks the server whether a compositing
+// manager holds the window's screen, and cuts the window at the rectangles
+// of its device pixels, or lifts the cut.
+TEST(X11DesktopIntegrationTest, AsksTheServerForACompositorAndCutsWindowsThere) {
+    if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
+    Filled window(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(desktop->windowIsComposited(&window));
+
+    // A compositing manager comes: it owns the screen's selection.
+    xcb_connection_t* connection = x11Connection();
+    const auto atom =
+        owned(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 13, "_NET_WM_CM_S0"), nullptr));
+    ASSERT_NE(atom, nullptr);
+    const xcb_window_t manager = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, manager,
+                      xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(connection, manager, atom->atom, XCB_CURRENT_TIME);
+    EXPECT_TRUE(desktop->windowIsComposited(&window));
+    xcb_destroy_window(connection, manager);
+    EXPECT_FALSE(desktop->windowIsComposited(&window));
+
+    const auto bounding = [&] {
+        const auto reply = owned(xcb_shape_get_rectangles_reply(
+            connection,
+            xcb_shape_get_rectangles(connection, static_cast<xcb_window_t>(window.winId()), XCB_SHAPE_SK_BOUNDING),
+            nullptr));
+        QRegion region;
+        if (!reply) return region;
+        const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply.get());
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i) {
+            region += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        }
+        return region;
+    };
+    const QRegion cut = QRegion(10, 0, 180, 100) + QRegion(0, 10, 200, 80);
+    ASSERT_TRUE(desktop->shapeWindow(&window, {cut, {}, {}}));
+    EXPECT_EQ(bounding(), cut);
+    ASSERT_TRUE(desktop->shapeWindow(&window, {}));
+    EXPECT_EQ(bounding(), QRegion(0, 0, 200, 100));
+}
+
 TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden) {
     if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
     for (const bool translucent : {false, true}) {
@@ -78,7 +123,7 @@ TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden)
         QTRY_VERIFY(window.paints > 0);
         QTRY_COMPARE(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::red));
 
-        std::unique_ptr<StripSurface> surface = makeX11StripSurface(&window);
+        std::unique_ptr<StripSurface> surface = DesktopIntegration::open()->makeStripSurface(&window);
         ASSERT_NE(surface, nullptr);
         ASSERT_TRUE(surface->show(QRect(30, 20, 40, 10), solid(QSize(40, 10), Qt::blue)));
         EXPECT_EQ(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::blue));
@@ -118,7 +163,7 @@ TEST(X11StripSurfaceTest, FramesHandedOverAheadShowAtTheirTimeUnlessAFrameIsShow
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::red));
-    std::unique_ptr<StripSurface> surface = makeX11StripSurface(&window);
+    std::unique_ptr<StripSurface> surface = DesktopIntegration::open()->makeStripSurface(&window);
     ASSERT_NE(surface, nullptr);
     const QRect area(30, 20, 40, 10);
     // Nothing shown yet: nothing to follow.
