@@ -362,7 +362,7 @@ struct Shell {
     TelemetryScript script;
     testing::FakeTelemetryStore store;
     // The display's own, as the program opens it.
-    std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
+    std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
     std::unique_ptr<ZemboMacApp> app;
 };
 

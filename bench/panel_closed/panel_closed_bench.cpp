@@ -23,6 +23,7 @@
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
 #include "desktop/desktop_integration.h"
+#include "desktop/display_opening.h"
 #include "notifications/zembo_notification_route.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
@@ -117,7 +118,7 @@ int child(const QString& mode, const QString& view, double seconds) {
     testing::FakeTelemetryStore store;
     Traffic traffic(store);
     ZemboNotificationRouteCoordinator routes;
-    const std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
+    const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
     ZemboMacApp app(
         ZemboMacApp::Dependencies{defaults,
                                   QtScheduler::shared(),

@@ -21,6 +21,7 @@
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
 #include "desktop/desktop_integration.h"
+#include "desktop/display_opening.h"
 #include "notifications/zembo_notification_route.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
@@ -143,7 +144,7 @@ int run(const Options& options) {
 
     ZemboNotificationRouteCoordinator coordinator;
     Scheduler& mainThread = QtScheduler::shared();
-    const std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
+    const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
     ZemboMacApp app(ZemboMacApp::Dependencies{defaults,
                                               mainThread,
                                               ZemboAnalyticsService::shared(),

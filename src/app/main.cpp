@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         XdgAutostartService autostart;
         AppCore core(AppCore::Options{.loginItemService = &autostart});
         // What the display that opened can do, asked once for every window.
-        const std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
+        const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
         // The panel's and the settings window's contents.
         ZemboAppDelegate delegate(
             core, autostart, *desktop,

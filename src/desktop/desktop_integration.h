@@ -26,9 +26,9 @@ struct DevicePixelCut {
 
 // The desktop the program's windows show on, as the views and the shell
 // reach it: one object, opened once the application has opened the display
-// and handed to whatever makes windows, as the settings are. It decides once,
-// when it is opened, what the desktop there can do, and every caller asks
-// it alone.
+// (openDesktopIntegration, display_opening.h) and handed to whatever makes
+// windows, as the settings are. It decides once, when it is opened, what the
+// desktop there can do, and every caller asks it alone.
 //
 // This base is a desktop reached through Qt alone (the offscreen platform,
 // Wayland): every screen counts as composited, no window is cut at the
@@ -41,10 +41,6 @@ public:
     virtual ~DesktopIntegration();
     DesktopIntegration(const DesktopIntegration&) = delete;
     DesktopIntegration& operator=(const DesktopIntegration&) = delete;
-
-    // The desktop of the application's display: on X11 the X server's own,
-    // otherwise this base. Called once the application object exists.
-    static std::unique_ptr<DesktopIntegration> open();
 
     // Whether a compositing manager draws the window's screen. Translucent
     // windows rely on one for their transparent parts: where the screen has

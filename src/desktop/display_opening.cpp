@@ -1,5 +1,6 @@
 #include "desktop/display_opening.h"
 
+#include "desktop/x11_desktop_integration.h"
 #include "platform/logging.h"
 
 #include <QString>
@@ -93,6 +94,11 @@ QByteArray DisplayOpening::failureLine(const char* program) {
 
 void sendWindowPixelsOverTheConnection() {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
+std::unique_ptr<DesktopIntegration> openDesktopIntegration() {
+    if (auto x11 = X11DesktopIntegration::open()) return x11;
+    return std::make_unique<DesktopIntegration>();
 }
 
 }  // namespace zembo

@@ -2,7 +2,11 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 namespace zembo {
+
+class DesktopIntegration;
 
 // Held while the application object opens the display. Qt reports a
 // display it cannot open with lines of its own and then aborts the
@@ -31,5 +35,10 @@ public:
 // than sending their few kilobytes over the connection, so the pixels go
 // over the connection unless QT_XCB_NO_MITSHM is already set either way.
 void sendWindowPixelsOverTheConnection();
+
+// Called once the application object has opened the display: the desktop
+// there, the X server's own where Qt speaks X11, else the desktop of Qt alone.
+// The program opens one and hands it to whatever makes windows.
+std::unique_ptr<DesktopIntegration> openDesktopIntegration();
 
 }  // namespace zembo

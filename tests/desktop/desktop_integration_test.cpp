@@ -1,5 +1,7 @@
 #include "desktop/desktop_integration.h"
 
+#include "desktop/display_opening.h"
+
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,7 @@ namespace {
 // the application says so itself: every screen counts as composited, no
 // window is cut at its device pixels and no strip gets a surface.
 TEST(DesktopIntegrationTest, OffAnXServerTheDesktopIsQtsAlone) {
-    const std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
+    const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
     ASSERT_NE(desktop, nullptr);
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setAttribute(Qt::WA_TranslucentBackground);

@@ -1,6 +1,7 @@
 // The desktop of a real X server, and its strip surfaces: the program's
 // private Xvfb. Skipped without Xvfb.
 #include "desktop/desktop_integration.h"
+#include "desktop/display_opening.h"
 #include "desktop/x11_connection.h"
 #include "x11_test_server.h"
 
@@ -73,7 +74,7 @@ QImage solid(QSize size, QColor color) {
 // of its device pixels, or lifts the cut.
 TEST(X11DesktopIntegrationTest, AsksTheServerForACompositorAndCutsWindowsThere) {
     if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
-    const std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
+    const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
     Filled window(true);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -115,6 +116,7 @@ TEST(X11DesktopIntegrationTest, AsksTheServerForACompositorAndCutsWindowsThere) 
 
 TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden) {
     if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
     for (const bool translucent : {false, true}) {
         SCOPED_TRACE(translucent ? "32-bit window" : "24-bit window");
         Filled window(translucent);
@@ -123,7 +125,7 @@ TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden)
         QTRY_VERIFY(window.paints > 0);
         QTRY_COMPARE(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::red));
 
-        std::unique_ptr<StripSurface> surface = DesktopIntegration::open()->makeStripSurface(&window);
+        std::unique_ptr<StripSurface> surface = desktop->makeStripSurface(&window);
         ASSERT_NE(surface, nullptr);
         ASSERT_TRUE(surface->show(QRect(30, 20, 40, 10), solid(QSize(40, 10), Qt::blue)));
         EXPECT_EQ(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::blue));
@@ -159,11 +161,12 @@ TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden)
 // now drops those still waiting.
 TEST(X11StripSurfaceTest, FramesHandedOverAheadShowAtTheirTimeUnlessAFrameIsShownFirst) {
     if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
     Filled window(false);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(pixelOnScreen(window, QPoint(35, 25)), QColor(Qt::red));
-    std::unique_ptr<StripSurface> surface = DesktopIntegration::open()->makeStripSurface(&window);
+    std::unique_ptr<StripSurface> surface = desktop->makeStripSurface(&window);
     ASSERT_NE(surface, nullptr);
     const QRect area(30, 20, 40, 10);
     // Nothing shown yet: nothing to follow.

@@ -3,6 +3,7 @@
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
 #include "desktop/desktop_integration.h"
+#include "desktop/display_opening.h"
 #include "fake_clock.h"
 #include "fake_telemetry_store.h"
 #include "manual_scheduler.h"
@@ -47,7 +48,7 @@ struct ShellWithPanel {
     RecordingProductAnalytics analytics;
     FakeTelemetryStore store;
     ZemboNotificationRouteCoordinator coordinator;
-    std::unique_ptr<DesktopIntegration> desktop = DesktopIntegration::open();
+    std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
 };
 
 }  // namespace zembo::testing
