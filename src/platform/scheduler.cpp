@@ -21,7 +21,10 @@ public:
     bool isCancelled() const override { return cancelled_.load(); }
 
     std::atomic<bool> cancelled_{false};
-    // Touched on the main thread only.
+    // The object whose thread runs the task; set before the handle is
+    // handed out.
+    QPointer<QObject> home_;
+    // Touched on the home's thread only.
     QPointer<TimerDispatcher> dispatcher_;
     int timerId_ = 0;
 };
@@ -32,11 +35,12 @@ class TimerDispatcher final : public QObject {
 public:
     using QObject::QObject;
 
-    // Main thread only; made again when the application was replaced.
-    static TimerDispatcher* instance() {
-        static QPointer<TimerDispatcher> dispatcher;
+    // One per thread, a child of the first home that needs it there (the
+    // application on the main thread); made again when that is gone.
+    static TimerDispatcher* forThreadOf(QObject* home) {
+        static thread_local QPointer<TimerDispatcher> dispatcher;
         if (!dispatcher) {
-            dispatcher = new TimerDispatcher(QCoreApplication::instance());
+            dispatcher = new TimerDispatcher(home);
         }
         return dispatcher;
     }
@@ -86,7 +90,7 @@ private:
     std::unordered_map<int, Pending> pending_;
 };
 
-bool onMainThread(const QCoreApplication* app) { return QThread::currentThread() == app->thread(); }
+bool onThreadOf(const QObject* home) { return QThread::currentThread() == home->thread(); }
 
 void dropTimer(TimerTask& task) {
     if (task.dispatcher_ && task.timerId_ != 0) {
@@ -96,47 +100,52 @@ void dropTimer(TimerTask& task) {
 
 void TimerTask::cancel() {
     cancelled_.store(true);
-    auto* app = QCoreApplication::instance();
-    if (!app) {
+    QObject* home = home_.data();
+    if (!home) {
         return;
     }
-    if (onMainThread(app)) {
+    if (onThreadOf(home)) {
         dropTimer(*this);
         return;
     }
     QMetaObject::invokeMethod(
-        app, [self = shared_from_this()] { dropTimer(*self); }, Qt::QueuedConnection);
+        home, [self = shared_from_this()] { dropTimer(*self); }, Qt::QueuedConnection);
 }
 
 }  // namespace
 
+QtScheduler::QtScheduler(QObject* context) : context_(context), hasContext_(true) {}
+
+QObject* QtScheduler::home() const { return hasContext_ ? context_.data() : QCoreApplication::instance(); }
+
 void QtScheduler::post(std::function<void()> task) {
-    auto* app = QCoreApplication::instance();
-    if (!app) {
+    QObject* home = this->home();
+    if (!home) {
         return;
     }
     QMetaObject::invokeMethod(
-        app, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+        home, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
 }
 
 ScheduledTaskHandle QtScheduler::after(double seconds, std::function<void()> task) {
     auto handle = std::make_shared<TimerTask>();
-    auto* app = QCoreApplication::instance();
-    if (!app) {
+    QObject* home = this->home();
+    if (!home) {
         return handle;
     }
+    handle->home_ = home;
     const int ms = static_cast<int>(std::lround(std::max(0.0, seconds) * 1000.0));
     // The pending task keeps its handle alive, so a caller may drop the handle
     // when it never needs to cancel.
-    if (onMainThread(app)) {
-        TimerDispatcher::instance()->start(ms, handle, std::move(task));
+    if (onThreadOf(home)) {
+        TimerDispatcher::forThreadOf(home)->start(ms, handle, std::move(task));
         return handle;
     }
     QMetaObject::invokeMethod(
-        app,
-        [ms, strong = handle, task = std::move(task)]() mutable {
+        home,
+        [home, ms, strong = handle, task = std::move(task)]() mutable {
             if (!strong->isCancelled()) {
-                TimerDispatcher::instance()->start(ms, std::move(strong), std::move(task));
+                TimerDispatcher::forThreadOf(home)->start(ms, std::move(strong), std::move(task));
             }
         },
         Qt::QueuedConnection);

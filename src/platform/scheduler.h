@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <functional>
 #include <memory>
+
+class QObject;
 
 namespace zembo {
 
@@ -27,12 +30,25 @@ public:
     virtual ScheduledTaskHandle after(double seconds, std::function<void()> task) = 0;
 };
 
-// The real scheduler on the Qt event loop of the main thread.
+// The real scheduler on the Qt event loop of the main thread, or of the
+// thread of a context object for work that lives on a thread of its own
+// (there "main thread" above reads "the context's thread"; tasks are
+// dropped once the context is gone).
 class QtScheduler final : public Scheduler {
 public:
+    QtScheduler() = default;
+    explicit QtScheduler(QObject* context);
+
     void post(std::function<void()> task) override;
     ScheduledTaskHandle after(double seconds, std::function<void()> task) override;
     static QtScheduler& shared();
+
+private:
+    // Where tasks run: the context, or the application.
+    QObject* home() const;
+
+    QPointer<QObject> context_;
+    bool hasContext_ = false;
 };
 
 }  // namespace zembo

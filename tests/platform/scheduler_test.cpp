@@ -3,6 +3,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThread>
+#include <atomic>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -67,6 +70,35 @@ TEST(QtSchedulerTest, TaskMayScheduleFromInsideAndCancelFromAnotherThread) {
     EXPECT_EQ(chained, 3);
     EXPECT_EQ(cancelledRan, 0);
     EXPECT_TRUE(handle->isCancelled());
+}
+
+// Work of a thread of its own (the analytics) runs its time-outs there.
+TEST(QtSchedulerTest, ATaskOfAContextRunsOnTheContextsThread) {
+    QThread thread;
+    auto* context = new QObject;
+    context->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, context, &QObject::deleteLater);
+    thread.start();
+    QtScheduler scheduler(context);
+    std::atomic<QThread*> posted{nullptr};
+    std::atomic<QThread*> delayed{nullptr};
+    std::atomic<int> cancelledRan{0};
+    QSemaphore ran;
+    scheduler.post([&] {
+        posted = QThread::currentThread();
+        ran.release();
+    });
+    scheduler.after(0.01, [&] {
+        delayed = QThread::currentThread();
+        ran.release();
+    });
+    scheduler.after(0.01, [&] { ++cancelledRan; })->cancel();
+    EXPECT_TRUE(ran.tryAcquire(2, 20000));
+    thread.quit();
+    thread.wait();
+    EXPECT_EQ(posted.load(), &thread);
+    EXPECT_EQ(delayed.load(), &thread);
+    EXPECT_EQ(cancelledRan.load(), 0);
 }
 
 }  // namespace
