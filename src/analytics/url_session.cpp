@@ -1,16 +1,9 @@
 #include "analytics/url_session.h"
 
 #include "analytics/zembo_posthog_transport.h"
-#include "platform/network_guard.h"
-#include "platform/reply_size_limit.h"
+#include "net/http_client.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 #include <algorithm>
-#include <cmath>
 
 namespace zembo {
 
@@ -64,23 +57,28 @@ URLSessionConfiguration URLSessionConfiguration::defaultConfiguration() {
 
 namespace {
 
-// Qt's error strings can carry the request address (and so a key); only the
-// kind of error is kept.
-int urlErrorCode(QNetworkReply::NetworkError error, bool cancelledByCaller) {
-    switch (error) {
-        case QNetworkReply::OperationCanceledError:
-            // Qt reports its transfer time-out as a cancellation.
-            return cancelledByCaller ? URLError::kCancelled : URLError::kTimedOut;
-        case QNetworkReply::TimeoutError: return URLError::kTimedOut;
-        case QNetworkReply::ConnectionRefusedError: return URLError::kCannotConnectToHost;
-        case QNetworkReply::HostNotFoundError: return URLError::kCannotFindHost;
-        case QNetworkReply::RemoteHostClosedError: return URLError::kNetworkConnectionLost;
-        case QNetworkReply::SslHandshakeFailedError: return URLError::kSecureConnectionFailed;
-        case QNetworkReply::ProtocolUnknownError: return URLError::kUnsupportedURL;
-        case QNetworkReply::ProtocolInvalidOperationError: return URLError::kBadURL;
-        default: return URLError::kUnknown;
+// Only the kind of failure is kept: an address may carry a key.
+int urlErrorCode(HttpFailure failure) {
+    switch (failure) {
+        case HttpFailure::cancelled: return URLError::kCancelled;
+        case HttpFailure::timedOut: return URLError::kTimedOut;
+        case HttpFailure::badRequest: return URLError::kUnsupportedURL;
+        case HttpFailure::hostNotFound: return URLError::kCannotFindHost;
+        case HttpFailure::connectionRefused:
+        case HttpFailure::unreachable:
+        case HttpFailure::proxyFailed: return URLError::kCannotConnectToHost;
+        case HttpFailure::connectionLost: return URLError::kNetworkConnectionLost;
+        case HttpFailure::secureConnectionFailed: return URLError::kSecureConnectionFailed;
+        case HttpFailure::notHttp: return URLError::kBadServerResponse;
+        case HttpFailure::tooLarge: return URLError::kDataLengthExceedsMaximum;
+        case HttpFailure::badRedirect: return URLError::kHTTPTooManyRedirects;
+        case HttpFailure::none: break;
     }
+    return URLError::kUnknown;
 }
+
+// Seconds as the client takes them: above nothing, below a day.
+double bounded(double seconds) { return std::clamp(seconds, 0.001, 86400.0); }
 
 }  // namespace
 
@@ -120,10 +118,8 @@ public:
         : Task(std::move(session), std::move(request), std::move(completion)) {}
 
     ~NetworkTask() override {
-        if (reply_) {
-            QObject::disconnect(reply_, nullptr, nullptr, nullptr);
-            reply_->abort();
-            reply_->deleteLater();
+        if (inFlight_) {
+            inFlight_->cancel();
         }
     }
 
@@ -142,87 +138,49 @@ public:
             finish(std::nullopt, std::nullopt, URLError::withCode(URLError::kUnsupportedURL));
             return;
         }
-        QNetworkRequest request(request_.url);
-        for (const auto& [name, value] : request_.headers) {
-            request.setRawHeader(name, value);
-        }
-        const double timeout = std::min(request_.timeoutInterval, session->configuration_.timeoutIntervalForRequest);
-        request.setTransferTimeout(static_cast<int>(std::lround(std::max(0.001, timeout) * 1000.0)));
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        reply_ = session->network()->sendCustomRequest(request, request_.method, request_.body);
+        HttpRequest request;
+        request.url = request_.url;
+        request.method = request_.method;
+        request.headers = request_.headers;
+        request.body = request_.body;
+        HttpLimits limits;
+        limits.idle = bounded(std::min(request_.timeoutInterval, session->configuration_.timeoutIntervalForRequest));
+        limits.total = bounded(session->configuration_.timeoutIntervalForResource);
+        limits.maxBodyBytes = URLSessionConfiguration::kMaximumAnswerBytes;
         std::weak_ptr<NetworkTask> weak = weak_from_this();
-        QObject::connect(reply_, &QNetworkReply::finished, reply_, [weak] {
-            if (auto self = weak.lock()) {
-                self->replyFinished();
-            }
-        });
-        limitReplySize(*reply_, URLSessionConfiguration::kMaximumAnswerBytes, [weak] {
-            if (auto self = weak.lock(); self && self->reply_) {
-                self->tooLarge_ = true;
-                self->reply_->abort();  // finishes through replyFinished
-            }
-        });
-        // On the reply's thread, and gone with the reply.
-        auto* deadline = new QTimer(reply_);
-        deadline->setSingleShot(true);
-        QObject::connect(deadline, &QTimer::timeout, reply_, [weak] {
-            if (auto self = weak.lock(); self && self->reply_) {
-                self->deadlinePassed_ = true;
-                self->reply_->abort();  // finishes through replyFinished
-            }
-        });
-        deadline->start(static_cast<int>(
-            std::lround(std::clamp(session->configuration_.timeoutIntervalForResource, 0.001, 86400.0) * 1000.0)));
+        inFlight_ =
+            session->network().start(std::move(request), limits, session->scheduler_, [weak](HttpResult result) {
+                if (auto self = weak.lock()) {
+                    self->answered(std::move(result));
+                }
+            });
     }
 
     void cancel() override {
         if (done_) {
             return;
         }
-        cancelledByCaller_ = true;
-        if (reply_) {
-            reply_->abort();  // finishes through replyFinished
+        if (inFlight_) {
+            inFlight_->cancel();
         }
-        if (!done_) {
-            finish(std::nullopt, std::nullopt, URLError::withCode(URLError::kCancelled));
-        }
+        finish(std::nullopt, std::nullopt, URLError::withCode(URLError::kCancelled));
     }
 
 private:
-    void replyFinished() {
-        QPointer<QNetworkReply> reply = reply_;
-        reply_.clear();
-        if (!reply) {
+    void answered(HttpResult result) {
+        inFlight_.reset();
+        if (!result.succeeded()) {
+            finish(std::nullopt, std::nullopt, URLError::withCode(urlErrorCode(result.failure)));
             return;
         }
-        reply->deleteLater();
-        if (tooLarge_) {
-            finish(std::nullopt, std::nullopt, URLError::withCode(URLError::kDataLengthExceedsMaximum));
-            return;
-        }
-        if (deadlinePassed_) {
-            finish(std::nullopt, std::nullopt, URLError::withCode(URLError::kTimedOut));
-            return;
-        }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && reply->error() != QNetworkReply::OperationCanceledError) {
-            URLResponse response;
-            response.statusCode = status.toInt();
-            for (const auto& pair : reply->rawHeaderPairs()) {
-                response.headers.emplace_back(pair.first, pair.second);
-            }
-            finish(reply->readAll(), response, std::nullopt);
-            return;
-        }
-        finish(std::nullopt, std::nullopt, URLError::withCode(urlErrorCode(reply->error(), cancelledByCaller_)));
+        URLResponse response;
+        response.statusCode = result.status;
+        response.headers = std::move(result.headers);
+        finish(std::move(result.body), std::move(response), std::nullopt);
     }
 
-    QPointer<QNetworkReply> reply_;
+    std::shared_ptr<HttpTask> inFlight_;
     bool started_ = false;
-    bool cancelledByCaller_ = false;
-    bool tooLarge_ = false;
-    bool deadlinePassed_ = false;
 };
 
 // A task of a session whose configuration lists the gate: the request is
@@ -281,17 +239,18 @@ private:
 
 // --- session ---
 
-URLSession::URLSession(URLSessionConfiguration configuration) : configuration_(std::move(configuration)) {}
+URLSession::URLSession(URLSessionConfiguration configuration, Scheduler& scheduler)
+    : configuration_(std::move(configuration)), scheduler_(scheduler) {}
 
 URLSession::~URLSession() {
-    // Tasks that outlive their session must not touch its network manager.
+    // Tasks that outlive their session must not touch its HTTP client.
     auto tasks = std::move(outstanding_);
     outstanding_.clear();
     tasks.clear();
 }
 
-std::shared_ptr<URLSession> URLSession::make(URLSessionConfiguration configuration) {
-    return std::shared_ptr<URLSession>(new URLSession(std::move(configuration)));
+std::shared_ptr<URLSession> URLSession::make(URLSessionConfiguration configuration, Scheduler& scheduler) {
+    return std::shared_ptr<URLSession>(new URLSession(std::move(configuration), scheduler));
 }
 
 bool URLSession::routesThroughGate() const {
@@ -303,13 +262,11 @@ bool URLSession::routesThroughGate() const {
            classes.end();
 }
 
-QNetworkAccessManager* URLSession::network() {
+HttpClient& URLSession::network() {
     if (!network_) {
-        network_ = std::make_unique<QNetworkAccessManager>();
-        network_->setAutoDeleteReplies(false);
-        guardNetworkManager(*network_);
+        network_ = std::make_unique<HttpClient>();
     }
-    return network_.get();
+    return *network_;
 }
 
 std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, DataTaskCompletion completion) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "net/http_types.h"
+#include "platform/scheduler.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -9,16 +12,15 @@
 #include <utility>
 #include <vector>
 
-class QNetworkAccessManager;
-
 namespace zembo {
 
-// A small URL loading layer of our own on QNetworkAccessManager: requests,
-// responses and errors as plain values, data tasks with one completion, and
-// sessions whose configuration may route every request through a URL
-// protocol (the analytics request gate) before it reaches the network.
+class HttpClient;
 
-using HttpHeaders = std::vector<std::pair<QByteArray, QByteArray>>;
+// A small URL loading layer of our own on the program's HTTP client:
+// requests, responses and errors as plain values, data tasks with one
+// completion, and sessions whose configuration may route every request
+// through a URL protocol (the analytics request gate) before it reaches
+// the network.
 
 struct URLRequest {
     QUrl url;
@@ -47,6 +49,7 @@ struct URLError {
     static constexpr int kCannotFindHost = -1003;
     static constexpr int kCannotConnectToHost = -1004;
     static constexpr int kNetworkConnectionLost = -1005;
+    static constexpr int kHTTPTooManyRedirects = -1007;
     static constexpr int kBadServerResponse = -1011;
     static constexpr int kDataLengthExceedsMaximum = -1103;
     static constexpr int kSecureConnectionFailed = -1200;
@@ -92,10 +95,12 @@ struct URLSessionConfiguration {
 };
 
 // A session lives on the thread that created it: tasks are created, resumed
-// and cancelled there, and their completions run there.
+// and cancelled there, and their completions run there. Its time-outs run
+// on the scheduler, which runs tasks on that thread.
 class URLSession : public std::enable_shared_from_this<URLSession> {
 public:
-    static std::shared_ptr<URLSession> make(URLSessionConfiguration configuration);
+    static std::shared_ptr<URLSession> make(URLSessionConfiguration configuration,
+                                            Scheduler& scheduler = QtScheduler::shared());
     ~URLSession();
 
     const URLSessionConfiguration& configuration() const { return configuration_; }
@@ -114,13 +119,14 @@ private:
     friend class NetworkTask;
     friend class ProtocolTask;
 
-    explicit URLSession(URLSessionConfiguration configuration);
+    URLSession(URLSessionConfiguration configuration, Scheduler& scheduler);
     void taskFinished(URLSessionDataTask* task);
     bool routesThroughGate() const;
-    QNetworkAccessManager* network();
+    HttpClient& network();
 
     URLSessionConfiguration configuration_;
-    std::unique_ptr<QNetworkAccessManager> network_;
+    Scheduler& scheduler_;
+    std::unique_ptr<HttpClient> network_;
     std::vector<std::shared_ptr<URLSessionDataTask>> outstanding_;
     bool invalidated_ = false;
 };

@@ -59,6 +59,7 @@ ZemboAnalyticsService::ZemboAnalyticsService(Options options)
     thread_->setObjectName(QStringLiteral("Zembo.analytics"));
     executor_ = new QObject;
     executor_->moveToThread(thread_.get());
+    executorScheduler_ = std::make_unique<QtScheduler>(executor_);
     thread_->start();
 }
 
@@ -239,7 +240,7 @@ void ZemboAnalyticsService::sendEvent(const QString& name, const std::map<QStrin
     if (!session_) {
         URLSessionConfiguration configuration = URLSessionConfiguration::defaultConfiguration();
         configuration.timeoutIntervalForRequest = options_.requestTimeoutSeconds;
-        session_ = URLSession::make(configuration);
+        session_ = URLSession::make(configuration, *executorScheduler_);
     }
     // Any answer counts as delivered; only a failed transfer is logged, by
     // its kind: the address carries the API secret.

@@ -96,7 +96,8 @@ private:
     qint64 sessionID_ = 0;
     std::unique_ptr<QThread> thread_;
     QObject* executor_ = nullptr;
-    std::shared_ptr<URLSession> session_;  // made and used on the executor
+    std::unique_ptr<QtScheduler> executorScheduler_;  // runs the session's time-outs on the executor
+    std::shared_ptr<URLSession> session_;             // made and used on the executor
 };
 
 }  // namespace zembo

@@ -2,20 +2,17 @@
 
 #include "provider/provider_details_builder.h"
 
-#include <QNetworkAccessManager>
-
 namespace zembo {
 namespace {
 
-ProviderLookupError errorFor(const HttpOutcome& outcome) {
+ProviderLookupError errorFor(const HttpResult& outcome) {
     switch (outcome.failure) {
-        case HttpOutcome::Failure::timedOut: return {ProviderLookupError::Kind::timedOut, outcome.failureDescription};
-        case HttpOutcome::Failure::cancelled: return {ProviderLookupError::Kind::cancelled, outcome.failureDescription};
-        case HttpOutcome::Failure::transport:
-        case HttpOutcome::Failure::tooLarge:
-        case HttpOutcome::Failure::none: break;
+        case HttpFailure::timedOut: return {ProviderLookupError::Kind::timedOut, outcome.failureDescription()};
+        case HttpFailure::cancelled: return {ProviderLookupError::Kind::cancelled, outcome.failureDescription()};
+        case HttpFailure::notHttp: return {ProviderLookupError::Kind::badServerResponse, outcome.failureDescription()};
+        default: break;
     }
-    return {ProviderLookupError::Kind::transport, outcome.failureDescription};
+    return {ProviderLookupError::Kind::transport, outcome.failureDescription()};
 }
 
 }  // namespace
@@ -52,10 +49,7 @@ IPAPIProviderInfoService::IPAPIProviderInfoService(const AppConfig& config, Sche
 
 IPAPIProviderInfoService::IPAPIProviderInfoService(const QUrl& endpoint, TessivoLogoService logoService,
                                                    Scheduler& scheduler)
-    : endpoint_(endpoint),
-      logoService_(std::move(logoService)),
-      scheduler_(&scheduler),
-      session_(makeSharedNetworkManager()) {}
+    : endpoint_(endpoint), logoService_(std::move(logoService)), scheduler_(&scheduler) {}
 
 QUrl IPAPIProviderInfoService::endpointFor(const QString& baseURL) {
     QUrl url(baseURL.trimmed(), QUrl::StrictMode);
@@ -80,18 +74,21 @@ std::shared_ptr<ProviderLookupTask> IPAPIProviderInfoService::lookupProviderDeta
     task->completion_ = std::move(completion);
 
     // A plain GET: no headers, cache rules or redirects of its own.
-    const QNetworkRequest request(endpoint_);
-    const HttpLimits limits{kRequestTimeout, kTotalTimeout, kMaxAnswerBytes};
+    HttpRequest request;
+    request.url = endpoint_;
+    HttpLimits limits;
+    limits.idle = kRequestTimeout;
+    limits.total = kTotalTimeout;
+    limits.maxBodyBytes = kMaxAnswerBytes;
     const TessivoLogoService logoService = logoService_;
-    task->lookup_ = HttpExchange::start(
-        session_, *scheduler_, request, "GET", {}, limits, [task, logoService, fallbackName](HttpOutcome outcome) {
-            if (outcome.failure != HttpOutcome::Failure::none) {
+    task->lookup_ = HttpClient::shared().start(
+        std::move(request), limits, *scheduler_, [task, logoService, fallbackName](HttpResult outcome) {
+            if (!outcome.succeeded()) {
                 task->finish({std::nullopt, errorFor(outcome)});
                 return;
             }
             if (!outcome.isHTTPSuccess()) {
-                const QString status =
-                    outcome.statusCode ? QString::number(*outcome.statusCode) : QStringLiteral("none");
+                const QString status = QString::number(outcome.status);
                 task->finish(
                     {std::nullopt, ProviderLookupError{ProviderLookupError::Kind::badServerResponse,
                                                        QStringLiteral("badServerResponse: HTTP status ") + status}});

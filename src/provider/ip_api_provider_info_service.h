@@ -2,7 +2,7 @@
 
 #include "platform/app_config.h"
 #include "platform/scheduler.h"
-#include "provider/http_exchange.h"
+#include "net/http_client.h"
 #include "provider/tessivo_logo_service.h"
 #include "telemetry/model/provider_details.h"
 
@@ -11,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace zembo {
 
@@ -56,14 +54,14 @@ private:
     void finish(ProviderLookupResult result);
 
     std::function<void(ProviderLookupResult)> completion_;
-    std::shared_ptr<HttpExchange> lookup_;
-    std::shared_ptr<HttpExchange> enrichment_;
+    std::shared_ptr<HttpTask> lookup_;
+    std::shared_ptr<HttpTask> enrichment_;
     bool finished_ = false;
 };
 
 // Asks the IP lookup service who provides the current public internet path
 // and turns the answer into ProviderDetails with a logo from the enrichment
-// service. Copies share one network session.
+// service. Requests go through the main thread's HTTP client.
 class IPAPIProviderInfoService {
 public:
     static constexpr const char* kLookupPath = "/json/";
@@ -103,7 +101,6 @@ private:
     QUrl endpoint_;
     TessivoLogoService logoService_;
     Scheduler* scheduler_;
-    std::shared_ptr<QNetworkAccessManager> session_;
 };
 
 }  // namespace zembo

@@ -1,36 +1,34 @@
 #include "provider/provider_logo_loader.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
-
 namespace zembo {
 
-ProviderLogoLoader::ProviderLogoLoader(Scheduler& scheduler)
-    : scheduler_(&scheduler), session_(makeSharedNetworkManager()) {
-    session_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+ProviderLogoLoader::ProviderLogoLoader(Scheduler& scheduler) : scheduler_(&scheduler) {}
 
 ProviderLogoLoader::~ProviderLogoLoader() = default;
 
-std::shared_ptr<HttpExchange> ProviderLogoLoader::load(const QUrl& url, Completion completion) {
-    QNetworkRequest request(url);
-    request.setMaximumRedirectsAllowed(5);
-    request.setRawHeader("Accept", "image/png, image/jpeg, image/gif, image/x-icon, image/*;q=0.8");
-    // Not a web address: HttpExchange refuses it without a request and
+std::shared_ptr<HttpTask> ProviderLogoLoader::load(const QUrl& url, Completion completion) {
+    HttpRequest request;
+    request.url = url;
+    request.maxRedirects = 5;
+    request.headers = {{"Accept", "image/png, image/jpeg, image/gif, image/x-icon, image/*;q=0.8"}};
+    // Not a web address: the client refuses it without a request and
     // reports a failure on the next turn of the loop.
-    const HttpLimits limits{kIdleTimeout, kTotalTimeout, kMaxBytes};
+    HttpLimits limits;
+    limits.idle = kIdleTimeout;
+    limits.total = kTotalTimeout;
+    limits.maxBodyBytes = kMaxBytes;
     std::weak_ptr<bool> alive = alive_;
-    return HttpExchange::start(session_, *scheduler_, request, "GET", {}, limits,
-                               [alive, completion = std::move(completion)](HttpOutcome outcome) {
-                                   if (alive.expired()) {
-                                       return;  // the loader is gone
-                                   }
-                                   if (!outcome.isHTTPSuccess()) {
-                                       completion(std::nullopt);
-                                       return;
-                                   }
-                                   completion(std::move(outcome.body));
-                               });
+    return HttpClient::shared().start(std::move(request), limits, *scheduler_,
+                                      [alive, completion = std::move(completion)](HttpResult outcome) {
+                                          if (alive.expired()) {
+                                              return;  // the loader is gone
+                                          }
+                                          if (!outcome.isHTTPSuccess()) {
+                                              completion(std::nullopt);
+                                              return;
+                                          }
+                                          completion(std::move(outcome.body));
+                                      });
 }
 
 }  // namespace zembo

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "platform/scheduler.h"
-#include "provider/http_exchange.h"
+#include "net/http_client.h"
 
 #include <QByteArray>
 #include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace zembo {
 
@@ -36,11 +34,10 @@ public:
     // Starts loading the address's bytes; the completion runs once on the
     // main thread, never inside this call. Returns a handle that cancels the
     // load.
-    std::shared_ptr<HttpExchange> load(const QUrl& url, Completion completion);
+    std::shared_ptr<HttpTask> load(const QUrl& url, Completion completion);
 
 private:
     Scheduler* scheduler_;
-    std::shared_ptr<QNetworkAccessManager> session_;
     // Expires with the loader, so an exchange that ends later reports to no one.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

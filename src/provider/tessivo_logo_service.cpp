@@ -4,7 +4,6 @@
 #include "provider/json_fields.h"
 
 #include <QHostAddress>
-#include <QNetworkAccessManager>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -131,10 +130,9 @@ TessivoLogoService::TessivoLogoService(const AppConfig& config, Scheduler& sched
 TessivoLogoService::TessivoLogoService(const QUrl& endpoint, TessivoKeySources keys, Scheduler& scheduler)
     : endpoint_(endpoint),
       keys_(std::move(keys)),
-      scheduler_(&scheduler),
-      // Qt keeps cookies in memory only and has no disk cache unless given
-      // one: the session is ephemeral as it is.
-      session_(makeSharedNetworkManager()) {}
+      // The HTTP client keeps no cookie, cache or credential: the session
+      // is ephemeral as it is.
+      scheduler_(&scheduler) {}
 
 QUrl TessivoLogoService::endpointFor(const QString& baseURL) {
     QUrl url(baseURL.trimmed(), QUrl::StrictMode);
@@ -158,8 +156,8 @@ QUrl TessivoLogoService::endpointFor(const QString& baseURL) {
 
 std::optional<QString> TessivoLogoService::enrichmentAPIKey() const { return zembo::enrichmentAPIKey(keys_); }
 
-std::shared_ptr<HttpExchange> TessivoLogoService::fetchProviderLogoURL(const QString& description,
-                                                                       Completion completion) const {
+std::shared_ptr<HttpTask> TessivoLogoService::fetchProviderLogoURL(const QString& description,
+                                                                   Completion completion) const {
     const std::optional<QString> key = enrichmentAPIKey();
     const QString text = description.trimmed();
     if (!key || text.isEmpty() || endpoint_.isEmpty()) {
@@ -176,19 +174,22 @@ std::shared_ptr<HttpExchange> TessivoLogoService::fetchProviderLogoURL(const QSt
         return nullptr;
     }
 
-    QNetworkRequest request(endpoint_);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("Authorization", "Bearer " + key->toUtf8());
+    HttpRequest request;
+    request.url = endpoint_;
+    request.method = "POST";
+    request.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + key->toUtf8()}};
+    request.body = body;
     // The key goes to the configured host only.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.redirects = HttpRedirects::sameOrigin;
 
-    const HttpLimits limits{kRequestTimeout, kResourceTimeout, kMaxAnswerBytes};
-    return HttpExchange::start(
-        session_, *scheduler_, request, "POST", body, limits,
-        [completion = std::move(completion)](HttpOutcome outcome) {
-            if (outcome.failure != HttpOutcome::Failure::none) {
-                printLine(outcome.failureDescription);
+    HttpLimits limits;
+    limits.idle = kRequestTimeout;
+    limits.total = kResourceTimeout;
+    limits.maxBodyBytes = kMaxAnswerBytes;
+    return HttpClient::shared().start(
+        std::move(request), limits, *scheduler_, [completion = std::move(completion)](HttpResult outcome) {
+            if (!outcome.succeeded()) {
+                printLine(outcome.failureDescription());
                 completion(std::nullopt);
                 return;
             }

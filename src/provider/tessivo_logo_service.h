@@ -2,7 +2,7 @@
 
 #include "platform/app_config.h"
 #include "platform/scheduler.h"
-#include "provider/http_exchange.h"
+#include "net/http_client.h"
 #include "telemetry/model/provider_details.h"
 
 #include <QByteArray>
@@ -11,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace zembo {
 
@@ -64,8 +62,8 @@ QString enrichmentDescription(const ProviderDetails& details);
 
 // Finds a provider logo through the enrichment service. Best effort: every
 // failure ends without a logo and is never an error for the caller; the
-// answers and some failures are printed to standard output. Copies share
-// one network session.
+// answers and some failures are printed to standard output. Requests go
+// through the main thread's HTTP client.
 class TessivoLogoService {
 public:
     static constexpr const char* kEnrichPath = "/enrichment-api/v1/enrich";
@@ -94,13 +92,12 @@ public:
     // main thread, never inside this call. Returns the request in flight so a
     // caller can cancel it, or null when no request was sent (no key, no
     // endpoint or a blank description).
-    std::shared_ptr<HttpExchange> fetchProviderLogoURL(const QString& description, Completion completion) const;
+    std::shared_ptr<HttpTask> fetchProviderLogoURL(const QString& description, Completion completion) const;
 
 private:
     QUrl endpoint_;
     TessivoKeySources keys_;
     Scheduler* scheduler_;
-    std::shared_ptr<QNetworkAccessManager> session_;
 };
 
 }  // namespace zembo

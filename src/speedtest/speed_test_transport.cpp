@@ -1,11 +1,7 @@
 #include "speedtest/speed_test_transport.h"
 
-#include "platform/network_guard.h"
 #include "speedtest/speed_test_figures.h"
-#include "speedtest/speed_test_upload_connection.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QUrlQuery>
 
@@ -49,38 +45,35 @@ QByteArray makeUploadPayload(std::int64_t bytes) {
     return payload;
 }
 
-int milliseconds(double seconds) { return static_cast<int>(std::lround(std::max(0.0, seconds) * 1000.0)); }
-
 void ensure(SpeedTestCancellationPtr& cancellation) {
     if (!cancellation) {
         cancellation = std::make_shared<SpeedTestCancellation>();
     }
 }
 
-// Qt finishes an answer without an error when the server's close races its
-// last read, even when the body stopped short. With an announced length
-// (and no transfer or content coding in between) the shortfall shows, and
-// such an answer is not whole. A chunked answer gives no such sign: Qt
-// keeps its chunk framing to itself, so one whose last chunk never came can
-// still be taken for whole.
-bool endsShortOfItsLength(const QNetworkReply& reply, std::int64_t received) {
-    if (reply.hasRawHeader("Transfer-Encoding")) {
-        return false;
-    }
-    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    if (!coding.isEmpty() && coding != "identity") {
-        return false;  // the announced length is of the coded body
-    }
-    bool announced = false;
-    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-    return announced && received < length;
-}
+// The longest answer a probe or an upload takes (a few hundred bytes are
+// expected), and how far past its size a download's body may run.
+constexpr qint64 kMaxSmallAnswerBytes = 1024 * 1024;
+constexpr qint64 kDownloadSlackBytes = 1024 * 1024;
 
-// Errors of a connection that never opened. Qt reports a host or network
-// without a route (EHOSTUNREACH, ENETUNREACH) as an unknown network error.
-bool neverReachedTheService(QNetworkReply::NetworkError error) {
-    return error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError ||
-           error == QNetworkReply::UnknownNetworkError;
+// A request's outcome as the speed test counts it.
+SpeedTestChunkOutcome chunkOutcome(const HttpResult& result, std::optional<std::int64_t> sentBytes) {
+    switch (result.failure) {
+        case HttpFailure::none:
+            if (result.status < 200 || result.status > 299) {
+                return {0, SpeedTestError::badServerResponse};
+            }
+            return {sentBytes.value_or(result.bodyBytes), std::nullopt};
+        case HttpFailure::cancelled: return {0, SpeedTestError::cancelled};
+        case HttpFailure::timedOut: return {0, SpeedTestError::timedOut};
+        // No usable address, or nothing answers there.
+        case HttpFailure::badRequest:
+        case HttpFailure::hostNotFound:
+        case HttpFailure::connectionRefused:
+        case HttpFailure::unreachable: return {0, SpeedTestError::unreachable};
+        case HttpFailure::notHttp: return {0, SpeedTestError::badServerResponse};
+        default: return {0, SpeedTestError::transportFailure};
+    }
 }
 
 }  // namespace
@@ -125,8 +118,7 @@ private:
             if (body.isEmpty()) {
                 body = makeUploadPayload(kUploadChunkBytes);
             }
-            transport_->sendUpload(transport_->uploadRequest(body.size(), connection_, sequence_), std::move(body),
-                                   cancellation_, connection_, handle);
+            transport_->sendUpload(std::move(body), connection_, sequence_, cancellation_, handle);
             // The next request's body is made anew while this one is on
             // the wire, so the turn from one request to the next waits for
             // no fill.
@@ -204,10 +196,9 @@ public:
         }
         ++probesSent_;
         auto self = shared_from_this();
-        QNetworkRequest request = transport_->probeRequest();
-        const double timeout = transport_->timings_.probeTimeout;
+        SpeedTestRequest request = transport_->probeRequest();
         const double start = clock_.uptime();
-        transport_->send(std::move(request), timeout, cancellation_, [self, start](SpeedTestChunkOutcome outcome) {
+        transport_->send(std::move(request), cancellation_, std::nullopt, [self, start](SpeedTestChunkOutcome outcome) {
             if (outcome.succeeded()) {
                 self->samples_.push_back((self->clock_.uptime() - start) * 1000.0);
             } else if (outcome.error == SpeedTestError::cancelled) {
@@ -248,12 +239,10 @@ SpeedTestTransport::SpeedTestTransport(const AppConfig& config, const Clock& clo
 
 SpeedTestTransport::~SpeedTestTransport() = default;
 
-QNetworkAccessManager& SpeedTestTransport::speedTestURLSession() {
+HttpClient& SpeedTestTransport::speedTestURLSession() {
     if (!session_) {
-        session_ = new QNetworkAccessManager(this);
-        // Nothing is kept: no cache is installed, cookies are neither sent
-        // nor stored (see makeRequest), and no credentials are configured.
-        guardNetworkManager(*session_);
+        // Nothing is kept: the client has no cache, cookies or credentials.
+        session_ = new HttpClient(this);
     }
     return *session_;
 }
@@ -271,8 +260,8 @@ QList<QPair<QString, QString>> SpeedTestTransport::cacheBustQueryItems() const {
     };
 }
 
-QNetworkRequest SpeedTestTransport::makeRequest(const QString& path, QList<QPair<QString, QString>> query,
-                                                double timeout) const {
+SpeedTestRequest SpeedTestTransport::makeRequest(const QString& path, QList<QPair<QString, QString>> query,
+                                                 double timeout, qint64 maxAnswerBytes) const {
     QUrl url = baseURL_;
     if (url.isValid()) {
         url.setPath(url.path() + path);
@@ -281,70 +270,44 @@ QNetworkRequest SpeedTestTransport::makeRequest(const QString& path, QList<QPair
         urlQuery.setQueryItems(query);
         url.setQuery(urlQuery);
     }
-    QNetworkRequest request(url);
-    request.setRawHeader("Cache-Control", "no-store");
-    request.setRawHeader("Pragma", "no-cache");
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    // Parallel streams are parallel connections, as with a multi-stream
-    // throughput tool; HTTP/2 would multiplex them onto one.
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setTransferTimeout(milliseconds(timeout));
+    SpeedTestRequest request;
+    request.http.url = url;
+    request.http.headers = {{"Cache-Control", "no-store"}, {"Pragma", "no-cache"}};
+    request.limits.idle = timeout;
+    request.limits.total = timings_.resourceTimeout;
+    request.limits.maxBodyBytes = maxAnswerBytes;
+    // Counted as it arrives and let go, so a 4 MB answer is never held.
+    request.limits.keepBody = false;
     return request;
 }
 
-QNetworkRequest SpeedTestTransport::probeRequest() const { return makeRequest(kTracePath, {}, timings_.probeTimeout); }
+SpeedTestRequest SpeedTestTransport::probeRequest() const {
+    return makeRequest(kTracePath, {}, timings_.probeTimeout, kMaxSmallAnswerBytes);
+}
 
-QNetworkRequest SpeedTestTransport::downloadRequest(std::int64_t bytes, int connection, int sequence) const {
+SpeedTestRequest SpeedTestTransport::downloadRequest(std::int64_t bytes, int connection, int sequence) const {
     return makeRequest(kDownloadPath,
                        {
                            {QStringLiteral("bytes"), QString::number(bytes)},
                            {QStringLiteral("connection"), QString::number(connection)},
                            {QStringLiteral("sequence"), QString::number(sequence)},
                        },
-                       timings_.downloadTimeout);
+                       timings_.downloadTimeout, bytes + kDownloadSlackBytes);
 }
 
-QNetworkRequest SpeedTestTransport::uploadRequest(std::int64_t bytes, int connection, int sequence) const {
-    QNetworkRequest request = makeRequest(kUploadPath,
-                                          {
-                                              {QStringLiteral("connection"), QString::number(connection)},
-                                              {QStringLiteral("sequence"), QString::number(sequence)},
-                                          },
-                                          timings_.uploadTimeout);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    request.setHeader(QNetworkRequest::ContentLengthHeader, QVariant::fromValue<qint64>(bytes));
+SpeedTestRequest SpeedTestTransport::uploadRequest(int connection, int sequence) const {
+    SpeedTestRequest request = makeRequest(kUploadPath,
+                                           {
+                                               {QStringLiteral("connection"), QString::number(connection)},
+                                               {QStringLiteral("sequence"), QString::number(sequence)},
+                                           },
+                                           timings_.uploadTimeout, kMaxSmallAnswerBytes);
+    request.http.method = "POST";
+    request.http.headers.emplace_back("Content-Type", "application/octet-stream");
     return request;
 }
 
 // ---------------------------------------------------------------------------
-// What every request shares: the run's cancellation and the overall limit
-// on its life end it through its abort, and both decide its outcome first.
-
-struct SpeedTestTransport::RequestWatch {
-    bool timedOut = false;  // the overall limit ended it
-    ScheduledTaskHandle resourceTimer;
-    SpeedTestCancellation::HandlerId cancelId = 0;
-    std::weak_ptr<SpeedTestCancellation> cancellation;
-
-    // Stops watching. The outcome when the run was cancelled or the limit
-    // struck, else nothing.
-    std::optional<SpeedTestError> settle() {
-        resourceTimer->cancel();
-        const auto run = cancellation.lock();
-        if (run) {
-            run->removeHandler(cancelId);
-        }
-        if (run && run->isCancelled()) {
-            return SpeedTestError::cancelled;
-        }
-        if (timedOut) {
-            return SpeedTestError::timedOut;
-        }
-        return std::nullopt;
-    }
-};
 
 bool SpeedTestTransport::refuse(const SpeedTestCancellationPtr& cancellation,
                                 std::function<void(SpeedTestChunkOutcome)>& completion) {
@@ -357,162 +320,39 @@ bool SpeedTestTransport::refuse(const SpeedTestCancellationPtr& cancellation,
     return true;
 }
 
-std::shared_ptr<SpeedTestTransport::RequestWatch> SpeedTestTransport::watch(
-    const SpeedTestCancellationPtr& cancellation, std::function<bool()> abortIfRunning) {
-    auto watch = std::make_shared<RequestWatch>();
-    watch->cancellation = cancellation;
-    std::weak_ptr<RequestWatch> weak = watch;
-    watch->resourceTimer = scheduler_.after(timings_.resourceTimeout, [abortIfRunning, weak] {
-        if (auto watched = weak.lock()) {
-            // Set first: the abort may settle the request at once.
-            watched->timedOut = true;
-            watched->timedOut = abortIfRunning();
-        }
-    });
-    watch->cancelId = cancellation->onCancel([abortIfRunning] { abortIfRunning(); });
-    return watch;
-}
-
-void SpeedTestTransport::finishWith(Scheduler& scheduler, std::optional<SpeedTestError> settled,
-                                    SpeedTestChunkOutcome outcome,
-                                    const std::function<void(SpeedTestChunkOutcome)>& completion) {
-    if (settled == SpeedTestError::cancelled) {
-        // Completions never run inside cancel(): hand it back later.
-        scheduler.post([completion] { completion(SpeedTestChunkOutcome{0, SpeedTestError::cancelled}); });
-        return;
-    }
-    if (settled) {
-        outcome = SpeedTestChunkOutcome{0, settled};
-    }
-    completion(outcome);
-}
-
-void SpeedTestTransport::send(QNetworkRequest request, double timeout, const SpeedTestCancellationPtr& cancellation,
+void SpeedTestTransport::send(SpeedTestRequest request, const SpeedTestCancellationPtr& cancellation,
+                              std::optional<std::int64_t> sentBytes,
                               std::function<void(SpeedTestChunkOutcome)> completion) {
     if (refuse(cancellation, completion)) {
         return;
     }
-    request.setTransferTimeout(milliseconds(timeout));
-    QNetworkReply* reply = speedTestURLSession().get(request);
-    QPointer<QNetworkReply> guard(reply);
-    auto watched = watch(cancellation, [guard] {
-        if (guard && guard->isRunning()) {
-            guard->abort();
-            return true;
-        }
-        return false;
-    });
-
-    // The body is counted as it arrives and thrown away, so a 4 MB answer
-    // is never held in memory.
-    auto received = std::make_shared<std::int64_t>(0);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received] {
-        const qint64 skipped = reply->skip(reply->bytesAvailable());
-        if (skipped > 0) {
-            *received += skipped;
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, watched, received, scheduler = &scheduler_, completion = std::move(completion)] {
-                         const auto settled = watched->settle();
-                         if (const qint64 rest = reply->bytesAvailable(); rest > 0) {
-                             const qint64 skipped = reply->skip(rest);
-                             if (skipped > 0) {
-                                 *received += skipped;
-                             }
-                         }
-                         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                         const QNetworkReply::NetworkError error = reply->error();
-                         reply->deleteLater();
-
-                         SpeedTestChunkOutcome outcome;
-                         const int code = status.isValid() ? status.toInt() : 0;
-                         if (error == QNetworkReply::TimeoutError) {
-                             outcome.error = SpeedTestError::timedOut;
-                         } else if (status.isValid() && (code < 200 || code > 299)) {
-                             outcome.error = SpeedTestError::badServerResponse;
-                         } else if (!status.isValid() && *received == 0 && neverReachedTheService(error)) {
-                             outcome.error = SpeedTestError::unreachable;
-                         } else if (error != QNetworkReply::NoError) {
-                             // Includes an answer cut short after its 2xx headers.
-                             outcome.error = SpeedTestError::transportFailure;
-                         } else if (!status.isValid()) {
-                             outcome.error = SpeedTestError::badServerResponse;
-                         } else if (endsShortOfItsLength(*reply, *received)) {
-                             outcome.error = SpeedTestError::transportFailure;
-                         } else {
-                             outcome.bytes = *received;
-                         }
-                         finishWith(*scheduler, settled, outcome, completion);
-                     });
+    // The run's cancellation ends the request; the client's completion
+    // always comes later from the event loop, never inside cancel().
+    auto handler = std::make_shared<SpeedTestCancellation::HandlerId>(0);
+    std::weak_ptr<SpeedTestCancellation> run = cancellation;
+    auto task =
+        speedTestURLSession().start(std::move(request.http), request.limits, scheduler_,
+                                    [run, handler, sentBytes, completion = std::move(completion)](HttpResult result) {
+                                        const auto owner = run.lock();
+                                        if (owner) {
+                                            owner->removeHandler(*handler);
+                                        }
+                                        if (owner && owner->isCancelled()) {
+                                            completion(SpeedTestChunkOutcome{0, SpeedTestError::cancelled});
+                                            return;
+                                        }
+                                        completion(chunkOutcome(result, sentBytes));
+                                    });
+    *handler = cancellation->onCancel([task] { task->cancel(); });
 }
 
-SpeedTestUploadConnection* SpeedTestTransport::uploadConnection(int connection, bool& once) {
-    QPointer<SpeedTestUploadConnection>& kept = uploadConnections_[connection];
-    if (!kept) {
-        kept = new SpeedTestUploadConnection(clock_, scheduler_, this);
-    }
-    once = kept->busy();
-    // A second request on a stream's number while its first still runs
-    // (streams never do this) gets a connection of its own, for once.
-    return once ? new SpeedTestUploadConnection(clock_, scheduler_, this) : kept.data();
-}
-
-void SpeedTestTransport::closeUploadConnections() {
-    for (auto& [number, connection] : uploadConnections_) {
-        if (connection && !connection->busy()) {
-            connection->abort();
-        }
-    }
-}
-
-void SpeedTestTransport::sendUpload(QNetworkRequest request, QByteArray body,
-                                    const SpeedTestCancellationPtr& cancellation, int connectionNumber,
+void SpeedTestTransport::sendUpload(QByteArray body, int connection, int sequence,
+                                    const SpeedTestCancellationPtr& cancellation,
                                     std::function<void(SpeedTestChunkOutcome)> completion) {
-    if (refuse(cancellation, completion)) {
-        return;
-    }
-    bool once = false;
-    QPointer<SpeedTestUploadConnection> connection = uploadConnection(connectionNumber, once);
+    SpeedTestRequest request = uploadRequest(connection, sequence);
     const std::int64_t sentBytes = body.size();
-    auto watched = watch(cancellation, [connection] {
-        if (connection && connection->busy()) {
-            connection->abort();
-            return true;
-        }
-        return false;
-    });
-    connection->post(request, std::move(body),
-                     [connection, once, watched, sentBytes, scheduler = &scheduler_,
-                      completion = std::move(completion)](SpeedTestUploadAnswer answer) {
-                         if (once && connection) {
-                             connection->deleteLater();
-                         }
-                         const auto settled = watched->settle();
-                         SpeedTestChunkOutcome outcome;
-                         switch (answer.failure) {
-                             case SpeedTestUploadAnswer::Failure::none:
-                                 if (answer.status < 200 || answer.status > 299) {
-                                     outcome.error = SpeedTestError::badServerResponse;
-                                 } else {
-                                     outcome.bytes = sentBytes;
-                                 }
-                                 break;
-                             case SpeedTestUploadAnswer::Failure::notHttp:
-                                 outcome.error = SpeedTestError::badServerResponse;
-                                 break;
-                             case SpeedTestUploadAnswer::Failure::timedOut:
-                                 outcome.error = SpeedTestError::timedOut;
-                                 break;
-                             case SpeedTestUploadAnswer::Failure::unreachable:
-                                 outcome.error = SpeedTestError::unreachable;
-                                 break;
-                             case SpeedTestUploadAnswer::Failure::transport:
-                                 outcome.error = SpeedTestError::transportFailure;
-                                 break;
-                         }
-                         finishWith(*scheduler, settled, outcome, completion);
-                     });
+    request.http.body = std::move(body);
+    send(std::move(request), cancellation, sentBytes, std::move(completion));
 }
 
 void SpeedTestTransport::pause(double seconds, const SpeedTestCancellationPtr& cancellation,
@@ -553,16 +393,14 @@ void SpeedTestTransport::fetchDownloadChunk(std::int64_t bytes, int connection, 
                                             SpeedTestCancellationPtr cancellation,
                                             std::function<void(SpeedTestChunkOutcome)> completion) {
     ensure(cancellation);
-    send(downloadRequest(bytes, connection, sequence), timings_.downloadTimeout, cancellation, std::move(completion));
+    send(downloadRequest(bytes, connection, sequence), cancellation, std::nullopt, std::move(completion));
 }
 
 void SpeedTestTransport::sendUploadChunk(std::int64_t bytes, int connection, int sequence,
                                          SpeedTestCancellationPtr cancellation,
                                          std::function<void(SpeedTestChunkOutcome)> completion) {
     ensure(cancellation);
-    QByteArray payload = makeUploadPayload(bytes);
-    sendUpload(uploadRequest(payload.size(), connection, sequence), std::move(payload), cancellation, connection,
-               std::move(completion));
+    sendUpload(makeUploadPayload(bytes), connection, sequence, cancellation, std::move(completion));
 }
 
 void SpeedTestTransport::runDownloadStream(int connection, std::shared_ptr<SpeedTestTransferAccumulator> accumulator,
@@ -628,8 +466,9 @@ void SpeedTestTransport::measureTransfer(bool download, SpeedTestProgress progre
         if (--gather->remaining > 0) {
             return;
         }
-        if (self && !download) {
-            self->closeUploadConnections();
+        if (self && !download && self->session_) {
+            // The test is over: no connection waits for a next request.
+            self->session_->closeIdleConnections();
         }
         const auto reading = accumulator->snapshot();
         const bool transferred = gather->samples > 0;

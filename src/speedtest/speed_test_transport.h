@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/http_client.h"
 #include "platform/app_config.h"
 #include "platform/clock.h"
 #include "platform/random_source.h"
@@ -8,23 +9,16 @@
 #include "speedtest/speed_test_transfer_accumulator.h"
 
 #include <QList>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QNetworkAccessManager;
-
 namespace zembo {
-
-class SpeedTestUploadConnection;
 
 // Why a request or a phase failed.
 enum class SpeedTestError {
@@ -55,6 +49,12 @@ struct SpeedTestRateOutcome {
 // the call returned.
 using SpeedTestProgress = std::function<void(const QString& status, double mbps)>;
 
+// One request of the speed test and its bounds.
+struct SpeedTestRequest {
+    HttpRequest http;
+    HttpLimits limits;
+};
+
 // Durations of the measurement in seconds. The defaults are the product's;
 // tests scale them down.
 struct SpeedTestTimings {
@@ -70,10 +70,11 @@ struct SpeedTestTimings {
 // The speed-test service's transport: latency probes against
 // "/cdn-cgi/trace", four parallel download streams of "/__down" and two
 // upload streams of "/__up". Everything runs on the main thread's event
-// loop without blocking it (the network manager does its socket work on its
-// own thread; each upload stream keeps a connection of its own, see
-// SpeedTestUploadConnection); durations and latency are read from the
-// monotonic clock.
+// loop without blocking it, through an HTTP client of the transport's own:
+// each stream's requests go one after another, so each keeps one
+// connection of the client while the service keeps it open; a download's
+// body is counted as it arrives and let go, an upload's body goes to the
+// socket whole. Durations and latency are read from the monotonic clock.
 //
 // Each operation takes the run's cancellation; cancelling it aborts every
 // request of the run at once, and each operation still completes exactly
@@ -95,18 +96,19 @@ public:
 
     QUrl baseURL() const { return baseURL_; }
 
-    // The network manager the probes and downloads go through, created on
-    // first use: no cache, no cookies, one connection per stream.
-    QNetworkAccessManager& speedTestURLSession();
+    // The HTTP client every request goes through, created on first use: no
+    // cache, no cookies, one connection per stream.
+    HttpClient& speedTestURLSession();
 
     // "cacheBust" (a new random UUID) and "t" (wall-clock milliseconds since
     // 1970, truncated), in that order.
     QList<QPair<QString, QString>> cacheBustQueryItems() const;
 
-    // The requests, each with fresh cache-bust values.
-    QNetworkRequest probeRequest() const;
-    QNetworkRequest downloadRequest(std::int64_t bytes, int connection, int sequence) const;
-    QNetworkRequest uploadRequest(std::int64_t bytes, int connection, int sequence) const;
+    // The requests, each with fresh cache-bust values; an upload's body is
+    // added when it is sent.
+    SpeedTestRequest probeRequest() const;
+    SpeedTestRequest downloadRequest(std::int64_t bytes, int connection, int sequence) const;
+    SpeedTestRequest uploadRequest(int connection, int sequence) const;
 
     // Five probes, one after the other; the round-trip times of the ones that
     // got a 2xx answer, in milliseconds and probe order. Never fails: a
@@ -143,30 +145,19 @@ public:
 
 private:
     class TransferStream;
-    class TransferPhase;
     class LatencyRun;
 
-    QNetworkRequest makeRequest(const QString& path, QList<QPair<QString, QString>> query, double timeout) const;
-    struct RequestWatch;
+    SpeedTestRequest makeRequest(const QString& path, QList<QPair<QString, QString>> query, double timeout,
+                                 qint64 maxAnswerBytes) const;
     // Hands back at once (from the event loop) when the run is cancelled or
     // there is no service address; true when it did.
     bool refuse(const SpeedTestCancellationPtr& cancellation, std::function<void(SpeedTestChunkOutcome)>& completion);
-    // Watches one request: the run's cancellation and resourceTimeout call
-    // abortIfRunning, which says whether the request was still running.
-    std::shared_ptr<RequestWatch> watch(const SpeedTestCancellationPtr& cancellation,
-                                        std::function<bool()> abortIfRunning);
-    static void finishWith(Scheduler& scheduler, std::optional<SpeedTestError> settled, SpeedTestChunkOutcome outcome,
-                           const std::function<void(SpeedTestChunkOutcome)>& completion);
-    // A GET through the network manager; the outcome counts the answer body.
-    void send(QNetworkRequest request, double timeout, const SpeedTestCancellationPtr& cancellation,
-              std::function<void(SpeedTestChunkOutcome)> completion);
-    // A POST on the stream's own connection; the outcome counts the body sent.
-    void sendUpload(QNetworkRequest request, QByteArray body, const SpeedTestCancellationPtr& cancellation,
-                    int connection, std::function<void(SpeedTestChunkOutcome)> completion);
-    // The stream's kept connection; once tells a one-off the caller deletes.
-    SpeedTestUploadConnection* uploadConnection(int connection, bool& once);
-    // Closes the upload streams' kept connections once their phase is over.
-    void closeUploadConnections();
+    // One request; the run's cancellation ends it. The outcome counts the
+    // answer's body, or `sentBytes` for an upload.
+    void send(SpeedTestRequest request, const SpeedTestCancellationPtr& cancellation,
+              std::optional<std::int64_t> sentBytes, std::function<void(SpeedTestChunkOutcome)> completion);
+    void sendUpload(QByteArray body, int connection, int sequence, const SpeedTestCancellationPtr& cancellation,
+                    std::function<void(SpeedTestChunkOutcome)> completion);
     void measureTransfer(bool download, SpeedTestProgress progress, double downloadMbps,
                          SpeedTestCancellationPtr cancellation, std::function<void(SpeedTestRateOutcome)> completion);
     void runStream(bool download, int connection, double downloadMbps,
@@ -181,8 +172,7 @@ private:
     RandomSource& random_;
     SpeedTestTimings timings_;
     QUrl baseURL_;
-    QNetworkAccessManager* session_ = nullptr;
-    std::map<int, QPointer<SpeedTestUploadConnection>> uploadConnections_;
+    HttpClient* session_ = nullptr;
 };
 
 }  // namespace zembo

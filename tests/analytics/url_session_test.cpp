@@ -1,11 +1,13 @@
 #include "analytics/url_session.h"
 
+#include "fake_clock.h"
 #include "loopback_collector.h"
+#include "manual_scheduler.h"
 #include "loopback_http_server.h"
 #include "peak_memory_growth.h"
 #include "raw_http_server.h"
 
-#include <QTimer>
+#include <algorithm>
 
 #include <gmock/gmock.h>
 
@@ -67,23 +69,18 @@ TEST(URLSessionTest, AnswerLongerThanTheLimitFailsTheTask) {
 }
 
 // Every byte restarts the wait for data, so a server that sends one now and
-// then is ended only by the request's overall deadline.
+// then is ended only by the request's overall deadline. Time is the test's:
+// a byte arrives in every step of 20 s, well inside the 30 s wait.
 TEST(URLSessionTest, ATricklingAnswerEndsAtTheOverallDeadline) {
     testing::RawHttpServer server(
         [](QTcpSocket& connection) { connection.write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\nx"); });
-    QTimer trickle;
-    QObject::connect(&trickle, &QTimer::timeout, [&] {
-        if (QTcpSocket* connection = server.lastConnection()) {
-            connection->write("x");
-        }
-    });
-    trickle.start(20);
+    testing::FakeClock clock;
+    testing::ManualScheduler scheduler(&clock);
     URLSessionConfiguration configuration = URLSessionConfiguration::defaultConfiguration();
-    configuration.timeoutIntervalForResource = 0.5;
-    auto session = URLSession::make(configuration);
+    configuration.timeoutIntervalForRequest = 30.0;
+    auto session = URLSession::make(configuration, scheduler);
     URLRequest request;
     request.url = QUrl(server.baseURL() + "/capture/");
-    request.timeoutInterval = 30.0;
     std::optional<Outcome> outcome;
     session
         ->dataTask(request,
@@ -91,15 +88,29 @@ TEST(URLSessionTest, ATricklingAnswerEndsAtTheOverallDeadline) {
                        outcome = Outcome{std::move(data), std::move(response), std::move(error)};
                    })
         ->resume();
-    ASSERT_TRUE(testing::waitUntil([&] { return outcome.has_value(); }, 20000)) << "still loading";
+    ASSERT_TRUE(testing::waitUntil([&] { return server.requestCount() == 1; }, 20000));
+    while (!outcome && scheduler.elapsed() < configuration.timeoutIntervalForResource) {
+        // The byte is in once the wait for data starts again from now.
+        const double due = scheduler.elapsed() + 30.0;
+        server.lastConnection()->write("x");
+        ASSERT_TRUE(testing::waitUntil(
+            [&] {
+                const auto times = scheduler.pendingDueTimes();
+                return std::find(times.begin(), times.end(), due) != times.end();
+            },
+            20000));
+        scheduler.advance(20.0);
+    }
+    ASSERT_TRUE(outcome);
     ASSERT_TRUE(outcome->error);
     EXPECT_EQ(outcome->error->code, URLError::kTimedOut);
+    EXPECT_EQ(scheduler.elapsed(), configuration.timeoutIntervalForResource);
     EXPECT_FALSE(outcome->data);
     EXPECT_EQ(session->outstandingTaskCount(), 0u);
 }
 
-// Header lines without end, faster than Qt's network thread reads them: the
-// task fails as its connection ends, and the session's next task goes out.
+// Header lines without end, as fast as the connection takes them: the task
+// fails at the head's bound, and the session's next task goes out.
 TEST(URLSessionTest, AnEndlessHeadFailsTheTaskAndTheNextOneGoesOut) {
     testing::EndlessHeadServer endless("HTTP/1.1 204 No Content\r\n\r\n");
     auto session = URLSession::make(URLSessionConfiguration::defaultConfiguration());
@@ -119,7 +130,7 @@ TEST(URLSessionTest, AnEndlessHeadFailsTheTaskAndTheNextOneGoesOut) {
     };
     const Outcome failed = load();
     ASSERT_TRUE(failed.error);
-    EXPECT_EQ(failed.error->code, URLError::kNetworkConnectionLost);
+    EXPECT_EQ(failed.error->code, URLError::kBadServerResponse);
     EXPECT_LT(*endless.written, 16 * 1024 * 1024);
     EXPECT_TRUE(testing::waitUntil([&] { return endless.server.connectionClosed(); }, 10000));
 

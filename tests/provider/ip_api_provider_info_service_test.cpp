@@ -1,11 +1,13 @@
 #include "provider/ip_api_provider_info_service.h"
 
+#include "listening_sockets.h"
 #include "loopback_http_server.h"
 #include "manual_scheduler.h"
 #include "peak_memory_growth.h"
 #include "raw_http_server.h"
 #include "output_capture.h"
 
+#include <QSslSocket>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -304,38 +306,59 @@ TEST_F(IPAPIProviderInfoServiceTest, TricklingAnswerEndsAtTheOverallTimeLimit) {
     EXPECT_DOUBLE_EQ(scheduler.elapsed(), IPAPIProviderInfoService::kTotalTimeout);
 }
 
-// Header lines without end, sent faster than Qt's network thread reads
-// them or one now and then: the lookup ends (at the bound on an answer's
-// head, or at its time limit), its connection is closed, and the next
+// A head without end, plain or over TLS: header lines sent as fast as the
+// connection takes them, one line that never ends, or a line now and then.
+// The lookup ends (at the bound on an answer's head, or at its time limit)
+// without waiting for its time-outs, its connection is closed, and the next
 // lookup goes out and succeeds.
 TEST_F(IPAPIProviderInfoServiceTest, EndlessHeaderLinesEndTheLookupAndTheNextOneIsMade) {
+    if (!QSslSocket::supportsSsl()) {
+        GTEST_SKIP() << "no TLS backend";
+    }
+    enum class Head { lines, oneLine, trickle };
     struct Case {
         const char* name;
-        bool flood;
+        RawHttpServer::Security security;
+        Head head;
         Kind kind;
     };
-    for (const Case c : {Case{"flood", true, Kind::transport}, Case{"trickle", false, Kind::timedOut}}) {
+    const testing::LoopbackCertificateTrust trust;
+    const auto plain = RawHttpServer::Security::plain;
+    const auto tls = RawHttpServer::Security::tls;
+    const Case cases[] = {
+        {"lines", plain, Head::lines, Kind::badServerResponse},
+        {"one line", plain, Head::oneLine, Kind::badServerResponse},
+        {"trickle", plain, Head::trickle, Kind::timedOut},
+        {"lines over TLS", tls, Head::lines, Kind::badServerResponse},
+        {"one line over TLS", tls, Head::oneLine, Kind::badServerResponse},
+        {"trickle over TLS", tls, Head::trickle, Kind::timedOut},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto written = std::make_shared<qint64>(0);
         bool mended = false;  // the server answers properly from then on
-        RawHttpServer endless([&c, &mended, written](QTcpSocket& socket) {
-            if (mended) {
-                const QByteArray body(kFullAnswer);
-                socket.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
-                             body);
-            } else if (c.flood) {
-                testing::sendHeaderLinesForever(socket, written);
-            } else {
-                *written = socket.write("HTTP/1.1 200 OK\r\nX-Line: 0\r\n");
-            }
-        });
+        RawHttpServer endless(
+            [&c, &mended, written](QTcpSocket& socket) {
+                if (mended) {
+                    const QByteArray body(kFullAnswer);
+                    socket.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                                 body);
+                } else if (c.head == Head::lines) {
+                    testing::sendHeaderLinesForever(socket, written);
+                } else if (c.head == Head::oneLine) {
+                    testing::sendOneEndlessLine(socket, written);
+                } else {
+                    *written = socket.write("HTTP/1.1 200 OK\r\nX-Line: 0\r\n");
+                }
+            },
+            c.security);
         const IPAPIProviderInfoService service(IPAPIProviderInfoService::endpointFor(endless.baseURL()),
                                                makeService().logoService(), scheduler);
         completions = 0;
         start(service);
         ASSERT_TRUE(QTest::qWaitFor([&] { return endless.requestCount() >= 1; }, 5000));
         const double startedAt = scheduler.elapsed();
-        if (c.flood) {
+        if (c.head != Head::trickle) {
             ASSERT_TRUE(waitForResult()) << "still reading after " << *written << " bytes";
             EXPECT_EQ(scheduler.elapsed(), startedAt);
             EXPECT_LT(*written, 16 * 1024 * 1024) << "taken in before the connection ended";
@@ -354,8 +377,6 @@ TEST_F(IPAPIProviderInfoServiceTest, EndlessHeaderLinesEndTheLookupAndTheNextOne
         EXPECT_EQ(result.error->kind, c.kind) << result.error->message.toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return endless.connectionClosed(); }, 10000));
 
-        // Qt may have sent the request again on a new connection after the
-        // first one closed in the middle of its head; each ended alike.
         mended = true;
         const int asked = endless.requestCount();
         completions = 0;
@@ -368,8 +389,20 @@ TEST_F(IPAPIProviderInfoServiceTest, EndlessHeaderLinesEndTheLookupAndTheNextOne
     }
 }
 
-// A lookup's request keeps its network manager alive; when the service is
-// gone first, the manager must outlive the request's own deletion.
+// Nothing of a lookup listens for connections: another user of the machine
+// could reach a listening socket, even one on 127.0.0.1.
+TEST_F(IPAPIProviderInfoServiceTest, ALookupOpensNoListeningSocket) {
+    const auto before = testing::listeningSocketsOfThisProcess();
+    server.setResponse(kLookupPath, {.body = kFullAnswer});
+    server.setResponse(kEnrichPath, {.status = 500});
+    OutputCapture output;
+    const auto outcome = lookup(makeService());
+    ASSERT_TRUE(outcome.succeeded()) << outcome.error->message.toStdString();
+    EXPECT_EQ(testing::listeningSocketsOfThisProcess(), before);
+}
+
+// A lookup outlives its service: when the service is gone first, the
+// cancelled lookup still ends, and cleanly.
 TEST_F(IPAPIProviderInfoServiceTest, ServiceGoneBeforeItsCancelledLookupIsCleanedUp) {
     server.setResponse(kLookupPath, {.stall = true});
     {

@@ -51,39 +51,40 @@ TEST(SpeedTestCacheBustTest, RealUuidsHaveTheUpperCaseTextForm) {
 
 struct RequestCase {
     const char* name;
-    std::function<QNetworkRequest(const SpeedTestTransport&)> make;
+    std::function<SpeedTestRequest(const SpeedTestTransport&)> make;
     QString path;
-    QString query;  // without the cache-bust items
-    int timeoutMs;
+    QString query;   // without the cache-bust items
+    double timeout;  // seconds
 };
 
 TEST_F(SpeedTestRequestsTest, RequestsCarryTheirQueryInOrderAndTheSessionHeaders) {
     // clang-format off
     const std::vector<RequestCase> cases = {
-        {"probe", [](const auto& t) { return t.probeRequest(); }, "/cdn-cgi/trace", "", 5000},
+        {"probe", [](const auto& t) { return t.probeRequest(); }, "/cdn-cgi/trace", "", 5.0},
         // The third request (sequence 2) of stream 2.
         {"download", [](const auto& t) { return t.downloadRequest(4'000'000, 2, 2); }, "/__down",
-         "bytes=4000000&connection=2&sequence=2&", 12000},
-        {"upload", [](const auto& t) { return t.uploadRequest(1'500'000, 1, 7); }, "/__up",
-         "connection=1&sequence=7&", 14000},
+         "bytes=4000000&connection=2&sequence=2&", 12.0},
+        {"upload", [](const auto& t) { return t.uploadRequest(1, 7); }, "/__up",
+         "connection=1&sequence=7&", 14.0},
     };
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         random.uuidCount = 0;
-        const QNetworkRequest request = c.make(transport);
-        const QUrl url = request.url();
+        const SpeedTestRequest request = c.make(transport);
+        const QUrl& url = request.http.url;
         EXPECT_EQ(url.scheme(), "https");
         EXPECT_EQ(url.host(), "speed.example.test");
         EXPECT_EQ(url.path(), c.path);
         EXPECT_EQ(url.query(), c.query + "cacheBust=UUID-1&t=1700000000000");
-        EXPECT_EQ(request.rawHeader("Cache-Control"), "no-store");
-        EXPECT_EQ(request.rawHeader("Pragma"), "no-cache");
-        EXPECT_EQ(request.transferTimeout(), c.timeoutMs);
+        EXPECT_EQ(httpHeader(request.http.headers, "Cache-Control"), "no-store");
+        EXPECT_EQ(httpHeader(request.http.headers, "Pragma"), "no-cache");
+        EXPECT_EQ(request.limits.idle, c.timeout);
+        EXPECT_EQ(request.limits.total, 20.0);
     }
-    const QNetworkRequest upload = transport.uploadRequest(1'500'000, 0, 0);
-    EXPECT_EQ(upload.header(QNetworkRequest::ContentTypeHeader).toString(), "application/octet-stream");
-    EXPECT_EQ(upload.header(QNetworkRequest::ContentLengthHeader).toLongLong(), 1'500'000);
+    const SpeedTestRequest upload = transport.uploadRequest(0, 0);
+    EXPECT_EQ(upload.http.method, "POST");
+    EXPECT_EQ(httpHeader(upload.http.headers, "Content-Type"), "application/octet-stream");
 }
 
 TEST(SpeedTestBaseURLTest, OnlyAbsoluteHttpAddressesAreUsed) {
@@ -103,7 +104,7 @@ TEST(SpeedTestBaseURLTest, OnlyAbsoluteHttpAddressesAreUsed) {
         SCOPED_TRACE(base.toStdString());
         AppConfig config{{{AppConfig::kSpeedTestBaseURL, base}}};
         SpeedTestTransport transport(config, clock, scheduler, random);
-        EXPECT_EQ(transport.downloadRequest(1, 0, 0).url().adjusted(QUrl::RemoveQuery).toString(), expected);
+        EXPECT_EQ(transport.downloadRequest(1, 0, 0).http.url.adjusted(QUrl::RemoveQuery).toString(), expected);
     }
 }
 

@@ -283,18 +283,25 @@ TEST_F(SpeedTestTransportTest, OneFailingStreamCountsNothingWhileTheOthersCarryT
     EXPECT_LE(outcome.rateMbps, transferRateMbps(delivered, 0.4) + 1e-9);
 }
 
+// The clock moves only when the test says: every stream's first request is
+// held until the phase's time is over, then answered.
 TEST_F(SpeedTestTransportTest, RequestRunningAtTheDeadlineCompletesAndCounts) {
-    make(shortTimings());  // 0.4 s of download
+    testing::FakeClock clock;
+    make(shortTimings(), clock);  // 0.4 s of download
     auto held = rule(kDown);
-    held.holdSeconds = 0.6;
+    held.stall = true;
     script({held});
-    const auto outcome = transfer(true);
-    ASSERT_TRUE(outcome.succeeded());
+    std::optional<SpeedTestRateOutcome> outcome;
+    transport->measureDownload(nullptr, nullptr, [&](SpeedTestRateOutcome o) { outcome = o; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.log(kDown).size() == 4u; }, 20000));
+    clock.advance(0.6);
+    server.releaseStalls();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
+    transport.reset();
+    ASSERT_TRUE(outcome->succeeded());
     EXPECT_EQ(server.log(kDown).size(), 4u) << "one request per stream, none after the deadline";
-    // All four 4 MB answers count, and the elapsed time runs to the last one.
-    const double ceiling = transferRateMbps(4 * 4'000'000, 0.6);
-    EXPECT_LE(outcome.rateMbps, ceiling);
-    EXPECT_GT(outcome.rateMbps, ceiling / 4.0);
+    // All four 4 MB answers count, over the time up to the last one.
+    EXPECT_NEAR(outcome->rateMbps, transferRateMbps(4 * 4'000'000, 0.6), 1e-6);
 }
 
 // ---------------------------------------------------------------------------
@@ -432,22 +439,27 @@ TEST_F(SpeedTestTransportTest, PhaseOfACancelledRunSendsNothing) {
 // ---------------------------------------------------------------------------
 // The three stages one after another, as a speed test runs them.
 
-// Qt may finish an answer without an error when the server's close races
-// its last read, and whether it does varies from run to run: each answer is
-// fetched many times, and a body short of its announced length never counts.
-TEST(SpeedTestCutShortAnswerTest, OnlyABodyOfItsAnnouncedLengthCounts) {
+// The server's close may come with the last bytes of the body or well
+// after them: each answer is fetched many times, and a body short of its
+// announced length, or of its last chunk, never counts.
+TEST(SpeedTestCutShortAnswerTest, OnlyAWholeBodyCounts) {
     struct Case {
         const char* name;
-        QByteArray announced;
+        QByteArray answer;
         std::optional<SpeedTestError> error;
         std::int64_t bytes;
     };
     const QByteArray body(200'000, 'x');
-    for (const Case& c : {Case{"whole", "200000", std::nullopt, 200'000},
-                          Case{"cut short", "400000", SpeedTestError::transportFailure, 0}}) {
+    const QByteArray chunks = testing::httpChunk(body.left(100'000)) + testing::httpChunk(body.mid(100'000));
+    for (const Case& c :
+         {Case{"whole", "Content-Length: 200000\r\n\r\n" + body, std::nullopt, 200'000},
+          Case{"cut short", "Content-Length: 400000\r\n\r\n" + body, SpeedTestError::transportFailure, 0},
+          Case{"whole in chunks", "Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n", std::nullopt, 200'000},
+          Case{"chunks cut short", "Transfer-Encoding: chunked\r\n\r\n" + chunks, SpeedTestError::transportFailure,
+               0}}) {
         SCOPED_TRACE(c.name);
         testing::RawHttpServer server([&](QTcpSocket& connection) {
-            connection.write("HTTP/1.1 200 OK\r\nContent-Length: " + c.announced + "\r\n\r\n" + body);
+            connection.write("HTTP/1.1 200 OK\r\n" + c.answer);
             connection.flush();
             connection.disconnectFromHost();
         });
@@ -471,10 +483,8 @@ TEST(SpeedTestCutShortAnswerTest, OnlyABodyOfItsAnnouncedLengthCounts) {
     }
 }
 
-// A latency probe or a download whose head never ends, sent faster than
-// Qt's network thread reads it, fails as its connection ends; the next
-// request of the transport goes out. (The overall limit would abort it, but
-// on a plain connection Qt would never carry out the abort.)
+// A download whose head never ends fails at the head's bound, without
+// waiting for its time-outs; the next request of the transport goes out.
 TEST(SpeedTestEndlessHeadTest, TheRequestFailsAndTheNextGoesOut) {
     testing::EndlessHeadServer endless("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");
     const AppConfig config(std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, endless.server.baseURL()}});
@@ -486,7 +496,7 @@ TEST(SpeedTestEndlessHeadTest, TheRequestFailsAndTheNextGoesOut) {
             << "still reading after " << *endless.written << " bytes";
         return outcome.value_or(SpeedTestChunkOutcome{0, SpeedTestError::cancelled});
     };
-    EXPECT_EQ(fetch().error, SpeedTestError::transportFailure);
+    EXPECT_EQ(fetch().error, SpeedTestError::badServerResponse);
     EXPECT_LT(*endless.written, 16 * 1024 * 1024);
     EXPECT_TRUE(QTest::qWaitFor([&] { return endless.server.connectionClosed(); }, 10000));
 

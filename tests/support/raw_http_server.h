@@ -4,7 +4,9 @@
 // test writes the raw bytes of each answer itself (status line, headers,
 // chunk framing, a body in pieces) and closes the connection when it likes.
 // It lives on the test's thread, so its sockets move only while the test
-// lets the event loop run.
+// lets the event loop run. Plain, or TLS with the loopback certificate.
+
+#include "loopback_tls.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -26,13 +28,26 @@ public:
     // next request on the same connection; the socket stays open until the
     // handler or the test closes it.
     using Handler = std::function<void(QTcpSocket& connection)>;
+    // ... with the request's head (request line and header lines).
+    using HeadHandler = std::function<void(QTcpSocket& connection, const QByteArray& head)>;
 
-    explicit RawHttpServer(Handler handler) : handler_(std::move(handler)) {
-        if (!server_.listen(QHostAddress::LocalHost, 0)) {
+    enum class Security { plain, tls };
+
+    explicit RawHttpServer(Handler handler, Security security = Security::plain)
+        : RawHttpServer(
+              HeadHandler([handler = std::move(handler)](QTcpSocket& socket, const QByteArray&) { handler(socket); }),
+              security) {}
+
+    explicit RawHttpServer(HeadHandler handler, Security security = Security::plain)
+        : server_(security == Security::tls ? makeLoopbackTlsServer() : std::make_unique<QTcpServer>()),
+          scheme_(security == Security::tls ? "https" : "http"),
+          handler_(std::move(handler)) {
+        if (!server_->listen(QHostAddress::LocalHost, 0)) {
             throw std::runtime_error("raw server: cannot listen on 127.0.0.1");
         }
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        // A TLS server offers a connection once its handshake is done.
+        const auto accept = [this] {
+            while (QTcpSocket* socket = server_->nextPendingConnection()) {
                 connections_.emplace_back(socket);
                 auto incoming = std::make_shared<Incoming>();
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, incoming] {
@@ -51,18 +66,27 @@ public:
                             return;
                         }
                         data = incoming->head.mid(end + 4);  // the body, or the next request on the connection
-                        incoming->bodyLeft = announcedLength(incoming->head.left(end));
+                        const QByteArray head = incoming->head.left(end + 2);
+                        incoming->bodyLeft = announcedLength(head);
                         incoming->head.clear();
                         ++requests_;
-                        handler_(*socket);
+                        heads_.push_back(head);
+                        handler_(*socket, head);
                     }
                 });
+                if (socket->bytesAvailable() > 0) {
+                    QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
+                }
             }
-        });
+        };
+        QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(), accept);
+        QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, server_.get(), accept);
     }
 
-    QString baseURL() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    QString baseURL() const { return QStringLiteral("%1://127.0.0.1:%2").arg(scheme_).arg(server_->serverPort()); }
     int requestCount() const { return requests_; }
+    // Every request's head, in the order they came.
+    const std::vector<QByteArray>& heads() const { return heads_; }
     // The newest connection, or null once it is gone.
     QTcpSocket* lastConnection() const { return connections_.empty() ? nullptr : connections_.back().data(); }
     // The newest connection was made and is closed now, by either side.
@@ -87,11 +111,20 @@ private:
         return 0;
     }
 
-    QTcpServer server_;
-    Handler handler_;
+    std::unique_ptr<QTcpServer> server_;
+    QString scheme_;
+    HeadHandler handler_;
     std::vector<QPointer<QTcpSocket>> connections_;
+    std::vector<QByteArray> heads_;
     int requests_ = 0;
 };
+
+// What waits to go out on the socket: a TLS socket encrypts what it is
+// given at once and holds it as encrypted bytes.
+inline qint64 pendingOutput(const QTcpSocket& socket) {
+    const auto* tls = qobject_cast<const QSslSocket*>(&socket);
+    return socket.bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+}
 
 // Answers with a status line and then header lines without end, as fast as
 // the connection takes them; `written` counts the bytes handed to the socket.
@@ -102,26 +135,48 @@ inline void sendHeaderLinesForever(QTcpSocket& socket, std::shared_ptr<qint64> w
         lines += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(1000, 'h') + "\r\n";
     }
     auto pump = [&socket, written, lines] {
-        while (socket.state() == QAbstractSocket::ConnectedState && socket.bytesToWrite() < 4 * lines.size()) {
+        while (socket.state() == QAbstractSocket::ConnectedState && pendingOutput(socket) < 4 * lines.size()) {
             socket.write(lines);
             *written += lines.size();
         }
     };
     QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, pump);
+    if (auto* tls = qobject_cast<QSslSocket*>(&socket)) {
+        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, pump);
+    }
+    pump();
+}
+
+// Answers with a status line and then one header line that never ends.
+inline void sendOneEndlessLine(QTcpSocket& socket, std::shared_ptr<qint64> written) {
+    socket.write("HTTP/1.1 200 OK\r\nX-Endless: ");
+    const QByteArray piece(64 * 1024, 'h');
+    auto pump = [&socket, written, piece] {
+        while (socket.state() == QAbstractSocket::ConnectedState && pendingOutput(socket) < 4 * piece.size()) {
+            socket.write(piece);
+            *written += piece.size();
+        }
+    };
+    QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, pump);
+    if (auto* tls = qobject_cast<QSslSocket*>(&socket)) {
+        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, pump);
+    }
     pump();
 }
 
 // A server whose answers are header lines without end until the test mends
 // it; from then on it gives `answer`.
 struct EndlessHeadServer {
-    explicit EndlessHeadServer(QByteArray answer)
-        : server([this, answer](QTcpSocket& socket) {
-              if (mended) {
-                  socket.write(answer);
-              } else {
-                  sendHeaderLinesForever(socket, written);
-              }
-          }) {}
+    explicit EndlessHeadServer(QByteArray answer, RawHttpServer::Security security = RawHttpServer::Security::plain)
+        : server(
+              [this, answer](QTcpSocket& socket) {
+                  if (mended) {
+                      socket.write(answer);
+                  } else {
+                      sendHeaderLinesForever(socket, written);
+                  }
+              },
+              security) {}
 
     std::shared_ptr<qint64> written = std::make_shared<qint64>(0);  // the endless bytes handed to the sockets
     bool mended = false;

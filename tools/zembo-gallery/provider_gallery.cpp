@@ -19,7 +19,7 @@ using namespace zembo;
 // Every logo is one drawn here, delivered at once.
 class DrawnLogos final : public ProviderLogoSource {
 public:
-    std::shared_ptr<HttpExchange> load(const QUrl&, Completion completion) override {
+    std::shared_ptr<HttpTask> load(const QUrl&, Completion completion) override {
         QImage logo(64, 64, QImage::Format_ARGB32_Premultiplied);
         logo.fill(QColor(226, 0, 116));
         QPainter painter(&logo);

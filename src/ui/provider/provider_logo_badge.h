@@ -43,7 +43,7 @@ private:
     ProviderLogoBadgeModel model_;
     QImage logo_;
     double logoOpacity_ = 0.0;
-    std::shared_ptr<HttpExchange> load_;
+    std::shared_ptr<HttpTask> load_;
     QPointer<QVariantAnimation> fade_;
 };
 

@@ -73,7 +73,7 @@ ProviderLogoImages& ProviderLogoImages::shared() {
     return *images;
 }
 
-std::shared_ptr<HttpExchange> ProviderLogoImages::load(const QUrl& url, Completion completion) {
+std::shared_ptr<HttpTask> ProviderLogoImages::load(const QUrl& url, Completion completion) {
     std::weak_ptr<Decoder> weakDecoder = decoder_;
     return loader_.load(
         url, [weakDecoder, completion = std::move(completion)](std::optional<QByteArray> fetched) mutable {

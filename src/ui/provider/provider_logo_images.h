@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/scheduler.h"
-#include "provider/http_exchange.h"
+#include "net/http_client.h"
 #include "provider/provider_logo_loader.h"
 
 #include <QByteArray>
@@ -21,7 +21,7 @@ public:
     // Starts loading the address's image; the completion runs once on the
     // main thread with the image, or nothing when there is none. Returns a
     // handle that cancels the load, or null when the load needs none.
-    virtual std::shared_ptr<HttpExchange> load(const QUrl& url, Completion completion) = 0;
+    virtual std::shared_ptr<HttpTask> load(const QUrl& url, Completion completion) = 0;
 };
 
 // Provider logos as images: the bytes ProviderLogoLoader fetches, decoded
@@ -40,7 +40,7 @@ public:
     static ProviderLogoImages& shared();
 
     // The completion never runs inside this call.
-    std::shared_ptr<HttpExchange> load(const QUrl& url, Completion completion) override;
+    std::shared_ptr<HttpTask> load(const QUrl& url, Completion completion) override;
 
     // The image in the bytes, or nothing when they are not an image of an
     // accepted format and size. Safe on any thread. Qt's decoders refuse

@@ -116,8 +116,13 @@ protected:
             done = true;
             result = std::move(image);
         });
-        scheduler.runPosted();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 20000)) << address.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                scheduler.runPosted();
+                return done;
+            },
+            20000))
+            << address.toStdString();
         return result;
     }
     QString at(const char* path) const { return server.baseURL() + path; }
@@ -125,7 +130,7 @@ protected:
     LoopbackHttpServer server;
     ManualScheduler scheduler;
     ProviderLogoImages loader{scheduler};
-    std::shared_ptr<HttpExchange> exchange;
+    std::shared_ptr<HttpTask> exchange;
 };
 
 TEST_F(LogoLoaderTest, AGoodPNGLoads) {

@@ -41,7 +41,7 @@ using testing::pixelAt;
 // Logos answered when the test says so.
 class ScriptedLogos final : public ProviderLogoSource {
 public:
-    std::shared_ptr<HttpExchange> load(const QUrl& url, Completion completion) override {
+    std::shared_ptr<HttpTask> load(const QUrl& url, Completion completion) override {
         requested.push_back(url);
         pending.push_back(std::move(completion));
         return nullptr;

@@ -1,4 +1,4 @@
-#include "platform/http_answer_reader.h"
+#include "net/http_answer_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +16,36 @@ struct Outcome {
     int status;
     bool keeps;
     qsizetype used;  // bytes that belonged to the answer
+    std::string body;
+    HttpHeaders headers;
 };
 
 // Feeds the bytes in pieces of the given size (0: all at once), then the
 // close when asked.
 Outcome read(const std::string& bytes, qsizetype piece, bool closeAfter) {
     HttpAnswerReader reader;
+    std::string body;
+    const auto sink = [&](const char* data, qsizetype size) { body.append(data, static_cast<std::size_t>(size)); };
     qsizetype used = 0;
     const qsizetype size = static_cast<qsizetype>(bytes.size());
     for (qsizetype at = 0; at < size && reader.state() == State::reading;) {
         const qsizetype take = piece == 0 ? size - at : std::min(piece, size - at);
-        used += reader.feed(bytes.data() + at, take);
+        // The reader stops after the head: the rest of the piece goes again.
+        for (qsizetype fed = 0; fed < take && reader.state() == State::reading;) {
+            const qsizetype n = reader.feed(bytes.data() + at + fed, take - fed, sink);
+            EXPECT_TRUE(n > 0 || reader.state() != State::reading);
+            if (n == 0) {
+                break;
+            }
+            fed += n;
+            used += n;
+        }
         at += take;
     }
     if (closeAfter) {
         reader.close();
     }
-    return {reader.state(), reader.status(), reader.keepsConnection(), used};
+    return {reader.state(), reader.status(), reader.keepsConnection(), used, body, reader.headers()};
 }
 
 TEST(HttpAnswerReaderTest, FramesEachAnswerAlikeWhateverPiecesItArrivesIn) {
@@ -178,6 +191,38 @@ TEST(HttpAnswerReaderTest, FramesEachAnswerAlikeWhateverPiecesItArrivesIn) {
                 EXPECT_EQ(got.keeps, c.keeps);
                 EXPECT_EQ(got.used, c.used.value_or(static_cast<qsizetype>(c.bytes.size())));
             }
+        }
+    }
+}
+
+// The body reaches the caller without its framing, and only the final
+// answer's headers are kept.
+TEST(HttpAnswerReaderTest, HandsOnTheBodyWithoutItsFramingAndKeepsTheFinalHeaders) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool closeAfter;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"announced length", "HTTP/1.1 200 OK\r\nX-A: 1\r\nContent-Length: 5\r\n\r\nhelloNEXT", false, "hello"},
+        {"chunks",
+         "HTTP/1.1 200 OK\r\nX-A: 1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n3;x\r\n, w\r\n0\r\n\r\n", false,
+         "hello, w"},
+        {"up to the close", "HTTP/1.1 200 OK\r\nX-A: 1\r\n\r\nto the end", true, "to the end"},
+        {"after an interim answer",
+         "HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\nHTTP/1.1 200 OK\r\nX-A: 1\r\n"
+         "Content-Length: 2\r\n\r\nok",
+         false, "ok"},
+    };
+    for (const Case& c : cases) {
+        for (const qsizetype piece : {qsizetype{0}, qsizetype{1}, qsizetype{5}}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            const Outcome got = read(c.bytes, piece, c.closeAfter);
+            EXPECT_EQ(got.state, State::complete);
+            EXPECT_EQ(got.body, c.body);
+            EXPECT_FALSE(httpHeader(got.headers, "X-Interim"));
+            EXPECT_EQ(httpHeader(got.headers, "x-a"), "1");
         }
     }
 }

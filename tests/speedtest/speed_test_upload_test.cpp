@@ -1,16 +1,14 @@
-// The upload streams' own connections against a scripted HTTP/1.1 server on
-// 127.0.0.1 that, like the service, reads each body whole on a kept
-// connection before it answers (unless told to answer early).
+// The upload streams against a scripted HTTP/1.1 server on 127.0.0.1 that,
+// like the service, reads each body whole on a kept connection before it
+// answers (unless told to answer early).
 #include "speedtest/speed_test_transport.h"
+
+#include "loopback_tls.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -138,7 +136,7 @@ private:
 
 const QByteArray kOk = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
 
-class SpeedTestUploadConnectionTest : public ::testing::Test {
+class SpeedTestUploadTest : public ::testing::Test {
 protected:
     SpeedTestTransport& make(const QString& baseURL, SpeedTestTimings timings = {}) {
         config = std::make_unique<AppConfig>(std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, baseURL}});
@@ -159,7 +157,7 @@ protected:
     std::unique_ptr<SpeedTestTransport> transport;
 };
 
-TEST_F(SpeedTestUploadConnectionTest, AStreamKeepsItsConnectionWhileTheServerAllowsIt) {
+TEST_F(SpeedTestUploadTest, AStreamKeepsItsConnectionWhileTheServerAllowsIt) {
     struct Case {
         const char* name;
         UploadSink::Script script;
@@ -219,7 +217,7 @@ TEST_F(SpeedTestUploadConnectionTest, AStreamKeepsItsConnectionWhileTheServerAll
     }
 }
 
-TEST_F(SpeedTestUploadConnectionTest, AFailedUploadSaysWhyAndTheStreamGoesOn) {
+TEST_F(SpeedTestUploadTest, AFailedUploadSaysWhyAndTheStreamGoesOn) {
     struct Case {
         const char* name;
         UploadSink::Reply first;  // the answer to the first request; the second gets 200
@@ -262,7 +260,7 @@ TEST_F(SpeedTestUploadConnectionTest, AFailedUploadSaysWhyAndTheStreamGoesOn) {
     }
 }
 
-TEST_F(SpeedTestUploadConnectionTest, NoServiceListeningIsUnreachable) {
+TEST_F(SpeedTestUploadTest, NoServiceListeningIsUnreachable) {
     QTcpServer gone;
     ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
     const QString address = QStringLiteral("http://127.0.0.1:%1").arg(gone.serverPort());
@@ -271,7 +269,7 @@ TEST_F(SpeedTestUploadConnectionTest, NoServiceListeningIsUnreachable) {
     EXPECT_EQ(upload(0).error, SpeedTestError::unreachable);
 }
 
-TEST_F(SpeedTestUploadConnectionTest, TheUploadPhaseClosesItsConnectionsWhenItEnds) {
+TEST_F(SpeedTestUploadTest, TheUploadPhaseClosesItsConnectionsWhenItEnds) {
     UploadSink sink([](const auto&) { return UploadSink::Reply{kOk}; });
     SpeedTestTimings timings;
     timings.uploadDuration = 0.2;
@@ -284,52 +282,17 @@ TEST_F(SpeedTestUploadConnectionTest, TheUploadPhaseClosesItsConnectionsWhenItEn
     EXPECT_TRUE(QTest::qWaitFor([&] { return sink.open() == 0; }, 20000));
 }
 
-// A certificate for 127.0.0.1 of our own making, valid for a hundred years.
-const QByteArray kLoopbackCertificate = R"(-----BEGIN CERTIFICATE-----
-MIIBjzCCATagAwIBAgIUPM3TZQQEFJtKQgzE/QFsXYPWojMwCgYIKoZIzj0EAwIw
-FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNjE3MTAwMFoYDzIxMjYxMTIy
-MTcxMDAwWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
-PQMBBwNCAATtDkNk9oXubQBTXZtezP071TP6Npgj4xwKc+kSRbc5oaNc9taZ9nkK
-xqobmaiSRplN4aiiBjqe281BTw4e0WUho2QwYjAdBgNVHQ4EFgQUj5Vq4QOLEjeg
-lLhVLkXpoPeTAp0wHwYDVR0jBBgwFoAUj5Vq4QOLEjeglLhVLkXpoPeTAp0wDwYD
-VR0RBAgwBocEfwAAATAPBgNVHRMBAf8EBTADAQH/MAoGCCqGSM49BAMCA0cAMEQC
-ICRv3jAA1Ay+qs7jnPN7oVHbKbamsiEMiUgBaL+beMBYAiAubqa1BkSMxnmDf3/y
-i04P9WIZp05s4WBpz4KB0YCFpw==
------END CERTIFICATE-----
-)";
-const QByteArray kLoopbackKey = R"(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg2HPAonBUOBomjatc
-Mbn6Me0Fe3Q0nVUe3NXrbhwCKzWhRANCAATtDkNk9oXubQBTXZtezP071TP6Npgj
-4xwKc+kSRbc5oaNc9taZ9nkKxqobmaiSRplN4aiiBjqe281BTw4e0WUh
------END PRIVATE KEY-----
-)";
-
-TEST_F(SpeedTestUploadConnectionTest, OverTlsTheBodyArrivesWholeOnlyWhenTheCertificateIsTrusted) {
+TEST_F(SpeedTestUploadTest, OverTlsTheBodyArrivesWholeOnlyWhenTheCertificateIsTrusted) {
     if (!QSslSocket::supportsSsl()) {
         GTEST_SKIP() << "no TLS backend";
     }
-    const QSslCertificate certificate(kLoopbackCertificate, QSsl::Pem);
-    const QSslKey key(kLoopbackKey, QSsl::Ec, QSsl::Pem);
-    ASSERT_FALSE(certificate.isNull());
-    ASSERT_FALSE(key.isNull());
-    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
     for (const bool trusted : {true, false}) {
         SCOPED_TRACE(trusted ? "trusted" : "not trusted");
-        QSslConfiguration client = original;
-        if (trusted) {
-            client.addCaCertificate(certificate);
-        }
-        QSslConfiguration::setDefaultConfiguration(client);
-        auto server = std::make_unique<QSslServer>();
-        QSslConfiguration serverSide = QSslConfiguration::defaultConfiguration();
-        serverSide.setLocalCertificate(certificate);
-        serverSide.setPrivateKey(key);
-        server->setSslConfiguration(serverSide);
-        UploadSink sink([](const auto&) { return UploadSink::Reply{kOk}; }, std::move(server));
+        const testing::LoopbackCertificateTrust trust(trusted);
+        UploadSink sink([](const auto&) { return UploadSink::Reply{kOk}; }, testing::makeLoopbackTlsServer());
         make(sink.url("https"));
         const auto first = upload(0);
         const auto second = upload(1);
-        QSslConfiguration::setDefaultConfiguration(original);
         if (trusted) {
             EXPECT_TRUE(first.succeeded());
             EXPECT_TRUE(second.succeeded());

@@ -1,4 +1,4 @@
-#include "platform/http_answer_reader.h"
+#include "net/http_answer_reader.h"
 
 #include <QList>
 
@@ -37,7 +37,7 @@ std::int64_t parseChunkSize(const QByteArray& line) {
 
 }  // namespace
 
-qsizetype HttpAnswerReader::feed(const char* data, qsizetype size) {
+qsizetype HttpAnswerReader::feed(const char* data, qsizetype size, const BodySink& body) {
     if (size > 0) {
         started_ = true;
     }
@@ -48,6 +48,9 @@ qsizetype HttpAnswerReader::feed(const char* data, qsizetype size) {
             case Phase::fixedBody:
             case Phase::chunkData: {
                 const qsizetype take = static_cast<qsizetype>(std::min<std::int64_t>(remaining_, available));
+                if (body) {
+                    body(data + used, take);
+                }
                 used += take;
                 remaining_ -= take;
                 if (remaining_ == 0) {
@@ -59,7 +62,12 @@ qsizetype HttpAnswerReader::feed(const char* data, qsizetype size) {
                 }
                 break;
             }
-            case Phase::untilClose: used = size; break;
+            case Phase::untilClose:
+                if (body) {
+                    body(data + used, available);
+                }
+                used = size;
+                break;
             default: {
                 const void* lineBreak = std::memchr(data + used, '\n', static_cast<std::size_t>(available));
                 const qsizetype take = lineBreak ? static_cast<const char*>(lineBreak) - (data + used) + 1 : available;
@@ -82,7 +90,11 @@ qsizetype HttpAnswerReader::feed(const char* data, qsizetype size) {
                         line_.chop(1);
                     }
                     const QByteArray line = std::exchange(line_, QByteArray());
+                    const bool inHead = !headComplete_;
                     takeLine(line);
+                    if (inHead && headComplete_) {
+                        return used;  // the caller looks at the head first
+                    }
                 }
                 break;
             }
@@ -155,6 +167,7 @@ void HttpAnswerReader::takeHeadLine(const QByteArray& line) {
     }
     const QByteArray name = line.left(colon).trimmed().toLower();
     const QByteArray value = line.mid(colon + 1).trimmed();
+    headers_.emplace_back(line.left(colon).trimmed(), value);
     if (name == "content-length") {
         const std::int64_t length = parseDecimal(value);
         if (length < 0 || (announcedLength_ >= 0 && announcedLength_ != length)) {
@@ -184,8 +197,10 @@ void HttpAnswerReader::endHead() {
         statusSeen_ = transferCoded_ = chunked_ = closeAsked_ = keepAliveAsked_ = false;
         announcedLength_ = -1;
         headBytes_ = 0;
+        headers_.clear();
         return;
     }
+    headComplete_ = true;
     keepAlive_ = !closeAsked_ && (!http10_ || keepAliveAsked_);
     if (status_ == 204 || status_ == 304) {
         framing_ = Framing::none;

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "net/http_types.h"
+#include "platform/scheduler.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zembo {
+
+class HttpConnection;
+class HttpExchange;
+struct HttpOrigin;
+class HttpTask;
+
+// The one HTTP client of the program: every request that leaves it (the IP
+// lookup, the enrichment, logos, analytics, the speed test) goes through
+// one of these, so every answer is bounded in every phase, plain or TLS:
+// its head by the answer reader (64 KiB, 8 KiB a line), its body by the
+// request's limit, its time by the request's idle wait and its deadline.
+//
+// HTTP/1.1 on Qt's sockets, on the thread that made the client, without
+// blocking it; TLS verified as Qt's default configuration says; the proxy
+// that Qt's proxy settings give for the address (the application's proxy
+// or factory, or the system's when the application asked for it); gzip and
+// deflate answers decoded; redirects followed as the request allows, never
+// to anything but http or https. A connection whose answer left it clean
+// is kept for the next request to the same origin for a while. No cookie,
+// cache or credential is kept.
+class HttpClient final : public QObject {
+public:
+    // How long a kept connection waits for a next request.
+    static constexpr double kKeepIdleSeconds = 30.0;
+
+    explicit HttpClient(QObject* parent = nullptr);
+    // Ends every request in flight; their completions never run.
+    ~HttpClient() override;
+
+    // The main thread's client, a child of the application, for the
+    // services that have none of their own.
+    static HttpClient& shared();
+
+    using Completion = std::function<void(HttpResult)>;
+    // Starts a request. Time-outs run on the scheduler, which must run
+    // tasks on this client's thread; the completion runs there exactly
+    // once, later, never inside start() or cancel(). Dropping the handle
+    // does not stop the request.
+    std::shared_ptr<HttpTask> start(HttpRequest request, HttpLimits limits, Scheduler& scheduler,
+                                    Completion completion);
+
+    // Closes the connections kept for later requests.
+    void closeIdleConnections();
+    std::size_t idleConnectionCount() const;
+
+private:
+    friend class HttpExchange;
+    // A connection to the origin: a kept one unless `fresh`, or a new one.
+    HttpConnection* connectionFor(const HttpOrigin& origin, bool fresh);
+    // The request is done with the connection: kept for later or closed.
+    void release(HttpConnection* connection, Scheduler& scheduler);
+    void forget(HttpConnection* connection);
+
+    struct Idle {
+        HttpConnection* connection;
+        ScheduledTaskHandle expiry;
+    };
+    std::multimap<QString, Idle> idle_;
+    // The requests in flight; each holds its own while it runs.
+    std::vector<std::shared_ptr<HttpExchange>> active_;
+};
+
+// One request in flight.
+class HttpTask {
+public:
+    // Ends the request; its completion runs with the cancelled failure,
+    // later, unless it already ran.
+    void cancel();
+    bool isFinished() const;
+
+private:
+    friend class HttpClient;
+    explicit HttpTask(std::shared_ptr<HttpExchange> exchange) : exchange_(std::move(exchange)) {}
+    std::shared_ptr<HttpExchange> exchange_;
+};
+
+}  // namespace zembo

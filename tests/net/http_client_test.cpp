@@ -1,0 +1,406 @@
+// The HTTP client against servers on 127.0.0.1, plain and TLS, that answer
+// as the test writes: time is the test's own (a manual scheduler), so a
+// request ends by a time-out only where the test moves time.
+#include "net/http_client.h"
+
+#include "listening_sockets.h"
+#include "loopback_tls.h"
+#include "manual_scheduler.h"
+#include "raw_http_server.h"
+
+#include <QNetworkProxy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zembo {
+namespace {
+
+using testing::RawHttpServer;
+using Security = RawHttpServer::Security;
+
+// The body coded as gzip (or as a zlib stream, which "deflate" names).
+QByteArray compressed(const QByteArray& body, bool gzip) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(body.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+QByteArray withLength(const QByteArray& head, const QByteArray& body) {
+    return "HTTP/1.1 200 OK\r\n" + head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QSslSocket::supportsSsl()) {
+            GTEST_SKIP() << "no TLS backend";
+        }
+    }
+
+    // Runs the request to its end; the completion comes from the event
+    // loop, never inside start().
+    HttpResult run(HttpRequest request, HttpLimits limits = {}) {
+        std::optional<HttpResult> result;
+        client.start(std::move(request), limits, scheduler, [&](HttpResult r) { result = std::move(r); });
+        EXPECT_FALSE(result.has_value());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                scheduler.runPosted();
+                return result.has_value();
+            },
+            20000))
+            << "still running";
+        if (!result) {
+            result.emplace();
+            result->failure = HttpFailure::cancelled;
+        }
+        return *result;
+    }
+
+    HttpResult get(const QString& url, HttpLimits limits = {}) {
+        HttpRequest request;
+        request.url = QUrl(url);
+        return run(std::move(request), limits);
+    }
+
+    const testing::LoopbackCertificateTrust trust;
+    testing::ManualScheduler scheduler;
+    HttpClient client;
+};
+
+TEST_F(HttpClientTest, AnswersArriveWholeOverPlainAndTls) {
+    const QByteArray text = QByteArray("a body worth compressing, ").repeated(200);
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        bool closeAfter;
+        int status;
+        QByteArray body;
+    };
+    const std::vector<Case> cases = {
+        {"announced length", withLength("", "hello"), false, 200, "hello"},
+        {"chunks",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + testing::httpChunk("hel") +
+             testing::httpChunk("lo") + "0\r\n\r\n",
+         false, 200, "hello"},
+        {"up to the close", "HTTP/1.1 200 OK\r\n\r\nhello", true, 200, "hello"},
+        {"gzip", withLength("Content-Encoding: gzip\r\n", compressed(text, true)), false, 200, text},
+        {"deflate in chunks",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             testing::httpChunk(compressed(text, false)) + "0\r\n\r\n",
+         false, 200, text},
+        {"an error status is an answer", "HTTP/1.1 503 Busy\r\nContent-Length: 4\r\n\r\nbusy", false, 503, "busy"},
+    };
+    for (const Security security : {Security::plain, Security::tls}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (security == Security::tls ? " over TLS" : ""));
+            RawHttpServer server(
+                [&c](QTcpSocket& socket) {
+                    socket.write(c.answer);
+                    if (c.closeAfter) {
+                        socket.disconnectFromHost();
+                    }
+                },
+                security);
+            const HttpResult result = get(server.baseURL() + "/x?y=1");
+            ASSERT_EQ(result.failure, HttpFailure::none) << result.failureDescription().toStdString();
+            EXPECT_EQ(result.status, c.status);
+            EXPECT_EQ(result.body, c.body);
+            EXPECT_EQ(result.bodyBytes, c.body.size());
+            ASSERT_EQ(server.heads().size(), 1u);
+            const QByteArray head = server.heads().front();
+            EXPECT_TRUE(head.startsWith("GET /x?y=1 HTTP/1.1\r\nHost: 127.0.0.1:")) << head.toStdString();
+            EXPECT_TRUE(head.contains("\r\nAccept-Encoding: gzip, deflate\r\n"));
+            EXPECT_TRUE(head.contains("\r\nUser-Agent: Mozilla/5.0\r\n"));
+        }
+    }
+}
+
+// Whatever a server sends, a request takes in no more than its bounds: a
+// head of 64 KiB, a line of 8 KiB, the body's limit (announced, streamed or
+// decoded), each over TLS as over a plain connection, without waiting for a
+// time-out (the test's time never moves).
+TEST_F(HttpClientTest, EveryAnswerIsBoundedWhateverTheServerSends) {
+    constexpr qint64 kLimit = 64 * 1024;
+    const QByteArray bomb = compressed(QByteArray(64 * 1024 * 1024, '\0'), true);
+    const QByteArray broken = compressed("hello", true).chopped(4) + "xxxx";
+    using Send = std::function<void(QTcpSocket&, std::shared_ptr<qint64>)>;
+    struct Case {
+        const char* name;
+        Send send;
+        HttpFailure failure;
+    };
+    const auto endlessBody = [](QByteArray head) {
+        return [head](QTcpSocket& socket, std::shared_ptr<qint64> written) {
+            socket.write(head);
+            const QByteArray piece = testing::httpChunk(QByteArray(16 * 1024, 'b'));
+            auto pump = [&socket, written, piece] {
+                while (socket.state() == QAbstractSocket::ConnectedState &&
+                       testing::pendingOutput(socket) < 4 * piece.size()) {
+                    socket.write(piece);
+                    *written += piece.size();
+                }
+            };
+            QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, pump);
+            if (auto* tls = qobject_cast<QSslSocket*>(&socket)) {
+                QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, pump);
+            }
+            pump();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"header lines without end", testing::sendHeaderLinesForever, HttpFailure::notHttp},
+        {"one header line without end", testing::sendOneEndlessLine, HttpFailure::notHttp},
+        {"a body announced too long",
+         [](QTcpSocket& socket, auto) { socket.write("HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n"); },
+         HttpFailure::tooLarge},
+        {"chunks without end", endlessBody("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"),
+         HttpFailure::tooLarge},
+        {"a small body that decodes far too long",
+         [&bomb](QTcpSocket& socket, auto) { socket.write(withLength("Content-Encoding: gzip\r\n", bomb)); },
+         HttpFailure::tooLarge},
+        {"a broken coding",
+         [&broken](QTcpSocket& socket, auto) { socket.write(withLength("Content-Encoding: gzip\r\n", broken)); },
+         HttpFailure::notHttp},
+        {"no HTTP at all", [](QTcpSocket& socket, auto) { socket.write("SSH-2.0-OpenSSH_9.2\r\n"); },
+         HttpFailure::notHttp},
+    };
+    for (const Security security : {Security::plain, Security::tls}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (security == Security::tls ? " over TLS" : ""));
+            auto written = std::make_shared<qint64>(0);
+            RawHttpServer server([&c, written](QTcpSocket& socket) { c.send(socket, written); }, security);
+            HttpLimits limits;
+            limits.maxBodyBytes = kLimit;
+            const HttpResult result = get(server.baseURL() + "/", limits);
+            EXPECT_EQ(result.failure, c.failure) << result.failureDescription().toStdString();
+            EXPECT_LT(*written, 16 * 1024 * 1024) << "taken in before the connection ended";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.connectionClosed(); }, 10000));
+            EXPECT_EQ(scheduler.elapsed(), 0.0);
+        }
+    }
+}
+
+// A server that says nothing is left after the idle wait; one that sends a
+// byte now and then, at the deadline from the request's start.
+TEST_F(HttpClientTest, QuietAndTricklingServersEndAtTheirTimeLimits) {
+    for (const bool trickle : {false, true}) {
+        SCOPED_TRACE(trickle ? "trickling" : "quiet");
+        RawHttpServer server([trickle](QTcpSocket& socket) {
+            if (trickle) {
+                socket.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+            }
+        });
+        HttpLimits limits;
+        limits.idle = 10.0;
+        limits.total = 27.0;  // due apart from every idle wait's end
+        std::optional<HttpResult> result;
+        double endedAt = 0.0;
+        HttpRequest request;
+        request.url = QUrl(server.baseURL() + "/");
+        const double start = scheduler.elapsed();
+        client.start(request, limits, scheduler, [&](HttpResult r) {
+            result = std::move(r);
+            endedAt = scheduler.elapsed();
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 20000));
+        while (!result && scheduler.elapsed() - start < 30.0) {
+            if (trickle) {
+                const double due = scheduler.elapsed() + limits.idle;
+                server.lastConnection()->write("x");
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        const auto times = scheduler.pendingDueTimes();
+                        return std::find(times.begin(), times.end(), due) != times.end();
+                    },
+                    20000));
+            }
+            scheduler.advance(5.0);
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->failure, HttpFailure::timedOut);
+        EXPECT_EQ(endedAt - start, trickle ? limits.total : limits.idle);
+    }
+}
+
+TEST_F(HttpClientTest, FailuresSayWhatWentWrong) {
+    const QString closedPort = [] {
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost, 0);
+        return QStringLiteral("http://127.0.0.1:%1/").arg(gone.serverPort());
+    }();
+    struct Case {
+        const char* name;
+        std::function<void(QTcpSocket&)> answer;  // none: the address below
+        Security security;
+        HttpFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {"nothing listens", nullptr, Security::plain, HttpFailure::connectionRefused},
+        {"closed without an answer", [](QTcpSocket& socket) { socket.disconnectFromHost(); }, Security::plain,
+         HttpFailure::connectionLost},
+        {"closed inside the body",
+         [](QTcpSocket& socket) {
+             socket.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+             socket.disconnectFromHost();
+         },
+         Security::tls, HttpFailure::connectionLost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<RawHttpServer> server;
+        if (c.answer) {
+            server.emplace(c.answer, c.security);
+        }
+        EXPECT_EQ(get(server ? server->baseURL() + "/" : closedPort).failure, c.failure);
+    }
+    // A certificate the client does not trust: no request goes out.
+    const testing::LoopbackCertificateTrust distrust(false);
+    RawHttpServer server([](QTcpSocket& socket) { socket.write(withLength("", "secret")); }, Security::tls);
+    EXPECT_EQ(get(server.baseURL() + "/").failure, HttpFailure::secureConnectionFailed);
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+// An address that is no web address, or a header that would add lines of
+// its own to the request, is refused without a request.
+TEST_F(HttpClientTest, RequestsItCannotSendSafelyAreRefused) {
+    RawHttpServer server([](QTcpSocket& socket) { socket.write(withLength("", "")); });
+    struct Case {
+        const char* name;
+        QString url;
+        HttpHeaders headers;
+    };
+    const std::vector<Case> cases = {
+        {"a file", "file:///etc/passwd", {}},
+        {"data", "data:text/plain,hello", {}},
+        {"a relative address", "/x", {}},
+        {"a line break in a value", server.baseURL() + "/", {{"Authorization", "Bearer key\r\nX-Injected: 1"}}},
+        {"a space in a name", server.baseURL() + "/", {{"X Bad", "1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.url = QUrl(c.url);
+        request.headers = c.headers;
+        EXPECT_EQ(run(request).failure, HttpFailure::badRequest);
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(HttpClientTest, RedirectsGoOnlyWhereTheRequestAllows) {
+    RawHttpServer other([](QTcpSocket& socket) { socket.write(withLength("", "elsewhere")); });
+    std::optional<RawHttpServer> secure;
+    RawHttpServer server([&](QTcpSocket& socket, const QByteArray& head) {
+        const QByteArray target = head.split(' ').value(1);
+        const auto moved = [&socket](int status, const QByteArray& location) {
+            socket.write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location +
+                         "\r\nContent-Length: 0\r\n\r\n");
+        };
+        if (target == "/final") {
+            socket.write(withLength("", head.startsWith("GET") ? "final" : "final, not by GET"));
+        } else if (target == "/moved" || target == "/seen-other") {
+            moved(target == "/moved" ? 301 : 303, "/final");
+        } else if (target == "/loop") {
+            moved(302, "/loop");
+        } else if (target == "/to-file") {
+            moved(302, "file:///etc/passwd");
+        } else if (target == "/elsewhere") {
+            moved(307, other.baseURL().toLatin1() + "/");
+        }
+    });
+    secure.emplace(
+        [&](QTcpSocket& socket) {
+            socket.write("HTTP/1.1 302 Found\r\nLocation: " + server.baseURL().toLatin1() +
+                         "/final\r\nContent-Length: 0\r\n\r\n");
+        },
+        Security::tls);
+    struct Case {
+        const char* name;
+        QString url;
+        QByteArray method;
+        HttpRedirects redirects;
+        HttpFailure failure;
+        int status;
+        QByteArray body;
+    };
+    const QString base = server.baseURL();
+    const std::vector<Case> cases = {
+        {"moved", base + "/moved", "GET", HttpRedirects::noLessSafe, HttpFailure::none, 200, "final"},
+        {"a POST seen other is a GET", base + "/seen-other", "POST", HttpRedirects::noLessSafe, HttpFailure::none, 200,
+         "final"},
+        {"to another server", base + "/elsewhere", "GET", HttpRedirects::noLessSafe, HttpFailure::none, 200,
+         "elsewhere"},
+        {"same origin only", base + "/elsewhere", "GET", HttpRedirects::sameOrigin, HttpFailure::badRedirect, 0, ""},
+        {"never followed", base + "/moved", "GET", HttpRedirects::never, HttpFailure::none, 301, ""},
+        {"without end", base + "/loop", "GET", HttpRedirects::noLessSafe, HttpFailure::badRedirect, 0, ""},
+        {"to a file", base + "/to-file", "GET", HttpRedirects::noLessSafe, HttpFailure::badRedirect, 0, ""},
+        {"from TLS to plain", secure->baseURL() + "/", "GET", HttpRedirects::noLessSafe, HttpFailure::badRedirect, 0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.url = QUrl(c.url);
+        request.method = c.method;
+        request.redirects = c.redirects;
+        request.headers = {{"Authorization", "Bearer for this server only"}};
+        if (c.method == "POST") {
+            request.body = "{}";
+        }
+        const HttpResult result = run(request);
+        EXPECT_EQ(result.failure, c.failure) << result.failureDescription().toStdString();
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.body, c.body);
+    }
+    EXPECT_LE(server.heads().size(), 30u) << "a redirect loop is cut short";
+    ASSERT_EQ(other.heads().size(), 1u);
+    EXPECT_FALSE(other.heads().front().contains("Authorization")) << "credentials stay with their server";
+}
+
+// Requests take the proxy Qt's settings give for their address: a plain one
+// goes to the proxy with its whole address, a TLS one through a tunnel.
+TEST_F(HttpClientTest, TheConfiguredProxyIsTaken) {
+    RawHttpServer proxy([](QTcpSocket& socket, const QByteArray& head) {
+        socket.write(head.startsWith("CONNECT") ? QByteArray("HTTP/1.1 403 Forbidden\r\n\r\n")
+                                                : withLength("", "through the proxy"));
+    });
+    const QNetworkProxy original = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     static_cast<quint16>(QUrl(proxy.baseURL()).port()),
+                                                     QStringLiteral("user"), QStringLiteral("pass")));
+    const HttpResult plain = get(QStringLiteral("http://service.example.test/path?q=1"));
+    const HttpResult secure = get(QStringLiteral("https://service.example.test/"));
+    QNetworkProxy::setApplicationProxy(original);
+
+    EXPECT_EQ(plain.body, "through the proxy");
+    EXPECT_EQ(secure.failure, HttpFailure::proxyFailed);
+    ASSERT_EQ(proxy.heads().size(), 2u);
+    EXPECT_TRUE(proxy.heads()[0].startsWith("GET http://service.example.test/path?q=1 HTTP/1.1\r\n"));
+    EXPECT_TRUE(proxy.heads()[0].contains("\r\nProxy-Authorization: Basic dXNlcjpwYXNz\r\n"));
+    EXPECT_TRUE(proxy.heads()[1].startsWith("CONNECT service.example.test:443 HTTP/1.1\r\n"));
+}
+
+TEST_F(HttpClientTest, NoRequestOpensAListeningSocket) {
+    RawHttpServer plain([](QTcpSocket& socket) { socket.write(withLength("", "ok")); });
+    RawHttpServer secure([](QTcpSocket& socket) { socket.write(withLength("", "ok")); }, Security::tls);
+    const auto before = testing::listeningSocketsOfThisProcess();
+    EXPECT_EQ(get(plain.baseURL() + "/").body, "ok");
+    EXPECT_EQ(get(secure.baseURL() + "/").body, "ok");
+    EXPECT_EQ(testing::listeningSocketsOfThisProcess(), before);
+}
+
+}  // namespace
+}  // namespace zembo
