@@ -7,8 +7,6 @@
 #include "peak_memory_growth.h"
 #include "raw_http_server.h"
 
-#include <algorithm>
-
 #include <gmock/gmock.h>
 
 namespace zembo {
@@ -93,12 +91,7 @@ TEST(URLSessionTest, ATricklingAnswerEndsAtTheOverallDeadline) {
         // The byte is in once the wait for data starts again from now.
         const double due = scheduler.elapsed() + 30.0;
         server.lastConnection()->write("x");
-        ASSERT_TRUE(testing::waitUntil(
-            [&] {
-                const auto times = scheduler.pendingDueTimes();
-                return std::find(times.begin(), times.end(), due) != times.end();
-            },
-            20000));
+        ASSERT_TRUE(testing::waitUntil([&] { return scheduler.hasTaskDueAt(due); }, 20000));
         scheduler.advance(20.0);
     }
     ASSERT_TRUE(outcome);

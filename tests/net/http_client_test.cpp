@@ -143,23 +143,9 @@ TEST_F(HttpClientTest, EveryAnswerIsBoundedWhateverTheServerSends) {
         Send send;
         HttpFailure failure;
     };
-    const auto endlessBody = [](QByteArray head) {
-        return [head](QTcpSocket& socket, std::shared_ptr<qint64> written) {
-            socket.write(head);
-            const QByteArray piece = testing::httpChunk(QByteArray(16 * 1024, 'b'));
-            auto pump = [&socket, written, piece] {
-                while (socket.state() == QAbstractSocket::ConnectedState &&
-                       testing::pendingOutput(socket) < 4 * piece.size()) {
-                    socket.write(piece);
-                    *written += piece.size();
-                }
-            };
-            QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, pump);
-            if (auto* tls = qobject_cast<QSslSocket*>(&socket)) {
-                QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, pump);
-            }
-            pump();
-        };
+    const auto endlessChunks = [](QTcpSocket& socket, std::shared_ptr<qint64> written) {
+        testing::sendForever(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                             testing::httpChunk(QByteArray(16 * 1024, 'b')), std::move(written));
     };
     const std::vector<Case> cases = {
         {"header lines without end", testing::sendHeaderLinesForever, HttpFailure::notHttp},
@@ -167,8 +153,7 @@ TEST_F(HttpClientTest, EveryAnswerIsBoundedWhateverTheServerSends) {
         {"a body announced too long",
          [](QTcpSocket& socket, auto) { socket.write("HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n"); },
          HttpFailure::tooLarge},
-        {"chunks without end", endlessBody("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"),
-         HttpFailure::tooLarge},
+        {"chunks without end", endlessChunks, HttpFailure::tooLarge},
         {"a small body that decodes far too long",
          [&bomb](QTcpSocket& socket, auto) { socket.write(withLength("Content-Encoding: gzip\r\n", bomb)); },
          HttpFailure::tooLarge},
@@ -221,12 +206,7 @@ TEST_F(HttpClientTest, QuietAndTricklingServersEndAtTheirTimeLimits) {
             if (trickle) {
                 const double due = scheduler.elapsed() + limits.idle;
                 server.lastConnection()->write("x");
-                ASSERT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        const auto times = scheduler.pendingDueTimes();
-                        return std::find(times.begin(), times.end(), due) != times.end();
-                    },
-                    20000));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.hasTaskDueAt(due); }, 20000));
             }
             scheduler.advance(5.0);
         }

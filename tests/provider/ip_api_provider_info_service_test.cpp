@@ -285,12 +285,7 @@ TEST_F(IPAPIProviderInfoServiceTest, TricklingAnswerEndsAtTheOverallTimeLimit) {
                                            makeService().logoService(), scheduler);
     start(service);
     const auto idleWaitEndsAt = [&](double due) {
-        return QTest::qWaitFor(
-            [&] {
-                const auto times = scheduler.pendingDueTimes();
-                return std::find(times.begin(), times.end(), due) != times.end();
-            },
-            5000);
+        return QTest::qWaitFor([&] { return scheduler.hasTaskDueAt(due); }, 5000);
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return raw.requestCount() == 1; }, 5000));
     for (double now : {50.0, 100.0}) {

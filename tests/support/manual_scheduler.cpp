@@ -89,4 +89,9 @@ std::vector<double> ManualScheduler::pendingDueTimes() const {
     return times;
 }
 
+bool ManualScheduler::hasTaskDueAt(double due) const {
+    const auto times = pendingDueTimes();
+    return std::find(times.begin(), times.end(), due) != times.end();
+}
+
 }  // namespace zembo::testing

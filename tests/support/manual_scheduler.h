@@ -26,6 +26,8 @@ public:
     // Delayed tasks still waiting (not cancelled).
     std::size_t pendingDelayed() const;
     std::vector<double> pendingDueTimes() const;
+    // A delayed task waits to run at that time.
+    bool hasTaskDueAt(double due) const;
 
 private:
     struct Delayed;

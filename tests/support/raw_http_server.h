@@ -126,31 +126,12 @@ inline qint64 pendingOutput(const QTcpSocket& socket) {
     return socket.bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
 }
 
-// Answers with a status line and then header lines without end, as fast as
-// the connection takes them; `written` counts the bytes handed to the socket.
-inline void sendHeaderLinesForever(QTcpSocket& socket, std::shared_ptr<qint64> written) {
-    socket.write("HTTP/1.1 200 OK\r\n");
-    QByteArray lines;
-    for (int i = 0; lines.size() < 64 * 1024; ++i) {
-        lines += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(1000, 'h') + "\r\n";
-    }
-    auto pump = [&socket, written, lines] {
-        while (socket.state() == QAbstractSocket::ConnectedState && pendingOutput(socket) < 4 * lines.size()) {
-            socket.write(lines);
-            *written += lines.size();
-        }
-    };
-    QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, pump);
-    if (auto* tls = qobject_cast<QSslSocket*>(&socket)) {
-        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, pump);
-    }
-    pump();
-}
-
-// Answers with a status line and then one header line that never ends.
-inline void sendOneEndlessLine(QTcpSocket& socket, std::shared_ptr<qint64> written) {
-    socket.write("HTTP/1.1 200 OK\r\nX-Endless: ");
-    const QByteArray piece(64 * 1024, 'h');
+// Writes `start`, then `piece` again and again for as long as the
+// connection takes it; `written` counts the pieces' bytes handed to the
+// socket.
+inline void sendForever(QTcpSocket& socket, const QByteArray& start, QByteArray piece,
+                        std::shared_ptr<qint64> written) {
+    socket.write(start);
     auto pump = [&socket, written, piece] {
         while (socket.state() == QAbstractSocket::ConnectedState && pendingOutput(socket) < 4 * piece.size()) {
             socket.write(piece);
@@ -162,6 +143,20 @@ inline void sendOneEndlessLine(QTcpSocket& socket, std::shared_ptr<qint64> writt
         QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, pump);
     }
     pump();
+}
+
+// Answers with a status line and then header lines without end.
+inline void sendHeaderLinesForever(QTcpSocket& socket, std::shared_ptr<qint64> written) {
+    QByteArray lines;
+    for (int i = 0; lines.size() < 64 * 1024; ++i) {
+        lines += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(1000, 'h') + "\r\n";
+    }
+    sendForever(socket, "HTTP/1.1 200 OK\r\n", lines, std::move(written));
+}
+
+// Answers with a status line and then one header line that never ends.
+inline void sendOneEndlessLine(QTcpSocket& socket, std::shared_ptr<qint64> written) {
+    sendForever(socket, "HTTP/1.1 200 OK\r\nX-Endless: ", QByteArray(64 * 1024, 'h'), std::move(written));
 }
 
 // A server whose answers are header lines without end until the test mends
