@@ -135,7 +135,7 @@ TEST_F(HttpClientTest, AnswersArriveWholeOverPlainAndTls) {
 // time-out (the test's time never moves).
 TEST_F(HttpClientTest, EveryAnswerIsBoundedWhateverTheServerSends) {
     constexpr qint64 kLimit = 64 * 1024;
-    const QByteArray bomb = compressed(QByteArray(64 * 1024 * 1024, '\0'), true);
+    const QByteArray bomb = compressed(QByteArray(8 * 1024 * 1024, '\0'), true);
     const QByteArray broken = compressed("hello", true).chopped(4) + "xxxx";
     using Send = std::function<void(QTcpSocket&, std::shared_ptr<qint64>)>;
     struct Case {
