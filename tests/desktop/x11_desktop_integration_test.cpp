@@ -14,6 +14,8 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -112,6 +114,45 @@ TEST(X11DesktopIntegrationTest, AsksTheServerForACompositorAndCutsWindowsThere) 
     EXPECT_EQ(bounding(), cut);
     ASSERT_TRUE(desktop->shapeWindow(&window, {}));
     EXPECT_EQ(bounding(), QRegion(0, 0, 200, 100));
+}
+
+// A cut window that moves and grows in one step keeps the pixels it drew
+// where they are on the screen until it draws again; the face colour fills
+// where it grew and where its old cut hid what it drew (clear, black).
+TEST(X11DesktopIntegrationTest, ACutWindowThatMovesAndGrowsKeepsWhatItDrewOnScreen) {
+    if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
+    Filled window(true);
+    window.move(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(pixelOnScreen(window, QPoint(100, 50)), QColor(Qt::red));
+    // A card with round corners, a row of pixels at a time, as cards are cut.
+    const auto card = [](QSize size) {
+        constexpr int radius = 20;
+        QRegion rows;
+        for (int y = 0; y < size.height(); ++y) {
+            const double fromCorner = std::max({0.0, radius - y - 0.5, y + 0.5 - (size.height() - radius)});
+            const int inset =
+                static_cast<int>(std::ceil(radius - std::sqrt(radius * radius - fromCorner * fromCorner)));
+            rows += QRect(inset, y, size.width() - 2 * inset, 1);
+        }
+        return rows;
+    };
+    const QRect at = window.geometry();
+    ASSERT_TRUE(desktop->shapeWindow(&window, {card(at.size()), Qt::blue, at}));
+    QTRY_COMPARE(pixelOnScreen(window, QPoint(100, 50)), QColor(Qt::red));
+
+    // 20 pixels wider to the left, 10 taller below; read before Qt draws again.
+    const QRect grown = at.adjusted(-20, 0, 0, 10);
+    ASSERT_TRUE(desktop->shapeWindow(&window, {card(grown.size()), Qt::blue, grown}));
+    // Where it drew: in its old place on the screen.
+    EXPECT_EQ(pixelOnScreen(window, QPoint(120, 50)), QColor(Qt::red));
+    EXPECT_EQ(pixelOnScreen(window, QPoint(45, 5)), QColor(Qt::red));
+    // Where it grew, and its old top left corner, which the old cut hid.
+    EXPECT_EQ(pixelOnScreen(window, QPoint(10, 50)), QColor(Qt::blue));
+    EXPECT_EQ(pixelOnScreen(window, QPoint(100, 105)), QColor(Qt::blue));
+    EXPECT_EQ(pixelOnScreen(window, QPoint(22, 2)), QColor(Qt::blue));
 }
 
 TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden) {
