@@ -30,7 +30,8 @@ public:
         (void)seconds;
         return false;
     }
-    // Takes the surface away; the window's own pixels show again.
+    // Takes the surface away. The frame it shows stays in the window's own
+    // pixels until the window draws itself there again.
     virtual void hide() = 0;
 };
 

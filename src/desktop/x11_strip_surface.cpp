@@ -193,12 +193,30 @@ public:
 
     void hide() override {
         if (!mapped_) return;
+        // The server would repaint the window beneath with its background
+        // where the surface stood (its card's colour: a blank box where a
+        // name was) until the window draws there again. The frame the
+        // surface shows stays there instead, in the window's own pixels.
+        const QRect area = area_;
+        const xcb_pixmap_t shown = xcb_generate_id(connection_);
+        const xcb_gcontext_t copier = xcb_generate_id(connection_);
+        xcb_create_pixmap(connection_, depth_, shown, parent_, static_cast<uint16_t>(area.width()),
+                          static_cast<uint16_t>(area.height()));
+        const uint32_t noExposures = 0;
+        xcb_create_gc(connection_, copier, shown, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        xcb_copy_area(connection_, window_, shown, copier, 0, 0, 0, 0, static_cast<uint16_t>(area.width()),
+                      static_cast<uint16_t>(area.height()));
         if (queued_) {
             destroyWindow();
         } else {
             xcb_unmap_window(connection_, window_);
             mapped_ = false;
         }
+        xcb_copy_area(connection_, shown, parent_, copier, 0, 0, static_cast<int16_t>(area.x()),
+                      static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                      static_cast<uint16_t>(area.height()));
+        xcb_free_gc(connection_, copier);
+        xcb_free_pixmap(connection_, shown);
         xcb_flush(connection_);
     }
 

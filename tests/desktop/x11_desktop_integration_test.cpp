@@ -190,8 +190,15 @@ TEST(X11StripSurfaceTest, ShowsFramesOverTheWindowTakesNoInputAndGoesWhenHidden)
         // A frame that does not fit its rectangle is refused, not drawn.
         EXPECT_FALSE(surface->show(QRect(100, 50, 60, 20), solid(QSize(10, 10), Qt::blue)));
 
-        // Hidden, the window's own pixels show again; gone, it leaves no child.
+        // Hidden, its frame stays until the window draws there again, also
+        // where the server would paint the window's background there (a cut
+        // window's face); then the window's own pixels show again. Gone, it
+        // leaves no child.
+        const uint32_t background = 0xffffff00U;
+        xcb_change_window_attributes(x11Connection(), static_cast<xcb_window_t>(window.winId()), XCB_CW_BACK_PIXEL,
+                                     &background);
         surface->hide();
+        EXPECT_EQ(pixelOnScreen(window, QPoint(120, 60)), QColor(Qt::green));
         QTRY_COMPARE(pixelOnScreen(window, QPoint(120, 60)), QColor(Qt::red));
         surface.reset();
         EXPECT_TRUE(childWindows(window).empty());
