@@ -26,6 +26,8 @@ void RollingFigure::setText(const QString& text, double value) {
         return;
     }
     widget_ = new RollingNumberText(text, value, font_, color_(), minimumScaleFactor_, parent_);
+    // The charts' one-line texts draw their letters closer before they are cut.
+    widget_->setTightening(fonts::Tightening::allowed);
     widget_->setAttribute(Qt::WA_TransparentForMouseEvents);
     widget_->show();
 }

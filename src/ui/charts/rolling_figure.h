@@ -15,7 +15,8 @@ namespace zembo {
 
 // A figure drawn by the kit's RollingNumberText that shows its first text
 // at once (as a view that comes on screen does) and rolls to every later
-// one; its colour follows the scheme.
+// one; its colour follows the scheme. Like every one-line text of the
+// charts, it tightens its letters before it is cut.
 class RollingFigure final : public QObject {
     Q_OBJECT
 public:

@@ -62,36 +62,68 @@ QFont font(double pixelSize, FontWeight weight, FontDesign design) {
 
 QFont shareCardFont(double pixelSize, FontWeight weight) { return sized(kInter, pixelSize, weight); }
 
-FittedText fitText(const QString& text, const QFont& font, double width, double minimumScale) {
-    const double natural = QFontMetricsF(font).horizontalAdvance(text);
-    const double floor = std::clamp(minimumScale, 0.01, 1.0);
-    if (natural <= width || width <= 0.0) {
-        if (natural <= width) return {text, 1.0, natural};
-        return {QString(), floor, 0.0};
-    }
-    const double scale = std::max(floor, width / natural);
-    if (natural * scale <= width + 1e-9) return {text, scale, natural * scale};
-    // Still too wide at the smallest scale: truncate at that scale.
-    const QString elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width / scale);
-    return {elided, scale, QFontMetricsF(font).horizontalAdvance(elided) * scale};
+QFont FittedText::font(const QFont& base) const {
+    if (letterSpacing == 0.0) return base;
+    QFont spaced = base;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return spaced;
 }
 
-const FittedText& FittedTextCache::fit(const QString& text, const QFont& font, double width, double minimumScale) {
-    if (measurements_ > 0 && width == width_ && minimumScale == minimumScale_ && text == text_ && font == font_) {
+double plainWidth(const QString& text, const QFont& font) { return QFontMetricsF(font).horizontalAdvance(text); }
+
+FittedText fitText(const QString& text, const QFont& font, double width, double minimumScale, Tightening tightening,
+                   TextMeasure measure) {
+    const double natural = measure(text, font);
+    if (natural <= width + kFitTolerance) return {text, 1.0, natural};
+    const double floor = std::clamp(minimumScale, 0.01, 1.0);
+    if (width <= 0.0) return {QString(), floor, 0.0};
+    const double scale = std::max(floor, width / natural);
+    if (natural * scale <= width + kFitTolerance) return {text, scale, natural * scale};
+    // At the smallest scale and still too wide: closer letters, where the
+    // text allows it and that is enough.
+    if (tightening == Tightening::allowed && natural * floor <= width * (1.0 + kTighteningFactor) + 1e-9) {
+        // Letter spacing goes after every character; the width it takes per
+        // pixel is measured, as the measure may set digits in cells.
+        QFont spaced = font;
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, -1.0);
+        const double perPixel = natural - measure(text, spaced);
+        if (perPixel > 0.0) {
+            const double spacing = -(natural - width / floor) / perPixel;
+            spaced.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+            return {text, floor, measure(text, spaced) * floor, spacing};
+        }
+    }
+    // Truncated at the smallest scale.
+    const QString elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width / scale);
+    return {elided, scale, measure(elided, font) * scale};
+}
+
+double minimumFitWidth(const QString& text, const QFont& font, double minimumScale, Tightening tightening,
+                       TextMeasure measure) {
+    const double shrunk = measure(text, font) * std::clamp(minimumScale, 0.01, 1.0);
+    return tightening == Tightening::allowed ? shrunk / (1.0 + kTighteningFactor) : shrunk;
+}
+
+const FittedText& FittedTextCache::fit(const QString& text, const QFont& font, double width, double minimumScale,
+                                       Tightening tightening) {
+    if (measurements_ > 0 && width == width_ && minimumScale == minimumScale_ && tightening == tightening_ &&
+        text == text_ && font == font_) {
         return fitted_;
     }
-    fitted_ = fitText(text, font, width, minimumScale);
+    fitted_ = fitText(text, font, width, minimumScale, tightening);
     text_ = text;
     font_ = font;
     width_ = width;
     minimumScale_ = minimumScale;
+    tightening_ = tightening;
     ++measurements_;
     return fitted_;
 }
 
 QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
-                      const QColor& color, double minimumScale) {
-    return drawFittedText(painter, rect, alignment, fitText(text, font, rect.width(), minimumScale), font, color);
+                      const QColor& color, double minimumScale, Tightening tightening) {
+    return drawFittedText(painter, rect, alignment, fitText(text, font, rect.width(), minimumScale, tightening), font,
+                          color);
 }
 
 QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const FittedText& fitted, const QFont& font,
@@ -111,7 +143,7 @@ QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, cons
         y = rect.bottom() - height;
 
     painter.save();
-    painter.setFont(font);
+    painter.setFont(fitted.font(font));
     painter.setPen(color);
     painter.translate(x, y);
     painter.scale(fitted.scale, fitted.scale);

@@ -30,21 +30,46 @@ QFont shareCardFont(double pixelSize, FontWeight weight = FontWeight::regular);
 bool interInstalled();
 QFont::Weight qtWeight(FontWeight weight);
 
-// The "minimum scale" rule of one-line texts: a text too wide for its width
-// first shrinks, down to the factor, and is then truncated with an ellipsis.
+// The rule of one-line texts: a text too wide for its width first shrinks,
+// down to its minimum scale; a text that allows tightening then draws its
+// letters closer, until it is at most kTighteningFactor narrower (the
+// system's own tightening before it truncates); only then is it truncated
+// with an ellipsis. A text less than half a pixel too wide fits: boxes are
+// laid out in whole pixels and antialiased ink does not show the overrun.
+enum class Tightening : unsigned char { none, allowed };
+inline constexpr double kTighteningFactor = 0.05;
+inline constexpr double kFitTolerance = 0.5;
+
 struct FittedText {
-    QString text;        // the text to draw, elided when it did not fit even shrunk
-    double scale = 1.0;  // the factor to draw the font at (minimumScale..1)
-    double width = 0.0;  // the drawn width at that scale
+    QString text;              // the text to draw, elided when it did not fit even shrunk
+    double scale = 1.0;        // the factor to draw the font at (minimumScale..1)
+    double width = 0.0;        // the drawn width at that scale
+    double letterSpacing = 0;  // pixels added after each character at the font's own size (< 0: tightened)
+
+    // The font to draw with: the base font with the letter spacing.
+    QFont font(const QFont& base) const;
+    bool operator==(const FittedText&) const = default;
 };
-FittedText fitText(const QString& text, const QFont& font, double width, double minimumScale);
+
+// How wide a text is in a font, measured as it is drawn (plain advances,
+// or equal-width digits for a rolling figure).
+using TextMeasure = double (*)(const QString& text, const QFont& font);
+double plainWidth(const QString& text, const QFont& font);
+
+FittedText fitText(const QString& text, const QFont& font, double width, double minimumScale,
+                   Tightening tightening = Tightening::none, TextMeasure measure = plainWidth);
+// The least width in which the text reads whole by the rule above: what a
+// layout gives a text that must not be cut while it can give way.
+double minimumFitWidth(const QString& text, const QFont& font, double minimumScale,
+                       Tightening tightening = Tightening::none, TextMeasure measure = plainWidth);
 
 // fitText for a text drawn on every frame: measuring shapes the text, so the
-// fit is kept and worked out again only when the text, font, width or
-// minimum scale changes.
+// fit is kept and worked out again only when the text, font, width,
+// minimum scale or tightening changes.
 class FittedTextCache {
 public:
-    const FittedText& fit(const QString& text, const QFont& font, double width, double minimumScale);
+    const FittedText& fit(const QString& text, const QFont& font, double width, double minimumScale,
+                          Tightening tightening = Tightening::none);
     // How many times it has measured.
     int measurements() const { return measurements_; }
 
@@ -53,6 +78,7 @@ private:
     QFont font_;
     double width_ = 0.0;
     double minimumScale_ = 0.0;
+    Tightening tightening_ = Tightening::none;
     FittedText fitted_;
     int measurements_ = 0;
 };
@@ -61,7 +87,7 @@ private:
 // given (Qt::AlignLeft/HCenter/Right with AlignVCenter/Top/Bottom); the text
 // is drawn as plain text. Returns the rectangle the text took.
 QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
-                      const QColor& color, double minimumScale = 1.0);
+                      const QColor& color, double minimumScale = 1.0, Tightening tightening = Tightening::none);
 // The same with the fit already worked out.
 QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, const FittedText& fitted, const QFont& font,
                       const QColor& color);

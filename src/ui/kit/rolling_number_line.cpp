@@ -28,9 +28,47 @@ RollingNumberLine::RollingNumberLine(QString text, double value, QFont font, QCo
       font_(std::move(font)),
       foreground_(std::move(foreground)),
       minimumScaleFactor_(minimumScaleFactor),
+      layoutFont_(font_),
       cell_(fonts::digitCellWidth(font_)),
       natural_(fonts::equalDigitsWidth(text_, font_)),
       restPieces_(fonts::equalDigitsPieces(text_, font_)) {}
+
+void RollingNumberLine::setTightening(fonts::Tightening tightening) {
+    tightening_ = tightening;
+    fitWidth_ = -1.0;
+}
+
+const fonts::FittedText& RollingNumberLine::fit(double width) const {
+    if (width != fitWidth_) {
+        fit_ = fonts::fitText(text_, font_, width, minimumScaleFactor_, tightening_, fonts::equalDigitsWidth);
+        fitWidth_ = width;
+    }
+    return fit_;
+}
+
+void RollingNumberLine::layOutFor(double width) {
+    const QFont font = fit(width).font(font_);
+    if (font == layoutFont_) return;
+    layoutFont_ = font;
+    layOutPieces();
+}
+
+void RollingNumberLine::layOutPieces() {
+    cell_ = fonts::digitCellWidth(layoutFont_);
+    restPieces_ = fonts::equalDigitsPieces(text_, layoutFont_);
+    pieces_.clear();
+    if (!transition_) return;
+    // The pieces' widths and ink, measured once for the whole roll.
+    const QFontMetricsF metrics(layoutFont_);
+    const auto glyph = [&metrics](const QString& piece) {
+        if (piece.isEmpty()) return RollingGlyph{};
+        return RollingGlyph{metrics.horizontalAdvance(piece), metrics.boundingRect(piece)};
+    };
+    for (const RollingCharacter& c : transition_->characters) {
+        pieces_.push_back(RollingPiece{pieceWidth(c.from, metrics, cell_), pieceWidth(c.to, metrics, cell_),
+                                       glyph(c.from), glyph(c.to)});
+    }
+}
 
 RollingNumberLine::Change RollingNumberLine::setText(const QString& text, double value, const QString& unit) {
     const double oldValue = value_;
@@ -49,19 +87,9 @@ RollingNumberLine::Change RollingNumberLine::setText(const QString& text, double
     unit_ = unit;
     text_ = text;
     natural_ = fonts::equalDigitsWidth(text_, font_);
-    restPieces_ = fonts::equalDigitsPieces(text_, font_);
+    fitWidth_ = -1.0;
     transition_ = std::move(transition);
-    // The pieces' widths and ink, measured once for the whole roll.
-    const QFontMetricsF metrics(font_);
-    const auto glyph = [&metrics](const QString& piece) {
-        if (piece.isEmpty()) return RollingGlyph{};
-        return RollingGlyph{metrics.horizontalAdvance(piece), metrics.boundingRect(piece)};
-    };
-    pieces_.clear();
-    for (const RollingCharacter& c : transition_->characters) {
-        pieces_.push_back(RollingPiece{pieceWidth(c.from, metrics, cell_), pieceWidth(c.to, metrics, cell_),
-                                       glyph(c.from), glyph(c.to)});
-    }
+    layOutPieces();
     progress_ = 0.0;
     return Change::roll;
 }
@@ -103,17 +131,12 @@ void RollingNumberLine::paintUnit(QPainter& painter, const QRectF& box, int alig
 
 double RollingNumberLine::lineHeight() const { return QFontMetricsF(font_).height(); }
 
-double RollingNumberLine::fitScale(double width) const {
-    const double floor = std::clamp(minimumScaleFactor_, 0.01, 1.0);
-    return natural_ <= width ? 1.0 : std::max(floor, width / natural_);
-}
-
-bool RollingNumberLine::truncates(double scale, double width) const { return natural_ * scale > width + 0.5; }
-
-QRect RollingNumberLine::rollingArea(QSize box) const {
+QRect RollingNumberLine::rollingArea(QSize box) {
     const QRect whole(QPoint(0, 0), box);
-    const double scale = fitScale(box.width());
-    if (!transition_ || truncates(scale, box.width())) return whole;
+    layOutFor(box.width());
+    const fonts::FittedText& fitted = fit(box.width());
+    const double scale = fitted.scale;
+    if (!transition_ || fitted.text != text_) return whole;
     // Pieces before the first that rolls or changes its width stand still;
     // so do those after the last rolling one unless a width changes, which
     // moves everything after it. A rolling piece's glyphs stay within
@@ -149,18 +172,18 @@ void RollingNumberLine::paint(QPainter& painter, QSize box, const QRect& exposed
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setClipRect(QRect(QPoint(0, 0), box));
     const QFontMetricsF metrics(font_);
-    const double available = box.width();
-    const double scale = fitScale(available);
+    layOutFor(box.width());
+    const fonts::FittedText& fitted = fit(box.width());
+    const double scale = fitted.scale;
     const double lineHeight = metrics.height();
     painter.translate(0, (box.height() - lineHeight * scale) / 2.0);
     painter.scale(scale, scale);
-    painter.setFont(font_);
+    painter.setFont(layoutFont_);
     painter.setPen(foreground_);
 
-    if (truncates(scale, available)) {
+    if (fitted.text != text_) {
         // Too wide even at the smallest scale: truncated, without rolling.
-        const QString elided = metrics.elidedText(text_, Qt::ElideRight, available / scale);
-        painter.drawText(QPointF(0, metrics.ascent()), elided);
+        painter.drawText(QPointF(0, metrics.ascent()), fitted.text);
         return;
     }
     // Glyphs this large Qt fills as outlines whenever it draws them; the
@@ -181,16 +204,16 @@ void RollingNumberLine::paint(QPainter& painter, QSize box, const QRect& exposed
         }
         const double painterOpacity = painter.opacity();
         painter.setOpacity(painterOpacity * opacity);
-        const bool drawn = glyphImages_.draw(painter, text, at, font_, foreground_, placement);
+        const bool drawn = glyphImages_.draw(painter, text, at, layoutFont_, foreground_, placement);
         painter.setOpacity(painterOpacity);
         if (drawn) return;
         QPainterPath glyphs;
-        glyphs.addText(at, font_, text);
+        glyphs.addText(at, layoutFont_, text);
         drawing::fillPathInBands(painter, glyphs, ink);
     };
     if (!transition_ || progress_ >= 1.0) {
         if (!outlined) {
-            fonts::drawEqualDigits(painter, QPointF(0, metrics.ascent()), text_, font_);
+            fonts::drawEqualDigits(painter, QPointF(0, metrics.ascent()), text_, layoutFont_);
             return;
         }
         for (const fonts::PlacedPiece& piece : restPieces_) {

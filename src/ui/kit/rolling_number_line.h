@@ -18,9 +18,11 @@ namespace zembo {
 
 // A line of text whose changed characters roll to their new value, up when
 // the number grew and down when it fell; unchanged characters stand still.
-// Digits sit in equal-width cells. A text too wide for its box shrinks down
-// to the minimum scale factor and is then truncated. The text is drawn
-// verbatim as plain text, left-aligned and vertically centred in the box.
+// Digits sit in equal-width cells. A text too wide for its box gives way by
+// the rule of one-line texts (fonts::fitText: it shrinks down to the minimum
+// scale factor, tightens where allowed, and is then truncated), measured in
+// those cells. The text is drawn verbatim as plain text, left-aligned and
+// vertically centred in the box.
 //
 // The line holds the text, the roll in progress and the drawing of either
 // on any painter; whoever shows it moves the roll on (a widget, see
@@ -61,6 +63,12 @@ public:
     };
     Frame rollTo(double progress, QSize box);
 
+    // Whether the text may draw its letters closer before it is cut.
+    void setTightening(fonts::Tightening tightening);
+    // How the text meets a box that wide: the text shown (elided when cut),
+    // its scale and letter spacing.
+    const fonts::FittedText& fit(double width) const;
+
     void setForegroundColor(const QColor& color) { foreground_ = color; }
     QColor foregroundColor() const { return foreground_; }
     QString text() const { return text_; }
@@ -97,12 +105,12 @@ private:
     // Pixels to spare around ink, for antialiasing and hinting.
     static constexpr int kInkMargin = 2;
 
-    // The text's scale in a box that wide: 1, or less while it is too wide.
-    double fitScale(double width) const;
-    // Too wide even at the smallest scale: cut, without rolling.
-    bool truncates(double scale, double width) const;
+    // Lays the pieces out with the letter spacing of the fit for a box that
+    // wide.
+    void layOutFor(double width);
+    void layOutPieces();
     // The part of the box a frame of the roll can change.
-    QRect rollingArea(QSize box) const;
+    QRect rollingArea(QSize box);
 
     QString text_;
     double value_;
@@ -111,8 +119,14 @@ private:
     QFont font_;
     QColor foreground_;
     double minimumScaleFactor_;
-    // The widest digit, every digit's cell; the text's width in cells and
-    // its pieces at rest.
+    fonts::Tightening tightening_ = fonts::Tightening::none;
+    // The fit for the last width asked (width < 0: none yet).
+    mutable double fitWidth_ = -1.0;
+    mutable fonts::FittedText fit_;
+    // The font with the letter spacing the pieces are laid out in.
+    QFont layoutFont_;
+    // The widest digit, every digit's cell; the text's width in cells (at
+    // the font's own spacing) and its pieces at rest.
     double cell_;
     double natural_;
     std::vector<fonts::PlacedPiece> restPieces_;

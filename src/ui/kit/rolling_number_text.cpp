@@ -48,6 +48,11 @@ void RollingNumberText::setForegroundColor(const QColor& color) {
     update();
 }
 
+void RollingNumberText::setTightening(fonts::Tightening tightening) {
+    figure_.setTightening(tightening);
+    update();
+}
+
 QSize RollingNumberText::sizeHint() const {
     return {static_cast<int>(std::ceil(figure_.naturalWidth())), static_cast<int>(std::ceil(figure_.lineHeight()))};
 }

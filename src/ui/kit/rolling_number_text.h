@@ -38,6 +38,10 @@ public:
         figure_.paintUnit(painter, box, alignment, font, color, minimumScale);
     }
     void setForegroundColor(const QColor& color);
+    // Whether the text may draw its letters closer before it is cut.
+    void setTightening(fonts::Tightening tightening);
+    // How the text meets the widget's width (see RollingNumberLine::fit).
+    const fonts::FittedText& fit() const { return figure_.fit(width()); }
     QString text() const { return figure_.text(); }
     double value() const { return figure_.value(); }
     // The roll in progress (or the last one); nothing before the first change.

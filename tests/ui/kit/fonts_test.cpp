@@ -21,30 +21,41 @@ TEST(Fonts, SizesArePixelsAndHeavyIsExtraBold) {
     EXPECT_EQ(fonts::shareCardFont(20, FontWeight::bold).family(), QStringLiteral("Inter"));
 }
 
-TEST(Fonts, MinimumScaleShrinksFirstThenTruncates) {
+TEST(Fonts, MinimumScaleShrinksFirstThenTightensThenTruncates) {
     const QFont font = fonts::font(16, FontWeight::bold);
     const QString text = QStringLiteral("Home Network Extended");
     const double natural = QFontMetricsF(font).horizontalAdvance(text);
+    constexpr auto none = fonts::Tightening::none;
+    constexpr auto tightens = fonts::Tightening::allowed;
     struct Case {
         const char* what;
         double width;
         double minimumScale;
+        fonts::Tightening tightening;
         double expectedScale;
         bool elided;
+        bool tightened;
     };
     const Case cases[] = {
-        {"fits", natural + 1, 0.76, 1.0, false},
-        {"exactly fits", natural, 0.76, 1.0, false},
-        {"shrinks", natural * 0.9, 0.76, 0.9, false},
-        {"shrinks to the floor", natural * 0.76, 0.76, 0.76, false},
-        {"truncates at the floor", natural * 0.5, 0.76, 0.76, true},
-        {"no shrinking allowed", natural * 0.9, 1.0, 1.0, true},
+        {"fits", natural + 1, 0.76, none, 1.0, false, false},
+        {"exactly fits", natural, 0.76, none, 1.0, false, false},
+        {"less than half a pixel over fits", natural - 0.4, 1.0, none, 1.0, false, false},
+        {"shrinks", natural * 0.9, 0.76, none, 0.9, false, false},
+        {"shrinks to the floor", natural * 0.76, 0.76, none, 0.76, false, false},
+        {"tightens at the floor", natural * 0.76 / 1.04, 0.76, tightens, 0.76, false, true},
+        {"without tightening the same room truncates", natural * 0.76 / 1.04, 0.76, none, 0.76, true, false},
+        {"too tight to tighten truncates", natural * 0.76 / 1.06, 0.76, tightens, 0.76, true, false},
+        {"truncates at the floor", natural * 0.5, 0.76, tightens, 0.76, true, false},
+        {"no shrinking allowed", natural * 0.9, 1.0, none, 1.0, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fonts::FittedText fitted = fonts::fitText(text, font, c.width, c.minimumScale);
+        const fonts::FittedText fitted = fonts::fitText(text, font, c.width, c.minimumScale, c.tightening);
         EXPECT_NEAR(fitted.scale, c.expectedScale, 1e-6);
-        EXPECT_LE(fitted.width, c.width + 1e-6);
+        EXPECT_LE(fitted.width, c.width + fonts::kFitTolerance);
+        EXPECT_EQ(fitted.letterSpacing < 0, c.tightened);
+        // The width is the one the text is drawn at.
+        EXPECT_NEAR(fitted.width, QFontMetricsF(fitted.font(font)).horizontalAdvance(fitted.text) * fitted.scale, 1e-6);
         if (c.elided) {
             EXPECT_TRUE(fitted.text.endsWith(QChar(0x2026)));
             EXPECT_LT(fitted.text.size(), text.size());
@@ -52,6 +63,35 @@ TEST(Fonts, MinimumScaleShrinksFirstThenTruncates) {
             EXPECT_EQ(fitted.text, text);
         }
     }
+}
+
+TEST(Fonts, TheLeastRoomOfATextIsWhereItStartsToBeCut) {
+    const QFont font = fonts::font(12, FontWeight::medium);
+    const QString text = QStringLiteral("Avg speed \u2022 This Year");
+    for (const auto tightening : {fonts::Tightening::none, fonts::Tightening::allowed}) {
+        const double least = fonts::minimumFitWidth(text, font, 0.62, tightening);
+        EXPECT_EQ(fonts::fitText(text, font, least, 0.62, tightening).text, text);
+        EXPECT_NE(fonts::fitText(text, font, least - 1.0, 0.62, tightening).text, text);
+    }
+    // Digits in cells are measured as they are drawn.
+    const QFont figure = fonts::font(15, FontWeight::bold);
+    const QString amount = QStringLiteral("111.1 Mbps");
+    const double cells = fonts::minimumFitWidth(amount, figure, 0.8, fonts::Tightening::none, fonts::equalDigitsWidth);
+    EXPECT_DOUBLE_EQ(cells, fonts::equalDigitsWidth(amount, figure) * 0.8);
+    EXPECT_GT(cells, fonts::minimumFitWidth(amount, figure, 0.8));
+}
+
+TEST(Fonts, ATightenedTextIsDrawnWithinItsBox) {
+    const QFont font = fonts::font(12, FontWeight::medium);
+    const QString text = QStringLiteral("Avg speed \u2022 This Year");
+    const double least = fonts::minimumFitWidth(text, font, 0.62, fonts::Tightening::allowed);
+    const QImage image = snapshotPainting(QSize(200, 30), [&](QPainter& p) {
+        fonts::drawFittedText(p, QRectF(10, 0, least, 30), Qt::AlignLeft | Qt::AlignVCenter, text, font, Qt::black,
+                              0.62, fonts::Tightening::allowed);
+    });
+    const QRectF ink = testing::inkBounds(image, Qt::transparent);
+    EXPECT_GT(ink.width(), least * 0.9);
+    EXPECT_LE(ink.right(), 10 + least + 1);
 }
 
 TEST(Fonts, AKeptFitIsMeasuredAgainOnlyWhenWhatItFitsChanges) {
