@@ -33,6 +33,8 @@ public:
 
     // The chart area and the chart's tooltip over it (tests, gallery).
     QWidget* chartArea() const { return area_; }
+    // The header as laid out (tests).
+    const HistoryHeader& headerView() const { return header_; }
     ChartTooltipBridge* tooltipBridge() const { return bridge_; }
 
     QSize sizeHint() const override;
