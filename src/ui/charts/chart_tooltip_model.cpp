@@ -55,7 +55,10 @@ ChartTooltipContent chartTooltipContent(const SpeedSample& sample) {
     c.uploadValue = sample.upload;
     c.uploadFigure = formatRateQuantity(sample.upload).text();
     c.titleScale = 0.9;
-    c.figureScale = 0.8;
+    // Rates in Inter, whose digits are wider than the system face's, need
+    // more than 0.8 for four digits and a unit ("1000 Mbps") beside the
+    // arrow; 0.7 keeps every rate the formatter writes whole.
+    c.figureScale = 0.7;
     return c;
 }
 

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cmath>
+
 namespace zembo {
 
 namespace {
@@ -25,9 +27,18 @@ QFont captionFont() { return fonts::font(11, FontWeight::medium); }
 QFont figureFont() { return fonts::font(15, FontWeight::bold); }
 
 constexpr double kArrowSize = 16.0;
+// The arrow's glyph is narrower than its square box; the row gives it the
+// glyph's width, as a symbol takes in a line of text.
+constexpr double kArrowWidth = 10.0;
+constexpr double kPadding = 10.0;
+constexpr double kRowSpacing = 4.0;
+constexpr double kTitleSpacing = 7.0;
+constexpr double kDotSize = 4.0;
+constexpr double kTitleRowHeight = 36.0;
 
-// One half of the figures row: the caption over the figure at the left and
-// the arrow at the right, aligned on their bottoms, centred in the row.
+// One half of the figures row: the caption over the figure at the left, a
+// flexible space, and the arrow at the right, aligned on their bottoms,
+// centred in the row.
 struct HalfGeometry {
     QRectF caption;
     QRectF figure;
@@ -39,17 +50,27 @@ HalfGeometry halfGeometry(const QRectF& half) {
     const double figureHeight = QFontMetricsF(figureFont()).height();
     const double rowHeight = captionHeight + 4.0 + figureHeight;
     const double top = half.top() + (half.height() - rowHeight) / 2.0;
-    const double left = half.left() + 10.0;
-    const double textWidth = half.width() - 20.0 - kArrowSize - 4.0;
+    const double left = half.left() + kPadding;
+    const double arrowRight = half.right() - kPadding;
+    // Column, space and arrow, each two 4 px apart.
+    const double textWidth = arrowRight - kArrowWidth - 2.0 * kRowSpacing - left;
     const double bottom = top + rowHeight - 2.0;
     return {QRectF(left, top, textWidth, captionHeight),
             QRectF(left, top + captionHeight + 4.0, textWidth, figureHeight),
-            QPointF(half.right() - 10.0 - kArrowSize / 2.0, bottom - kArrowSize / 2.0)};
+            QPointF(arrowRight - kArrowWidth / 2.0, bottom - kArrowSize / 2.0)};
 }
 
 const double kHalfWidth = (kChartTooltipSize.width() - 1.0) / 2.0;
-const QRectF kDownloadHalf(0, 37, kHalfWidth, 55);
-const QRectF kUploadHalf(kHalfWidth + 1.0, 37, kHalfWidth, 55);
+const QRectF kDownloadHalf(0, kTitleRowHeight + 1.0, kHalfWidth, 55);
+const QRectF kUploadHalf(kHalfWidth + 1.0, kTitleRowHeight + 1.0, kHalfWidth, 55);
+
+// A figure's box in whole pixels, never past the room it was given.
+QRect figureBox(const QRectF& room) {
+    const int left = static_cast<int>(std::ceil(room.left()));
+    const int top = static_cast<int>(std::lround(room.top()));
+    return QRect(left, top, static_cast<int>(std::floor(room.right() - left)),
+                 static_cast<int>(std::ceil(room.height())));
+}
 
 }  // namespace
 
@@ -96,17 +117,36 @@ void ChartTooltipCard::setContent(const ChartTooltipContent& content) {
 // The title row from the leading edge: the range, a dot, the title figure;
 // both texts shrink together when the row is short.
 void ChartTooltipCard::place() {
-    const double titleNatural = QFontMetricsF(titleFont()).horizontalAdvance(content_.title);
-    const double figureNatural = titleFigure_->naturalWidth();
-    const double room = kChartTooltipSize.width() - 20.0 - 2.0 * 7.0 - 4.0;
+    const double titleNatural = fonts::plainWidth(content_.title, titleFont());
+    const double figureNatural = fonts::equalDigitsWidth(content_.titleFigure, titleFigureFont());
+    const double room = kChartTooltipSize.width() - 2.0 * kPadding - 2.0 * kTitleSpacing - kDotSize;
     const double scale = titleNatural + figureNatural > room
                              ? std::max(content_.titleScale, room / (titleNatural + figureNatural))
                              : 1.0;
-    const double titleWidth = std::min(titleNatural * scale, room - figureNatural * scale);
-    const double figureLeft = 10.0 + titleWidth + 7.0 + 4.0 + 7.0;
-    titleFigure_->setGeometry(QRectF(figureLeft, 0, kChartTooltipSize.width() - 10.0 - figureLeft, 36).toRect());
-    downloadFigure_->setGeometry(halfGeometry(kDownloadHalf).figure.toRect());
-    uploadFigure_->setGeometry(halfGeometry(kUploadHalf).figure.toRect());
+    // The figure takes its share first; the range takes the rest of the row.
+    const double figureWidth = std::min(room, std::ceil(figureNatural * scale));
+    titleFit_ = fonts::fitText(content_.title, titleFont(), room - figureWidth, content_.titleScale,
+                               fonts::Tightening::allowed);
+    titleDotLeft_ = kPadding + titleFit_.width + kTitleSpacing;
+    const double figureLeft = titleDotLeft_ + kDotSize + kTitleSpacing;
+    titleFigure_->setGeometry(
+        figureBox(QRectF(figureLeft, 0, kChartTooltipSize.width() - kPadding - figureLeft, kTitleRowHeight)));
+    downloadFigure_->setGeometry(figureBox(halfGeometry(kDownloadHalf).figure));
+    uploadFigure_->setGeometry(figureBox(halfGeometry(kUploadHalf).figure));
+}
+
+RollingNumberText* ChartTooltipCard::figureText(Figure figure) const {
+    switch (figure) {
+        case Figure::title: return titleFigure_->widget();
+        case Figure::download: return downloadFigure_->widget();
+        case Figure::upload: return uploadFigure_->widget();
+    }
+    return nullptr;
+}
+
+QRectF ChartTooltipCard::arrowBox(Figure figure) {
+    const HalfGeometry g = halfGeometry(figure == Figure::upload ? kUploadHalf : kDownloadHalf);
+    return {g.arrowCenter.x() - kArrowWidth / 2.0, g.arrowCenter.y() - kArrowSize / 2.0, kArrowWidth, kArrowSize};
 }
 
 void ChartTooltipCard::paintEvent(QPaintEvent*) {
@@ -118,21 +158,19 @@ void ChartTooltipCard::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, theme::black(0.94));
 
     // Title row: the range and the dot; the figure is its own widget.
-    const QRectF figure = titleFigure_->widget() ? QRectF(titleFigure_->widget()->geometry()) : QRectF(10, 0, 0, 36);
-    const double titleWidth = std::max(0.0, figure.left() - 7.0 - 4.0 - 7.0 - 10.0);
-    fonts::drawFittedText(painter, QRectF(10, 0, titleWidth, 36), Qt::AlignLeft | Qt::AlignVCenter, content_.title,
-                          titleFont(), Qt::white, content_.titleScale);
+    fonts::drawFittedText(painter, QRectF(kPadding, 0, titleFit_.width, kTitleRowHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter, titleFit_, titleFont(), Qt::white);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::white(0.58));
-    painter.drawEllipse(QRectF(10 + titleWidth + 7.0, 16, 4, 4));
+    painter.drawEllipse(QRectF(titleDotLeft_, (kTitleRowHeight - kDotSize) / 2.0, kDotSize, kDotSize));
 
     // Dividers, then the captions and arrows of the two halves.
-    painter.fillRect(QRectF(0, 36, bounds.width(), 1), theme::white(0.18));
-    painter.fillRect(QRectF(kHalfWidth, 37, 1, 55), theme::white(0.18));
+    painter.fillRect(QRectF(0, kTitleRowHeight, bounds.width(), 1), theme::white(0.18));
+    painter.fillRect(QRectF(kHalfWidth, kTitleRowHeight + 1.0, 1, 55), theme::white(0.18));
     const auto half = [&](const QRectF& rect, const QString& caption, const QString& arrow, const QColor& color) {
         const HalfGeometry g = halfGeometry(rect);
         fonts::drawFittedText(painter, g.caption, Qt::AlignLeft | Qt::AlignVCenter, caption, captionFont(),
-                              theme::white(0.62));
+                              theme::white(0.62), 1.0, fonts::Tightening::allowed);
         symbols::draw(painter, g.arrowCenter, arrow, kArrowSize, FontWeight::heavy, color);
     };
     half(kDownloadHalf, QStringLiteral("Download"), QStringLiteral("arrow.down"), downloadColor());

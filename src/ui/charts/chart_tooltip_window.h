@@ -2,6 +2,7 @@
 
 #include "ui/charts/chart_environment.h"
 #include "ui/charts/chart_tooltip_model.h"
+#include "ui/kit/fonts.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,7 @@
 namespace zembo {
 
 class RollingFigure;
+class RollingNumberText;
 
 // The dark 200 x 92 card with a hovered sample's figures; it looks the same
 // in light and dark.
@@ -29,6 +31,12 @@ public:
 
     // The three rolling figures (absent before the first content).
     QString titleFigureText() const;
+    enum class Figure { title, download, upload };
+    RollingNumberText* figureText(Figure figure) const;
+    // Where the download or upload arrow's glyph stands (card coordinates).
+    static QRectF arrowBox(Figure figure);
+    // How the range meets the title row.
+    const fonts::FittedText& titleFit() const { return titleFit_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +46,8 @@ private:
     void makeFigures(double titleScale, double figureScale);
 
     ChartTooltipContent content_;
+    fonts::FittedText titleFit_;
+    double titleDotLeft_ = 0;
     RollingFigure* titleFigure_;
     RollingFigure* downloadFigure_;
     RollingFigure* uploadFigure_;

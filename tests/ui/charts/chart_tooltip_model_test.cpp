@@ -80,7 +80,7 @@ TEST(ChartTooltipModelTest, SpeedFiguresBlendDownloadAndUpload) {
         EXPECT_EQ(content.titleFigure, c.title) << c.download << "/" << c.upload;
         EXPECT_EQ(content.title, "09:00 - 11:00");
         EXPECT_EQ(content.titleScale, 0.9);
-        EXPECT_EQ(content.figureScale, 0.8);
+        EXPECT_EQ(content.figureScale, 0.7);
     }
 }
 
