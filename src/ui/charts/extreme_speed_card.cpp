@@ -177,15 +177,15 @@ void ExtremeSpeedCard::paintRow(QPainter& painter, const ExtremeSpeedCardContent
     const double textWidth = row.right() - textLeft;
     fonts::drawFittedText(painter, QRectF(textLeft, row.top() + l.titleTop, textWidth, l.titleHeight),
                           Qt::AlignLeft | Qt::AlignVCenter, content.title, titleFont(),
-                          theme::color(ThemeColor::secondaryLabel), 0.72);
+                          theme::color(ThemeColor::secondaryLabel), 0.72, fonts::Tightening::allowed);
     if (withSpeed) {
         fonts::drawFittedText(painter, QRectF(textLeft, row.top() + l.speedTop, textWidth, l.speedHeight),
                               Qt::AlignLeft | Qt::AlignVCenter, content.speedText, speedFont(),
-                              theme::color(ThemeColor::label), 0.62);
+                              theme::color(ThemeColor::label), 0.62, fonts::Tightening::allowed);
     }
     fonts::drawFittedText(painter, QRectF(textLeft, row.top() + l.timeTop, textWidth, l.timeHeight),
                           Qt::AlignLeft | Qt::AlignVCenter, content.timeText, timeFont(),
-                          theme::color(ThemeColor::tertiaryLabel), 0.72);
+                          theme::color(ThemeColor::tertiaryLabel), 0.72, fonts::Tightening::allowed);
 }
 
 void ExtremeSpeedCard::paintEvent(QPaintEvent*) {
