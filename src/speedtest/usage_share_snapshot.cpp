@@ -71,7 +71,7 @@ UsageShareSnapshot makeUsageShareSnapshot(const ZemboTelemetry& telemetry, Date 
     UsageShareSnapshot snapshot;
     snapshot.periodTitle = title(period);
     snapshot.amount = formatByteQuantity(telemetry.usedGB(period), defaults);
-    snapshot.rateTitle = telemetry.usageRateTitle(period);
+    snapshot.rateTitle = telemetry.usageRateTitle(period, now);
     snapshot.rate = formatByteQuantity(telemetry.usageRate(period, now, calendar), defaults);
     snapshot.speedTitle = speedPeriod(period) ? QStringLiteral("Avg Speed") : QStringLiteral("Speed");
     snapshot.speed = formatRateQuantity(telemetry.speedMbps(period));

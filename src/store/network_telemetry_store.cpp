@@ -273,12 +273,12 @@ void NetworkTelemetryStore::beginSessionIfNeeded(const QString& networkKey, Date
 InterfaceByteCount NetworkTelemetryStore::periodTransferBytes(UsagePeriod period, Date at) const {
     const Calendar cal = calendar();
     if (historyIndex_.usage.isBuiltFor(cal)) {
-        return indexedPeriodTransfer(historyIndex_.usage, period, at, telemetry_.customRange, cal);
+        return indexedPeriodTransfer(historyIndex_.usage, period, at, telemetry_.customRange.at(at), cal);
     }
     static const UsageBucketMap kEmpty;
     const auto it = usageBuckets_.find(UsagePeriod::today);
     return zembo::periodTransferBytes(period, it == usageBuckets_.end() ? kEmpty : it->second, at,
-                                      telemetry_.customRange, cal);
+                                      telemetry_.customRange.at(at), cal);
 }
 
 void NetworkTelemetryStore::tick() {

@@ -336,5 +336,34 @@ TEST_F(StoreFixture, ViewsWriteBackTheSelectionWhichSurvivesTicks) {
     EXPECT_EQ(store->telemetry().selectedPeriod, UsagePeriod::thisMonth);
 }
 
+// "30 Days" chosen while traffic flows: the two-hour block still filling
+// is dated by its latest reading, after the moment the range was chosen,
+// and counts in a range that ends now (the usage and breakdown pages show
+// it, not "No usage yet"); the same ends chosen as a fixed range leave it
+// out. The recorded block keeps its date either way.
+TEST_F(StoreFixture, ARangeThatEndsNowCountsWhatIsRecordedAfterItWasChosen) {
+    create();
+    const Calendar calendar(testing::kStoreTestZone);
+    const Date chosen = clock.now();
+    const Date start = calendar.startOfDay(calendar.localDate(chosen).addDays(-29));
+    store->setCustomRange(ZemboCustomRange{start, chosen, true});
+    setInterfaceCounters({{"eth0", 600'000'000, 400'000'000}});
+    tickAfter(2.0);
+    setInterfaceCounters({{"eth0", 1'200'000'000, 800'000'000}});
+    tickAfter(90.0);  // into the next minute
+    const auto& t = store->telemetry();
+    EXPECT_EQ(t.usageBytesByPeriod.at(UsagePeriod::custom), 2'000'000'000u);
+    EXPECT_TRUE(t.hasUsage(UsagePeriod::custom));
+    EXPECT_FALSE(t.breakdownNetworksByPeriod.at(BreakdownPeriod::custom).empty());
+    EXPECT_TRUE(t.hasSpeedData(SpeedPeriod::custom));
+    EXPECT_EQ(store->periodTransferBytes(UsagePeriod::custom, clock.now()).sentBytes, 800'000'000u);
+    EXPECT_EQ(t.customRange, (ZemboCustomRange{start, chosen, true}));  // as chosen
+
+    store->setCustomRange(ZemboCustomRange{start, chosen});
+    tickAfter(2.0);
+    EXPECT_EQ(store->telemetry().usageBytesByPeriod.at(UsagePeriod::custom), 0u);
+    EXPECT_FALSE(store->telemetry().hasUsage(UsagePeriod::custom));
+}
+
 }  // namespace
 }  // namespace zembo

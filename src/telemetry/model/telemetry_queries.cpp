@@ -95,7 +95,7 @@ double ZemboTelemetry::usageRate(UsagePeriod period, Date now, const Calendar& c
         case UsagePeriod::last90Days: divisor = 90; break;
         case UsagePeriod::thisYear: divisor = std::max(1, calendar.localDate(now).month()); break;
         case UsagePeriod::custom: {
-            const double duration = customRange.duration();
+            const double duration = customRange.at(now).duration();
             if (duration <= kTwoDays) {
                 divisor = std::max(1.0 / 60.0, duration / 3600.0);
             } else if (duration <= kOneHundredTwentyDays) {
@@ -109,7 +109,7 @@ double ZemboTelemetry::usageRate(UsagePeriod period, Date now, const Calendar& c
     return usedGB(period) / divisor;
 }
 
-QString ZemboTelemetry::usageRateTitle(UsagePeriod period) const {
+QString ZemboTelemetry::usageRateTitle(UsagePeriod period, Date now) const {
     switch (period) {
         case UsagePeriod::session:
         case UsagePeriod::thirtyMinutes:
@@ -118,7 +118,7 @@ QString ZemboTelemetry::usageRateTitle(UsagePeriod period) const {
         case UsagePeriod::yesterday: return QStringLiteral("Per hour");
         case UsagePeriod::thisYear: return QStringLiteral("Per month");
         case UsagePeriod::custom: {
-            const double duration = customRange.duration();
+            const double duration = customRange.at(now).duration();
             if (duration <= kTwoDays) return QStringLiteral("Per hour");
             if (duration <= kOneHundredTwentyDays) return QStringLiteral("Per day");
             return QStringLiteral("Per month");

@@ -55,7 +55,7 @@ struct ZemboTelemetry {
     std::vector<double> chartValues(UsagePeriod period) const;
     // GB per minute, hour, day or month; `now` and the calendar place today and the months.
     double usageRate(UsagePeriod period, Date now, const Calendar& calendar) const;
-    QString usageRateTitle(UsagePeriod period) const;
+    QString usageRateTitle(UsagePeriod period, Date now) const;
     double speedMbps(UsagePeriod period) const;
     double averageSpeedMbps(SpeedPeriod period) const;
     // Whether any of the period's speed samples carries data.

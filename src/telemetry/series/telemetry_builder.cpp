@@ -278,8 +278,10 @@ void refreshUsageSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, 
 
 // The series of every period: through the index, kept in its memo and
 // brought up to date; without one, made by plain scans into `scratch`.
-const PeriodSeries& currentPeriodSeries(const TelemetryBuildInput& input, const ZemboCustomRange& customRange, Date now,
+const PeriodSeries& currentPeriodSeries(const TelemetryBuildInput& input, const ZemboCustomRange& chosenRange, Date now,
                                         const Calendar& calendar, PeriodSeries& scratch) {
+    // A range that ends now reaches to this build's minute.
+    const ZemboCustomRange customRange = chosenRange.at(now);
     const UsageHistoryIndex* index = input.index && input.index->usage.isBuiltFor(calendar) &&
                                              input.index->networkUsage.isBuiltFor(calendar) &&
                                              input.index->speed.isBuiltFor(calendar)

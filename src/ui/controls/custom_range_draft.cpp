@@ -1,5 +1,7 @@
 #include "ui/controls/custom_range_draft.h"
 
+#include <cmath>
+
 namespace zembo {
 
 CustomRangeDraft::CustomRangeDraft(const Clock& clock, CalendarSource calendar)
@@ -9,6 +11,7 @@ CustomRangeDraft::CustomRangeDraft(const Clock& clock, CalendarSource calendar)
 
 void CustomRangeDraft::resetDraft() {
     const Date now = clock_.now();
+    nowReading_ = now;
     draftStart_.reset();
     draftEnd_.reset();
     footerStartDate_ = now;
@@ -20,7 +23,8 @@ void CustomRangeDraft::resetDraft() {
 void CustomRangeDraft::selectPreset(RangePreset preset) {
     const Calendar calendar = calendar_();
     selectedPreset_ = preset;
-    const ZemboCustomRange range = presetRange(clock_.now(), preset, calendar);
+    nowReading_ = clock_.now();
+    const ZemboCustomRange range = presetRange(nowReading_, preset, calendar);
     draftStart_ = range.start;
     draftEnd_ = range.end;
     footerStartDate_ = range.start;
@@ -73,7 +77,12 @@ bool CustomRangeDraft::applyRange(const Binding<ZemboCustomRange>& range) const 
 
 std::optional<ZemboCustomRange> CustomRangeDraft::draftRange() const {
     if (!draftStart_ || !draftEnd_) return std::nullopt;
-    return ZemboCustomRange{*draftStart_, *draftEnd_};
+    ZemboCustomRange range{*draftStart_, *draftEnd_};
+    // The fields show minutes: a day tapped as the end takes the field's
+    // hour and minute, the start of the minute that was now.
+    const Date minuteStart(std::floor(nowReading_.secondsSinceReferenceDate / 60.0) * 60.0);
+    range.endsNow = range.upperBound() >= minuteStart && range.upperBound() <= nowReading_;
+    return range;
 }
 
 CustomRangeDraft::State CustomRangeDraft::state() const {

@@ -40,6 +40,10 @@ public:
     // Writes the draft into the range when it is complete; false otherwise.
     bool applyRange(const Binding<ZemboCustomRange>& range) const;
 
+    // A draft whose later end is the moment the picker last read as now
+    // (on opening, or a preset's), to the minute the fields show, ends now:
+    // it runs on with the clock.
+
     std::optional<ZemboCustomRange> draftRange() const;
     State state() const;
     bool canApply() const { return draftRange().has_value(); }
@@ -64,6 +68,8 @@ private:
     Date footerEndDate_;
     Date visibleMonth_;
     std::optional<RangePreset> selectedPreset_;
+    // The moment last read as now.
+    Date nowReading_;
 };
 
 }  // namespace zembo

@@ -67,6 +67,35 @@ TEST(ZemboTelemetryTest, DefaultRangeStartsAtAMidnightAcrossADaylightSavingChang
         EXPECT_EQ(range.start, calendar.startOfDay(c.firstDay)) << c.today.toString().toStdString();
         EXPECT_EQ(calendar.localDate(range.start), c.firstDay) << c.today.toString().toStdString();
         EXPECT_EQ(range.end, clock.now());
+        EXPECT_TRUE(range.endsNow);
+    }
+}
+
+// A range that ends now reaches to the end of the current minute, never
+// to before its chosen end; a fixed range stays as chosen.
+TEST(ZemboCustomRangeTest, ARangeThatEndsNowRunsOnToTheCurrentMinute) {
+    const Date chosen(1'000'000'030.0);  // half a minute into a minute
+    const Date minuteEnd(1'000'000'080.0);
+    const Date start = chosen - 86'400.0;
+    struct Case {
+        const char* what;
+        ZemboCustomRange range;
+        Date now;
+        Date upper;
+    };
+    const Case cases[] = {
+        {"fixed", {start, chosen}, chosen + 3600.0, chosen},
+        {"ends now, asked at once", {start, chosen, true}, chosen, minuteEnd},
+        {"ends now, an hour on", {start, chosen, true}, chosen + 3600.0, minuteEnd + 3600.0},
+        {"ends now, ends given the other way round", {chosen, start, true}, chosen + 3600.0, minuteEnd + 3600.0},
+        {"ends now, the clock set back", {start, chosen, true}, chosen - 3600.0, chosen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZemboCustomRange atNow = c.range.at(c.now);
+        EXPECT_EQ(atNow.lowerBound(), start);
+        EXPECT_EQ(atNow.upperBound(), c.upper);
+        EXPECT_FALSE(atNow.endsNow);
     }
 }
 

@@ -268,8 +268,15 @@ TEST(TelemetryQueriesTest, PanelQuestions) {
         {172'800, "Per hour"}, {172'801, "Per day"}, {10'368'000, "Per day"}, {10'368'001, "Per month"}};
     for (const auto& [seconds, title] : titles) {
         t.customRange = {at(2026, 1, 1), at(2026, 1, 1) + seconds};
-        EXPECT_EQ(t.usageRateTitle(UsagePeriod::custom), title) << seconds;
+        EXPECT_EQ(t.usageRateTitle(UsagePeriod::custom, at(2026, 6, 1)), title) << seconds;
     }
+    // A range that ends now is as long as it has run: a day when it was
+    // chosen, three days later by the days.
+    t.customRange = {at(2026, 1, 1), at(2026, 1, 2), true};
+    t.usageBytesByPeriod[UsagePeriod::custom] = 6'000'000'000;
+    EXPECT_EQ(t.usageRateTitle(UsagePeriod::custom, at(2026, 1, 2)), "Per hour");
+    EXPECT_EQ(t.usageRateTitle(UsagePeriod::custom, at(2026, 1, 4)), "Per day");
+    EXPECT_DOUBLE_EQ(t.usageRate(UsagePeriod::custom, at(2026, 1, 4), kCal), 2.0);
 
     SpeedSample fast;
     fast.download = 10;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zembo {
@@ -117,6 +118,60 @@ TEST_P(DraftTest, ApplyWritesOnlyACompleteDraftUnchanged) {
     draft.selectDay(at(3, 3));
     EXPECT_TRUE(draft.applyRange(binding));
     EXPECT_EQ(bound, (ZemboCustomRange{at(3, 5, 14, 37), at(3, 3, 14, 37)}));
+}
+
+// A range chosen to end at the moment of choosing runs on with the clock;
+// one that ends before it or at a later time stays as chosen.
+TEST_P(DraftTest, ARangeEndingAtTheMomentOfChoosingEndsNow) {
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+        bool endsNow;
+    };
+    const Case cases[] = {
+        {"Today", [&] { draft.selectPreset(RangePreset::today); }, true},
+        {"30 Days", [&] { draft.selectPreset(RangePreset::last30Days); }, true},
+        {"This year", [&] { draft.selectPreset(RangePreset::thisYear); }, true},
+        {"Yesterday", [&] { draft.selectPreset(RangePreset::yesterday); }, false},
+        {"Last month", [&] { draft.selectPreset(RangePreset::lastMonth); }, false},
+        {"a start field edit keeps the end field's now", [&] { draft.setFooterStart(at(3, 1, 9, 0)); }, true},
+        {"a tap on today ends at this minute",
+         [&] {
+             draft.selectDay(at(3, 1));
+             draft.selectDay(at(3, 12));
+         },
+         true},
+        {"reversed taps: today is the later end",
+         [&] {
+             draft.selectDay(at(3, 12));
+             draft.selectDay(at(3, 1));
+         },
+         true},
+        {"a tap on a later day ends then",
+         [&] {
+             draft.selectDay(at(3, 1));
+             draft.selectDay(at(3, 14));
+         },
+         false},
+        {"an end field set to an earlier minute",
+         [&] {
+             draft.setFooterStart(at(3, 1, 9, 0));
+             draft.setFooterEnd(at(3, 12, 14, 36));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        draft.resetDraft();
+        c.choose();
+        ASSERT_TRUE(draft.draftRange().has_value());
+        EXPECT_EQ(draft.draftRange()->endsNow, c.endsNow);
+    }
+    // A preset chosen a while after opening reads the time anew.
+    draft.resetDraft();
+    clock.advance(600);
+    draft.selectPreset(RangePreset::thisWeek);
+    EXPECT_TRUE(draft.draftRange()->endsNow);
 }
 
 INSTANTIATE_TEST_SUITE_P(WeekStarts, DraftTest, ::testing::Values(Calendar::kMonday, Calendar::kSunday));
