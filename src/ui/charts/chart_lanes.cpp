@@ -36,6 +36,12 @@ double usageMinimumLaneWidth(int count) {
     return count < 32 ? 42.0 : 36.0;
 }
 
+bool laneLabelShows(double centerX, double labelWidth, double visibleLeft, double visibleRight) {
+    // Half a pixel of antialiased ink may go.
+    constexpr double kSlack = 0.5;
+    return centerX - labelWidth / 2.0 >= visibleLeft - kSlack && centerX + labelWidth / 2.0 <= visibleRight + kSlack;
+}
+
 ChartScrollWindow chartScrollWindow(double contentWidth, double viewportWidth, double scrollOffset) {
     ChartScrollWindow window;
     window.maximumOffset = std::max(0.0, contentWidth - viewportWidth);

@@ -40,6 +40,21 @@ struct ChartLanes {
 // minimumLaneWidth 0 shares the viewport evenly.
 ChartLanes chartLanes(double viewportWidth, int count, double minimumLaneWidth);
 
+// The right edge of the last lane whose sample passes the test; 0 when none
+// does. A chart opens with it at its plot's right edge.
+template <typename Sample, typename Test>
+double latestLaneRight(const ChartLanes& lanes, const std::vector<Sample>& samples, Test hasData) {
+    for (std::size_t i = samples.size(); i-- > 0;) {
+        if (hasData(samples[i])) return static_cast<double>(i + 1) * lanes.laneWidth;
+    }
+    return 0.0;
+}
+
+// Whether a lane label as wide as `labelWidth`, centred at centerX, lies
+// whole within the part of the content on screen: a label the plot's edge
+// would cut is left out (its lane is half out of sight).
+bool laneLabelShows(double centerX, double labelWidth, double visibleLeft, double visibleRight);
+
 // The line charts' rows and strokes: a plot 68 px high, 8 px above the lane
 // labels; a 4 px line with 6 px dots, and a 10 px hover marker.
 struct LineChartMetrics {

@@ -42,11 +42,14 @@ QFont labelFont() { return fonts::font(10, FontWeight::medium); }
 double laneLabelHeight() { return QFontMetricsF(labelFont()).height(); }
 
 void drawLaneLabel(QPainter& painter, const QString& label, double centerX, double centerY, double laneWidth,
-                   double opacity) {
+                   double opacity, double visibleLeft, double visibleRight) {
+    const QFont font = labelFont();
+    const fonts::FittedText fitted = fonts::fitText(label, font, laneWidth, 0.72, fonts::Tightening::allowed);
+    if (!laneLabelShows(centerX, fitted.width, visibleLeft, visibleRight)) return;
     const double h = laneLabelHeight();
     fonts::drawFittedText(painter, QRectF(centerX - laneWidth / 2.0, centerY - h / 2.0, laneWidth, h),
-                          Qt::AlignHCenter | Qt::AlignVCenter, label, labelFont(),
-                          theme::withOpacity(theme::color(ThemeColor::secondaryLabel), opacity), 0.72);
+                          Qt::AlignHCenter | Qt::AlignVCenter, fitted, font,
+                          theme::withOpacity(theme::color(ThemeColor::secondaryLabel), opacity));
 }
 
 void drawValueColumn(QPainter& painter, double left, double width, double plotHeight, double chartHeight,

@@ -27,9 +27,11 @@ QColor faintFill(ColorScheme scheme);
 QPainterPath curvePath(const ChartCurve& curve, IndexRange points);
 
 // A sample's label: plain text, 10 px medium, secondary colour at the
-// opacity, one lane wide, shrinking to 0.72 before it is cut.
+// opacity, one lane wide, shrinking to 0.72 and tightening before it is
+// cut. A label that the plot's edge would cut (visibleLeft to visibleRight
+// of the content is on screen) is left out.
 void drawLaneLabel(QPainter& painter, const QString& label, double centerX, double centerY, double laneWidth,
-                   double opacity);
+                   double opacity, double visibleLeft, double visibleRight);
 double laneLabelHeight();
 
 // The column of three value labels at the right of a bar chart: a stack

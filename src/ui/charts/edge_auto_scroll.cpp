@@ -95,8 +95,11 @@ void EdgeAutoScroll::reset() {
     offset_ = 0.0;
 }
 
+void EdgeAutoScroll::moveTo(double offset) { offset_ = std::clamp(offset, 0.0, maximumOffset_); }
+
 void EdgeAutoScroll::maximumOffsetChanged(double maximumOffset) {
-    offset_ = std::min(std::max(maximumOffset, 0.0), offset_);
+    maximumOffset_ = std::max(maximumOffset, 0.0);
+    offset_ = std::min(maximumOffset_, offset_);
 }
 
 }  // namespace zembo

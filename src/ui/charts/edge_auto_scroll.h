@@ -36,6 +36,9 @@ public:
     void stop();
     // New data: back to the start, idle.
     void reset();
+    // Puts the content at the offset at once (kept within the largest
+    // offset it was last given), without a task.
+    void moveTo(double offset);
     // The content got narrower: never stay scrolled beyond its end.
     void maximumOffsetChanged(double maximumOffset);
 
@@ -48,6 +51,7 @@ private:
 
     Scheduler& scheduler_;
     double offset_ = 0.0;
+    double maximumOffset_ = 0.0;
     int direction_ = 0;
     std::shared_ptr<Task> task_;
 };

@@ -4,6 +4,7 @@
 #include "ui/kit/scroll_gesture_monitor.h"
 
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace zembo {
 
@@ -15,7 +16,10 @@ HistoryChart::HistoryChart(double height, QWidget* parent) : QWidget(parent) {
 HistoryChart::HistoryChart(double height, Scheduler& scheduler, std::function<void()> scrolled, QWidget* parent)
     : HistoryChart(height, parent) {
     edgeScroll_ = std::make_unique<EdgeAutoScroll>(scheduler);
-    edgeScroll_->onOffsetChanged = std::move(scrolled);
+    edgeScroll_->onOffsetChanged = [this, scrolled = std::move(scrolled)] {
+        opening_ = false;
+        scrolled();
+    };
 }
 
 HistoryChart::~HistoryChart() = default;
@@ -70,6 +74,16 @@ void HistoryChart::setOverhang(double overhang, bool scrolls, double plotWidth) 
     setHorizontalScrollArea(this, scrolls ? QRect(0, 0, static_cast<int>(plotWidth), height()) : QRect());
 }
 
+void HistoryChart::keepOpening(double latestDataRight, double plotWidth) {
+    if (!opening_) return;
+    const double offset = std::max(0.0, latestDataRight - plotWidth);
+    if (edgeScroll_) {
+        edgeScroll_->moveTo(offset);
+    } else {
+        wheelScroll_.moveTo(offset);
+    }
+}
+
 void HistoryChart::followPointer(double x, double viewportWidth, double maximumOffset, bool canScroll) {
     if (edgeScroll_) {
         edgeScroll_->follow(x, viewportWidth, maximumOffset, canScroll);
@@ -80,6 +94,7 @@ void HistoryChart::restart() {
     if (edgeScroll_) {
         edgeScroll_->reset();
     }
+    opening_ = true;
     report(std::nullopt);
 }
 
@@ -102,6 +117,7 @@ void HistoryChart::hideEvent(QHideEvent* event) {
 
 void HistoryChart::wheelEvent(QWheelEvent* event) {
     if (!edgeScroll_ && wheelScroll_.wheel(*event)) {
+        opening_ = false;
         event->accept();
         update();
         return;

@@ -65,10 +65,17 @@ protected:
     // scroll stays within it, and while `scrolls` the plot (from the left
     // edge, plotWidth wide) is marked against the panel's page swipe.
     void setOverhang(double overhang, bool scrolls, double plotWidth);
+    // A chart, and each new series, opens on its latest data: content
+    // wider than the plot is scrolled so that the lane with the latest data
+    // (its right edge at latestDataRight in the content) ends at the plot's
+    // right edge, or as near as the content allows. It stays there while
+    // the width or the figures change, until the user scrolls. Call after
+    // setOverhang.
+    void keepOpening(double latestDataRight, double plotWidth);
     // The pointer moved to x in a plot viewportWidth wide; near an edge
     // the edge scroll starts, where canScroll.
     void followPointer(double x, double viewportWidth, double maximumOffset, bool canScroll);
-    // A new series: the content returns to its start and the hover goes.
+    // A new series: the content opens anew and the hover goes.
     void restart();
 
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +88,8 @@ private:
 
     ChartHoverState hover_;
     bool pointerInside_ = false;
+    // Still where the series opened: the user has not scrolled it.
+    bool opening_ = true;
     SideScroll wheelScroll_;
     std::unique_ptr<EdgeAutoScroll> edgeScroll_;
     double lastOverhang_ = 0;

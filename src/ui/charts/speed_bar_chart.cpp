@@ -39,6 +39,8 @@ void SpeedBarChart::relayout() {
     const SpeedBarChartLayout layout = currentLayout();
     const double overhang = layout.lanes.contentWidth - layout.plotWidth;
     setOverhang(overhang, overhang > 1, layout.plotWidth);
+    keepOpening(latestLaneRight(layout.lanes, drawn_, [](const SpeedSample& s) { return s.carriesData(); }),
+                layout.plotWidth);
 }
 
 void SpeedBarChart::syncBars(bool animate) {
@@ -84,7 +86,8 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
                            theme::withOpacity(orange, bars_.opacity(i)));
             }
             chart_painting::drawLaneLabel(p, drawn_[i].label, x, SpeedBarChartLayout::kLabelCenterY,
-                                          layout.lanes.laneWidth, bars_.isDimmed(i) ? 0.45 : 1.0);
+                                          layout.lanes.laneWidth, bars_.isDimmed(i) ? 0.45 : 1.0, scrollOffset(),
+                                          scrollOffset() + layout.plotWidth);
         }
     });
     chart_painting::drawValueColumn(painter, layout.plotWidth, SpeedBarChartLayout::kAxisWidth, plotHeight,

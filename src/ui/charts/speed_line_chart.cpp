@@ -52,6 +52,8 @@ void SpeedLineChart::relayout() {
     const SpeedLineChartLayout layout = currentLayout();
     const double overhang = layout.lanes.contentWidth - layout.viewportWidth;
     setOverhang(overhang, overhang > 1, layout.viewportWidth);
+    keepOpening(latestLaneRight(layout.lanes, drawn_, [](const SpeedSample& s) { return s.carriesData(); }),
+                layout.viewportWidth);
     placeMarker();
 }
 
@@ -94,7 +96,7 @@ void SpeedLineChart::paintEvent(QPaintEvent*) {
         for (auto i = static_cast<std::size_t>(lanes.first); i < static_cast<std::size_t>(lanes.end); ++i) {
             chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)),
                                           rows.labelCenter, layout.lanes.laneWidth,
-                                          speedLineLabelOpacity(drawn_[i], hover().sampleId));
+                                          speedLineLabelOpacity(drawn_[i], hover().sampleId), from, to);
         }
     });
 }

@@ -123,6 +123,8 @@ void UsageBarChart::syncBars(bool animate) {
 void UsageBarChart::relayout() {
     const UsageBarChartLayout layout = currentLayout();
     setOverhang(layout.window.maximumOffset, period_ == UsagePeriod::custom, layout.plotWidth);
+    keepOpening(latestLaneRight(layout.lanes, drawn_, [](const UsageSample& s) { return usageSampleTotal(s) > 0; }),
+                layout.plotWidth);
 }
 
 void UsageBarChart::mouseMoveEvent(QMouseEvent* event) {
@@ -169,7 +171,9 @@ void UsageBarChart::paintEvent(QPaintEvent* event) {
             }
             if (labelsExposed) {
                 chart_painting::drawLaneLabel(p, drawn_[i].label, x, UsageBarChartLayout::kLabelCenterY,
-                                              layout.lanes.laneWidth, bars_.isDimmed(i) ? 0.45 : 1.0);
+                                              layout.lanes.laneWidth, bars_.isDimmed(i) ? 0.45 : 1.0,
+                                              layout.window.visibleOffset,
+                                              layout.window.visibleOffset + layout.plotWidth);
             }
         }
     });

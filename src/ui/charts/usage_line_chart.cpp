@@ -85,7 +85,10 @@ void UsageLineChart::showHover() {
 
 void UsageLineChart::relayout() {
     // The whole chart is the plot: there is no value column.
-    setOverhang(currentLayout().window.maximumOffset, isScrollable_, width());
+    const UsageLineChartLayout layout = currentLayout();
+    setOverhang(layout.window.maximumOffset, isScrollable_, width());
+    keepOpening(latestLaneRight(layout.lanes, drawn_, [](const UsageSample& s) { return usageSampleTotal(s) > 0; }),
+                layout.width);
     showHover();
 }
 
@@ -126,7 +129,7 @@ void UsageLineChart::paintEvent(QPaintEvent*) {
         for (auto i = static_cast<std::size_t>(shown.first); i < static_cast<std::size_t>(shown.end); ++i) {
             chart_painting::drawLaneLabel(p, drawn_[i].label, layout.lanes.center(static_cast<int>(i)),
                                           rows.labelCenter, layout.lanes.laneWidth,
-                                          usageLineLabelOpacity(drawn_[i], hover().sampleId));
+                                          usageLineLabelOpacity(drawn_[i], hover().sampleId), from, to);
         }
     });
 }

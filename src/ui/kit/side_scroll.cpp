@@ -28,6 +28,8 @@ bool SideScroll::wheel(const QWheelEvent& event) {
     return true;
 }
 
+void SideScroll::moveTo(double offset) { offset_ = std::clamp(offset, 0.0, overhang_); }
+
 void SideScroll::reveal(double left, double right, double viewportWidth) {
     double next = offset_;
     if (right > next + viewportWidth) next = right - viewportWidth;

@@ -15,6 +15,8 @@ public:
     void setOverhang(double overhang);
     // Returns whether the event moved the content (and so was used).
     bool wheel(const QWheelEvent& event);
+    // Puts the content at the offset, kept within the overhang.
+    void moveTo(double offset);
     // Moves the content the least that shows the span [left, right] of it
     // whole in a viewport of the given width; a span wider than the
     // viewport shows from its left edge.

@@ -53,6 +53,13 @@ TEST(UsageChartRender, TheTrailingFadeRampsTheAlphaDown) {
         days.push_back(UsageSample{QString::number(d), 2'000'000'000, 0, std::nullopt, std::nullopt});
     }
     chart.setData(UsagePeriod::custom, days, 2);
+    // It opens on its last day; the pointer at the left edge takes it back
+    // to its start.
+    snapshotWidget(chart, QSize(316, 92));
+    testing::movePointer(&chart, QPointF(2, 40));
+    env.scheduler.advance(10);
+    testing::leavePointer(&chart);
+    ASSERT_EQ(chart.edgeScroll().offset(), 0);
     // Plot 282 wide, lanes of 42, bars of 24: lane 6's bar spans 261 to 285
     // and runs into the fade over the plot's last 14 px (268 to 282).
     const QImage image = snapshotWidget(chart, QSize(316, 92));

@@ -255,20 +255,29 @@ TEST_F(UsageHistoryCardTest, ANewTriggerRegrowsTheBarsFromZero) {
     EXPECT_EQ(card.barChart()->fillProgress(), 1);
 }
 
-TEST_F(UsageHistoryCardTest, CustomBarsScrollWhileThePointerRestsAtAnEdge) {
+TEST_F(UsageHistoryCardTest, CustomBarsOpenOnTheirLatestDataAndScrollWhileThePointerRestsAtAnEdge) {
+    // Twenty days, the last eight of them quiet.
     std::vector<UsageSample> days;
-    for (int d = 1; d <= 20; ++d) days.push_back(usage(d, 0.5));
-    card.setData(UsagePeriod::custom, 10, days);
+    for (int d = 1; d <= 20; ++d) days.push_back(usage(d, d <= 12 ? 0.5 : 0));
+    card.setData(UsagePeriod::custom, 6, days);
     UsageBarChart* bars = card.barChart();
     ASSERT_EQ(bars->currentLayout().window.maximumOffset, 20 * 42 - 282);
-    testing::movePointer(bars, QPointF(280, 40));
+    EXPECT_DOUBLE_EQ(bars->edgeScroll().offset(), 12 * 42 - 282);  // day 12 at the plot's right edge
+    testing::movePointer(bars, QPointF(2, 40));
     env.scheduler.advance(0.3);
-    EXPECT_DOUBLE_EQ(bars->edgeScroll().offset(), 33);  // 11 steps of 3
+    EXPECT_DOUBLE_EQ(bars->edgeScroll().offset(), 12 * 42 - 282 - 33);  // 11 steps of 3
     testing::leavePointer(bars);
     env.scheduler.advance(1);
-    EXPECT_DOUBLE_EQ(bars->edgeScroll().offset(), 33);
-    card.setData(UsagePeriod::custom, 10, std::vector<UsageSample>(days.begin(), days.end() - 1));
-    EXPECT_DOUBLE_EQ(bars->edgeScroll().offset(), 0);  // a new series starts at the beginning
+    EXPECT_DOUBLE_EQ(bars->edgeScroll().offset(), 12 * 42 - 282 - 33);
+    // The same series with new figures stays where the user left it; a new
+    // series opens on its latest data again.
+    days[11] = usage(12, 0.8);
+    card.setData(UsagePeriod::custom, 6.3, days);
+    EXPECT_DOUBLE_EQ(bars->edgeScroll().offset(), 12 * 42 - 282 - 33);
+    days.pop_back();
+    days[18] = usage(19, 0.2);
+    card.setData(UsagePeriod::custom, 6.5, days);
+    EXPECT_DOUBLE_EQ(bars->edgeScroll().offset(), 19 * 42 - 282);
 }
 
 // Every period's caption and the unit read whole beside totals of one to
