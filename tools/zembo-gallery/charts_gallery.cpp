@@ -118,11 +118,43 @@ std::vector<SpeedSample> speedSamples() {
     return samples;
 }
 
-std::unique_ptr<SpeedHistoryCard> speedCard(SpeedChartStyle style, std::vector<SpeedSample> samples) {
+std::unique_ptr<SpeedHistoryCard> speedCard(SpeedChartStyle style, std::vector<SpeedSample> samples,
+                                            SpeedPeriod period = SpeedPeriod::today) {
     auto card = std::make_unique<SpeedHistoryCard>(gallery::chartEnvironment());
     card->setStyle(style);
-    card->setData(SpeedPeriod::today, std::move(samples));
+    card->setData(period, std::move(samples));
     return card;
+}
+
+// This year by month, January to December, busier towards the end.
+std::vector<SpeedSample> yearSpeedSamples() {
+    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::vector<SpeedSample> samples;
+    for (int i = 0; i < 12; ++i) {
+        SpeedSample s = speed(QString::fromLatin1(months[i]), 40.0 + 9.0 * i, 8.0 + i, months[i]);
+        s.rangeLabel = QString::fromLatin1(months[i]) + QStringLiteral(" avg");
+        samples.push_back(s);
+    }
+    return samples;
+}
+
+// The tooltip card alone with the widest figures it must hold whole.
+std::unique_ptr<QWidget> wideTooltip(ChartTooltipContent content, const QString& wide, const QString& wider) {
+    content.titleFigure = wider;
+    content.downloadFigure = wider;
+    content.uploadFigure = wide;
+    auto* card = new ChartTooltipCard;
+    card->setContent(content);
+    return gallery::row({card}, 12);
+}
+
+// A custom range from 18 November to now, 17 December, over today's
+// traffic alone: its last day holds all of it.
+std::vector<QString> thirtyDays() {
+    std::vector<QString> labels;
+    for (int d = 18; d <= 30; ++d) labels.push_back(QStringLiteral("Nov %1").arg(d));
+    for (int d = 1; d <= 17; ++d) labels.push_back(QStringLiteral("Dec %1").arg(d));
+    return labels;
 }
 
 std::unique_ptr<ExtremeSpeedCard> extremeCard(SpeedExtremeMode mode, bool withSample) {
@@ -137,6 +169,45 @@ std::unique_ptr<ExtremeSpeedCard> extremeCard(SpeedExtremeMode mode, bool withSa
 }  // namespace
 
 ZEMBO_GALLERY_AREA(charts) {
+    registry.add({QStringLiteral("charts/speed-card-year"),
+                  [] { return speedCard(SpeedChartStyle::bar, yearSpeedSamples(), SpeedPeriod::thisYear); }, QSize()});
+    registry.add({QStringLiteral("charts/speed-tooltip-wide-figures"),
+                  [] {
+                      SpeedSample sample = speed(QStringLiteral("14"), 0, 0, "");
+                      return wideTooltip(chartTooltipContent(sample), QStringLiteral("99.9 Gbps"),
+                                         QStringLiteral("999.9 Mbps"));
+                  },
+                  QSize(), std::nullopt});
+    registry.add({QStringLiteral("charts/usage-tooltip-wide-figures"),
+                  [] {
+                      UserDefaults defaults;
+                      return wideTooltip(chartTooltipContent(usage(QStringLiteral("14"), 0, 0), defaults),
+                                         QStringLiteral("99.9 GB"), QStringLiteral("999.9 MB"));
+                  },
+                  QSize(), std::nullopt});
+    registry.add({QStringLiteral("charts/usage-card-custom-today"),
+                  [] {
+                      std::vector<UsageSample> samples;
+                      for (const QString& label : thirtyDays()) {
+                          const bool today = label == QStringLiteral("Dec 17");
+                          samples.push_back(usage(label, today ? 0.6 : 0, today ? 0.1 : 0));
+                          samples.back().rangeLabel = label + QStringLiteral(" usage");
+                      }
+                      return usageCard(SpeedChartStyle::bar, samples, UsagePeriod::custom);
+                  },
+                  QSize()});
+    registry.add({QStringLiteral("charts/speed-card-custom-today"),
+                  [] {
+                      std::vector<SpeedSample> samples;
+                      for (const QString& label : thirtyDays()) {
+                          const bool today = label == QStringLiteral("Dec 17");
+                          samples.push_back(speed(label, today ? 39.6 : 0, today ? 4.7 : 0, ""));
+                          samples.back().markerTime = label;
+                          samples.back().rangeLabel = label + QStringLiteral(" avg");
+                      }
+                      return speedCard(SpeedChartStyle::bar, samples, SpeedPeriod::custom);
+                  },
+                  QSize()});
     registry.add({QStringLiteral("charts/speed-card-bars"),
                   [] { return speedCard(SpeedChartStyle::bar, speedSamples()); }, QSize()});
     registry.add({QStringLiteral("charts/speed-card-line"),
