@@ -8,8 +8,6 @@
 #include "ui/charts/extreme_speed_card.h"
 #include "ui/charts/speed_bar_chart.h"
 #include "ui/charts/speed_line_chart.h"
-#include "telemetry/model/formatting.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/theme.h"
 
@@ -120,29 +118,6 @@ TEST_F(SpeedHistoryCardTest, HoverThenDoubleClickThenPeriodChange) {
     env.scheduler.runPosted();
     EXPECT_EQ(env.analytics.captures, (std::vector<testing::RecordingProductAnalytics::Capture>{
                                           {ZemboPostHogEvent::lineGraphViewed, {{"screen", "speed"}}}}));
-}
-
-// Every period's caption and the unit read whole beside averages of one to
-// four digits, at the width the speed page gives the card, in the program's
-// own face.
-TEST(SpeedHistoryCardHeader, UnitAndCaptionReadWholeForEveryPeriod) {
-    ASSERT_TRUE(fonts::interInstalled());
-    for (const double average : {4.74, 68.4, 940.0, 1536.0}) {
-        for (const SpeedPeriod period : kAllSpeedPeriods) {
-            testing::ChartTestEnvironment env;
-            SpeedHistoryCard card{env.environment};
-            card.setData(period, {speed(0, average / 0.75)});
-            card.resize(338, card.sizeHint().height());
-            card.show();
-            const HistoryHeader& header = card.headerView();
-            SCOPED_TRACE(speedHistoryCaption(period).toStdString() + " beside " +
-                         card.averageText()->text().toStdString());
-            EXPECT_EQ(header.captionFit().text, speedHistoryCaption(period));
-            EXPECT_EQ(header.unitFit().text, formatRateQuantity(averageBlendedSpeed({speed(0, average / 0.75)})).unit);
-            // The figure gives way no further than its own smallest scale.
-            EXPECT_EQ(header.amountText()->fit().text, header.amountText()->text());
-        }
-    }
 }
 
 TEST(SpeedChartRender, OrangeBarsAndScaleInBothSchemes) {

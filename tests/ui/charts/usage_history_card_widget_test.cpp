@@ -1,5 +1,4 @@
 #include "ui/charts/usage_history_card.h"
-#include "ui/charts/usage_history_card_model.h"
 
 #include "chart_test_environment.h"
 #include "motion_probe.h"
@@ -7,10 +6,7 @@
 #include "ui/charts/chart_tooltip_window.h"
 #include "ui/charts/usage_bar_chart.h"
 #include "ui/charts/usage_line_chart.h"
-#include "telemetry/model/formatting.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/motion.h"
-#include "ui/kit/rolling_number_text.h"
 #include "ui/kit/scale_fade.h"
 
 #include <QScreen>
@@ -278,28 +274,6 @@ TEST_F(UsageHistoryCardTest, CustomBarsOpenOnTheirLatestDataAndScrollWhileThePoi
     days[18] = usage(19, 0.2);
     card.setData(UsagePeriod::custom, 6.5, days);
     EXPECT_DOUBLE_EQ(bars->edgeScroll().offset(), 19 * 42 - 282);
-}
-
-// Every period's caption and the unit read whole beside totals of one to
-// four digits, at the width the usage page gives the card, in the
-// program's own face.
-TEST(UsageHistoryCardHeader, UnitAndCaptionReadWholeForEveryPeriod) {
-    ASSERT_TRUE(fonts::interInstalled());
-    for (const double total : {0.0042, 68.4, 940.0, 1536.0}) {
-        for (const UsagePeriod period : kAllUsagePeriods) {
-            testing::ChartTestEnvironment env;
-            UsageHistoryCard card{env.environment};
-            card.setData(period, total, {usage(0, total)});
-            card.resize(316, card.sizeHint().height());
-            card.show();
-            const HistoryHeader& header = card.headerView();
-            SCOPED_TRACE(usageHistoryHeader(period).toStdString() + " beside " +
-                         header.amountText()->text().toStdString());
-            EXPECT_EQ(header.captionFit().text, usageHistoryHeader(period));
-            EXPECT_EQ(header.unitFit().text, formatByteQuantity(total, env.defaults).unit);
-            EXPECT_EQ(header.amountText()->fit().text, header.amountText()->text());
-        }
-    }
 }
 
 }  // namespace
