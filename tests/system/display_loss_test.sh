@@ -20,14 +20,14 @@ fi
 
 # Two network namespaces, each held by a process that waits in it, joined
 # by a veth pair: "eth0" (10.233.0.1, the default route) for zembo's side.
-unshare --net sleep 3600 &
+background unshare --net sleep 3600
 user_ns=$!
-pids+=("$user_ns")
-unshare --net sleep 3600 &
+background unshare --net sleep 3600
 peer_ns=$!
-pids+=("$peer_ns")
-in_user() { nsenter --net="/proc/$user_ns/ns/net" "$@"; }
-in_peer() { nsenter --net="/proc/$peer_ns/ns/net" "$@"; }
+user_net=/proc/$user_ns/ns/net
+peer_net=/proc/$peer_ns/ns/net
+in_user() { nsenter --net="$user_net" "$@"; }
+in_peer() { nsenter --net="$peer_net" "$@"; }
 in_own_namespace() { [ "$(readlink "/proc/$1/ns/net")" != "$(readlink /proc/self/ns/net)" ]; }
 await in_own_namespace "$user_ns" && await in_own_namespace "$peer_ns" || {
   echo "SKIP: no network namespace here"
@@ -46,15 +46,15 @@ ip link set "${link}a" netns "$user_ns" && ip link set "${link}b" netns "$peer_n
   in_user ip route add default via 10.233.0.2 || fail "the link between the namespaces did not come up"
 
 # Traffic over the link all along: about a megabyte a second, which zembo's
-# side takes in.
-in_user /usr/bin/python3 -c "
+# side takes in. Started as programs of their own (not through a function,
+# which would run them in a subshell whose pid is all the test would hold).
+background nsenter --net="$user_net" /usr/bin/python3 -c "
 import socket
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(('10.233.0.1', 9))
 while True:
-    s.recv(2048)" >"$work/sink.log" 2>&1 &
-pids+=($!)
-in_peer /usr/bin/python3 -c "
+    s.recv(2048)" >"$work/sink.log" 2>&1
+background nsenter --net="$peer_net" /usr/bin/python3 -c "
 import socket, time
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 while True:
@@ -63,14 +63,12 @@ while True:
             s.sendto(b'z' * 1200, ('10.233.0.1', 9))
         except OSError:
             pass
-    time.sleep(0.1)" >"$work/traffic.log" 2>&1 &
-pids+=($!)
+    time.sleep(0.1)" >"$work/traffic.log" 2>&1
 
 # Xvfb picks a free display and names it on file descriptor 3; zembo
 # reaches it through its socket file from the other namespace.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+background Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log"
 xvfb=$!
-pids+=("$xvfb")
 await test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
 
@@ -86,9 +84,8 @@ cat >"$history" <<'JSON'
 JSON
 echo '{"Zembo.debug.interfaceDiagnostics": true}' >"$work/config/Zembo/defaults.json"
 
-in_user "$zembo" >"$work/zembo.log" 2>&1 &
+background nsenter --net="$user_net" "$zembo" >"$work/zembo.log" 2>&1
 zembo_pid=$!
-pids+=("$zembo_pid")
 counted() { grep -q '^\[Zembo interfaces\] .* usage [0-9.]*[1-9][0-9.]* Mbps' "$work/zembo.log"; }
 await counted || fail "zembo counted no traffic"
 cp "$history" "$work/before-the-end.json"

@@ -34,9 +34,8 @@ run_briefly() {
   [ "$status" -ne 124 ] || fail "$* did not end within 60 s"
 }
 
-"$zembo" >"$work/first.log" 2>&1 &
+background "$zembo" >"$work/first.log" 2>&1
 first=$!
-pids+=("$first")
 await name_owned || fail "the first zembo took no bus name"
 lock_held_by "$first" || fail "the first zembo does not hold the history's lock"
 
@@ -64,9 +63,8 @@ wait "$first" || fail "the first zembo ended with an error after SIGTERM"
 ! grep -q "launch at login" "$work/first.log" || fail "the first zembo reported its login item on standard error"
 
 # zembo-probe holds the history now: zembo does not start beside it.
-"$probe" --quiet >"$work/probe-running.log" 2>&1 &
+background "$probe" --quiet >"$work/probe-running.log" 2>&1
 probe_pid=$!
-pids+=("$probe_pid")
 await lock_held_by "$probe_pid" || fail "zembo-probe does not hold the history's lock"
 run_briefly beside-probe.log "$zembo"
 [ "$status" -eq 1 ] || fail "zembo beside zembo-probe ended with $status"
@@ -74,16 +72,14 @@ kill -TERM "$probe_pid"
 wait "$probe_pid"
 
 # Another process holds zembo's bus name: zembo runs all the same and says so.
-/usr/bin/python3 -c "
+background /usr/bin/python3 -c "
 import dbus, time
 dbus.SessionBus().request_name('app.zembo.Zembo')
 print('owned', flush=True)
-time.sleep(600)" >"$work/squatter.out" 2>"$work/squatter.log" &
-pids+=($!)
+time.sleep(600)" >"$work/squatter.out" 2>"$work/squatter.log"
 await grep -q owned "$work/squatter.out" || fail "the process holding the name did not start"
-"$zembo" >"$work/beside-squatter.log" 2>&1 &
+background "$zembo" >"$work/beside-squatter.log" 2>&1
 third=$!
-pids+=("$third")
 await lock_held_by "$third" || fail "zembo did not run beside a process holding its bus name"
 await grep -q "Another process holds Zembo's name on the session bus" "$work/beside-squatter.log" ||
   fail "zembo did not say that another process holds its bus name"

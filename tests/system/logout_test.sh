@@ -29,17 +29,16 @@ unshare --mount --propagation private true 2>/dev/null || {
 }
 
 # Counts the queries it is sent and answers none.
-/usr/bin/python3 -c "
+background /usr/bin/python3 -c "
 import socket, sys
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind((sys.argv[1], 53))
 print('ready', flush=True)
 while True:
     s.recvfrom(4096)
-    print('query', flush=True)" "$resolver" >"$work/resolver.out" 2>"$work/resolver.log" &
-pids+=($!)
+    print('query', flush=True)" "$resolver" >"$work/resolver.out" 2>"$work/resolver.log"
 # Takes connections and never answers.
-/usr/bin/python3 -c "
+background /usr/bin/python3 -c "
 import socket
 s = socket.socket()
 s.bind(('127.0.0.1', 0))
@@ -47,8 +46,7 @@ s.listen(16)
 print(s.getsockname()[1], flush=True)
 held = []
 while True:
-    held.append(s.accept())" >"$work/silent.out" 2>"$work/silent.log" &
-pids+=($!)
+    held.append(s.accept())" >"$work/silent.out" 2>"$work/silent.log"
 await grep -q ready "$work/resolver.out" || fail "the resolver did not start"
 await test -s "$work/silent.out" || fail "the silent server did not start"
 
@@ -62,11 +60,10 @@ for program in "$zembo" "$probe"; do
   name=$(basename "$program")
   rm -f "$work/config/Zembo/defaults.json"
   : >"$work/resolver.out"
-  unshare --mount --propagation private \
+  background unshare --mount --propagation private \
     bash -c 'mount --bind "$1" /etc/resolv.conf && exec "${@:2}"' _ "$work/resolv.conf" "$program" \
-    >"$work/$name.log" 2>&1 &
+    >"$work/$name.log" 2>&1
   pid=$!
-  pids+=("$pid")
   await grep -q query "$work/resolver.out" || fail "$name looked up no host name"
 
   kill -TERM "$pid"

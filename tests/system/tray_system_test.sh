@@ -19,8 +19,7 @@ fail() {
 }
 
 # Xvfb picks a free display and names it on file descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
+background Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log"
 await test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
@@ -38,10 +37,9 @@ JSON
 # host that is not there is started again, up to three times.
 tray_started=
 for attempt in 1 2 3; do
-  trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-    --transparent false --tint 0x303030 >>"$work/trayer.log" 2>&1 &
+  background trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+    --transparent false --tint 0x303030 >>"$work/trayer.log" 2>&1
   trayer_pid=$!
-  pids+=("$trayer_pid")
   tray_up() { xdotool search --classname trayer >/dev/null || ! kill -0 "$trayer_pid" 2>/dev/null; }
   await tray_up
   if xdotool search --classname trayer >/dev/null; then
@@ -53,9 +51,8 @@ for attempt in 1 2 3; do
 done
 [ -n "$tray_started" ] || { cat "$work/trayer.log"; fail "trayer did not start"; }
 
-"$zembo" >"$work/zembo.log" 2>&1 &
+background "$zembo" >"$work/zembo.log" 2>&1
 zembo_pid=$!
-pids+=("$zembo_pid")
 
 # The tray icon: a small window of zembo's that trayer shows.
 find_icon() {
