@@ -8,7 +8,10 @@
 # JOBS programs run at once (default 1). Each program's output goes to
 # BUILD_DIR/sanitize-check/NAME.log; a failing program's end is printed. A
 # program that runs longer than SANITIZE_CHECK_TIMEOUT seconds (default 1800;
-# a script test's own CTest time-out when it has one) is ended and fails.
+# a script test's own CTest time-out when it has one) is ended and fails, and
+# so does one that leaves a program it started running. Interrupted (Ctrl-C,
+# SIGTERM, SIGHUP), it ends every program it started, with what they
+# started, and starts no more.
 set -euo pipefail
 if [ $# -lt 1 ] || [ ! -f "$1/CTestTestfile.cmake" ]; then
   echo "usage: $0 BUILD_DIR [JOBS]   (a configured and built build directory)" >&2
@@ -24,7 +27,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build_dir"
 ctest --show-only=json-v1 >"$build_dir/sanitize-check.json"
 exec python3 - "$build_dir" "$jobs" <<'PY'
-import json, os, signal, subprocess, sys, time
+import json, os, signal, subprocess, sys, threading, time
 from concurrent.futures import ThreadPoolExecutor
 
 build_dir, jobs = sys.argv[1], max(1, int(sys.argv[2]))
@@ -62,6 +65,64 @@ for test in tests:
 log_dir = os.path.join(build_dir, "sanitize-check")
 os.makedirs(log_dir, exist_ok=True)
 
+# Each program runs in a session of its own, out of reach of the terminal's
+# Ctrl-C: what it started is found by that session and ended here, when the
+# program has ended without ending it, runs too long or the check is
+# interrupted.
+running = set()
+running_lock = threading.Lock()
+stopping = False
+
+def session_members(session):
+    """The live processes of a session (a zombie is dead, awaiting its parent)."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        state, _, _, sid = stat[stat.rindex(")") + 2:].split()[:4]
+        if state != "Z" and int(sid) == session:
+            members.append(int(entry))
+    return members
+
+def signal_all(pids, signum):
+    for pid in pids:
+        try:
+            os.kill(pid, signum)
+        except ProcessLookupError:
+            pass
+
+def await_end(session, seconds):
+    """The members of the session still there after up to `seconds`."""
+    deadline = time.monotonic() + seconds
+    while (members := session_members(session)) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return members
+
+def end_sessions(sessions, grace):
+    """SIGTERM to every member, SIGKILL to those still there after `grace` seconds."""
+    for session in sessions:
+        signal_all(session_members(session), signal.SIGTERM)
+    deadline = time.monotonic() + grace
+    for session in sessions:
+        signal_all(await_end(session, deadline - time.monotonic()), signal.SIGKILL)
+
+def interrupted(signum, frame):
+    global stopping
+    with running_lock:
+        stopping = True
+        sessions = list(running)
+    end_sessions(sessions, 5)
+    print(f"interrupted: ended {len(sessions)} running program(s) and what they started", flush=True)
+    raise SystemExit(128 + signum)
+
+for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    signal.signal(signum, interrupted)
+
 def run(entry):
     name, command, env, cwd, skip, limit = entry
     environment = dict(os.environ)
@@ -71,20 +132,42 @@ def run(entry):
     log = os.path.join(log_dir, name + ".log")
     start = time.monotonic()
     with open(log, "w") as out:
-        process = subprocess.Popen(command, cwd=cwd, env=environment, stdout=out, stderr=subprocess.STDOUT,
-                                   stdin=subprocess.DEVNULL, start_new_session=True)
+        with running_lock:
+            if stopping:
+                return name, "NOT RUN", None, 0.0, log
+            process = subprocess.Popen(command, cwd=cwd, env=environment, stdout=out, stderr=subprocess.STDOUT,
+                                       stdin=subprocess.DEVNULL, start_new_session=True)
+            running.add(process.pid)
+        left = []
         try:
             status = process.wait(timeout=limit)
+            # What it started has a moment to end with it.
+            left = await_end(process.pid, 5)
+            if left:
+                out.write(f"\n--- left {len(left)} program(s) running:\n")
+                for pid in left:
+                    try:
+                        with open(f"/proc/{pid}/cmdline", "rb") as f:
+                            words = f.read().split(b"\0")
+                    except OSError:
+                        continue
+                    out.write(f"{pid} {b' '.join(words).decode(errors='replace')}\n")
+                out.flush()
+                end_sessions([process.pid], 5)
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
+            signal_all(session_members(process.pid), signal.SIGKILL)
             process.wait()
             out.write(f"\n--- ended after {limit:.0f} s\n")
             status = "time-out"
+        finally:
+            with running_lock:
+                running.discard(process.pid)
     seconds = time.monotonic() - start
-    if skip is not None and status == int(skip):
+    if skip is not None and status == int(skip) and not left:
         verdict = "SKIP"
     else:
-        verdict = "PASS" if status == 0 else "FAIL"
+        verdict = "PASS" if status == 0 and not left else "FAIL"
     return name, verdict, status, seconds, log
 
 failed = []
