@@ -3,17 +3,15 @@
 #include "x11_test_server.h"
 
 #include "desktop/x11_connection.h"
+#include "ends_with_this_program.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-
-#include <sys/prctl.h>
 
 namespace zembo::testing {
 namespace {
@@ -63,8 +61,7 @@ int main(int argc, char** argv) {
     // A server of this program's own; it names its display on standard output.
     QProcess xvfb;
     if (!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
-        // It ends with this program even where the program crashes.
-        xvfb.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        zembo::testing::endWithThisProgram(xvfb);
         xvfb.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});

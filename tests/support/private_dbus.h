@@ -2,7 +2,10 @@
 
 // A private D-Bus daemon for one test, with python3-dbusmock templates on it
 // standing in for the desktop's services. Starting returns a reason to skip
-// when the tools are missing, so the test can GTEST_SKIP with it.
+// when the tools are missing, so the test can GTEST_SKIP with it. The daemon
+// and the mocks end with the test program, even one that crashes.
+#include "ends_with_this_program.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,6 +31,7 @@ public:
         if (daemon.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) {
             return QStringLiteral("dbus-daemon or /usr/bin/python3 is missing");
         }
+        endWithThisProgram(bus_);
         bus_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                             QStringLiteral("--print-address=1")});
         if (!bus_.waitForStarted(5000)) {
@@ -54,6 +58,7 @@ public:
         environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address_);
         mock.setProcessEnvironment(environment);
         mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        endWithThisProgram(mock);
         QStringList arguments{QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
                               templateName};
         if (!parameters.isEmpty()) {
