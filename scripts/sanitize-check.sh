@@ -40,9 +40,14 @@ def prop(test, name, default=None):
             return p["value"]
     return default
 
-# One run per program: the cases of a GoogleTest program fold into one
-# process; any other test (a script) runs as CTest would run it.
+# One run per program and environment: the cases of a GoogleTest program
+# that CTest runs with one environment fold into one process, which runs
+# those cases only (a program may run some of its cases in a second
+# environment, at another scale, say); any other test (a script) runs as
+# CTest would run it.
 programs = {}
+cases = {}
+every_case = {}
 for test in tests:
     command = test.get("command")
     if not command:
@@ -51,16 +56,29 @@ for test in tests:
     cwd = prop(test, "WORKING_DIRECTORY", build_dir)
     skip = prop(test, "SKIP_RETURN_CODE")
     limit = float(os.environ.get("SANITIZE_CHECK_TIMEOUT", "1800"))
-    if any(arg.startswith("--gtest_filter=") for arg in command[1:]):
+    filters = [arg[len("--gtest_filter="):] for arg in command[1:] if arg.startswith("--gtest_filter=")]
+    if filters:
         key = (command[0], env, cwd)
         run = [command[0]]
         name = os.path.basename(command[0])
+        cases.setdefault(key, []).append(filters[0])
+        every_case.setdefault(command[0], set()).add(filters[0])
     else:
         key = (tuple(command), env, cwd)
         run = command
         name = test["name"]
         limit = float(prop(test, "TIMEOUT", limit))
     programs.setdefault(key, (name, run, env, cwd, skip, limit))
+environments = {}
+for program, env, cwd in cases:
+    environments[program] = environments.get(program, 0) + 1
+for key, selected in cases.items():
+    name, run, env, cwd, skip, limit = programs[key]
+    if set(selected) != every_case[key[0]]:
+        run = run + ["--gtest_filter=" + ":".join(selected)]
+    if environments[key[0]] > 1:
+        name += "".join(f" [{item}]" for item in env)
+    programs[key] = (name, run, env, cwd, skip, limit)
 
 log_dir = os.path.join(build_dir, "sanitize-check")
 os.makedirs(log_dir, exist_ok=True)
@@ -129,7 +147,7 @@ def run(entry):
     for item in env:
         k, _, v = item.partition("=")
         environment[k] = v
-    log = os.path.join(log_dir, name + ".log")
+    log = os.path.join(log_dir, name.replace(" ", "").replace("/", "_") + ".log")
     start = time.monotonic()
     with open(log, "w") as out:
         with running_lock:

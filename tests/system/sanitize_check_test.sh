@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# scripts/sanitize-check.sh leaves nothing running: a test program that
-# leaves a program behind fails and its program is ended, and the check,
-# interrupted (SIGTERM, Ctrl-C) while a program runs, ends that program and
-# what it started.
+# scripts/sanitize-check.sh runs each test program's cases as CTest runs
+# them, and leaves nothing running: a program's cases run with the
+# environments CTest gives them, a test program that leaves a program
+# behind fails and its program is ended, and the check, interrupted
+# (SIGTERM, Ctrl-C) while a program runs, ends that program and what it
+# started.
 #   sanitize_check_test.sh PATH-TO-SANITIZE-CHECK
 set -uo pipefail
 check=$1
@@ -15,6 +17,24 @@ build_with_test() {
   mkdir -p "$work/$1"
   printf 'add_test(%s "/bin/bash" "-c" "%s")\n' "$2" "$3" >"$work/$1/CTestTestfile.cmake"
 }
+
+# A GoogleTest program whose two cases CTest runs as they are and whose
+# first it also runs at a second scale: one run each, with the same cases.
+mkdir -p "$work/scaled"
+cat >"$work/scaled/cases" <<EOF
+#!/bin/bash
+echo "scale \${SCALE:-1}: \$*" >>"$work/scaled/runs"
+EOF
+chmod +x "$work/scaled/cases"
+cat >"$work/scaled/CTestTestfile.cmake" <<EOF
+add_test(Suite.First "$work/scaled/cases" "--gtest_filter=Suite.First")
+add_test(Suite.Second "$work/scaled/cases" "--gtest_filter=Suite.Second")
+add_test(Suite.First.AtScale2 "$work/scaled/cases" "--gtest_filter=Suite.First")
+set_tests_properties(Suite.First.AtScale2 PROPERTIES ENVIRONMENT "SCALE=2")
+EOF
+bash "$check" "$work/scaled" >"$work/scaled.log" 2>&1 || fail "the check of a program run at two scales failed"
+[ "$(sort "$work/scaled/runs")" = "$(printf 'scale 1: \nscale 2: --gtest_filter=Suite.First')" ] ||
+  fail "the program did not run the cases CTest runs at each scale: $(cat "$work/scaled/runs")"
 
 # A test that passes and leaves a program running.
 build_with_test leaving leaves "sleep 600 & exit 0"
