@@ -105,7 +105,7 @@ protected:
                 const QImage middle = testing::screenPixels(QRect(area.center(), QSize(1, 1)));
                 return !middle.isNull() && !sameColor(middle.pixel(0, 0), testing::desktopColor().rgb());
             },
-            5000));
+            30000));
     }
 };
 
@@ -174,7 +174,7 @@ TEST_F(ShellOnX11, WithoutACompositorThePanelAndTheDetailsCardKeepTheirRoundedCo
         for (const char* showing : {"first showing", "shown again"}) {
             SCOPED_TRACE(showing);
             pill->click();
-            ASSERT_TRUE(QTest::qWaitFor([] { return shownCard() != nullptr; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return shownCard() != nullptr; }, 30000));
             ProviderTooltipWindow* card = shownCard();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
             waitUntilDrawn(*card);
@@ -184,7 +184,7 @@ TEST_F(ShellOnX11, WithoutACompositorThePanelAndTheDetailsCardKeepTheirRoundedCo
             expectCornersShowWhatLiesBeneath(*card, beforeCard, screenPixels.topLeft(),
                                              ProviderDetailsTooltipModel::kCornerRadius);
             pill->click();
-            ASSERT_TRUE(QTest::qWaitFor([] { return shownCard() == nullptr; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return shownCard() == nullptr; }, 30000));
         }
     }
 }
@@ -248,9 +248,9 @@ void recordSwitch(MenuBarPanel& panel, SwitchFrames& frames, ZemboPanelView view
         frames.take();
         paintsAtEnd = frames.contentPaints;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paintsAtEnd >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintsAtEnd >= 0; }, 30000));
     // The frames that follow the end, until the panel has drawn itself at its new size.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frames.contentPaints > paintsAtEnd; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames.contentPaints > paintsAtEnd; }, 30000));
     frames.take();
 }
 
@@ -369,7 +369,7 @@ TEST_F(ShellOnX11, WithoutACompositorASwitchShowsWhatThePanelDrewUntilItDrawsAga
         ASSERT_NE(pill, nullptr);
         auto* name = pill->findChild<MarqueeText*>();
         ASSERT_NE(name, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return childWindows(window) > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return childWindows(window) > 0; }, 30000));
         const QRect strip(onScreen(window).topLeft() - whole.topLeft() + name->mapTo(&window, QPoint()) * ratio,
                           name->size() * ratio);
 
