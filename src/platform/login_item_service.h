@@ -25,6 +25,7 @@ public:
     virtual LoginItemStatus status() const = 0;
     // Starts the program at programPath at every login from now on.
     virtual std::optional<QString> registerItem(const QString& programPath) = 0;
+    // Stops starting it at login; no item to remove is no failure.
     virtual std::optional<QString> unregisterItem() = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace zembo {
@@ -136,8 +137,10 @@ std::optional<QString> XdgAutostartService::registerItem(const QString& programP
 
 std::optional<QString> XdgAutostartService::unregisterItem() {
     QFile file(entryPath());
-    if (!file.exists()) {
-        return QStringLiteral("there is no autostart entry at %1").arg(entryPath());
+    // Nothing there (not even a link to nothing): the program already does
+    // not start at login, which is all that was asked.
+    if (!file.exists() && !QFileInfo(entryPath()).isSymLink()) {
+        return std::nullopt;
     }
     if (!file.remove()) {
         return QStringLiteral("cannot remove %1: %2").arg(entryPath(), file.errorString());

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <iostream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -91,8 +92,6 @@ TEST(XdgAutostartServiceTest, StatusFollowsTheEntry) {
     XdgAutostartService service(root.path() + "/config/autostart");
     EXPECT_EQ(service.entryPath(), root.path() + "/config/autostart/app.zembo.Zembo.desktop");
     EXPECT_EQ(service.status(), LoginItemStatus::notRegistered);
-    // Nothing to remove is a failure, as the log should say.
-    EXPECT_TRUE(service.unregisterItem().has_value());
 
     EXPECT_EQ(service.registerItem("/opt/Zembo/zembo"), std::nullopt);
     EXPECT_EQ(service.status(), LoginItemStatus::enabled);
@@ -108,6 +107,34 @@ TEST(XdgAutostartServiceTest, StatusFollowsTheEntry) {
     EXPECT_EQ(service.unregisterItem(), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(service.entryPath()));
     EXPECT_EQ(service.status(), LoginItemStatus::notRegistered);
+}
+
+// Launch at login off asks to unregister at every start: when there is no
+// entry, the program already does not start at login, and nothing failed.
+TEST(XdgAutostartServiceTest, UnregisteringLeavesNoEntryAndNothingThereIsNoFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& entry)> place;
+    };
+    const Case cases[] = {
+        {"no entry, no folder", [](const QString&) {}},
+        {"no entry", [](const QString& entry) { QDir().mkpath(QFileInfo(entry).absolutePath()); }},
+        {"an entry", [](const QString& entry) { writeFile(entry, "[Desktop Entry]\nExec=zembo\n"); }},
+        {"a link to nothing",
+         [](const QString& entry) {
+             QDir().mkpath(QFileInfo(entry).absolutePath());
+             ASSERT_TRUE(QFile::link(entry + ".gone", entry));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        XdgAutostartService service(root.path() + "/autostart");
+        c.place(service.entryPath());
+        EXPECT_EQ(service.unregisterItem(), std::nullopt);
+        EXPECT_FALSE(QFileInfo::exists(service.entryPath()) || QFileInfo(service.entryPath()).isSymLink());
+        EXPECT_EQ(service.status(), LoginItemStatus::notRegistered);
+    }
 }
 
 TEST(XdgAutostartServiceTest, SwitchedOffByTheDesktopNeedsTheUser) {
