@@ -1,6 +1,7 @@
 // The settings window: every section's page with the sidebar, the pages
 // whose content depends on state (quiet hours, a speed-test result, the
-// copied diagnostics), and the four alerts, over fixed data.
+// copied diagnostics), and the four alerts, over fixed data; and the alert
+// in a window of its own.
 #include "gallery_registry.h"
 
 #include "analytics/analytics_tracker.h"
@@ -200,4 +201,16 @@ ZEMBO_GALLERY_AREA(settings) {
         model.selectSection(ZemboSettingsSection::usage);
         model.exportUsageCSV();
     });
+    // The one alert in a window of its own: a share image that could not be saved.
+    gallery::State window;
+    window.name = QStringLiteral("settings/alert-window-save-failed");
+    window.backdrop = std::nullopt;
+    window.make = [] {
+        return std::make_unique<SettingsAlertWindow>(
+            SettingsAlert{SettingsAlertKind::exportFailed,
+                          QStringLiteral("Save failed"),
+                          QStringLiteral("No space left on device"),
+                          {{QStringLiteral("OK"), SettingsButtonRole::cancel, true, {}}}});
+    };
+    registry.add(std::move(window));
 }

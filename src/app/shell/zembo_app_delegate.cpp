@@ -9,6 +9,7 @@
 #include "platform/logging.h"
 #include "platform/scheduler.h"
 #include "ui/settings/settings_desktop_actions.h"
+#include "ui/settings/zembo_settings_view.h"
 
 #include <QSystemTrayIcon>
 
@@ -17,7 +18,14 @@ namespace zembo {
 ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, DesktopIntegration& desktop,
                                    ZemboMacApp::Scenes scenes)
     : core_(core),
-      shareDesktop_(desktop),
+      shareDesktop_(desktop, QtShareDesktop::userPicturesFolder,
+                    // A failed save of the share image: told as a failed export is.
+                    [](const QString& title, const QString& message) {
+                        SettingsAlertWindow::present({SettingsAlertKind::exportFailed,
+                                                      title,
+                                                      message,
+                                                      {{QStringLiteral("OK"), SettingsButtonRole::cancel, true, {}}}});
+                    }),
       sharePresenter_(shareDesktop_),
       share_({SystemClock::shared(), core.defaults(), sharePresenter_}),
       app_(ZemboMacApp::Dependencies{

@@ -189,7 +189,8 @@ QStringList alertLines(const QString& text, const QFont& font) {
 
 }  // namespace
 
-SettingsAlertOverlay::SettingsAlertOverlay(QWidget* parent) : QWidget(parent) {
+SettingsAlertOverlay::SettingsAlertOverlay(QWidget* parent, Placement placement)
+    : QWidget(parent), placement_(placement) {
     setFocusPolicy(Qt::StrongFocus);
     hide();
 }
@@ -231,7 +232,12 @@ double SettingsAlertOverlay::cardHeight() const {
     return kAlertPadding + kAlertIcon + 12 + title + 6 + message + 18 + SettingsPushButton::kHeight + kAlertPadding;
 }
 
+QSizeF SettingsAlertOverlay::cardSize() const { return {kAlertWidth, cardHeight()}; }
+
 QRectF SettingsAlertOverlay::cardRect() const {
+    if (placement_ == Placement::wholeWindow) {
+        return rect();
+    }
     const double height = cardHeight();
     return QRectF((width() - kAlertWidth) / 2, (this->height() - height) / 2, kAlertWidth, height);
 }
@@ -272,13 +278,18 @@ void SettingsAlertOverlay::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), theme::black(0.25));
     const QRectF card = cardRect();
     const ColorScheme scheme = currentColorScheme();
-    const QPainterPath path = drawing::roundedRect(card, 12);
-    painter.fillPath(path.translated(0, 2), theme::black(0.18));
-    drawing::fillPath(painter, path, byScheme(scheme, QColor(44, 44, 46), QColor(246, 246, 246)));
-    drawing::strokePath(painter, path, theme::color(ThemeColor::separator), 1);
+    const QColor background = byScheme(scheme, QColor(44, 44, 46), QColor(246, 246, 246));
+    if (placement_ == Placement::wholeWindow) {
+        painter.fillRect(card, background);
+    } else {
+        painter.fillRect(rect(), theme::black(0.25));
+        const QPainterPath path = drawing::roundedRect(card, 12);
+        painter.fillPath(path.translated(0, 2), theme::black(0.18));
+        drawing::fillPath(painter, path, background);
+        drawing::strokePath(painter, path, theme::color(ThemeColor::separator), 1);
+    }
 
     double y = card.top() + kAlertPadding;
     drawApplicationIcon(painter, QRectF(card.center().x() - kAlertIcon / 2, y, kAlertIcon, kAlertIcon), 12);
@@ -296,6 +307,32 @@ void SettingsAlertOverlay::paintEvent(QPaintEvent*) {
     drawCentred(alert_->title, alertTitleFont(), ThemeColor::label);
     y += 6;
     drawCentred(alert_->message, alertMessageFont(), ThemeColor::label);
+}
+
+// --- SettingsAlertWindow ---
+
+SettingsAlertWindow::SettingsAlertWindow(SettingsAlert alert) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Zembo"));
+    for (SettingsButtonSpec& button : alert.buttons) {
+        button.action = [this, action = std::move(button.action)] {
+            if (action) action();
+            close();
+        };
+    }
+    overlay_ = new SettingsAlertOverlay(this, SettingsAlertOverlay::Placement::wholeWindow);
+    overlay_->setAlert(alert);
+    const QSizeF card = overlay_->cardSize();
+    setFixedSize(static_cast<int>(std::ceil(card.width())), static_cast<int>(std::ceil(card.height())));
+    overlay_->setGeometry(rect());
+}
+
+SettingsAlertWindow* SettingsAlertWindow::present(SettingsAlert alert) {
+    auto* window = new SettingsAlertWindow(std::move(alert));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 // --- ZemboSettingsView ---

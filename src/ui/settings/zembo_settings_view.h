@@ -4,6 +4,7 @@
 #include "ui/settings/settings_sidebar_model.h"
 #include "ui/settings/zembo_settings_view_model.h"
 
+#include <QDialog>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -55,13 +56,18 @@ private:
 
 // An alert over the whole window: it dims the content and holds the title,
 // the message and the buttons; Escape closes it like its cancel button.
+// In a window of its own the card is the whole widget, undimmed.
 class SettingsAlertOverlay final : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsAlertOverlay(QWidget* parent = nullptr);
+    enum class Placement { overContent, wholeWindow };
+
+    explicit SettingsAlertOverlay(QWidget* parent = nullptr, Placement placement = Placement::overContent);
     void setAlert(const std::optional<SettingsAlert>& alert);
     QList<SettingsPushButton*> buttons() const;
     QRectF cardRect() const;
+    // The card's size for the alert shown.
+    QSizeF cardSize() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,7 +78,27 @@ private:
     void placeButtons();
     double cardHeight() const;
 
+    Placement placement_;
     std::optional<SettingsAlert> alert_;
+};
+
+// A settings alert in a window of its own, for a failure while no window of
+// the program is there to hold it: an image saved from the share menu,
+// whose panel closes when the save dialog opens. The same card, centred on
+// the screen; a button (or Escape, like the cancel button) closes it after
+// its action, and the window goes when closed.
+class SettingsAlertWindow final : public QDialog {
+    Q_OBJECT
+public:
+    // The window sized to the card, not yet shown.
+    explicit SettingsAlertWindow(SettingsAlert alert);
+    // Shows the alert at once; the window deletes itself when closed.
+    static SettingsAlertWindow* present(SettingsAlert alert);
+    SettingsAlertOverlay* overlay() const { return overlay_; }
+    QSize sizeHint() const override { return minimumSize(); }
+
+private:
+    SettingsAlertOverlay* overlay_ = nullptr;
 };
 
 // The whole content of the "Zembo Settings" window: 940 x 660 with the

@@ -27,8 +27,8 @@ void QtShareDesktop::copyImage(const QString& imagePath) {
     }
 }
 
-QtShareDesktop::QtShareDesktop(DesktopIntegration& desktop, PicturesFolder picturesFolder)
-    : desktop_(desktop), picturesFolder_(std::move(picturesFolder)) {}
+QtShareDesktop::QtShareDesktop(DesktopIntegration& desktop, PicturesFolder picturesFolder, ShowAlert showAlert)
+    : desktop_(desktop), picturesFolder_(std::move(picturesFolder)), showAlert_(std::move(showAlert)) {}
 
 QString QtShareDesktop::userPicturesFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -54,10 +54,15 @@ void QtShareDesktop::saveImage(const QString& imagePath, QWidget* parent) {
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return;
     }
-    copyImageFile(imagePath, dialog->selectedFiles().constFirst());
+    // The dialog is gone, and so is the panel it opened over: the failure
+    // is told in a window of its own.
+    const std::optional<QString> error = copyImageFile(imagePath, dialog->selectedFiles().constFirst());
+    if (error && showAlert_) {
+        showAlert_(kSaveFailedTitle, *error);
+    }
 }
 
-void QtShareDesktop::copyImageFile(const QString& imagePath, const QString& target) {
+std::optional<QString> QtShareDesktop::copyImageFile(const QString& imagePath, const QString& target) {
     QFile in(imagePath);
     std::optional<QString> error;
     if (!in.open(QIODevice::ReadOnly)) {
@@ -69,6 +74,7 @@ void QtShareDesktop::copyImageFile(const QString& imagePath, const QString& targ
     if (error) {
         qCWarning(zemboLog).noquote() << QStringLiteral("The image cannot be saved as %1: %2").arg(target, *error);
     }
+    return error;
 }
 
 void QtShareDesktop::openImage(const QString& imagePath) {

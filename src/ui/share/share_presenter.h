@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFileDialog;
 class QMenu;
@@ -33,8 +34,14 @@ class QtShareDesktop final : public ShareDesktop {
 public:
     // Where "Save Image…" starts; the user's pictures folder by default.
     using PicturesFolder = std::function<QString()>;
+    // Shows the user an alert with a title and a message.
+    using ShowAlert = std::function<void(const QString& title, const QString& message)>;
+    // The title of the alert of a save that failed; its message is why.
+    static inline const QString kSaveFailedTitle = QStringLiteral("Save failed");
 
-    explicit QtShareDesktop(DesktopIntegration& desktop, PicturesFolder picturesFolder = userPicturesFolder);
+    // A save that fails is said on the log and, through showAlert, on screen.
+    explicit QtShareDesktop(DesktopIntegration& desktop, PicturesFolder picturesFolder = userPicturesFolder,
+                            ShowAlert showAlert = {});
 
     void copyText(const QString& text) override;
     void copyImage(const QString& imagePath) override;
@@ -48,12 +55,13 @@ public:
     std::unique_ptr<QFileDialog> saveImageDialog(const QString& imagePath, QWidget* parent) const;
     static QString userPicturesFolder();
     // Copies the image to the chosen file, replacing it whole or not at
-    // all; a failure is said on the log.
-    static void copyImageFile(const QString& imagePath, const QString& target);
+    // all; a failure is said on the log, and its reason returned.
+    static std::optional<QString> copyImageFile(const QString& imagePath, const QString& target);
 
 private:
     DesktopIntegration& desktop_;
     PicturesFolder picturesFolder_;
+    ShowAlert showAlert_;
 };
 
 // Offers a share to the user.

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -289,6 +291,47 @@ TEST_F(SettingsViewTest, AlertsCoverTheWindowAndCloseWithTheirButtonsOrEscape) {
     EXPECT_EQ(f.store.resetCount, 1);
     EXPECT_EQ(f.store.refreshCount, 1);
     EXPECT_FALSE(f.defaults.hasStoredValue(ks::usageUnits));
+}
+
+// The same alert in a window of its own: the card is the window, centred on
+// the screen, and a button or Escape runs its action and closes it.
+TEST(SettingsAlertWindowTest, TheCardFillsItsWindowAndClosesWithItsButtonOrEscape) {
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "OK");
+        int acted = 0;
+        QPointer<SettingsAlertWindow> window = SettingsAlertWindow::present(
+            {SettingsAlertKind::exportFailed,
+             QStringLiteral("Save failed"),
+             QStringLiteral("No space left on device"),
+             {{QStringLiteral("OK"), SettingsButtonRole::cancel, true, [&acted] { ++acted; }}}});
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->isVisible());
+        SettingsAlertOverlay* overlay = window->overlay();
+        EXPECT_TRUE(overlay->isVisible());
+        EXPECT_EQ(overlay->geometry(), window->rect());
+        EXPECT_EQ(overlay->cardRect(), QRectF(window->rect()));
+        EXPECT_EQ(window->width(), 300);
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_LE(std::abs(window->frameGeometry().center().x() - screen.center().x()), 1);
+        ASSERT_EQ(overlay->buttons().size(), 1);
+        SettingsPushButton* ok = overlay->buttons().front();
+        EXPECT_EQ(ok->title(), "OK");
+        // The button stands inside the card, at its foot.
+        EXPECT_TRUE(window->rect().contains(ok->geometry()));
+        EXPECT_GT(ok->geometry().top(), window->height() / 2);
+        // Undimmed: the card's colour reaches the window's corner.
+        const QImage picture = snapshotWidget(*window);
+        EXPECT_TRUE(colorNear(pixelAt(picture, QPointF(2, 2)), QColor(246, 246, 246)));
+
+        if (byEscape) {
+            QTest::keyClick(overlay, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(acted, 1);
+        EXPECT_FALSE(window);
+    }
 }
 
 TEST_F(SettingsViewTest, ShowingTheWindowReportsItOpened) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace zembo {
 namespace {
@@ -164,23 +165,72 @@ TEST(ShareDesktopTest, SavingOnAFullDiskKeepsTheChosenFileWhole) {
         file.write(bytes);
     }
     testing::CapturedLog log;
+    std::optional<QString> error;
     {
         const testing::FileSizeLimit full(16);
         ASSERT_TRUE(full.active());
-        QtShareDesktop::copyImageFile(image, chosen);
+        error = QtShareDesktop::copyImageFile(image, chosen);
     }
     const auto content = [&] {
         QFile file(chosen);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     EXPECT_EQ(content(), "old");
+    ASSERT_TRUE(error.has_value());
     const std::vector<QString> said = log.take();
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_TRUE(said[0].startsWith(QStringLiteral("The image cannot be saved as %1: ").arg(chosen)))
-        << said[0].toStdString();
+    EXPECT_EQ(said[0], QStringLiteral("The image cannot be saved as %1: %2").arg(chosen, *error));
 
-    QtShareDesktop::copyImageFile(image, chosen);
+    EXPECT_EQ(QtShareDesktop::copyImageFile(image, chosen), std::nullopt);
     EXPECT_EQ(content(), QByteArray(5000, 'i'));
+}
+
+// "Save Image…" closes its dialog, and the panel it opened over is gone by
+// then: a save that fails is told on screen, as the CSV export's is, and
+// one that works says nothing.
+TEST(ShareDesktopTest, ASaveThatFailsIsToldOnScreen) {
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("card.png"));
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, 'i'));
+    }
+    DesktopIntegration desktop;
+    std::vector<std::pair<QString, QString>> alerts;
+    QtShareDesktop share(
+        desktop, [&] { return dir.path(); },
+        [&](const QString& title, const QString& message) { alerts.emplace_back(title, message); });
+    // Chooses the file in the dialog as a user would, once it is open.
+    const auto saveAs = [&](const QString& chosen) {
+        QTimer::singleShot(0, [chosen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->selectFile(chosen);
+            static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+        });
+        share.saveImage(image, nullptr);
+    };
+    testing::CapturedLog log;
+    {
+        const testing::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
+        saveAs(dir.filePath(QStringLiteral("full.png")));
+    }
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].first, "Save failed");
+    EXPECT_FALSE(alerts[0].second.isEmpty());
+    // The log keeps its line, with the same reason. (Qt's dialog may say
+    // things of its own on the offscreen platform.)
+    const QString line = QStringLiteral("The image cannot be saved as %1: %2")
+                             .arg(dir.filePath(QStringLiteral("full.png")), alerts[0].second);
+    const std::vector<QString> said = log.take();
+    EXPECT_EQ(std::count(said.begin(), said.end(), line), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("full.png"))));
+
+    saveAs(dir.filePath(QStringLiteral("saved.png")));
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("saved.png"))).size(), 5000);
 }
 
 }  // namespace
