@@ -2,6 +2,7 @@
 #include "platform/settings_keys.h"
 
 #include "platform/app_config.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/logging.h"
 
 #include <QDir>
@@ -53,6 +54,31 @@ PostHogStorage PostHogStorage::standard() {
 }
 
 QString PostHogStorage::directory(const QString& token) const { return root + QLatin1Char('/') + token; }
+
+int PostHogStorage::removeLeftoversOfKilledWrites() const {
+    const auto realFolders = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    };
+    const QString state = QString::fromLatin1(PostHogClient::kStateFile);
+    const QStringList queues{QString::fromLatin1(PostHogClient::kEventQueueFolder),
+                             QString::fromLatin1(PostHogClient::kLogQueueFolder)};
+    int removed = 0;
+    for (const QString& token : realFolders(root)) {
+        if (!isValidPostHogToken(token)) {
+            continue;
+        }
+        const QString folder = directory(token);
+        removed += removeLeftoverNewFiles(folder, [&state](const QString& name) { return name == state; });
+        for (const QString& queue : realFolders(folder)) {
+            if (queues.contains(queue)) {
+                removed += removeLeftoverNewFiles(folder + QLatin1Char('/') + queue, [](const QString& name) {
+                    return name.endsWith(QLatin1String(".json"));
+                });
+            }
+        }
+    }
+    return removed;
+}
 
 ZemboPostHogSDKSink::ZemboPostHogSDKSink(std::shared_ptr<PostHogClient> sdk,
                                          std::shared_ptr<ZemboPostHogTransport> transport, QString storageURL,

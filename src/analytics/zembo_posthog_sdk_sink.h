@@ -27,6 +27,11 @@ struct PostHogStorage {
     // fallback name when there is none).
     static PostHogStorage standard();
     QString directory(const QString& token) const;
+    // Removes what writes the client began and a killed process never
+    // ended left in each token's folder: new files of its state and of its
+    // queued events and records. Only for the process that holds the
+    // history, the one writer of these files. How many went.
+    int removeLeftoversOfKilledWrites() const;
 };
 
 // The sink over our own analytics client: every automatic feature off, every

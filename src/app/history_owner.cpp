@@ -1,16 +1,32 @@
 #include "app/history_owner.h"
 
+#include "analytics/zembo_posthog_sdk_sink.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/logging.h"
+#include "platform/user_defaults.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace zembo {
 
-HistoryOwner::HistoryOwner(const std::optional<QString>& historyFilePath) {
+HistoryOwner::HistoryOwner(const std::optional<QString>& historyFilePath) : historyFilePath_(historyFilePath) {
     if (historyFilePath) {
         lock_ = std::make_unique<FileOwnerLock>(FileOwnerLock::lockFilePathFor(*historyFilePath));
     }
+}
+
+void HistoryOwner::removeLeftoversOfKilledSaves() const {
+    // A save killed mid-way leaves its new file beside the one it was to
+    // replace, never to be renamed; each can be as large as the history.
+    const auto besideItself = [](const QString& path) {
+        const QFileInfo file(path);
+        removeLeftoverNewFiles(file.absolutePath(),
+                               [name = file.fileName()](const QString& written) { return written == name; });
+    };
+    besideItself(*historyFilePath_);
+    besideItself(UserDefaults::standardFilePath());
+    PostHogStorage::standard().removeLeftoversOfKilledWrites();
 }
 
 bool HistoryOwner::claim() {
@@ -25,7 +41,7 @@ bool HistoryOwner::claim() {
                                                  "checking for another copy")
                                                  .arg(QDir::toNativeSeparators(lock_->path()), lock_->errorText());
             return true;
-        case FileOwnerLock::State::owned:
+        case FileOwnerLock::State::owned: removeLeftoversOfKilledSaves(); return true;
         case FileOwnerLock::State::notTried: return true;
     }
     return true;

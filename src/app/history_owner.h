@@ -18,11 +18,17 @@ public:
     // Whether this process may run: it holds the lock, or there is no history
     // file, or no lock can be made beside it (said in the log; nothing could
     // write a history there either). False: another process holds it.
+    // Holding the lock, it first removes what saves of the history, the
+    // settings and the analytics files (in their standard places) left when
+    // a process was killed in them: no other process writes them then.
     bool claim();
     // The other holder and the folder, for a one-line message.
     QString holderText() const;
 
 private:
+    void removeLeftoversOfKilledSaves() const;
+
+    std::optional<QString> historyFilePath_;
     std::unique_ptr<FileOwnerLock> lock_;
 };
 

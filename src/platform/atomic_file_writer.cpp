@@ -3,12 +3,39 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace zembo {
+namespace {
+
+// A new file is named after the file it replaces: its name, a dot and
+// this many of these characters, drawn at random.
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kRandomLetters = 6;
+
+bool isRandomLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// The name of the file a new file of this name would replace; empty when
+// the name is none the writer gives.
+QByteArray replacedName(const QByteArray& name) {
+    const qsizetype dot = name.size() - kRandomLetters - 1;
+    if (dot < 1 || name[dot] != '.') {
+        return {};
+    }
+    for (qsizetype i = dot + 1; i < name.size(); ++i) {
+        if (!isRandomLetter(name[i])) {
+            return {};
+        }
+    }
+    return name.left(dot);
+}
+
+}  // namespace
 
 AtomicFileWriter::AtomicFileWriter(QString path, NewFileAccess access) : path_(std::move(path)), access_(access) {}
 
@@ -49,10 +76,9 @@ bool AtomicFileWriter::open() {
     // else's business before it takes the old file's place.
     const bool settlesLater = replacesFile && access_ == NewFileAccess::asUmaskAllows;
     const mode_t mode = access_ == NewFileAccess::ownerOnly || settlesLater ? 0600 : 0666;
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray candidate = path + '.';
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < kRandomLetters; ++i) {
             candidate += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
         }
         const int fd =
@@ -118,6 +144,41 @@ bool AtomicFileWriter::commit() {
 }
 
 void AtomicFileWriter::cancel() { discard(); }
+
+int removeLeftoverNewFiles(const QString& folder, const std::function<bool(const QString& fileName)>& isWrittenThere) {
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        return 0;
+    }
+    DIR* listing = ::fdopendir(folderFd);
+    if (!listing) {
+        ::close(folderFd);
+        return 0;
+    }
+    // Named first, removed after: the listing is not changed under its walk.
+    std::vector<QByteArray> leftovers;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        const QByteArray replaced = replacedName(name);
+        if (!replaced.isEmpty() && isWrittenThere(QFile::decodeName(replaced))) {
+            leftovers.push_back(name);
+        }
+    }
+    int removed = 0;
+    const uid_t self = ::geteuid();
+    for (const QByteArray& name : leftovers) {
+        struct stat found {};
+        // A link in the way is removed by neither call: the first does not
+        // follow it, and the second, should one take the file's place
+        // between them, removes that link alone.
+        if (::fstatat(folderFd, name.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode) &&
+            found.st_uid == self && ::unlinkat(folderFd, name.constData(), 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(listing);
+    return removed;
+}
 
 std::optional<QString> writeFileAtomically(const QString& path, std::string_view bytes, NewFileAccess access) {
     AtomicFileWriter file(path, access);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -58,6 +59,14 @@ private:
     bool failed_ = false;
     QString error_;
 };
+
+// Removes what writes ended mid-way (a SIGKILL, a power cut) left in a
+// folder: the new files, named as the writer above names them, of the files
+// `isWrittenThere` says are written in that folder, given their names. Only
+// regular files of this user go; a link of such a name is neither followed
+// nor removed, and no other name is touched. Call it only where no write of
+// those files can be under way (their writer holds a lock). How many went.
+int removeLeftoverNewFiles(const QString& folder, const std::function<bool(const QString& fileName)>& isWrittenThere);
 
 // Writes the whole text as above; the reason when it could not.
 std::optional<QString> writeFileAtomically(const QString& path, std::string_view bytes,
