@@ -15,6 +15,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -142,13 +143,14 @@ struct FileMember {
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The members of a file's top-level object in file order, or nothing when
-// the text is not a well-formed JSON object. The whole text is checked
+// Hands each member of a file's top-level object to `visit`, in file
+// order; false when the text is not a well-formed JSON object (the members
+// handed over until then count for nothing). The whole text is checked
 // first, so the walk below only has to find where each value ends.
-std::optional<std::vector<FileMember>> topLevelMembers(std::string_view text) {
+bool forEachTopLevelMember(std::string_view text, const std::function<void(const FileMember&)>& visit) {
     JsonChecker checker;
     if (!json::sax_parse(text.begin(), text.end(), &checker)) {
-        return std::nullopt;
+        return false;
     }
     const std::size_t size = text.size();
     std::size_t at = 0;
@@ -203,35 +205,34 @@ std::optional<std::vector<FileMember>> topLevelMembers(std::string_view text) {
         return false;
     };
 
-    std::vector<FileMember> members;
     skipSpace();
     if (at >= size || text[at] != '{') {
-        return std::nullopt;
+        return false;
     }
     ++at;
     skipSpace();
     if (at < size && text[at] == '}') {
         ++at;
     } else {
+        FileMember member;
         for (;;) {
             const std::size_t keyStart = at;
             if (at >= size || text[at] != '"' || !skipString()) {
-                return std::nullopt;
+                return false;
             }
-            FileMember member;
             member.key = json::parse(text.substr(keyStart, at - keyStart)).get<std::string>();
             skipSpace();
             if (at >= size || text[at] != ':') {
-                return std::nullopt;
+                return false;
             }
             ++at;
             skipSpace();
             const std::size_t valueStart = at;
             if (!skipValue(member.depth)) {
-                return std::nullopt;
+                return false;
             }
             member.text = text.substr(valueStart, at - valueStart);
-            members.push_back(std::move(member));
+            visit(member);
             skipSpace();
             if (at < size && text[at] == ',') {
                 ++at;
@@ -242,15 +243,12 @@ std::optional<std::vector<FileMember>> topLevelMembers(std::string_view text) {
                 ++at;
                 break;
             }
-            return std::nullopt;
+            return false;
         }
     }
     // Nothing may follow, not even a NUL byte the parser took for the end.
     skipSpace();
-    if (at != size) {
-        return std::nullopt;
-    }
-    return members;
+    return at == size;
 }
 
 // A value's text one level in, as it stands in the file's object: the
@@ -265,6 +263,28 @@ std::string indentedOneLevel(const std::string& text) {
         }
     }
     return out;
+}
+
+// The value of a kept member, when it is one of ours.
+std::optional<DefaultsValue> valueOf(const JsonMemberTexts::Member& member) {
+    if (!member.flag) {
+        return std::nullopt;
+    }
+    return fromJson(json::parse(member.value.begin(), member.value.end(), nullptr, false));
+}
+
+// Appends a key as the library writes a JSON text: quoted, with quotes,
+// backslashes and control characters escaped.
+void appendJsonString(std::string& out, std::string_view text) {
+    const bool plain = std::none_of(
+        text.begin(), text.end(), [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+    if (!plain) {
+        out += json(std::string(text)).dump();
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 }  // namespace
@@ -331,11 +351,34 @@ void UserDefaults::load() {
     if (file.status == LocalFileStatus::missing) {
         return;
     }
-    std::optional<std::vector<FileMember>> members;
-    if (file.status == LocalFileStatus::read) {
-        members = topLevelMembers(textOf(file.bytes));
-    }
-    if (!members) {
+    // The values of declared keys, and the text of everything else. A later
+    // member of the same key replaces an earlier one. A value nested past
+    // any of ours is no setting at all: only it is dropped, never the
+    // settings beside it.
+    std::map<QString, DefaultsValue, KeyOrder> stored;
+    JsonMemberTexts::Builder kept;
+    const auto take = [&](const FileMember& member) {
+        QString key = QString::fromStdString(member.key);
+        const json value =
+            member.depth > kMaxJsonDepth ? json(json::value_t::discarded) : parseBoundedJsonOrDiscarded(member.text);
+        std::optional<DefaultsValue> known = fromJson(value);
+        if (known && keys::isDeclaredKey(key)) {
+            // A file the program wrote lists its keys in order, which for
+            // keys of one length is the map's: the end is the place to try.
+            stored.insert_or_assign(stored.end(), std::move(key), *std::move(known));
+            kept.drop(member.key);
+            return;
+        }
+        stored.erase(key);
+        if (known) {
+            kept.add(member.key, toJson(*known).dump(), true);
+        } else if (!value.is_discarded() && member.text.size() <= static_cast<std::size_t>(kMaxKeptValueBytes)) {
+            kept.add(member.key, member.text, false);
+        } else {
+            kept.drop(member.key);
+        }
+    };
+    if (file.status != LocalFileStatus::read || !forEachTopLevelMember(textOf(file.bytes), take)) {
         const QString why = file.status == LocalFileStatus::tooLarge
                                 ? QStringLiteral("larger than %1 MiB").arg(kMaxFileBytes / (1024 * 1024))
                             : file.status == LocalFileStatus::unreadable ? QStringLiteral("no regular file it can read")
@@ -360,29 +403,8 @@ void UserDefaults::load() {
         return;
     }
     std::unique_lock lock(mutex_);
-    for (const FileMember& member : *members) {
-        QString key = QString::fromStdString(member.key);
-        // A later member of the same key replaces an earlier one. A value
-        // nested past any of ours is no setting at all: only it is dropped,
-        // never the settings beside it.
-        const json value =
-            member.depth > kMaxJsonDepth ? json(json::value_t::discarded) : parseBoundedJsonOrDiscarded(member.text);
-        if (auto known = fromJson(value)) {
-            if (!unrepresented_.empty()) {
-                unrepresented_.erase(key);
-            }
-            // A file the program wrote lists its keys in order, which for
-            // keys of one length is the map's: the end is the place to try.
-            stored_.insert_or_assign(stored_.end(), std::move(key), *std::move(known));
-            continue;
-        }
-        stored_.erase(key);
-        if (!value.is_discarded() && member.text.size() <= static_cast<std::size_t>(kMaxKeptValueBytes)) {
-            unrepresented_.insert_or_assign(std::move(key), std::string(member.text));
-        } else {
-            unrepresented_.erase(key);
-        }
-    }
+    stored_ = std::move(stored);
+    kept_ = std::move(kept).finish();
 }
 
 std::string UserDefaults::fileText(bool compact) {
@@ -391,41 +413,55 @@ std::string UserDefaults::fileText(bool compact) {
     // The file is the JSON object of every key, in the order and the layout
     // of the library's own indented (or compact) form; a value the program
     // cannot represent goes back as the very text it was read as.
+    std::shared_lock lock(mutex_);
+    // Cleared with the snapshot taken: a change after it asks for a write of its own.
+    pendingWrite_ = false;
+    changeAwaitingWrite_ = false;
     std::vector<std::pair<std::string, std::string>> members;
-    {
-        std::shared_lock lock(mutex_);
-        // Cleared with the snapshot taken: a change after it asks for a write of its own.
-        pendingWrite_ = false;
-        changeAwaitingWrite_ = false;
-        members.reserve(unrepresented_.size() + stored_.size());
-        // No key is in both.
-        for (const auto& [key, text] : unrepresented_) {
-            members.emplace_back(key.toStdString(), text);
-        }
-        for (const auto& [key, value] : stored_) {
-            members.emplace_back(key.toStdString(),
-                                 compact ? toJson(value).dump() : indentedOneLevel(toJson(value).dump(2)));
-        }
+    members.reserve(stored_.size());
+    std::size_t length = 2;
+    for (const auto& [key, value] : stored_) {
+        members.emplace_back(key.toStdString(),
+                             compact ? toJson(value).dump() : indentedOneLevel(toJson(value).dump(2)));
+        length += members.back().first.size() + members.back().second.size() + 8;
     }
-    std::vector<const std::pair<std::string, std::string>*> inOrder;
-    inOrder.reserve(members.size());
-    for (const auto& member : members) {
-        inOrder.push_back(&member);
+    std::sort(members.begin(), members.end());
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        const JsonMemberTexts::Member member = kept_.at(i);
+        length += member.key.size() + member.value.size() + 8;
     }
-    std::sort(inOrder.begin(), inOrder.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
     std::string text = "{";
-    for (const auto* member : inOrder) {
-        const auto& [key, value] = *member;
+    text.reserve(length);
+    const auto append = [&](std::string_view key, std::string_view value) {
         if (compact) {
             text += text.size() == 1 ? "" : ",";
         } else {
             text += text.size() == 1 ? "\n  " : ",\n  ";
         }
-        text += json(key).dump();
+        appendJsonString(text, key);
         text += compact ? ":" : ": ";
         text += value;
+    };
+    // Both in the order of the keys' bytes; no key is in both.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        const JsonMemberTexts::Member member = kept_.at(i);
+        for (; next < members.size() && members[next].first < member.key; ++next) {
+            append(members[next].first, members[next].second);
+        }
+        // A value of ours in the indented layout, as the library lays it out.
+        const bool laidOut =
+            member.flag && !compact && (member.value.starts_with('{') || member.value.starts_with('['));
+        if (laidOut) {
+            append(member.key, indentedOneLevel(json::parse(member.value.begin(), member.value.end()).dump(2)));
+        } else {
+            append(member.key, member.value);
+        }
     }
-    text += compact || members.empty() ? "}" : "\n}";
+    for (; next < members.size(); ++next) {
+        append(members[next].first, members[next].second);
+    }
+    text += compact || text.size() == 1 ? "}" : "\n}";
     return text;
 }
 
@@ -434,19 +470,25 @@ qsizetype UserDefaults::forgetUnusedKeys(std::size_t excess) {
         QString key;
         bool ofAFamily = false;
         std::size_t bytes = 0;  // in the compact text, with its comma
+        bool kept = false;      // kept as text
     };
     std::vector<Unused> unused;
     std::unique_lock lock(mutex_);
-    const auto consider = [&](const QString& key, std::size_t valueBytes) {
+    const auto consider = [&](QString key, std::size_t valueBytes, bool kept) {
         if (!keys::isDeclaredKey(key)) {
-            unused.push_back({key, keys::isKeyOfAFamily(key), json(key.toStdString()).dump().size() + valueBytes + 2});
+            const std::size_t bytes = json(key.toStdString()).dump().size() + valueBytes + 2;
+            const bool ofAFamily = keys::isKeyOfAFamily(key);
+            unused.push_back({std::move(key), ofAFamily, bytes, kept});
         }
     };
-    for (const auto& [key, text] : unrepresented_) {
-        consider(key, text.size());
+    // A kept value's text is its compact layout.
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        const JsonMemberTexts::Member member = kept_.at(i);
+        consider(QString::fromUtf8(member.key.data(), static_cast<qsizetype>(member.key.size())), member.value.size(),
+                 true);
     }
     for (const auto& [key, value] : stored_) {
-        consider(key, toJson(value).dump().size());
+        consider(key, toJson(value).dump().size(), false);
     }
     // Unknown keys before the families' bookkeeping; the largest first, so
     // that as few as may be give way.
@@ -457,15 +499,24 @@ qsizetype UserDefaults::forgetUnusedKeys(std::size_t excess) {
     });
     std::size_t freed = 0;
     qsizetype forgotten = 0;
+    std::vector<std::string> keptKeys;
     for (const Unused& key : unused) {
         if (freed >= excess) {
             break;
         }
-        stored_.erase(key.key);
-        unrepresented_.erase(key.key);
+        if (key.kept) {
+            keptKeys.push_back(key.key.toStdString());
+        } else {
+            stored_.erase(key.key);
+        }
         freed += key.bytes;
         ++forgotten;
     }
+    // All at once: one pass over the kept members, however many go.
+    std::sort(keptKeys.begin(), keptKeys.end());
+    kept_.eraseIf([&keptKeys](const JsonMemberTexts::Member& member) {
+        return std::binary_search(keptKeys.begin(), keptKeys.end(), member.key);
+    });
     return forgotten;
 }
 
@@ -567,22 +618,36 @@ void UserDefaults::registerDefaults(const std::map<QString, DefaultsValue>& defa
     }
 }
 
-std::optional<DefaultsValue> UserDefaults::object(const QString& key) const {
+std::optional<DefaultsValue> UserDefaults::keptValue(const QString& key) const {
+    if (kept_.empty()) {
+        return std::nullopt;
+    }
+    const QByteArray utf8 = key.toUtf8();
+    const std::optional<JsonMemberTexts::Member> member = kept_.find(textOf(utf8));
+    return member ? valueOf(*member) : std::nullopt;
+}
+
+std::pair<DefaultsSource, std::optional<DefaultsValue>> UserDefaults::lookup(const QString& key) const {
     std::shared_lock lock(mutex_);
     if (auto it = stored_.find(key); it != stored_.end()) {
-        return it->second;
+        return {DefaultsSource::Stored, it->second};
+    }
+    if (std::optional<DefaultsValue> kept = keptValue(key)) {
+        return {DefaultsSource::Stored, std::move(kept)};
     }
     if (auto it = registered_.find(key); it != registered_.end()) {
-        return it->second;
+        return {DefaultsSource::Registered, it->second};
     }
-    return std::nullopt;
+    return {DefaultsSource::Absent, std::nullopt};
 }
+
+std::optional<DefaultsValue> UserDefaults::object(const QString& key) const { return lookup(key).second; }
 
 bool UserDefaults::contains(const QString& key) const { return object(key).has_value(); }
 
 bool UserDefaults::hasStoredValue(const QString& key) const {
     std::shared_lock lock(mutex_);
-    return stored_.count(key) > 0;
+    return stored_.count(key) > 0 || keptValue(key).has_value();
 }
 
 bool UserDefaults::boolOr(const QString& key, bool fallback) const {
@@ -641,8 +706,16 @@ void UserDefaults::set(const QString& key, DefaultsValue value, WriteTiming timi
         std::lock_guard writing(writeMutex_);
         {
             std::unique_lock lock(mutex_);
-            // The program's value replaces one it could not represent.
-            unrepresented_.erase(key);
+            // The program's value replaces the one kept as text, unless it is that one.
+            if (!kept_.empty()) {
+                const QByteArray utf8 = key.toUtf8();
+                if (const std::optional<JsonMemberTexts::Member> kept = kept_.find(textOf(utf8))) {
+                    if (valueOf(*kept) == value) {
+                        return;  // nothing changes: no file write, no announcement
+                    }
+                    kept_.erase(textOf(utf8));
+                }
+            }
             const auto it = stored_.find(key);
             if (it != stored_.end() && it->second == value) {
                 return;  // nothing changes: no file write, no announcement
@@ -668,8 +741,8 @@ void UserDefaults::remove(const QString& key) {
         std::lock_guard writing(writeMutex_);
         {
             std::unique_lock lock(mutex_);
-            const bool removedUnrepresented = unrepresented_.erase(key) > 0;
-            removed = stored_.erase(key) > 0 || removedUnrepresented;
+            const bool removedKept = !kept_.empty() && kept_.erase(textOf(key.toUtf8()));
+            removed = stored_.erase(key) > 0 || removedKept;
         }
         if (removed) {
             changedStoredValues();
@@ -696,7 +769,9 @@ void UserDefaults::removeKeysWithPrefix(const QString& prefix) {
             }
         };
         removeFrom(stored_);
-        removeFrom(unrepresented_);
+        for (const std::string& key : kept_.eraseWithPrefix(textOf(prefix.toUtf8()))) {
+            removedKeys.append(QString::fromStdString(key));
+        }
     }
     if (!removedKeys.isEmpty()) {
         std::sort(removedKeys.begin(), removedKeys.end());
@@ -711,6 +786,12 @@ QStringList UserDefaults::storedKeys() const {
     QStringList keys;
     for (const auto& [key, value] : stored_) {
         keys.append(key);
+    }
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        const JsonMemberTexts::Member member = kept_.at(i);
+        if (member.flag) {
+            keys.append(QString::fromUtf8(member.key.data(), static_cast<qsizetype>(member.key.size())));
+        }
     }
     std::sort(keys.begin(), keys.end());
     return keys;

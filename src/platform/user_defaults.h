@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/date.h"
+#include "platform/json_member_texts.h"
 #include "platform/scheduler.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace zembo {
@@ -106,18 +108,11 @@ public:
     template <typename T>
     DefaultsRead<T> read(const QString& key) const {
         DefaultsRead<T> result;
-        std::shared_lock lock(mutex_);
-        const DefaultsValue* value = nullptr;
-        if (auto it = stored_.find(key); it != stored_.end()) {
-            value = &it->second;
-            result.source = DefaultsSource::Stored;
-        } else if (auto rit = registered_.find(key); rit != registered_.end()) {
-            value = &rit->second;
-            result.source = DefaultsSource::Registered;
-        }
+        auto [source, value] = lookup(key);
+        result.source = source;
         if (value) {
-            if (const T* typed = std::get_if<T>(value)) {
-                result.value = *typed;
+            if (T* typed = std::get_if<T>(&*value)) {
+                result.value = std::move(*typed);
             } else {
                 result.wrongType = true;
             }
@@ -171,6 +166,10 @@ signals:
     void changed(const QString& key);
 
 private:
+    // The value a read finds for the key and where it found it.
+    std::pair<DefaultsSource, std::optional<DefaultsValue>> lookup(const QString& key) const;
+    // A kept member's value, when it is one the program can read; with mutex_ held.
+    std::optional<DefaultsValue> keptValue(const QString& key) const;
     void load();
     // Called with writeMutex_ held.
     void persist();
@@ -200,11 +199,16 @@ private:
         }
     };
     std::map<QString, DefaultsValue, KeyOrder> stored_;
-    // Values of the file that no DefaultsValue holds (an object where a
-    // flag is expected, a whole number past the 64-bit range), as the text
-    // the file held: never read, but written back as they were until the
-    // program sets or removes their key.
-    std::map<QString, std::string> unrepresented_;
+    // The members of the file the program does not declare, as text: a
+    // file of many keys of another version or program costs little more
+    // than its text, and a value is made only when it is read. Flagged: a
+    // value of ours, in the compact layout the file is written in. Not
+    // flagged: a value no DefaultsValue holds (an object where a flag is
+    // expected, a whole number past the 64-bit range; of a declared key
+    // too), as the text the file held: never read, but written back as it
+    // was. Each stays until the program sets or removes its key. No key is
+    // both here and in stored_.
+    JsonMemberTexts kept_;
     std::map<QString, DefaultsValue, KeyOrder> registered_;
     std::atomic<bool> lastWriteSucceeded_{true};
     Scheduler* writeScheduler_ = nullptr;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <atomic>
 #include <limits>
+#include <malloc.h>
 #include <thread>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -340,6 +341,111 @@ TEST(UserDefaultsTest, AFileWithinTheLimitStaysWithinItThroughSavesAndStarts) {
             EXPECT_LE(QFileInfo(path).size(), UserDefaults::kMaxFileBytes);
         }
         EXPECT_FALSE(QFileInfo::exists(path + ".unreadable"));
+    }
+}
+
+// The bytes the heap holds in use, mapped blocks included; none where the
+// allocator does not say (a sanitizer's).
+std::size_t heapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Keys the program does not declare (the settings of another version or
+// another program) are kept as their text, not as values: a file of a
+// quarter of a million of them holds little more memory than its text,
+// where values took ten times as much. They still read, change and go
+// as any key does.
+TEST(UserDefaultsTest, KeysItDoesNotDeclareCostLittleMoreThanTheirText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    QByteArray text = R"({"Zembo.settings.appearance":"dark","later.date":{"$date":1000.5},"later.list":["a","b"])";
+    int unknownKeys = 0;
+    for (; text.size() < 3'800'000; ++unknownKeys) {
+        text += QStringLiteral(",\"k%1\":1").arg(unknownKeys, 8, 10, QLatin1Char('0')).toLatin1();
+    }
+    text += '}';
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const std::size_t before = heapInUse();
+    UserDefaults defaults(path);
+    const std::size_t held = heapInUse() - before;
+    if (before > 0) {
+        EXPECT_LT(held, 3 * static_cast<std::size_t>(text.size())) << held << " bytes for " << text.size();
+    }
+
+    EXPECT_EQ(defaults.stringValue("Zembo.settings.appearance"), QString("dark"));
+    EXPECT_EQ(defaults.integerValue("k00000007"), 1);
+    EXPECT_TRUE(defaults.read<QString>("k00000007").wrongType);
+    EXPECT_EQ(defaults.dateValue("later.date"), Date(1000.5));
+    EXPECT_EQ(defaults.stringListValue("later.list"), QStringList({"a", "b"}));
+    EXPECT_TRUE(defaults.hasStoredValue("k00000009"));
+    EXPECT_EQ(defaults.storedKeys().size(), unknownKeys + 3);
+
+    QSignalSpy spy(&defaults, &UserDefaults::changed);
+    defaults.setInteger("k00000001", 1);
+    defaults.setDate("later.date", Date(1000.5));
+    EXPECT_EQ(spy.count(), 0) << "the value a key holds, written again, changes nothing";
+    defaults.setInteger("k00000001", 2);
+    defaults.remove("k00000002");
+    defaults.removeKeysWithPrefix("later.");
+    EXPECT_EQ(spy.count(), 4);
+    EXPECT_EQ(defaults.integerValue("k00000001"), 2);
+    EXPECT_FALSE(defaults.object("k00000002").has_value());
+    EXPECT_FALSE(defaults.contains("later.list"));
+
+    UserDefaults reopened(path);
+    EXPECT_EQ(reopened.integerValue("k00000001"), 2);
+    EXPECT_EQ(reopened.integerValue("k00000003"), 1);
+    EXPECT_FALSE(reopened.hasStoredValue("k00000002"));
+    EXPECT_EQ(reopened.storedKeys().size(), unknownKeys);
+}
+
+// A file may name a key twice, and out of order: the later member counts,
+// for keys the program declares and for those it keeps as text alike.
+TEST(UserDefaultsTest, ALaterMemberOfAKeyTakesThePlaceOfAnEarlierOne) {
+    const QByteArray deep = QByteArray(kMaxJsonDepth + 1, '[') + QByteArray(kMaxJsonDepth + 1, ']');
+    struct Case {
+        const char* key;
+        QByteArray first, second;
+        std::optional<QString> read;  // as a text
+        const char* written;          // the value in the file written; none: the key is gone
+    };
+    const Case cases[] = {
+        {"z.later", "1", R"("x")", QString("x"), R"("x")"},
+        {"a.later", R"({"odd":1})", R"("y")", QString("y"), R"("y")"},
+        {"m.later", R"("y")", R"({"odd":1})", std::nullopt, R"({"odd":1})"},
+        {"b.later", R"("y")", deep, std::nullopt, nullptr},
+        {"Zembo.settings.appearance", R"({"odd":1})", R"("dark")", QString("dark"), R"("dark")"},
+        {"Zembo.settings.startOfWeek", R"("sunday")", R"({"odd":1})", std::nullopt, R"({"odd":1})"},
+        {"Zembo.settings.usageUnits", R"("bytes")", deep, std::nullopt, nullptr},
+    };
+    QByteArray firsts, seconds;
+    for (const Case& c : cases) {
+        firsts += QByteArray("\"") + c.key + "\":" + c.first + ",";
+        seconds += QByteArray(",\"") + c.key + "\":" + c.second;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{" + firsts + "\"between\":0" + seconds + "}");
+    }
+    UserDefaults defaults(path);
+    defaults.setBool("new", true);
+    const QByteArray written = contentOf(path);
+    const nlohmann::json file = nlohmann::json::parse(written.constBegin(), written.constEnd());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(defaults.stringValue(c.key), c.read);
+        EXPECT_EQ(written.count(QByteArray("\"") + c.key + "\""), c.written ? 1 : 0);
+        if (c.written) {
+            EXPECT_EQ(file.value(c.key, nlohmann::json()), nlohmann::json::parse(c.written));
+        }
     }
 }
 
