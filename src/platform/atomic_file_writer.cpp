@@ -13,8 +13,11 @@
 namespace zembo {
 namespace {
 
-// A new file is named after the file it replaces: its name, a dot and
-// this many of these characters, drawn at random.
+// A new file is named after the file it replaces: its name, this mark and
+// this many of these characters, drawn at random. The mark keeps it apart
+// from a file of the user's own beside it, such as "defaults.json.backup".
+constexpr char kNewFileMark[] = ".saving-";
+constexpr qsizetype kNewFileMarkLength = sizeof kNewFileMark - 1;
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kRandomLetters = 6;
 
@@ -23,16 +26,16 @@ bool isRandomLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <=
 // The name of the file a new file of this name would replace; empty when
 // the name is none the writer gives.
 QByteArray replacedName(const QByteArray& name) {
-    const qsizetype dot = name.size() - kRandomLetters - 1;
-    if (dot < 1 || name[dot] != '.') {
+    const qsizetype mark = name.size() - kRandomLetters - kNewFileMarkLength;
+    if (mark < 1 || name.mid(mark, kNewFileMarkLength) != kNewFileMark) {
         return {};
     }
-    for (qsizetype i = dot + 1; i < name.size(); ++i) {
+    for (qsizetype i = mark + kNewFileMarkLength; i < name.size(); ++i) {
         if (!isRandomLetter(name[i])) {
             return {};
         }
     }
-    return name.left(dot);
+    return name.left(mark);
 }
 
 }  // namespace
@@ -77,7 +80,7 @@ bool AtomicFileWriter::open() {
     const bool settlesLater = replacesFile && access_ == NewFileAccess::asUmaskAllows;
     const mode_t mode = access_ == NewFileAccess::ownerOnly || settlesLater ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate = path + '.';
+        QByteArray candidate = path + kNewFileMark;
         for (int i = 0; i < kRandomLetters; ++i) {
             candidate += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
         }

@@ -16,11 +16,11 @@ enum class NewFileAccess {
 };
 
 // Replaces a file as a whole or not at all. The text goes to a new file
-// beside it (its name + ".XXXXXX"), written without a buffer so that every
-// failed write is seen where it happens, and only text that reached the
-// disk whole (synced and closed without error) is renamed over the old
-// file. On any failure, a full disk above all, the old file stays as it
-// was and the new one is removed.
+// beside it (its name + ".saving-XXXXXX"), written without a buffer so
+// that every failed write is seen where it happens, and only text that
+// reached the disk whole (synced and closed without error) is renamed over
+// the old file. On any failure, a full disk above all, the old file stays
+// as it was and the new one is removed.
 //
 // A link in the file's place is never written through: the rename replaces
 // the link itself with the file, and whatever it pointed to is untouched.

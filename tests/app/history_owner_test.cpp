@@ -49,9 +49,9 @@ private:
 QStringList leftoversOf(const QString& path) {
     const QFileInfo file(path);
     QStringList found;
-    for (const QString& name :
-         QDir(file.absolutePath())
-             .entryList({file.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : QDir(file.absolutePath())
+                                   .entryList({file.fileName() + QStringLiteral(".saving-??????")},
+                                              QDir::Files | QDir::Hidden | QDir::System)) {
         found << file.absoluteDir().filePath(name);
     }
     return found;
@@ -126,27 +126,31 @@ TEST(HistoryOwnerTest, AStartRemovesWhatKilledSavesLeftAndNothingElse) {
     writeFile(elsewhere, "the link's target");
     QStringList others;
     for (const QString& name :
-         {QStringLiteral("telemetry-v1.json.unreadable"), QStringLiteral("telemetry-v1.json.Backup7"),
-          QStringLiteral("telemetry-v1.json.ab-cde"), QStringLiteral("notes.json.AbCdEf")}) {
+         {QStringLiteral("telemetry-v1.json.unreadable"), QStringLiteral("telemetry-v1.json.backup"),
+          QStringLiteral("telemetry-v1.json.saving-Backup7"), QStringLiteral("telemetry-v1.json.saving-ab-cde"),
+          QStringLiteral("notes.json.saving-AbCdEf")}) {
         writeFile(zembo + '/' + name);
         others << zembo + '/' + name;
     }
-    others << zembo + QStringLiteral("/telemetry-v1.json.LinkEd");
+    // A copy the user keeps of the settings.
+    others << QFileInfo(settings).absolutePath() + QStringLiteral("/defaults.json.backup");
+    writeFile(others.constLast());
+    others << zembo + QStringLiteral("/telemetry-v1.json.saving-LinkEd");
     ASSERT_TRUE(QFile::link(elsewhere, others.constLast()));
-    others << QFileInfo(settings).absolutePath() + QStringLiteral("/defaults.json.Folder");
+    others << QFileInfo(settings).absolutePath() + QStringLiteral("/defaults.json.saving-Folder");
     ASSERT_TRUE(QDir().mkpath(others.constLast()));
     // The client never writes in these: the batch being sent, a folder no
     // token names, a linked token folder.
     const QString root = PostHogStorage::standard().root;
-    for (const QString& path : {root + QStringLiteral("/phc_Project1/queue-sending/000001.json.AbCdEf"),
-                                root + QStringLiteral("/not a token/state.json.AbCdEf"),
-                                home.path(QStringLiteral("linked/state.json.AbCdEf"))}) {
+    for (const QString& path : {root + QStringLiteral("/phc_Project1/queue-sending/000001.json.saving-AbCdEf"),
+                                root + QStringLiteral("/not a token/state.json.saving-AbCdEf"),
+                                home.path(QStringLiteral("linked/state.json.saving-AbCdEf"))}) {
         writeFile(path);
         others << path;
     }
     ASSERT_TRUE(QFile::link(home.path(QStringLiteral("linked")), root + QStringLiteral("/phc_Linked")));
     // A file of another user is none of the program's.
-    const QString foreign = zembo + QStringLiteral("/telemetry-v1.json.Other1");
+    const QString foreign = zembo + QStringLiteral("/telemetry-v1.json.saving-Other1");
     writeFile(foreign);
     if (::geteuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0) {
         others << foreign;
