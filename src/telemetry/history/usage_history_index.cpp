@@ -488,6 +488,13 @@ std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(cons
         result[period] = std::move(samples);
     }
 
+    result[UsagePeriod::custom] = indexedCustomUsageSamples(index, customRange, now, calendar);
+    return result;
+}
+
+std::vector<UsageSample> indexedCustomUsageSamples(const BucketDayIndex& index, const ZemboCustomRange& customRange,
+                                                   Date now, const Calendar& calendar) {
+    const WindowWalker walker(index, now, calendar);
     // Custom: whole days go to the bin that holds them entirely; the days
     // where a bin or the range begins or ends are read bucket by bucket.
     const auto bins = customRangeBins(customRange, calendar);
@@ -531,8 +538,7 @@ std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(cons
         custom.push_back(
             makeUsageSample(UsagePeriod::custom, bins[i].label, UsageSlot{binSums[i].bytes(), now}, calendar));
     }
-    result[UsagePeriod::custom] = std::move(custom);
-    return result;
+    return custom;
 }
 
 NetworkPeriodUsage indexedNetworkUsageInPeriod(UsagePeriod period, const BucketDayIndex& index, Date now,

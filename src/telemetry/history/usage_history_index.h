@@ -148,6 +148,9 @@ std::map<UsagePeriod, std::uint64_t> indexedUsageBytesByPeriod(const BucketDayIn
 std::map<UsagePeriod, std::vector<UsageSample>> indexedUsageSamplesByPeriod(const BucketDayIndex& index,
                                                                             const ZemboCustomRange& customRange,
                                                                             Date now, const Calendar& calendar);
+// The custom period's samples alone, as the call above makes them.
+std::vector<UsageSample> indexedCustomUsageSamples(const BucketDayIndex& index, const ZemboCustomRange& customRange,
+                                                   Date now, const Calendar& calendar);
 NetworkPeriodUsage indexedNetworkUsageInPeriod(UsagePeriod period, const BucketDayIndex& index, Date now,
                                                const ZemboCustomRange& customRange, const Calendar& calendar);
 // The today speed buckets that can lie in the custom range, in key order.

@@ -1,6 +1,7 @@
 #include "telemetry/series/telemetry_builder.h"
 
 #include "telemetry/model/calendar_windows.h"
+#include "telemetry/model/saturating_add.h"
 #include "telemetry/network/network_naming.h"
 #include "telemetry/series/period_totals.h"
 #include "telemetry/series/speed_series.h"
@@ -183,22 +184,36 @@ bool hasEmptyBucket(const BucketDayIndex& index, QDate day) {
                        [](const BucketDayIndex::Entry& entry) { return entry.received == 0 && entry.sent == 0; });
 }
 
+// One period's breakdown, from that period's byte total in `series`.
+void buildBreakdown(PeriodSeries& series, BreakdownPeriod period, const TelemetryBuildInput& input,
+                    const UsageHistoryIndex* index, const ZemboCustomRange& customRange, Date now,
+                    const Calendar& calendar) {
+    const UsagePeriod usage = usagePeriod(period);
+    const auto total = series.usageBytes.find(usage);
+    if (total == series.usageBytes.end() || total->second == 0) {
+        series.breakdown[period] = {};
+        return;
+    }
+    const NetworkPeriodUsage perNetwork =
+        index ? indexedNetworkUsageInPeriod(usage, index->networkUsage, now, customRange, calendar)
+              : networkUsageInPeriod(usage, todayMap(input.networkUsageBuckets), now, customRange, calendar);
+    series.breakdown[period] = breakdownNetworks(total->second, perNetwork, input.networkTotals, input.defaults);
+}
+
 void buildBreakdowns(PeriodSeries& series, const TelemetryBuildInput& input, const UsageHistoryIndex* index,
                      const ZemboCustomRange& customRange, Date now, const Calendar& calendar) {
-    const NetworkUsageBucketMap& networkToday = todayMap(input.networkUsageBuckets);
     series.breakdown.clear();
     for (BreakdownPeriod period : kAllBreakdownPeriods) {
-        const UsagePeriod usage = usagePeriod(period);
-        const auto total = series.usageBytes.find(usage);
-        if (total == series.usageBytes.end() || total->second == 0) {
-            series.breakdown[period] = {};
-            continue;
-        }
-        const NetworkPeriodUsage perNetwork =
-            index ? indexedNetworkUsageInPeriod(usage, index->networkUsage, now, customRange, calendar)
-                  : networkUsageInPeriod(usage, networkToday, now, customRange, calendar);
-        series.breakdown[period] = breakdownNetworks(total->second, perNetwork, input.networkTotals, input.defaults);
+        buildBreakdown(series, period, input, index, customRange, now, calendar);
     }
+}
+
+// Whether two bases differ in nothing but the custom range: a range that
+// ends now moves on once a minute, and only the custom period follows it.
+bool onlyCustomRangeMoved(const SeriesBasis& kept, const SeriesBasis& basis) {
+    SeriesBasis moved = kept;
+    moved.customRange = basis.customRange;
+    return moved == basis;
 }
 
 // The speed series through the index; an idle tick changes no speed bucket,
@@ -206,13 +221,22 @@ void buildBreakdowns(PeriodSeries& series, const TelemetryBuildInput& input, con
 // calendar or the custom range changes.
 void refreshSpeedSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, const SpeedBucketsByPeriod& buckets,
                         const SeriesBasis& basis, Date now, const Calendar& calendar) {
-    if (memo.speedValid && memo.speedRevision == index.speed.revision() && memo.speedBasis == basis) {
+    const bool keptHolds = memo.speedValid && memo.speedRevision == index.speed.revision();
+    if (keptHolds && memo.speedBasis == basis) {
         return;
     }
     static const SpeedBucketMap kNoSpeed;
     const auto todayIt = buckets.find(SpeedPeriod::today);
-    const std::vector<const SpeedBucket*> candidates = indexedCustomSpeedCandidates(
-        index.speed, todayIt == buckets.end() ? kNoSpeed : todayIt->second, basis.customRange, calendar);
+    const SpeedBucketMap& today = todayIt == buckets.end() ? kNoSpeed : todayIt->second;
+    const std::vector<const SpeedBucket*> candidates =
+        indexedCustomSpeedCandidates(index.speed, today, basis.customRange, calendar);
+    if (keptHolds && onlyCustomRangeMoved(memo.speedBasis, basis)) {
+        memo.series.speedSamples[SpeedPeriod::custom] =
+            customRangeSpeedSamples(basis.customRange, today, calendar, &candidates);
+        memo.generation = nextHistoryRevision();
+        memo.speedBasis = basis;
+        return;
+    }
     bool readBareLabel = false;
     memo.series.speedSamples =
         makeSpeedSamplesByPeriod(buckets, basis.customRange, now, calendar, &candidates, &readBareLabel);
@@ -230,10 +254,22 @@ void refreshSpeedSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, 
 void refreshUsageSeries(PeriodSeriesMemo& memo, const UsageHistoryIndex& index, const TelemetryBuildInput& input,
                         const SeriesBasis& basis, Date now, const Calendar& calendar) {
     const bool unknownWiredIsEthernet = !namesRestUnattributed(input.defaults);
-    if (memo.usageValid && memo.usageRevision == index.usage.revision() &&
-        memo.networkUsageRevision == index.networkUsage.revision() && memo.usageBasis == basis &&
-        memo.validFrom <= now && now < memo.validUntil && memo.unknownWiredIsEthernet == unknownWiredIsEthernet &&
-        sameTotals(memo.totals, input.networkTotals)) {
+    const bool keptHolds = memo.usageValid && memo.usageRevision == index.usage.revision() &&
+                           memo.networkUsageRevision == index.networkUsage.revision() && memo.validFrom <= now &&
+                           now < memo.validUntil && memo.unknownWiredIsEthernet == unknownWiredIsEthernet &&
+                           sameTotals(memo.totals, input.networkTotals);
+    if (keptHolds && memo.usageBasis != basis && onlyCustomRangeMoved(memo.usageBasis, basis)) {
+        PeriodSeries& series = memo.series;
+        series.usageSamples[UsagePeriod::custom] =
+            indexedCustomUsageSamples(index.usage, basis.customRange, now, calendar);
+        const InterfaceByteCount custom =
+            indexedPeriodTransfer(index.usage, UsagePeriod::custom, now, basis.customRange, calendar);
+        series.usageBytes[UsagePeriod::custom] = saturatingAdd(custom.receivedBytes, custom.sentBytes);
+        buildBreakdown(series, BreakdownPeriod::custom, input, &index, basis.customRange, now, calendar);
+        memo.generation = nextHistoryRevision();
+        memo.usageBasis = basis;
+    }
+    if (keptHolds && memo.usageBasis == basis) {
         // An empty slot of today or yesterday is marked with the time of
         // the build: one text serves them all.
         if (memo.slotsMarkedNow.empty()) {

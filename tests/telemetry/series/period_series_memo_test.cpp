@@ -95,6 +95,9 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
         {"the rest named unattributed",
          [&] { h.defaults.setBool("Zembo.settings.treatUnknownWiredUsageAsEthernet", false); }},
         {"the custom range", [&] { range.start = h.cal.date(2026, 4, 20); }},
+        {"a range that ends now", [&] { range = ZemboCustomRange{range.start, now, true}; }},
+        {"a minute on, the range with it", [&] { now = now + 60; }},
+        {"another minute on", [&] { now = now + 60; }},
         {"the first day of the week", [&] {
              h.cal = h.cal.withFirstWeekday(Calendar::kSunday);
              h.rebuildIndex();
