@@ -122,8 +122,15 @@ void HttpConnection::readAnswer() {
     }
     if (!busy()) {
         // Nothing is expected between two exchanges: bytes or a close here
-        // end the connection.
-        fail(HttpFailure::connectionLost);
+        // end the connection. A wake with nothing to read does not (an
+        // unbuffered socket has those after a large answer).
+        char byte;
+        const qint64 got = socket_->read(&byte, 1);
+        if (got < 0) {
+            onClosed();
+        } else if (got > 0) {
+            fail(HttpFailure::connectionLost);
+        }
         return;
     }
     listener_->exchangeActive();

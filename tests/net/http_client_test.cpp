@@ -129,6 +129,26 @@ TEST_F(HttpClientTest, AnswersArriveWholeOverPlainAndTls) {
     }
 }
 
+// A kept connection serves the next request whatever the size of the
+// answer before: a large one leaves wakes with nothing to read behind it.
+TEST_F(HttpClientTest, OneConnectionServesRequestAfterRequest) {
+    for (const Security security : {Security::plain, Security::tls}) {
+        for (const qsizetype size : {qsizetype{1000}, qsizetype{4} * 1024 * 1024}) {
+            SCOPED_TRACE(std::to_string(size) + (security == Security::tls ? " bytes over TLS" : " bytes"));
+            const QByteArray body(size, 'x');
+            RawHttpServer server([&body](QTcpSocket& socket) { socket.write(withLength("", body)); }, security);
+            HttpLimits limits;
+            limits.maxBodyBytes = size;
+            for (int i = 0; i < 5; ++i) {
+                const HttpResult result = get(server.baseURL() + "/x", limits);
+                ASSERT_EQ(result.failure, HttpFailure::none) << result.failureDescription().toStdString();
+                EXPECT_EQ(result.bodyBytes, size);
+            }
+            EXPECT_EQ(server.connectionCount(), 1u);
+        }
+    }
+}
+
 // Whatever a server sends, a request takes in no more than its bounds: a
 // head of 64 KiB, a line of 8 KiB, the body's limit (announced, streamed or
 // decoded), each over TLS as over a plain connection, without waiting for a

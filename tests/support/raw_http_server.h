@@ -87,6 +87,8 @@ public:
     int requestCount() const { return requests_; }
     // Every request's head, in the order they came.
     const std::vector<QByteArray>& heads() const { return heads_; }
+    // How many connections were made to it.
+    std::size_t connectionCount() const { return connections_.size(); }
     // The newest connection, or null once it is gone.
     QTcpSocket* lastConnection() const { return connections_.empty() ? nullptr : connections_.back().data(); }
     // The newest connection was made and is closed now, by either side.
