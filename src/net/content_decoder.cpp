@@ -53,10 +53,10 @@ bool ContentDecoder::feed(const char* data, qsizetype size, const Sink& sink) {
             return false;
         }
         const auto produced = static_cast<qsizetype>(out.size() - z.avail_out);
-        if (produced > 0) {
-            sink(out.data(), produced);
-        }
         finished_ = result == Z_STREAM_END;
+        if (produced > 0 && !sink(out.data(), produced)) {
+            return true;
+        }
     }
     if (z.avail_in > 0) {
         broken_ = true;  // bytes after the stream's end

@@ -12,7 +12,9 @@ namespace zembo {
 // stream, or has bytes after its end, is broken.
 class ContentDecoder {
 public:
-    using Sink = std::function<void(const char* data, qsizetype size)>;
+    // Takes a decoded piece; false stops the decoding there (a body past
+    // its limit need not be decoded further).
+    using Sink = std::function<bool(const char* data, qsizetype size)>;
 
     // A decoder for the Content-Encoding header's value, or none for a body
     // that passes as it is (none, "identity", or a coding it does not know).
@@ -21,7 +23,7 @@ public:
     ContentDecoder(const ContentDecoder&) = delete;
     ContentDecoder& operator=(const ContentDecoder&) = delete;
 
-    // False once the coded bytes are broken.
+    // False once the coded bytes are broken; true when the sink stopped it.
     bool feed(const char* data, qsizetype size, const Sink& sink);
     // The coded stream came to its end.
     bool finished() const { return finished_; }

@@ -189,7 +189,11 @@ public:
     void answerBody(const char* data, qsizetype size) override {
         rawBytes_ += size;
         if (decoder_) {
-            if (!decoder_->feed(data, size, [this](const char* piece, qsizetype n) { take(piece, n); })) {
+            const auto takeWithinLimit = [this](const char* piece, qsizetype n) {
+                take(piece, n);
+                return result_.bodyBytes <= limits_.maxBodyBytes;
+            };
+            if (!decoder_->feed(data, size, takeWithinLimit)) {
                 finishWith(HttpFailure::notHttp);
                 return;
             }

@@ -3,6 +3,8 @@
 // request ends by a time-out only where the test moves time.
 #include "net/http_client.h"
 
+#include "net/content_decoder.h"
+
 #include "listening_sockets.h"
 #include "loopback_tls.h"
 #include "manual_scheduler.h"
@@ -40,6 +42,23 @@ QByteArray compressed(const QByteArray& body, bool gzip) {
 
 QByteArray withLength(const QByteArray& head, const QByteArray& body) {
     return "HTTP/1.1 200 OK\r\n" + head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// A body that decodes far past its limit is decoded no further than the
+// piece that crosses it, not to the end of what arrived.
+TEST(ContentDecoderTest, DecodingStopsWhereItsSinkSaysSo) {
+    constexpr qsizetype kLimit = 64 * 1024;
+    const QByteArray bomb = compressed(QByteArray(64 * 1024 * 1024, '\0'), true);
+    const auto decoder = ContentDecoder::forCoding("gzip");
+    ASSERT_TRUE(decoder);
+    qsizetype handed = 0;
+    EXPECT_TRUE(decoder->feed(bomb.constData(), bomb.size(), [&](const char*, qsizetype size) {
+        handed += size;
+        return handed <= kLimit;
+    }));
+    EXPECT_GT(handed, kLimit);
+    EXPECT_LE(handed, 2 * kLimit);
+    EXPECT_FALSE(decoder->finished());
 }
 
 class HttpClientTest : public ::testing::Test {
