@@ -522,6 +522,4 @@ void HttpClient::closeIdleConnections() {
     }
 }
 
-std::size_t HttpClient::idleConnectionCount() const { return idle_.size(); }
-
 }  // namespace zembo

@@ -55,7 +55,6 @@ public:
 
     // Closes the connections kept for later requests.
     void closeIdleConnections();
-    std::size_t idleConnectionCount() const;
 
 private:
     friend class HttpExchange;

@@ -70,7 +70,6 @@ public:
     bool busy() const { return listener_ != nullptr; }
     // The connection is open, with no exchange and nothing unread on it.
     bool reusable() const;
-    bool wasUsed() const { return used_; }
     // Ends the exchange without telling the listener and closes the socket.
     void abort();
     // Called when the socket closes while the connection has no exchange.

@@ -164,16 +164,14 @@ inline void sendOneEndlessLine(QTcpSocket& socket, std::shared_ptr<qint64> writt
 // A server whose answers are header lines without end until the test mends
 // it; from then on it gives `answer`.
 struct EndlessHeadServer {
-    explicit EndlessHeadServer(QByteArray answer, RawHttpServer::Security security = RawHttpServer::Security::plain)
-        : server(
-              [this, answer](QTcpSocket& socket) {
-                  if (mended) {
-                      socket.write(answer);
-                  } else {
-                      sendHeaderLinesForever(socket, written);
-                  }
-              },
-              security) {}
+    explicit EndlessHeadServer(QByteArray answer)
+        : server([this, answer](QTcpSocket& socket) {
+              if (mended) {
+                  socket.write(answer);
+              } else {
+                  sendHeaderLinesForever(socket, written);
+              }
+          }) {}
 
     std::shared_ptr<qint64> written = std::make_shared<qint64>(0);  // the endless bytes handed to the sockets
     bool mended = false;
