@@ -308,8 +308,7 @@ private:
         retried_ = false;
         // The rest of this answer is not wanted: its connection goes.
         if (connection_) {
-            connection_->abort();
-            connection_->deleteLater();
+            connection_->discard();
             connection_ = nullptr;
         }
         if (status == 303 || ((status == 301 || status == 302) && request_.method == "POST")) {
@@ -377,8 +376,7 @@ private:
             return;
         }
         if (connection_) {
-            connection_->abort();
-            connection_->deleteLater();
+            connection_->discard();
             connection_ = nullptr;
         }
         HttpResult result;
@@ -473,8 +471,7 @@ HttpConnection* HttpClient::connectionFor(const HttpOrigin& origin, bool fresh) 
         if (idle.connection->reusable()) {
             return idle.connection;
         }
-        idle.connection->abort();
-        idle.connection->deleteLater();
+        idle.connection->discard();
     }
     auto* connection = new HttpConnection(origin, this);
     QPointer<HttpConnection> guard(connection);
@@ -488,8 +485,7 @@ HttpConnection* HttpClient::connectionFor(const HttpOrigin& origin, bool fresh) 
 
 void HttpClient::release(HttpConnection* connection, Scheduler& scheduler) {
     if (!connection->reusable()) {
-        connection->abort();
-        connection->deleteLater();
+        connection->discard();
         return;
     }
     QPointer<HttpClient> self(this);
@@ -510,15 +506,13 @@ void HttpClient::forget(HttpConnection* connection) {
             break;
         }
     }
-    connection->abort();
-    connection->deleteLater();
+    connection->discard();
 }
 
 void HttpClient::closeIdleConnections() {
     for (auto& [key, idle] : std::exchange(idle_, {})) {
         idle.expiry->cancel();
-        idle.connection->abort();
-        idle.connection->deleteLater();
+        idle.connection->discard();
     }
 }
 

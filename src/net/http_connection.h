@@ -72,6 +72,11 @@ public:
     bool reusable() const;
     // Ends the exchange without telling the listener and closes the socket.
     void abort();
+    // Aborts it and deletes it from the event loop.
+    void discard() {
+        abort();
+        deleteLater();
+    }
     // Called when the socket closes while the connection has no exchange.
     void setOnIdleClose(std::function<void()> onIdleClose) { onIdleClose_ = std::move(onIdleClose); }
 

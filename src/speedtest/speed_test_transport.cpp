@@ -60,7 +60,7 @@ constexpr qint64 kDownloadSlackBytes = 1024 * 1024;
 SpeedTestChunkOutcome chunkOutcome(const HttpResult& result, std::optional<std::int64_t> sentBytes) {
     switch (result.failure) {
         case HttpFailure::none:
-            if (result.status < 200 || result.status > 299) {
+            if (!result.isHTTPSuccess()) {
                 return {0, SpeedTestError::badServerResponse};
             }
             return {sentBytes.value_or(result.bodyBytes), std::nullopt};
