@@ -46,7 +46,7 @@ void drawLaneLabel(QPainter& painter, const QString& label, double centerX, doub
     const QFont font = labelFont();
     const fonts::FittedText fitted = fonts::fitText(label, font, laneWidth, 0.72, fonts::Tightening::allowed);
     if (!laneLabelShows(centerX, fitted.width, visibleLeft, visibleRight)) return;
-    const double h = laneLabelHeight();
+    const double h = QFontMetricsF(font).height();
     fonts::drawFittedText(painter, QRectF(centerX - laneWidth / 2.0, centerY - h / 2.0, laneWidth, h),
                           Qt::AlignHCenter | Qt::AlignVCenter, fitted, font,
                           theme::withOpacity(theme::color(ThemeColor::secondaryLabel), opacity));

@@ -50,11 +50,11 @@ void RollingNumberLine::layOutFor(double width) {
     const QFont font = fit(width).font(font_);
     if (font == layoutFont_) return;
     layoutFont_ = font;
+    cell_ = fonts::digitCellWidth(layoutFont_);
     layOutPieces();
 }
 
 void RollingNumberLine::layOutPieces() {
-    cell_ = fonts::digitCellWidth(layoutFont_);
     restPieces_ = fonts::equalDigitsPieces(text_, layoutFont_);
     pieces_.clear();
     if (!transition_) return;
