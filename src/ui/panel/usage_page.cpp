@@ -187,9 +187,8 @@ void UsagePage::layoutFigures() {
         historyCard_->setGeometry(content.left(), top, content.width(), historyCard_->sizeHint().height());
     }
     if (total_) {
-        const double unitWidth = QFontMetricsF(unitFont()).horizontalAdvance(totals_.unitLine);
-        const int available =
-            content.width() - kTotalsSpacing - static_cast<int>(std::ceil(unitWidth * kUnitMinimumScale));
+        const double unitWidth = fonts::minimumFitWidth(totals_.unitLine, unitFont(), kUnitMinimumScale);
+        const int available = content.width() - kTotalsSpacing - static_cast<int>(std::ceil(unitWidth));
         const int width = std::min(total_->sizeHint().width(), std::max(0, available));
         total_->setGeometry(content.left(), top, width, totalsHeight());
         const int tilesTop = top + totalsHeight() + kTotalsBottomPadding;

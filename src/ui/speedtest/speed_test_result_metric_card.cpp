@@ -87,8 +87,7 @@ void SpeedTestResultMetricCard::paintEvent(QPaintEvent*) {
 
     // The value shrinks first, the unit takes what is left; both stand on
     // the value's baseline.
-    const double unitNatural = QFontMetricsF(unitFont).horizontalAdvance(unit_);
-    const double unitSmallest = unitNatural * kUnitMinimumScale;
+    const double unitSmallest = fonts::minimumFitWidth(unit_, unitFont, kUnitMinimumScale);
     QRectF valueBox = l.valueLine;
     valueBox.setWidth(std::max(0.0, l.valueLine.width() - 3 - unitSmallest));
     const QRectF valueDrawn = drawValue(painter, valueBox, value_, valueFont, theme::color(ThemeColor::label, scheme));
