@@ -35,12 +35,14 @@ class TimerDispatcher final : public QObject {
 public:
     using QObject::QObject;
 
-    // One per thread, a child of the first home that needs it there (the
-    // application on the main thread); made again when that is gone.
+    // One per thread: on the application's thread a child of the
+    // application, whichever home needs it first; elsewhere a child of the
+    // first home that needs it, made again when that is gone.
     static TimerDispatcher* forThreadOf(QObject* home) {
         static thread_local QPointer<TimerDispatcher> dispatcher;
         if (!dispatcher) {
-            dispatcher = new TimerDispatcher(home);
+            QObject* app = QCoreApplication::instance();
+            dispatcher = new TimerDispatcher(app && app->thread() == home->thread() ? app : home);
         }
         return dispatcher;
     }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSemaphore>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -99,6 +100,18 @@ TEST(QtSchedulerTest, ATaskOfAContextRunsOnTheContextsThread) {
     EXPECT_EQ(posted.load(), &thread);
     EXPECT_EQ(delayed.load(), &thread);
     EXPECT_EQ(cancelledRan.load(), 0);
+}
+
+// The main thread's timers serve every task there: a context that goes
+// first takes none of the others' tasks with it.
+TEST(QtSchedulerTest, AContextThatGoesLeavesTheOtherTasksOfItsThread) {
+    bool ran = false;
+    {
+        QObject context;
+        QtScheduler(&context).after(60, [] {});
+        QtScheduler::shared().after(0.01, [&] { ran = true; });
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 20000));
 }
 
 }  // namespace
