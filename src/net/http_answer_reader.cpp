@@ -154,6 +154,9 @@ void HttpAnswerReader::takeHeadLine(const QByteArray& line) {
         statusSeen_ = true;
         http10_ = line[7] == '0';
         status_ = line.mid(9, 3).toInt();
+        if (status_ < 100 || status_ > 599) {
+            fail();  // no HTTP status
+        }
         return;
     }
     if (line.isEmpty()) {

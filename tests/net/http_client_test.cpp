@@ -188,6 +188,8 @@ TEST_F(HttpClientTest, EveryAnswerIsBoundedWhateverTheServerSends) {
     };
     const std::vector<Case> cases = {
         {"header lines without end", testing::sendHeaderLinesForever, HttpFailure::notHttp},
+        {"no status", [](QTcpSocket& socket, auto) { socket.write("HTTP/1.1 000 None\r\nContent-Length: 0\r\n\r\n"); },
+         HttpFailure::notHttp},
         {"one header line without end", testing::sendOneEndlessLine, HttpFailure::notHttp},
         {"a body announced too long",
          [](QTcpSocket& socket, auto) { socket.write("HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n"); },
