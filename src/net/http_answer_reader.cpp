@@ -196,10 +196,11 @@ void HttpAnswerReader::endHead() {
             fail();  // nobody asked to switch protocols
             return;
         }
-        // An interim answer: the real one follows.
+        // An interim answer: the real one follows, within what is left of
+        // the head's bound, so a server that sends nothing but interim
+        // answers is cut off as soon as one sending an endless head would be.
         statusSeen_ = transferCoded_ = chunked_ = closeAsked_ = keepAliveAsked_ = false;
         announcedLength_ = -1;
-        headBytes_ = 0;
         headers_.clear();
         return;
     }

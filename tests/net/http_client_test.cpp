@@ -188,6 +188,7 @@ TEST_F(HttpClientTest, EveryAnswerIsBoundedWhateverTheServerSends) {
     };
     const std::vector<Case> cases = {
         {"header lines without end", testing::sendHeaderLinesForever, HttpFailure::notHttp},
+        {"interim answers without end", testing::sendInterimAnswersForever, HttpFailure::notHttp},
         {"no status", [](QTcpSocket& socket, auto) { socket.write("HTTP/1.1 000 None\r\nContent-Length: 0\r\n\r\n"); },
          HttpFailure::notHttp},
         {"one header line without end", testing::sendOneEndlessLine, HttpFailure::notHttp},

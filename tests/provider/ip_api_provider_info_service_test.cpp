@@ -302,7 +302,8 @@ TEST_F(IPAPIProviderInfoServiceTest, TricklingAnswerEndsAtTheOverallTimeLimit) {
 }
 
 // A head without end, plain or over TLS: header lines sent as fast as the
-// connection takes them, one line that never ends, or a line now and then.
+// connection takes them, interim answers without end, one line that never
+// ends, or a line now and then.
 // The lookup ends (at the bound on an answer's head, or at its time limit)
 // without waiting for its time-outs, its connection is closed, and the next
 // lookup goes out and succeeds.
@@ -310,7 +311,7 @@ TEST_F(IPAPIProviderInfoServiceTest, EndlessHeaderLinesEndTheLookupAndTheNextOne
     if (!QSslSocket::supportsSsl()) {
         GTEST_SKIP() << "no TLS backend";
     }
-    enum class Head { lines, oneLine, trickle };
+    enum class Head { lines, interim, oneLine, trickle };
     struct Case {
         const char* name;
         RawHttpServer::Security security;
@@ -322,9 +323,11 @@ TEST_F(IPAPIProviderInfoServiceTest, EndlessHeaderLinesEndTheLookupAndTheNextOne
     const auto tls = RawHttpServer::Security::tls;
     const Case cases[] = {
         {"lines", plain, Head::lines, Kind::badServerResponse},
+        {"interim answers", plain, Head::interim, Kind::badServerResponse},
         {"one line", plain, Head::oneLine, Kind::badServerResponse},
         {"trickle", plain, Head::trickle, Kind::timedOut},
         {"lines over TLS", tls, Head::lines, Kind::badServerResponse},
+        {"interim answers over TLS", tls, Head::interim, Kind::badServerResponse},
         {"one line over TLS", tls, Head::oneLine, Kind::badServerResponse},
         {"trickle over TLS", tls, Head::trickle, Kind::timedOut},
     };
@@ -340,6 +343,8 @@ TEST_F(IPAPIProviderInfoServiceTest, EndlessHeaderLinesEndTheLookupAndTheNextOne
                                  body);
                 } else if (c.head == Head::lines) {
                     testing::sendHeaderLinesForever(socket, written);
+                } else if (c.head == Head::interim) {
+                    testing::sendInterimAnswersForever(socket, written);
                 } else if (c.head == Head::oneLine) {
                     testing::sendOneEndlessLine(socket, written);
                 } else {

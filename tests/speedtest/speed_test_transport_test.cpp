@@ -483,27 +483,33 @@ TEST(SpeedTestCutShortAnswerTest, OnlyAWholeBodyCounts) {
     }
 }
 
-// A download whose head never ends fails at the head's bound, without
-// waiting for its time-outs; the next request of the transport goes out.
+// A download whose head never ends (header lines, or interim answers) fails
+// at the head's bound, without waiting for its time-outs; the next request
+// of the transport goes out.
 TEST(SpeedTestEndlessHeadTest, TheRequestFailsAndTheNextGoesOut) {
-    testing::EndlessHeadServer endless("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");
-    const AppConfig config(std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, endless.server.baseURL()}});
-    SpeedTestTransport transport(config, SystemClock::shared(), QtScheduler::shared(), SystemRandom::shared());
-    const auto fetch = [&] {
-        std::optional<SpeedTestChunkOutcome> outcome;
-        transport.fetchDownloadChunk(4'000'000, 0, 0, nullptr, [&](SpeedTestChunkOutcome o) { outcome = o; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000))
-            << "still reading after " << *endless.written << " bytes";
-        return outcome.value_or(SpeedTestChunkOutcome{0, SpeedTestError::cancelled});
-    };
-    EXPECT_EQ(fetch().error, SpeedTestError::badServerResponse);
-    EXPECT_LT(*endless.written, 16 * 1024 * 1024);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return endless.server.connectionClosed(); }, 10000));
+    for (const bool interim : {false, true}) {
+        SCOPED_TRACE(interim ? "interim answers" : "header lines");
+        testing::EndlessHeadServer endless(
+            "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc",
+            interim ? testing::sendInterimAnswersForever : testing::sendHeaderLinesForever);
+        const AppConfig config(std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, endless.server.baseURL()}});
+        SpeedTestTransport transport(config, SystemClock::shared(), QtScheduler::shared(), SystemRandom::shared());
+        const auto fetch = [&] {
+            std::optional<SpeedTestChunkOutcome> outcome;
+            transport.fetchDownloadChunk(4'000'000, 0, 0, nullptr, [&](SpeedTestChunkOutcome o) { outcome = o; });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000))
+                << "still reading after " << *endless.written << " bytes";
+            return outcome.value_or(SpeedTestChunkOutcome{0, SpeedTestError::cancelled});
+        };
+        EXPECT_EQ(fetch().error, SpeedTestError::badServerResponse);
+        EXPECT_LT(*endless.written, 16 * 1024 * 1024);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return endless.server.connectionClosed(); }, 10000));
 
-    endless.mended = true;
-    const SpeedTestChunkOutcome next = fetch();
-    EXPECT_TRUE(next.succeeded());
-    EXPECT_EQ(next.bytes, 3);
+        endless.mended = true;
+        const SpeedTestChunkOutcome next = fetch();
+        EXPECT_TRUE(next.succeeded());
+        EXPECT_EQ(next.bytes, 3);
+    }
 }
 
 TEST_F(SpeedTestTransportTest, EndToEndRunSendsExactlyWhatTheServiceExpects) {

@@ -161,15 +161,21 @@ inline void sendOneEndlessLine(QTcpSocket& socket, std::shared_ptr<qint64> writt
     sendForever(socket, "HTTP/1.1 200 OK\r\nX-Endless: ", QByteArray(64 * 1024, 'h'), std::move(written));
 }
 
-// A server whose answers are header lines without end until the test mends
-// it; from then on it gives `answer`.
+// Answers with interim answers ("100 Continue") without end.
+inline void sendInterimAnswersForever(QTcpSocket& socket, std::shared_ptr<qint64> written) {
+    sendForever(socket, {}, QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(1000), std::move(written));
+}
+
+// A server whose answers are a head without end (header lines, or what
+// `endless` sends) until the test mends it; from then on it gives `answer`.
 struct EndlessHeadServer {
-    explicit EndlessHeadServer(QByteArray answer)
-        : server([this, answer](QTcpSocket& socket) {
+    using Endless = std::function<void(QTcpSocket&, std::shared_ptr<qint64>)>;
+    explicit EndlessHeadServer(QByteArray answer, Endless endless = sendHeaderLinesForever)
+        : server([this, answer, endless](QTcpSocket& socket) {
               if (mended) {
                   socket.write(answer);
               } else {
-                  sendHeaderLinesForever(socket, written);
+                  endless(socket, written);
               }
           }) {}
 
