@@ -82,6 +82,13 @@ qsizetype HttpAnswerReader::feed(const char* data, qsizetype size, const BodySin
                         return used;
                     }
                 }
+                if (phase_ != Phase::head) {
+                    framingBytes_ += take;
+                    if (framingBytes_ > maxFramingBytes_) {
+                        fail();
+                        return used;
+                    }
+                }
                 line_.append(data + used, take);
                 used += take;
                 if (lineBreak) {
@@ -120,6 +127,7 @@ void HttpAnswerReader::takeLine(const QByteArray& line) {
                 fail();
             } else if (size == 0) {
                 phase_ = Phase::trailer;
+                headBytes_ = 0;  // the trailers are bounded as a head of their own
             } else {
                 remaining_ = size;
                 phase_ = Phase::chunkData;

@@ -12,15 +12,25 @@ namespace zembo {
 // Reads one HTTP/1.x answer from a connection's bytes as they arrive: the
 // status and headers, then the body by its framing (announced length,
 // chunks, or up to the close), whose bytes it hands on without the framing
-// and without keeping them. Interim 1xx answers are passed over. The head
-// is bounded, so a peer that is not an HTTP server cannot make it grow
-// without end.
+// and without keeping them. Interim 1xx answers are passed over. Every
+// byte that is not the body counts toward a bound, so a peer that is not an
+// HTTP server cannot keep it reading without end: the head, interim answers
+// included, and the trailers are bounded like a head (64 KiB, 8 KiB a line),
+// a chunk's size line (extensions included) like a header line, and the
+// whole framing of a body (size lines, line breaks, trailers) by the
+// framing bound the reader is made with.
 class HttpAnswerReader {
 public:
     enum class State { reading, complete, malformed };
 
     static constexpr qsizetype kMaxLineBytes = 8 * 1024;
     static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+
+    // The framing a body whose own bound is `maxBodyBytes` may bring: as
+    // much again as the body, and a head's worth for a small one.
+    static constexpr qint64 framingBoundFor(qint64 maxBodyBytes) { return maxBodyBytes + kMaxHeadBytes; }
+
+    explicit HttpAnswerReader(qint64 maxFramingBytes = kMaxHeadBytes) : maxFramingBytes_(maxFramingBytes) {}
 
     // Takes each piece of the body as it passes.
     using BodySink = std::function<void(const char* data, qsizetype size)>;
@@ -61,6 +71,8 @@ private:
         phase_ = Phase::done;
     }
 
+    qint64 maxFramingBytes_;
+    qint64 framingBytes_ = 0;
     State state_ = State::reading;
     Phase phase_ = Phase::head;
     Framing framing_ = Framing::none;

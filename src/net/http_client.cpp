@@ -240,7 +240,8 @@ private:
         armIdle();
         // The exchange may fail at once; this exchange stays alive through it.
         auto self = shared_from_this();
-        connection_->exchange(head(*origin), request_.body, this);
+        connection_->exchange(head(*origin), request_.body, HttpAnswerReader::framingBoundFor(limits_.maxBodyBytes),
+                              this);
     }
 
     QByteArray head(const HttpOrigin& origin) {

@@ -21,8 +21,9 @@ class HttpTask;
 // The one HTTP client of the program: every request that leaves it (the IP
 // lookup, the enrichment, logos, analytics, the speed test) goes through
 // one of these, so every answer is bounded in every phase, plain or TLS:
-// its head by the answer reader (64 KiB, 8 KiB a line), its body by the
-// request's limit, its time by the request's idle wait and its deadline.
+// its head by the answer reader (64 KiB, 8 KiB a line, interim answers
+// included), its body and the body's framing by the request's limit, its
+// time by the request's idle wait and its deadline.
 //
 // HTTP/1.1 on Qt's sockets, on the thread that made the client, without
 // blocking it; TLS verified as Qt's default configuration says; the proxy

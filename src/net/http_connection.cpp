@@ -42,11 +42,12 @@ bool HttpConnection::reusable() const {
     return socket_->bytesToWrite() == 0 && (!ssl || ssl->encryptedBytesToWrite() == 0);
 }
 
-void HttpConnection::exchange(QByteArray head, QByteArray body, HttpExchangeListener* listener) {
+void HttpConnection::exchange(QByteArray head, QByteArray body, qint64 maxFramingBytes,
+                              HttpExchangeListener* listener) {
     head_ = std::move(head);
     body_ = std::move(body);
     listener_ = listener;
-    reader_ = HttpAnswerReader();
+    reader_ = HttpAnswerReader(maxFramingBytes);
     if (socket_ && opened_ && socket_->state() == QAbstractSocket::ConnectedState) {
         reused_ = used_;
         sendRequest();

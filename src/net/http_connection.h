@@ -64,9 +64,9 @@ public:
 
     // Sends the head and the body (handed to the socket whole, so it leaves
     // in writes as large as the kernel takes) once the connection is open,
-    // and reads the answer. The listener must outlive the exchange or end
-    // it first (abort).
-    void exchange(QByteArray head, QByteArray body, HttpExchangeListener* listener);
+    // and reads the answer, its body's framing bounded by maxFramingBytes.
+    // The listener must outlive the exchange or end it first (abort).
+    void exchange(QByteArray head, QByteArray body, qint64 maxFramingBytes, HttpExchangeListener* listener);
     bool busy() const { return listener_ != nullptr; }
     // The connection is open, with no exchange and nothing unread on it.
     bool reusable() const;

@@ -35,8 +35,11 @@ struct HttpRequest {
     int maxRedirects = 10;
 };
 
-// The bounds of one request, whatever the server sends. Its head is
-// bounded by the answer reader (64 KiB, 8 KiB a line).
+// The bounds of one request, whatever the server sends. Its head, interim
+// answers included, is bounded by the answer reader (64 KiB, 8 KiB a line),
+// and so are its trailers; the framing of its body (chunk sizes and their
+// extensions, line breaks, trailers) may be as long as maxBodyBytes and a
+// head's bound more.
 struct HttpLimits {
     // Longest wait in seconds for the connection or the next bytes either way.
     double idle = 60.0;

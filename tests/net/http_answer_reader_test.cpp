@@ -49,10 +49,17 @@ Outcome read(const std::string& bytes, qsizetype piece, bool closeAfter) {
 }
 
 TEST(HttpAnswerReaderTest, FramesEachAnswerAlikeWhateverPiecesItArrivesIn) {
-    std::string manyHeaders = "HTTP/1.1 200 OK\r\n";
-    while (manyHeaders.size() <= 70 * 1024) {
-        manyHeaders += "X-Filler: 0123456789012345678901234567890123456789\r\n";
-    }
+    // Past a head's bound: header lines, interim answers, trailers, the
+    // size lines of one-byte chunks that carry long extensions.
+    const auto pastTheHeadBound = [](std::string start, const std::string& piece) {
+        while (start.size() <= 70 * 1024) {
+            start += piece;
+        }
+        return start;
+    };
+    const std::string manyHeaders =
+        pastTheHeadBound("HTTP/1.1 200 OK\r\n", "X-Filler: 0123456789012345678901234567890123456789\r\n");
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     struct Case {
         const char* name;
         std::string bytes;
@@ -174,10 +181,24 @@ TEST(HttpAnswerReaderTest, FramesEachAnswerAlikeWhateverPiecesItArrivesIn) {
          {}},
         {"head beyond its bound", manyHeaders, false, State::malformed, 200, false, {}},
         {"interim answers beyond the head's bound",
-         QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(3000).toStdString(),
+         pastTheHeadBound("", "HTTP/1.1 100 Continue\r\n\r\n"),
          false,
          State::malformed,
          100,
+         false,
+         {}},
+        {"trailers beyond a head's bound",
+         pastTheHeadBound(chunked + "0\r\n", "Trailer-Filler: 0123456789012345678901234567890123456789\r\n"),
+         false,
+         State::malformed,
+         200,
+         false,
+         {}},
+        {"chunk extensions beyond the framing bound",
+         pastTheHeadBound(chunked, "1;" + std::string(8000, 'e') + "\r\nx\r\n"),
+         false,
+         State::malformed,
+         200,
          false,
          {}},
         {"no status", "HTTP/1.1 000 Nothing\r\nContent-Length: 0\r\n\r\n", false, State::malformed, 0, false, {}},
@@ -246,6 +267,44 @@ TEST(HttpAnswerReaderTest, HandsOnTheBodyWithoutItsFramingAndKeepsTheFinalHeader
             EXPECT_FALSE(httpHeader(got.headers, "X-Interim"));
             EXPECT_EQ(httpHeader(got.headers, "x-a"), "1");
         }
+    }
+}
+
+// A body's framing may come to its bound and no further, whatever the
+// chunks carry.
+TEST(HttpAnswerReaderTest, TheFramingOfABodyCountsTowardTheBoundItIsMadeWith) {
+    constexpr qint64 kBound = 1000;
+    // Each chunk's framing: "1;" and the extension and its line break, the
+    // line break after its byte; then "0" and two line breaks.
+    const auto framedIn = [](int chunks, int extension) {
+        std::string bytes = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (int i = 0; i < chunks; ++i) {
+            bytes += "1;" + std::string(static_cast<std::size_t>(extension), 'e') + "\r\nx\r\n";
+        }
+        return bytes + "0\r\n\r\n";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        State state;
+    };
+    const std::vector<Case> cases = {
+        {"up to the bound", framedIn(5, 193), State::complete},  // 5 x (6 + 193) + 5 bytes
+        {"one byte past", framedIn(5, 193).insert(60, "e"), State::malformed},
+        {"tiny chunks without extensions", framedIn(200, 0), State::malformed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpAnswerReader reader(kBound);
+        qsizetype at = 0;
+        while (at < static_cast<qsizetype>(c.bytes.size()) && reader.state() == State::reading) {
+            const qsizetype used = reader.feed(c.bytes.data() + at, static_cast<qsizetype>(c.bytes.size()) - at);
+            if (used == 0) {
+                break;
+            }
+            at += used;
+        }
+        EXPECT_EQ(reader.state(), c.state);
     }
 }
 

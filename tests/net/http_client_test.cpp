@@ -169,9 +169,10 @@ TEST_F(HttpClientTest, OneConnectionServesRequestAfterRequest) {
 }
 
 // Whatever a server sends, a request takes in no more than its bounds: a
-// head of 64 KiB, a line of 8 KiB, the body's limit (announced, streamed or
-// decoded), each over TLS as over a plain connection, without waiting for a
-// time-out (the test's time never moves).
+// head of 64 KiB (interim answers included), a line of 8 KiB, the body's
+// limit (announced, streamed or decoded) and as much again of framing, each
+// over TLS as over a plain connection, without waiting for a time-out (the
+// test's time never moves).
 TEST_F(HttpClientTest, EveryAnswerIsBoundedWhateverTheServerSends) {
     constexpr qint64 kLimit = 64 * 1024;
     const QByteArray bomb = compressed(QByteArray(8 * 1024 * 1024, '\0'), true);
@@ -186,9 +187,14 @@ TEST_F(HttpClientTest, EveryAnswerIsBoundedWhateverTheServerSends) {
         testing::sendForever(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
                              testing::httpChunk(QByteArray(16 * 1024, 'b')), std::move(written));
     };
+    const auto chunkExtensionsWithoutEnd = [](QTcpSocket& socket, std::shared_ptr<qint64> written) {
+        testing::sendForever(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                             "1;" + QByteArray(8000, 'e') + "\r\nx\r\n", std::move(written));
+    };
     const std::vector<Case> cases = {
         {"header lines without end", testing::sendHeaderLinesForever, HttpFailure::notHttp},
         {"interim answers without end", testing::sendInterimAnswersForever, HttpFailure::notHttp},
+        {"chunk extensions without end", chunkExtensionsWithoutEnd, HttpFailure::notHttp},
         {"no status", [](QTcpSocket& socket, auto) { socket.write("HTTP/1.1 000 None\r\nContent-Length: 0\r\n\r\n"); },
          HttpFailure::notHttp},
         {"one header line without end", testing::sendOneEndlessLine, HttpFailure::notHttp},
