@@ -27,8 +27,9 @@ struct HttpRequest {
     QUrl url;
     QByteArray method = "GET";
     // Host, Content-Length, Connection and Transfer-Encoding are the
-    // client's own; a User-Agent and an Accept-Encoding are added when
-    // absent (the client decodes gzip and deflate answers).
+    // client's own; a User-Agent is added when absent, and so is an
+    // Accept-Encoding of gzip and deflate, whose answers the client decodes.
+    // A request that names its own Accept-Encoding gets the body as it came.
     HttpHeaders headers;
     QByteArray body;
     HttpRedirects redirects = HttpRedirects::noLessSafe;

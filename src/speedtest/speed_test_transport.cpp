@@ -272,7 +272,9 @@ SpeedTestRequest SpeedTestTransport::makeRequest(const QString& path, QList<QPai
     }
     SpeedTestRequest request;
     request.http.url = url;
-    request.http.headers = {{"Cache-Control", "no-store"}, {"Pragma", "no-cache"}};
+    // The body as it is: the test measures the bytes that cross the wire,
+    // and a compressed one would count what it decodes to.
+    request.http.headers = {{"Cache-Control", "no-store"}, {"Pragma", "no-cache"}, {"Accept-Encoding", "identity"}};
     request.limits.idle = timeout;
     request.limits.total = timings_.resourceTimeout;
     request.limits.maxBodyBytes = maxAnswerBytes;

@@ -73,8 +73,10 @@ struct SpeedTestTimings {
 // loop without blocking it, through an HTTP client of the transport's own:
 // each stream's requests go one after another, so each keeps one
 // connection of the client while the service keeps it open; a download's
-// body is counted as it arrives and let go, an upload's body goes to the
-// socket whole. Durations and latency are read from the monotonic clock.
+// body is asked for uncompressed, counted as it arrives (its bytes on the
+// wire, never what they would decode to) and let go; an upload's body goes
+// to the socket whole. Durations and latency are read from the monotonic
+// clock.
 //
 // Each operation takes the run's cancellation; cancelling it aborts every
 // request of the run at once, and each operation still completes exactly

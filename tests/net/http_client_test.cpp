@@ -5,6 +5,7 @@
 
 #include "net/content_decoder.h"
 
+#include "compressed_body.h"
 #include "listening_sockets.h"
 #include "loopback_tls.h"
 #include "manual_scheduler.h"
@@ -13,7 +14,6 @@
 #include <QNetworkProxy>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <optional>
 #include <string>
@@ -22,23 +22,9 @@
 namespace zembo {
 namespace {
 
+using testing::compressed;
 using testing::RawHttpServer;
 using Security = RawHttpServer::Security;
-
-// The body coded as gzip (or as a zlib stream, which "deflate" names).
-QByteArray compressed(const QByteArray& body, bool gzip) {
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(body.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
-    z.avail_in = static_cast<uInt>(body.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(static_cast<qsizetype>(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
 
 QByteArray withLength(const QByteArray& head, const QByteArray& body) {
     return "HTTP/1.1 200 OK\r\n" + head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;

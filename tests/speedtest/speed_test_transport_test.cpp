@@ -3,6 +3,7 @@
 #include "speedtest/speed_test_figures.h"
 #include "speedtest/speed_test_transport.h"
 
+#include "compressed_body.h"
 #include "fake_clock.h"
 #include "manual_scheduler.h"
 #include "raw_http_server.h"
@@ -480,6 +481,33 @@ TEST(SpeedTestCutShortAnswerTest, OnlyAWholeBodyCounts) {
             ASSERT_EQ(outcome->error, c.error) << "round " << round;
             EXPECT_EQ(outcome->bytes, c.bytes);
         }
+    }
+}
+
+// A download counts the bytes that cross the wire: it asks for its body as
+// it is, and one that a service (or a proxy on the way) compresses all the
+// same counts as what was sent, not as what that decodes to.
+TEST(SpeedTestCompressingServiceTest, ADownloadCountsTheBytesThatArrive) {
+    const QByteArray body(200'000, '\0');
+    for (const bool always : {false, true}) {
+        SCOPED_TRACE(always ? "compressed whatever was asked" : "compressed when asked");
+        qint64 sent = 0;
+        testing::RawHttpServer server([&](QTcpSocket& socket, const QByteArray& head) {
+            const bool compress = always || head.toLower().contains("\r\naccept-encoding: gzip");
+            const QByteArray answer = compress ? testing::compressed(body) : body;
+            sent = answer.size();
+            socket.write("HTTP/1.1 200 OK\r\n" + QByteArray(compress ? "Content-Encoding: gzip\r\n" : "") +
+                         "Content-Length: " + QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
+        });
+        const AppConfig config(std::map<QString, QString>{{AppConfig::kSpeedTestBaseURL, server.baseURL()}});
+        SpeedTestTransport transport(config, SystemClock::shared(), QtScheduler::shared(), SystemRandom::shared());
+        std::optional<SpeedTestChunkOutcome> outcome;
+        transport.fetchDownloadChunk(body.size(), 0, 0, nullptr, [&](SpeedTestChunkOutcome o) { outcome = o; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        ASSERT_TRUE(outcome->succeeded());
+        EXPECT_EQ(outcome->bytes, sent);
+        ASSERT_EQ(server.heads().size(), 1u);
+        EXPECT_TRUE(server.heads().front().contains("\r\nAccept-Encoding: identity\r\n"));
     }
 }
 
