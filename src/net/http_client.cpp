@@ -32,6 +32,14 @@ bool sendable(const QByteArray& name, const QByteArray& value) {
     return !value.contains('\r') && !value.contains('\n') && !value.contains('\0');
 }
 
+// A request that may go out twice: sending it again has the effect of
+// sending it once. Any other (a POST above all) that a server may have read
+// is never sent again by the client.
+bool mayBeRepeated(const QByteArray& method) {
+    return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "TRACE" || method == "PUT" ||
+           method == "DELETE";
+}
+
 // Headers the client writes itself.
 bool clientsOwn(const QByteArray& name) {
     return sameName(name, "Host") || sameName(name, "Content-Length") || sameName(name, "Connection") ||
@@ -216,7 +224,7 @@ public:
 
     void exchangeFailed(HttpFailure failure, bool retry) override {
         releaseConnection();
-        if (retry && !retried_) {
+        if (retry && !retried_ && mayBeRepeated(request_.method)) {
             retried_ = true;
             send(true);
             return;

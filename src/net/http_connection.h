@@ -42,8 +42,9 @@ public:
     virtual void answerComplete(const HttpAnswerReader& reader) = 0;
     // The exchange ended without a whole answer. `retry`: the connection had
     // carried an earlier request and closed before any byte of this answer,
-    // as a server closes a connection it kept long enough; the request may
-    // go out again on a new one.
+    // as a server closes a connection it kept long enough; a request that
+    // may be repeated may go out again on a new one. Whether the server read
+    // this one is not known.
     virtual void exchangeFailed(HttpFailure failure, bool retry) = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "captured_log.h"
 #include "fake_clock.h"
 #include "loopback_collector.h"
+#include "raw_http_server.h"
 #include "scripted_random.h"
 #include "platform/settings_keys.h"
 
@@ -252,6 +253,19 @@ TEST_F(GoogleAnalytics, OnlyFailedTransfersAreLoggedAndNeverWithTheAddress) {
             EXPECT_THAT(line.toStdString(), Not(HasSubstr("s3cr3t"))) << c.name;
         }
     }
+}
+
+// The collector closes a kept connection once it has read the next event,
+// before any byte of an answer: the event is not sent again (the collector
+// may have counted it); it is logged as failed and dropped.
+TEST_F(GoogleAnalytics, AnEventTheCollectorMayHaveReadIsNeverSentTwice) {
+    testing::RawHttpServer collecting(testing::answerOnceThenCloseAtTheNext("HTTP/1.1 204 No Content\r\n\r\n"));
+    auto service = makeService(collecting.baseURL());
+    finished(service->track("app_launched"));
+    finished(service->track("settings_opened"));
+    EXPECT_EQ(collecting.requestCount(), 2);
+    EXPECT_EQ(loggedLines(),
+              std::vector<QString>{"Zembo analytics failed for settings_opened: The network connection was lost."});
 }
 
 TEST_F(GoogleAnalytics, FailedFirstLaunchStillCountsAsSent) {

@@ -154,6 +154,38 @@ TEST_F(HttpClientTest, OneConnectionServesRequestAfterRequest) {
     }
 }
 
+// A kept connection that the server closes once it has read the next
+// request, before any byte of the answer: a request that may be repeated
+// goes out again on a new connection; one that may not (a POST) fails as
+// the connection lost, and the server has it once.
+TEST_F(HttpClientTest, OnlyARequestThatMayBeRepeatedGoesAgainWhenAKeptConnectionCloses) {
+    struct Case {
+        QByteArray method;
+        HttpFailure failure;
+        int requests;  // the first request, then the second as often as it went out
+    };
+    const std::vector<Case> cases = {
+        {"GET", HttpFailure::none, 3},
+        {"PUT", HttpFailure::none, 3},
+        {"POST", HttpFailure::connectionLost, 2},
+        {"PATCH", HttpFailure::connectionLost, 2},
+    };
+    for (const Security security : {Security::plain, Security::tls}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.method.toStdString() + (security == Security::tls ? " over TLS" : ""));
+            RawHttpServer server(testing::answerOnceThenCloseAtTheNext(withLength("", "answered")), security);
+            ASSERT_EQ(get(server.baseURL() + "/first").body, "answered");
+            HttpRequest second;
+            second.url = QUrl(server.baseURL() + "/second");
+            second.method = c.method;
+            second.body = "{\"event\":1}";
+            const HttpResult result = run(second);
+            EXPECT_EQ(result.failure, c.failure) << result.failureDescription().toStdString();
+            EXPECT_EQ(server.requestCount(), c.requests);
+        }
+    }
+}
+
 // Whatever a server sends, a request takes in no more than its bounds: a
 // head of 64 KiB (interim answers included), a line of 8 KiB, the body's
 // limit (announced, streamed or decoded) and as much again of framing, each

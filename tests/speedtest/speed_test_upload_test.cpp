@@ -177,14 +177,6 @@ TEST_F(SpeedTestUploadTest, AStreamKeepsItsConnectionWhileTheServerAllowsIt) {
          3},
         {"HTTP/1.0 answers",
          [](const auto&) { return UploadSink::Reply{"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n"}; }, 3},
-        // The server drops the kept connection just as the second request
-        // arrives: the request goes again on a new connection.
-        {"dropped as the next request came",
-         [](const UploadSink::Request& r) {
-             return r.connection == 1 && r.onConnection == 2 ? UploadSink::Reply{"", true, true}
-                                                             : UploadSink::Reply{kOk};
-         },
-         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,9 +190,6 @@ TEST_F(SpeedTestUploadTest, AStreamKeepsItsConnectionWhileTheServerAllowsIt) {
         EXPECT_EQ(sink.accepted(), c.connections);
         int whole = 0;
         for (const auto& request : sink.requests()) {
-            if (request.bodyBytes == 0) {
-                continue;  // the one dropped at its head
-            }
             ++whole;
             EXPECT_EQ(request.bodyBytes, 1'500'000);
             EXPECT_TRUE(request.bodyAllA5);
@@ -257,6 +246,35 @@ TEST_F(SpeedTestUploadTest, AFailedUploadSaysWhyAndTheStreamGoesOn) {
         const auto next = upload(1);
         EXPECT_TRUE(next.succeeded());
         EXPECT_EQ(sink.accepted(), c.connections);
+    }
+}
+
+// The service closes a kept connection as the next upload arrives, before
+// any byte of an answer, having read its head or its whole body: that
+// upload is never sent again (the service may have counted it), it fails
+// as cut short, and the stream's next upload goes out on a new connection.
+TEST_F(SpeedTestUploadTest, AnUploadIsNeverSentTwice) {
+    for (const bool early : {true, false}) {
+        SCOPED_TRACE(early ? "closed at its head" : "closed after its body");
+        UploadSink sink([early](const UploadSink::Request& r) {
+            return r.connection == 1 && r.onConnection == 2 ? UploadSink::Reply{"", true, early}
+                                                            : UploadSink::Reply{kOk};
+        });
+        make(sink.baseURL());
+        EXPECT_TRUE(upload(0).succeeded());
+        const SpeedTestChunkOutcome dropped = upload(1);
+        EXPECT_EQ(dropped.error, SpeedTestError::transportFailure);
+        EXPECT_EQ(dropped.bytes, 0);
+        EXPECT_TRUE(upload(2).succeeded());
+        std::vector<QByteArray> sequences;
+        for (const auto& request : sink.requests()) {
+            sequences.push_back(QRegularExpression(QStringLiteral("sequence=(\\d+)"))
+                                    .match(QString::fromLatin1(request.head))
+                                    .captured(1)
+                                    .toLatin1());
+        }
+        EXPECT_EQ(sequences, (std::vector<QByteArray>{"0", "1", "2"}));
+        EXPECT_EQ(sink.accepted(), 2);
     }
 }
 

@@ -121,6 +121,21 @@ private:
     int requests_ = 0;
 };
 
+// Answers the first request of each connection with `answer` and closes
+// the connection once its next request has come, without a byte of an
+// answer, as a server that keeps connections only so long does when a
+// request crosses its close.
+inline RawHttpServer::Handler answerOnceThenCloseAtTheNext(QByteArray answer) {
+    return [answer = std::move(answer)](QTcpSocket& socket) {
+        if (socket.property("answered").toBool()) {
+            socket.disconnectFromHost();
+            return;
+        }
+        socket.setProperty("answered", true);
+        socket.write(answer);
+    };
+}
+
 // What waits to go out on the socket: a TLS socket encrypts what it is
 // given at once and holds it as encrypted bytes.
 inline qint64 pendingOutput(const QTcpSocket& socket) {
