@@ -1,10 +1,12 @@
 #include "net/http_client.h"
 
 #include "net/content_decoder.h"
+#include "net/environment_proxy.h"
 #include "net/http_connection.h"
 #include "platform/web_address.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QNetworkProxyFactory>
 #include <QPointer>
 
@@ -55,14 +57,35 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
            effectivePort(a) == effectivePort(b);
 }
 
-// The way to the address that Qt's proxy settings give, as the network
-// access manager would take it: the first proxy in the list it can use.
+// Qt's proxy settings take no proxy to this machine's own addresses.
+bool isLoopback(const QString& host) {
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host.startsWith(QLatin1String("localhost."), Qt::CaseInsensitive) || QHostAddress(host).isLoopback();
+}
+
+// The way to the address: where the system's proxy settings are in use (the
+// program sets none of its own), the proxy the environment names for it,
+// else the one Qt's proxy settings give (the desktop's, or the
+// application's), as the network access manager would take it: the first
+// in the list it can use. Nothing when that proxy cannot be used: the
+// request must not leave without it.
 std::optional<HttpOrigin> originFor(const QUrl& url) {
     HttpOrigin origin;
     origin.tls = url.scheme() == QLatin1String("https");
     origin.host = url.host();
     origin.port = effectivePort(url);
-    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    const EnvironmentProxy named = QNetworkProxyFactory::usesSystemConfiguration() && !isLoopback(url.host())
+                                       ? environmentProxyFor(url)
+                                       : EnvironmentProxy();
+    QList<QNetworkProxy> proxies;
+    switch (named.kind) {
+        case EnvironmentProxy::Kind::unset:
+            proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+            break;
+        case EnvironmentProxy::Kind::direct: return origin;
+        case EnvironmentProxy::Kind::proxy: proxies = {named.proxy}; break;
+        case EnvironmentProxy::Kind::unusable: return std::nullopt;
+    }
     if (proxies.isEmpty()) {
         return origin;
     }

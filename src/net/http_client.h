@@ -27,8 +27,9 @@ class HttpTask;
 //
 // HTTP/1.1 on Qt's sockets, on the thread that made the client, without
 // blocking it; TLS verified as Qt's default configuration says; the proxy
-// that Qt's proxy settings give for the address (the application's proxy
-// or factory, or the system's when the application asked for it); gzip and
+// the environment names for the address as curl reads it, where Qt's proxy
+// settings are the system's, else the one those settings give (the
+// desktop's, or the application's own proxy or factory); gzip and
 // deflate answers decoded; redirects followed as the request allows, never
 // to anything but http or https. A connection whose answer left it clean
 // is kept for the next request to the same origin for a while. No cookie,

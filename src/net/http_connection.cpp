@@ -215,6 +215,29 @@ void HttpConnection::onClosed() {
 }
 
 HttpFailure HttpConnection::socketFailure() const {
+    const HttpFailure failure = socketError();
+    if (opened_) {
+        return failure;
+    }
+    // A plain request through an HTTP proxy connects to the proxy itself:
+    // not reaching it is the proxy's failure, not the server's.
+    if (origin_.forwardProxy && (failure == HttpFailure::hostNotFound || failure == HttpFailure::connectionRefused ||
+                                 failure == HttpFailure::unreachable)) {
+        return HttpFailure::proxyFailed;
+    }
+    // Qt reports a SOCKS5 proxy that refuses a connection to a name as a
+    // name not found (some proxies refuse so when the name does not
+    // resolve): either way the proxy failed it.
+    const QNetworkProxy& proxy = origin_.socketProxy;
+    if (proxy.type() == QNetworkProxy::Socks5Proxy &&
+        proxy.capabilities().testFlag(QNetworkProxy::HostNameLookupCapability) &&
+        failure == HttpFailure::hostNotFound) {
+        return HttpFailure::proxyFailed;
+    }
+    return failure;
+}
+
+HttpFailure HttpConnection::socketError() const {
     switch (socket_->error()) {
         case QAbstractSocket::HostNotFoundError: return HttpFailure::hostNotFound;
         case QAbstractSocket::ConnectionRefusedError: return HttpFailure::connectionRefused;

@@ -89,6 +89,7 @@ private:
     void end(bool keep);
     void fail(HttpFailure failure, bool retry = false);
     HttpFailure socketFailure() const;
+    HttpFailure socketError() const;
     void dropSocket();
 
     HttpOrigin origin_;

@@ -9,9 +9,12 @@
 #include "listening_sockets.h"
 #include "loopback_tls.h"
 #include "manual_scheduler.h"
+#include "proxy_environment.h"
 #include "raw_http_server.h"
+#include "socks5_test_proxy.h"
 
 #include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -424,12 +427,14 @@ TEST_F(HttpClientTest, TheConfiguredProxyIsTaken) {
                                                 : withLength("", "through the proxy"));
     });
     const QNetworkProxy original = QNetworkProxy::applicationProxy();
+    const bool systemProxies = QNetworkProxyFactory::usesSystemConfiguration();
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
                                                      static_cast<quint16>(QUrl(proxy.baseURL()).port()),
                                                      QStringLiteral("user"), QStringLiteral("pass")));
     const HttpResult plain = get(QStringLiteral("http://service.example.test/path?q=1"));
     const HttpResult secure = get(QStringLiteral("https://service.example.test/"));
     QNetworkProxy::setApplicationProxy(original);
+    QNetworkProxyFactory::setUseSystemConfiguration(systemProxies);
 
     EXPECT_EQ(plain.body, "through the proxy");
     EXPECT_EQ(secure.failure, HttpFailure::proxyFailed);
@@ -437,6 +442,90 @@ TEST_F(HttpClientTest, TheConfiguredProxyIsTaken) {
     EXPECT_TRUE(proxy.heads()[0].startsWith("GET http://service.example.test/path?q=1 HTTP/1.1\r\n"));
     EXPECT_TRUE(proxy.heads()[0].contains("\r\nProxy-Authorization: Basic dXNlcjpwYXNz\r\n"));
     EXPECT_TRUE(proxy.heads()[1].startsWith("CONNECT service.example.test:443 HTTP/1.1\r\n"));
+}
+
+// Where the system's proxy settings are in use, a request takes the proxy
+// the environment names for it, as curl would: a plain one through an HTTP
+// proxy goes to it with its whole address, and through SOCKS5 with the name
+// for the proxy to resolve ("socks5h"), plain or TLS.
+TEST_F(HttpClientTest, TheProxyTheEnvironmentNamesIsTaken) {
+    RawHttpServer plain([](QTcpSocket& socket) { socket.write(withLength("", "through the proxy")); });
+    RawHttpServer secure([](QTcpSocket& socket) { socket.write(withLength("", "through the proxy")); }, Security::tls);
+    RawHttpServer forward([](QTcpSocket& socket) { socket.write(withLength("", "through the proxy")); });
+    const QByteArray forwardAddress = "http://127.0.0.1:" + QByteArray::number(QUrl(forward.baseURL()).port());
+    struct Case {
+        const char* name;
+        const char* variable;
+        bool tls;
+        bool socks;
+    };
+    const std::vector<Case> cases = {
+        {"all_proxy, SOCKS5", "all_proxy", false, true},
+        {"ALL_PROXY, SOCKS5 and TLS", "ALL_PROXY", true, true},
+        {"https_proxy, SOCKS5 and TLS", "https_proxy", true, true},
+        {"http_proxy, an HTTP proxy", "http_proxy", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RawHttpServer& server = c.tls ? secure : plain;
+        const auto port = static_cast<quint16>(QUrl(server.baseURL()).port());
+        testing::Socks5TestProxy socks(port);
+        const testing::ProxyEnvironment environment(
+            {{c.variable, c.socks ? socks.address("socks5h") : forwardAddress}});
+        const QString url =
+            QStringLiteral("%1://service.example.test:%2/path?q=1").arg(c.tls ? "https" : "http").arg(port);
+        const HttpResult result = get(url);
+        ASSERT_EQ(result.failure, HttpFailure::none) << result.failureDescription().toStdString();
+        EXPECT_EQ(result.body, "through the proxy");
+        if (c.socks) {
+            ASSERT_EQ(socks.asked().size(), 1u);
+            EXPECT_EQ(socks.asked().front().host, "service.example.test");
+            EXPECT_TRUE(socks.asked().front().byName);
+            EXPECT_EQ(socks.asked().front().port, port);
+        } else {
+            ASSERT_FALSE(forward.heads().empty());
+            EXPECT_TRUE(forward.heads().back().startsWith("GET " + url.toLatin1() + " HTTP/1.1\r\n"));
+        }
+    }
+}
+
+// A proxy that is down, refuses the connection or cannot be spoken to fails
+// the request as a proxy failure, plain or TLS: the request never leaves
+// without it.
+TEST_F(HttpClientTest, AProxyThatIsDownOrRefusesIsAProxyFailure) {
+    const QByteArray closed = [] {
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost, 0);
+        return "127.0.0.1:" + QByteArray::number(gone.serverPort());
+    }();
+    RawHttpServer refusingTunnels([](QTcpSocket& socket) { socket.write("HTTP/1.1 403 Forbidden\r\n\r\n"); });
+    RawHttpServer server([](QTcpSocket& socket) { socket.write(withLength("", "direct")); });
+    testing::Socks5TestProxy refusingSocks(static_cast<quint16>(QUrl(server.baseURL()).port()),
+                                           testing::Socks5TestProxy::kNotAllowed);
+    const QByteArray tunnels = "http://127.0.0.1:" + QByteArray::number(QUrl(refusingTunnels.baseURL()).port());
+    struct Case {
+        const char* name;
+        const char* variable;
+        QByteArray proxy;
+        bool tls;
+    };
+    const std::vector<Case> cases = {
+        {"an HTTP proxy that is down", "http_proxy", "http://" + closed, false},
+        {"an HTTP proxy that is down, TLS", "https_proxy", "http://" + closed, true},
+        {"a SOCKS5 proxy that is down", "all_proxy", "socks5h://" + closed, false},
+        {"a SOCKS5 proxy that is down, TLS", "all_proxy", "socks5h://" + closed, true},
+        {"a tunnel refused", "https_proxy", tunnels, true},
+        {"a SOCKS5 proxy that refuses", "all_proxy", refusingSocks.address("socks5h"), false},
+        {"a SOCKS5 proxy that refuses, TLS", "all_proxy", refusingSocks.address("socks5h"), true},
+        {"SOCKS4, which is not spoken", "all_proxy", "socks4://" + closed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::ProxyEnvironment environment({{c.variable, c.proxy}});
+        const HttpResult result = get(QStringLiteral("%1://service.example.test/").arg(c.tls ? "https" : "http"));
+        EXPECT_EQ(result.failure, HttpFailure::proxyFailed) << result.failureDescription().toStdString();
+    }
+    EXPECT_EQ(server.connectionCount(), 0u);
 }
 
 TEST_F(HttpClientTest, NoRequestOpensAListeningSocket) {

@@ -4,8 +4,10 @@
 #include "loopback_http_server.h"
 #include "manual_scheduler.h"
 #include "peak_memory_growth.h"
+#include "proxy_environment.h"
 #include "raw_http_server.h"
 #include "output_capture.h"
+#include "socks5_test_proxy.h"
 
 #include <QSslSocket>
 #include <QTest>
@@ -399,6 +401,40 @@ TEST_F(IPAPIProviderInfoServiceTest, ALookupOpensNoListeningSocket) {
     const auto outcome = lookup(makeService());
     ASSERT_TRUE(outcome.succeeded()) << outcome.error->message.toStdString();
     EXPECT_EQ(testing::listeningSocketsOfThisProcess(), before);
+}
+
+// A user who sends everything through a SOCKS5 proxy (all_proxy, the
+// proxy resolving names) has the lookup go through it; with the proxy down
+// the lookup fails as the proxy's failure rather than leave directly.
+TEST_F(IPAPIProviderInfoServiceTest, TheLookupGoesThroughTheProxyTheEnvironmentNames) {
+    server.setResponse(kLookupPath, {.body = kFullAnswer});
+    server.setResponse(kEnrichPath, {.status = 500});
+    const auto port = static_cast<quint16>(QUrl(server.baseURL()).port());
+    const IPAPIProviderInfoService service(
+        IPAPIProviderInfoService::endpointFor(QStringLiteral("http://ip-api.example.test:%1").arg(port)),
+        makeService().logoService(), scheduler);
+    testing::Socks5TestProxy proxy(port);
+    {
+        const testing::ProxyEnvironment environment({{"all_proxy", proxy.address("socks5h")}});
+        OutputCapture output;
+        const auto outcome = lookup(service);
+        ASSERT_TRUE(outcome.succeeded()) << outcome.error->message.toStdString();
+        EXPECT_EQ(outcome.details->displayName, "Comcast Cable");
+    }
+    ASSERT_EQ(proxy.asked().size(), 1u);
+    EXPECT_EQ(proxy.asked().front().host, "ip-api.example.test");
+    EXPECT_TRUE(proxy.asked().front().byName);
+
+    const QByteArray closed = [] {
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost, 0);
+        return "socks5h://127.0.0.1:" + QByteArray::number(gone.serverPort());
+    }();
+    const testing::ProxyEnvironment down({{"ALL_PROXY", closed}});
+    completions = 0;
+    const auto failed = lookup(service);
+    ASSERT_FALSE(failed.succeeded());
+    EXPECT_THAT(failed.error->message.toStdString(), ::testing::HasSubstr("proxy"));
 }
 
 // A lookup outlives its service: when the service is gone first, the
