@@ -183,6 +183,11 @@ public:
     void cancel() { finishWith(HttpFailure::cancelled); }
     bool finished() const { return finished_; }
 
+    // While it waits for a connection: to which origin.
+    const QString& waitingFor() const { return waitingFor_; }
+    // A connection to its origin may be free now.
+    void resume() { send(waitingFresh_); }
+
     // The client is going away: no completion, no more work.
     void drop() {
         completion_ = nullptr;
@@ -267,7 +272,16 @@ private:
             finishWith(HttpFailure::proxyFailed);
             return;
         }
-        connection_ = client_->connectionFor(*origin, fresh);
+        HttpConnection* connection = client_->connectionFor(*origin, fresh);
+        if (!connection) {
+            // The origin has all the connections it may have: this one
+            // waits its turn, bounded by the request's deadline alone.
+            waitingFor_ = origin->key();
+            waitingFresh_ = fresh;
+            client_->wait(shared_from_this());
+            return;
+        }
+        connection_ = connection;
         armIdle();
         // The exchange may fail at once; this exchange stays alive through it.
         auto self = shared_from_this();
@@ -450,6 +464,8 @@ private:
     std::unique_ptr<ContentDecoder> decoder_;
     qint64 rawBytes_ = 0;
     int redirects_ = 0;
+    QString waitingFor_;
+    bool waitingFresh_ = false;
     bool retried_ = false;
     bool decodes_ = false;
     bool finished_ = false;
@@ -461,7 +477,8 @@ void HttpTask::cancel() { exchange_->cancel(); }
 
 bool HttpTask::isFinished() const { return exchange_->finished(); }
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
+HttpClient::HttpClient(QObject* parent, int maxConnectionsPerOrigin)
+    : QObject(parent), maxConnectionsPerOrigin_(std::max(1, maxConnectionsPerOrigin)) {}
 
 HttpClient::~HttpClient() {
     for (const auto& exchange : std::exchange(active_, {})) {
@@ -488,6 +505,12 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpLimits limi
     return std::shared_ptr<HttpTask>(new HttpTask(exchange));
 }
 
+bool HttpClient::hasRoomFor(const QString& originKey) const {
+    // A kept connection serves, or is closed to make room for a new one.
+    const auto open = open_.find(originKey);
+    return open == open_.end() || open->second < maxConnectionsPerOrigin_ || idle_.count(originKey) > 0;
+}
+
 HttpConnection* HttpClient::connectionFor(const HttpOrigin& origin, bool fresh) {
     const QString key = origin.key();
     // The connection used last first: it is the likeliest to be open still.
@@ -505,20 +528,78 @@ HttpConnection* HttpClient::connectionFor(const HttpOrigin& origin, bool fresh) 
         }
         idle.connection->discard();
     }
+    if (!hasRoomFor(key)) {
+        return nullptr;
+    }
+    if (const auto open = open_.find(key); open != open_.end() && open->second >= maxConnectionsPerOrigin_) {
+        // A new connection in place of the one kept longest.
+        const auto oldest = idle_.find(key);
+        Idle idle = oldest->second;
+        idle_.erase(oldest);
+        idle.expiry->cancel();
+        idle.connection->discard();
+    }
     auto* connection = new HttpConnection(origin, this);
+    ++open_[key];
     QPointer<HttpConnection> guard(connection);
     connection->setOnIdleClose([this, guard] {
         if (guard) {
             forget(guard);
         }
     });
+    connection->setOnDiscard([this, key] {
+        if (--open_[key] <= 0) {
+            open_.erase(key);
+        }
+        startWaitingSoon();
+    });
     return connection;
+}
+
+void HttpClient::wait(const std::shared_ptr<HttpExchange>& exchange) { waiting_.push_back(exchange); }
+
+void HttpClient::startWaitingSoon() {
+    if (startQueued_ || waiting_.empty()) {
+        return;
+    }
+    // Not inside the call that freed a connection: that may be an
+    // exchange's own ending, or a connection's reading.
+    startQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            startQueued_ = false;
+            startWaiting();
+        },
+        Qt::QueuedConnection);
+}
+
+void HttpClient::startWaiting() {
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        const std::shared_ptr<HttpExchange> exchange = it->lock();
+        if (!exchange || exchange->finished()) {
+            it = waiting_.erase(it);
+        } else if (!hasRoomFor(exchange->waitingFor())) {
+            ++it;
+        } else {
+            it = waiting_.erase(it);
+            exchange->resume();
+        }
+    }
 }
 
 void HttpClient::release(HttpConnection* connection, Scheduler& scheduler) {
     if (!connection->reusable()) {
         connection->discard();
         return;
+    }
+    if (idle_.size() >= static_cast<std::size_t>(kMaxKeptConnections)) {
+        const auto oldest = std::min_element(
+            idle_.begin(), idle_.end(), [](const auto& a, const auto& b) { return a.second.keptAt < b.second.keptAt; });
+        Idle idle = oldest->second;
+        idle_.erase(oldest);
+        idle.expiry->cancel();
+        idle.connection->discard();
     }
     QPointer<HttpClient> self(this);
     QPointer<HttpConnection> guard(connection);
@@ -527,7 +608,8 @@ void HttpClient::release(HttpConnection* connection, Scheduler& scheduler) {
             self->forget(guard);
         }
     });
-    idle_.emplace(connection->origin().key(), Idle{connection, std::move(expiry)});
+    idle_.emplace(connection->origin().key(), Idle{connection, std::move(expiry), ++kept_});
+    startWaitingSoon();
 }
 
 void HttpClient::forget(HttpConnection* connection) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <utility>
@@ -31,15 +32,23 @@ class HttpTask;
 // settings are the system's, else the one those settings give (the
 // desktop's, or the application's own proxy or factory); gzip and
 // deflate answers decoded; redirects followed as the request allows, never
-// to anything but http or https. A connection whose answer left it clean
-// is kept for the next request to the same origin for a while. No cookie,
-// cache or credential is kept.
+// to anything but http or https. At most a few connections are open to
+// one origin at a time, as a browser keeps them; further requests to it
+// wait their turn, in the order they came. A connection whose answer left
+// it clean is kept for the next request to the same origin for a while,
+// and only so many are kept. No cookie, cache or credential is kept.
 class HttpClient final : public QObject {
 public:
     // How long a kept connection waits for a next request.
     static constexpr double kKeepIdleSeconds = 30.0;
+    // Connections open to one origin at a time, unless the client is made
+    // with another number.
+    static constexpr int kMaxConnectionsPerOrigin = 6;
+    // Connections kept for later requests, to all origins together; the
+    // one kept longest goes first.
+    static constexpr int kMaxKeptConnections = 16;
 
-    explicit HttpClient(QObject* parent = nullptr);
+    explicit HttpClient(QObject* parent = nullptr, int maxConnectionsPerOrigin = kMaxConnectionsPerOrigin);
     // Ends every request in flight; their completions never run.
     ~HttpClient() override;
 
@@ -60,8 +69,17 @@ public:
 
 private:
     friend class HttpExchange;
-    // A connection to the origin: a kept one unless `fresh`, or a new one.
+    // A connection to the origin: a kept one unless `fresh`, or a new one;
+    // none while the origin has all the connections it may have.
     HttpConnection* connectionFor(const HttpOrigin& origin, bool fresh);
+    // connectionFor would give one now.
+    bool hasRoomFor(const QString& originKey) const;
+    // The exchange waits for a connection to its origin; it goes on once
+    // one is free.
+    void wait(const std::shared_ptr<HttpExchange>& exchange);
+    // Starts, from the event loop, the waiting exchanges that may go now.
+    void startWaitingSoon();
+    void startWaiting();
     // The request is done with the connection: kept for later or closed.
     void release(HttpConnection* connection, Scheduler& scheduler);
     void forget(HttpConnection* connection);
@@ -69,8 +87,16 @@ private:
     struct Idle {
         HttpConnection* connection;
         ScheduledTaskHandle expiry;
+        quint64 keptAt;  // the order in which they were kept
     };
+    const int maxConnectionsPerOrigin_;
     std::multimap<QString, Idle> idle_;
+    quint64 kept_ = 0;
+    // The connections open to each origin, in use or kept.
+    std::map<QString, int> open_;
+    // Exchanges waiting for a connection, oldest first.
+    std::list<std::weak_ptr<HttpExchange>> waiting_;
+    bool startQueued_ = false;
     // The requests in flight; each holds its own while it runs.
     std::vector<std::shared_ptr<HttpExchange>> active_;
 };

@@ -7,6 +7,8 @@
 #include <QNetworkProxy>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <utility>
 
 class QTcpSocket;
 
@@ -73,13 +75,21 @@ public:
     bool reusable() const;
     // Ends the exchange without telling the listener and closes the socket.
     void abort();
-    // Aborts it and deletes it from the event loop.
+    // Aborts it and deletes it from the event loop; the first time, tells
+    // whoever counts it (setOnDiscard).
     void discard() {
         abort();
-        deleteLater();
+        if (!discarded_) {
+            discarded_ = true;
+            deleteLater();
+            if (auto onDiscard = std::exchange(onDiscard_, nullptr)) {
+                onDiscard();
+            }
+        }
     }
     // Called when the socket closes while the connection has no exchange.
     void setOnIdleClose(std::function<void()> onIdleClose) { onIdleClose_ = std::move(onIdleClose); }
+    void setOnDiscard(std::function<void()> onDiscard) { onDiscard_ = std::move(onDiscard); }
 
 private:
     void open();
@@ -102,6 +112,8 @@ private:
     HttpAnswerReader reader_;
     HttpExchangeListener* listener_ = nullptr;
     std::function<void()> onIdleClose_;
+    std::function<void()> onDiscard_;
+    bool discarded_ = false;
     QByteArray buffer_;
 };
 

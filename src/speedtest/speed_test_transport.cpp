@@ -242,7 +242,8 @@ SpeedTestTransport::~SpeedTestTransport() = default;
 HttpClient& SpeedTestTransport::speedTestURLSession() {
     if (!session_) {
         // Nothing is kept: the client has no cache, cookies or credentials.
-        session_ = new HttpClient(this);
+        // Eight connections to the service, more than the streams need.
+        session_ = new HttpClient(this, kMaxConnectionsPerHost);
     }
     return *session_;
 }

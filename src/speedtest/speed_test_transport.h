@@ -89,6 +89,7 @@ public:
     static constexpr int kUploadStreamCount = 2;
     static constexpr std::int64_t kDownloadChunkBytes = 4'000'000;
     static constexpr std::int64_t kUploadChunkBytes = 1'500'000;
+    static constexpr int kMaxConnectionsPerHost = 8;
 
     // The service address is AppConfig::kSpeedTestBaseURL; one that is not
     // an absolute http or https address makes every request fail.
@@ -99,7 +100,8 @@ public:
     QUrl baseURL() const { return baseURL_; }
 
     // The HTTP client every request goes through, created on first use: no
-    // cache, no cookies, one connection per stream.
+    // cache, no cookies, one connection per stream, at most
+    // kMaxConnectionsPerHost to the service.
     HttpClient& speedTestURLSession();
 
     // "cacheBust" (a new random UUID) and "t" (wall-clock milliseconds since

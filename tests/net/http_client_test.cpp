@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -155,6 +157,68 @@ TEST_F(HttpClientTest, OneConnectionServesRequestAfterRequest) {
             EXPECT_EQ(server.connectionCount(), 1u);
         }
     }
+}
+
+// A burst of requests to one origin opens no more connections than the
+// client allows for one origin: the rest wait their turn and go out on the
+// connections the first ones leave.
+TEST_F(HttpClientTest, ABurstOfRequestsToOneOriginSharesAFewConnections) {
+    constexpr int kRequests = 30;
+    for (const Security security : {Security::plain, Security::tls}) {
+        for (const int allowed : {HttpClient::kMaxConnectionsPerOrigin, 2}) {
+            SCOPED_TRACE(std::to_string(allowed) + (security == Security::tls ? " over TLS" : ""));
+            RawHttpServer server([](QTcpSocket& socket,
+                                    const QByteArray& head) { socket.write(withLength("", head.split(' ').value(1))); },
+                                 security);
+            HttpClient burstClient(nullptr, allowed);
+            std::vector<QByteArray> answered;
+            for (int i = 0; i < kRequests; ++i) {
+                HttpRequest request;
+                request.url = QUrl(server.baseURL() + "/" + QString::number(i));
+                burstClient.start(request, {}, scheduler, [&answered](HttpResult result) {
+                    answered.push_back(result.succeeded() ? result.body : "failed");
+                });
+            }
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    scheduler.runPosted();
+                    return answered.size() == kRequests;
+                },
+                20000));
+            EXPECT_LE(server.connectionCount(), static_cast<std::size_t>(allowed));
+            EXPECT_EQ(server.requestCount(), kRequests);
+            std::vector<QByteArray> all;
+            for (int i = 0; i < kRequests; ++i) {
+                all.push_back("/" + QByteArray::number(i));
+            }
+            std::sort(answered.begin(), answered.end());
+            std::sort(all.begin(), all.end());
+            EXPECT_EQ(answered, all);
+        }
+    }
+}
+
+// Connections kept for later requests are bounded, to all origins
+// together: after requests to more origins than are kept, those kept
+// longest are closed and the newest stay.
+TEST_F(HttpClientTest, OnlySoManyConnectionsAreKeptForLater) {
+    constexpr int kOrigins = HttpClient::kMaxKeptConnections + 4;
+    std::vector<std::unique_ptr<RawHttpServer>> servers;
+    for (int i = 0; i < kOrigins; ++i) {
+        servers.push_back(
+            std::make_unique<RawHttpServer>([](QTcpSocket& socket) { socket.write(withLength("", "kept")); }));
+        ASSERT_EQ(get(servers.back()->baseURL() + "/").body, "kept");
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(servers.begin(), servers.begin() + (kOrigins - HttpClient::kMaxKeptConnections),
+                               [](const auto& server) { return server->connectionClosed(); });
+        },
+        10000));
+    for (int i = kOrigins - HttpClient::kMaxKeptConnections; i < kOrigins; ++i) {
+        EXPECT_FALSE(servers[i]->connectionClosed()) << "origin " << i;
+    }
+    EXPECT_EQ(scheduler.elapsed(), 0.0);
 }
 
 // A kept connection that the server closes once it has read the next

@@ -3,12 +3,14 @@
 #include "loopback_http_server.h"
 #include "manual_scheduler.h"
 #include "peak_memory_growth.h"
+#include "raw_http_server.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <zlib.h>
 
@@ -194,6 +196,33 @@ TEST(LogoLoaderLifetimeTest, NoCompletionAfterTheLoaderIsGone) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(completions, before);
+}
+
+// Many logos asked for at once from one server open a few connections,
+// not one each: a desktop session has only so many descriptors, and the
+// program's saves need some.
+TEST_F(LogoLoaderTest, ManyLogosAtOnceShareAFewConnections) {
+    constexpr int kLogos = 100;
+    const QByteArray png = QByteArray::fromStdString(smallPNG());
+    testing::RawHttpServer logos([&png](QTcpSocket& socket) {
+        socket.write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size()) +
+                     "\r\n\r\n" + png);
+    });
+    int loaded = 0;
+    std::vector<std::shared_ptr<HttpTask>> loads;
+    for (int i = 0; i < kLogos; ++i) {
+        loads.push_back(loader.load(QUrl(logos.baseURL() + "/logo-" + QString::number(i) + ".png"),
+                                    [&loaded](std::optional<QImage> image) { loaded += image ? 1 : 0; }));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            scheduler.runPosted();
+            return std::all_of(loads.begin(), loads.end(), [](const auto& load) { return load->isFinished(); }) &&
+                   loaded == kLogos;
+        },
+        20000))
+        << loaded << " of " << kLogos << " loaded";
+    EXPECT_LE(logos.connectionCount(), static_cast<std::size_t>(HttpClient::kMaxConnectionsPerOrigin));
 }
 
 TEST_F(LogoLoaderTest, OnlyAbsoluteWebAddressesAreFetched) {
