@@ -77,9 +77,8 @@ struct HttpResult {
     HttpFailure failure = HttpFailure::none;
     int status = 0;
     HttpHeaders headers;
-    QByteArray body;         // when the limits kept it
-    qint64 bodyBytes = 0;    // the body's length, kept or not
-    bool connected = false;  // a connection to the server was made (a failure after it is no unreachable host)
+    QByteArray body;       // when the limits kept it
+    qint64 bodyBytes = 0;  // the body's length, kept or not
 
     bool succeeded() const { return failure == HttpFailure::none; }
     bool isHTTPSuccess() const { return succeeded() && status >= 200 && status <= 299; }
