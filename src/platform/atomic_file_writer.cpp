@@ -1,7 +1,9 @@
 #include "platform/atomic_file_writer.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,29 +15,45 @@
 namespace zembo {
 namespace {
 
-// A new file is named after the file it replaces: its name, this mark and
-// this many of these characters, drawn at random. The mark keeps it apart
-// from a file of the user's own beside it, such as "defaults.json.backup".
+// A new file is named after the file it replaces: its name, this mark,
+// random digits and the digits that check them. The mark keeps it apart
+// from most files of the user's own beside it ("defaults.json.backup"),
+// the check from the rest ("defaults.json.saving-backup").
 constexpr char kNewFileMark[] = ".saving-";
 constexpr qsizetype kNewFileMarkLength = sizeof kNewFileMark - 1;
-constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr int kRandomLetters = 6;
+constexpr qsizetype kRandomDigits = 8;
+constexpr qsizetype kCheckDigits = 8;
 
-bool isRandomLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+// The digits that check a new file's random digits for the file it replaces.
+QByteArray checkDigits(const QByteArray& replaced, const QByteArray& random) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(replaced);
+    hash.addData(kNewFileMark);
+    hash.addData(random);
+    return hash.result().left(kCheckDigits / 2).toHex();
+}
+
+QByteArray newFileName(const QByteArray& replaced) {
+    const QByteArray random =
+        QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(kRandomDigits, '0');
+    return replaced + kNewFileMark + random + checkDigits(replaced, random);
+}
+
+bool isLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 // The name of the file a new file of this name would replace; empty when
 // the name is none the writer gives.
 QByteArray replacedName(const QByteArray& name) {
-    const qsizetype mark = name.size() - kRandomLetters - kNewFileMarkLength;
+    const qsizetype mark = name.size() - kRandomDigits - kCheckDigits - kNewFileMarkLength;
     if (mark < 1 || name.mid(mark, kNewFileMarkLength) != kNewFileMark) {
         return {};
     }
-    for (qsizetype i = mark + kNewFileMarkLength; i < name.size(); ++i) {
-        if (!isRandomLetter(name[i])) {
-            return {};
-        }
+    const QByteArray digits = name.mid(mark + kNewFileMarkLength);
+    if (!std::all_of(digits.begin(), digits.end(), isLowerHexDigit)) {
+        return {};
     }
-    return name.left(mark);
+    const QByteArray replaced = name.left(mark);
+    return checkDigits(replaced, digits.left(kRandomDigits)) == digits.mid(kRandomDigits) ? replaced : QByteArray();
 }
 
 }  // namespace
@@ -79,11 +97,11 @@ bool AtomicFileWriter::open() {
     // else's business before it takes the old file's place.
     const bool settlesLater = replacesFile && access_ == NewFileAccess::asUmaskAllows;
     const mode_t mode = access_ == NewFileAccess::ownerOnly || settlesLater ? 0600 : 0666;
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = path.left(slash + 1);
+    const QByteArray fileName = path.mid(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate = path + kNewFileMark;
-        for (int i = 0; i < kRandomLetters; ++i) {
-            candidate += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
-        }
+        QByteArray candidate = folder + newFileName(fileName);
         const int fd =
             ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
         if (fd < 0 && errno == EEXIST) {
@@ -182,6 +200,8 @@ int removeLeftoverNewFiles(const QString& folder, const std::function<bool(const
     ::closedir(listing);
     return removed;
 }
+
+QString newFileNameFor(const QString& fileName) { return QFile::decodeName(newFileName(QFile::encodeName(fileName))); }
 
 std::optional<QString> writeFileAtomically(const QString& path, std::string_view bytes, NewFileAccess access) {
     AtomicFileWriter file(path, access);

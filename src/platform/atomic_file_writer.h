@@ -16,7 +16,7 @@ enum class NewFileAccess {
 };
 
 // Replaces a file as a whole or not at all. The text goes to a new file
-// beside it (its name + ".saving-XXXXXX"), written without a buffer so
+// beside it (newFileNameFor its name), written without a buffer so
 // that every failed write is seen where it happens, and only text that
 // reached the disk whole (synced and closed without error) is renamed over
 // the old file. On any failure, a full disk above all, the old file stays
@@ -59,6 +59,13 @@ private:
     bool failed_ = false;
     QString error_;
 };
+
+// A name for a new file that is to replace the file of this name: the name,
+// ".saving-", eight hexadecimal digits drawn at random and eight that check
+// them and the name. No name a person would give a file (a copy named
+// "defaults.json.saving-backup") passes the check, so only the writer's
+// own new files are ever taken for leftovers.
+QString newFileNameFor(const QString& fileName);
 
 // Removes what writes ended mid-way (a SIGKILL, a power cut) left in a
 // folder: the new files, named as the writer above names them, of the files

@@ -4,6 +4,7 @@
 #include "app/app_core.h"
 #include "file_content.h"
 #include "platform/linux/file_owner_lock.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/user_defaults.h"
 
 #include <QDeadlineTimer>
@@ -49,12 +50,19 @@ private:
 QStringList leftoversOf(const QString& path) {
     const QFileInfo file(path);
     QStringList found;
-    for (const QString& name : QDir(file.absolutePath())
-                                   .entryList({file.fileName() + QStringLiteral(".saving-??????")},
-                                              QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name :
+         QDir(file.absolutePath())
+             .entryList({file.fileName() + QStringLiteral(".saving-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
         found << file.absoluteDir().filePath(name);
     }
     return found;
+}
+
+// A name a new file of a save of the file may have: one a killed save of
+// it could leave.
+QString savingName(const QString& path) {
+    const QFileInfo file(path);
+    return file.absoluteDir().filePath(newFileNameFor(file.fileName()));
 }
 
 // Kills (SIGKILL) a program in the middle of a save of the file, the way
@@ -124,33 +132,36 @@ TEST(HistoryOwnerTest, AStartRemovesWhatKilledSavesLeftAndNothingElse) {
     const QString zembo = QFileInfo(history).absolutePath();
     const QString elsewhere = home.path(QStringLiteral("elsewhere.json"));
     writeFile(elsewhere, "the link's target");
+    // Names a person may give a copy, even in the form of a save's new file,
+    // and a save's new file of a file not written there.
+    const QString settingsFolder = QFileInfo(settings).absolutePath();
     QStringList others;
-    for (const QString& name :
-         {QStringLiteral("telemetry-v1.json.unreadable"), QStringLiteral("telemetry-v1.json.backup"),
-          QStringLiteral("telemetry-v1.json.saving-Backup7"), QStringLiteral("telemetry-v1.json.saving-ab-cde"),
-          QStringLiteral("notes.json.saving-AbCdEf")}) {
-        writeFile(zembo + '/' + name);
-        others << zembo + '/' + name;
+    for (const QString& path :
+         {zembo + QStringLiteral("/telemetry-v1.json.unreadable"), zembo + QStringLiteral("/telemetry-v1.json.backup"),
+          zembo + QStringLiteral("/telemetry-v1.json.saving-Backup7"),
+          zembo + QStringLiteral("/telemetry-v1.json.saving-ab-cde"),
+          zembo + QStringLiteral("/telemetry-v1.json.saving-0123456789abcdef"),
+          settingsFolder + QStringLiteral("/defaults.json.backup"),
+          settingsFolder + QStringLiteral("/defaults.json.saving-backup"), savingName(zembo + "/notes.json")}) {
+        writeFile(path);
+        others << path;
     }
-    // A copy the user keeps of the settings.
-    others << QFileInfo(settings).absolutePath() + QStringLiteral("/defaults.json.backup");
-    writeFile(others.constLast());
-    others << zembo + QStringLiteral("/telemetry-v1.json.saving-LinkEd");
+    others << savingName(history);
     ASSERT_TRUE(QFile::link(elsewhere, others.constLast()));
-    others << QFileInfo(settings).absolutePath() + QStringLiteral("/defaults.json.saving-Folder");
+    others << savingName(settings);
     ASSERT_TRUE(QDir().mkpath(others.constLast()));
     // The client never writes in these: the batch being sent, a folder no
     // token names, a linked token folder.
     const QString root = PostHogStorage::standard().root;
-    for (const QString& path : {root + QStringLiteral("/phc_Project1/queue-sending/000001.json.saving-AbCdEf"),
-                                root + QStringLiteral("/not a token/state.json.saving-AbCdEf"),
-                                home.path(QStringLiteral("linked/state.json.saving-AbCdEf"))}) {
+    for (const QString& path : {savingName(root + QStringLiteral("/phc_Project1/queue-sending/000001.json")),
+                                savingName(root + QStringLiteral("/not a token/state.json")),
+                                savingName(home.path(QStringLiteral("linked/state.json")))}) {
         writeFile(path);
         others << path;
     }
     ASSERT_TRUE(QFile::link(home.path(QStringLiteral("linked")), root + QStringLiteral("/phc_Linked")));
     // A file of another user is none of the program's.
-    const QString foreign = zembo + QStringLiteral("/telemetry-v1.json.saving-Other1");
+    const QString foreign = savingName(history);
     writeFile(foreign);
     if (::geteuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0) {
         others << foreign;
