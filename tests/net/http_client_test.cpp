@@ -350,11 +350,7 @@ TEST_F(HttpClientTest, QuietAndTricklingServersEndAtTheirTimeLimits) {
 }
 
 TEST_F(HttpClientTest, FailuresSayWhatWentWrong) {
-    const QString closedPort = [] {
-        QTcpServer gone;
-        gone.listen(QHostAddress::LocalHost, 0);
-        return QStringLiteral("http://127.0.0.1:%1/").arg(gone.serverPort());
-    }();
+    const QString closedPort = "http://" + testing::closedLoopbackAddress() + "/";
     struct Case {
         const char* name;
         std::function<void(QTcpSocket&)> answer;  // none: the address below
@@ -557,11 +553,7 @@ TEST_F(HttpClientTest, TheProxyTheEnvironmentNamesIsTaken) {
 // the request as a proxy failure, plain or TLS: the request never leaves
 // without it.
 TEST_F(HttpClientTest, AProxyThatIsDownOrRefusesIsAProxyFailure) {
-    const QByteArray closed = [] {
-        QTcpServer gone;
-        gone.listen(QHostAddress::LocalHost, 0);
-        return "127.0.0.1:" + QByteArray::number(gone.serverPort());
-    }();
+    const QByteArray closed = testing::closedLoopbackAddress();
     RawHttpServer refusingTunnels([](QTcpSocket& socket) { socket.write("HTTP/1.1 403 Forbidden\r\n\r\n"); });
     RawHttpServer server([](QTcpSocket& socket) { socket.write(withLength("", "direct")); });
     testing::Socks5TestProxy refusingSocks(static_cast<quint16>(QUrl(server.baseURL()).port()),

@@ -425,12 +425,7 @@ TEST_F(IPAPIProviderInfoServiceTest, TheLookupGoesThroughTheProxyTheEnvironmentN
     EXPECT_EQ(proxy.asked().front().host, "ip-api.example.test");
     EXPECT_TRUE(proxy.asked().front().byName);
 
-    const QByteArray closed = [] {
-        QTcpServer gone;
-        gone.listen(QHostAddress::LocalHost, 0);
-        return "socks5h://127.0.0.1:" + QByteArray::number(gone.serverPort());
-    }();
-    const testing::ProxyEnvironment down({{"ALL_PROXY", closed}});
+    const testing::ProxyEnvironment down({{"ALL_PROXY", "socks5h://" + testing::closedLoopbackAddress()}});
     completions = 0;
     const auto failed = lookup(service);
     ASSERT_FALSE(failed.succeeded());

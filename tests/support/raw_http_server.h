@@ -136,6 +136,14 @@ inline RawHttpServer::Handler answerOnceThenCloseAtTheNext(QByteArray answer) {
     };
 }
 
+// "127.0.0.1:port" where nothing listens: a server that listened there
+// is gone.
+inline QByteArray closedLoopbackAddress() {
+    QTcpServer gone;
+    gone.listen(QHostAddress::LocalHost, 0);
+    return "127.0.0.1:" + QByteArray::number(gone.serverPort());
+}
+
 // What waits to go out on the socket: a TLS socket encrypts what it is
 // given at once and holds it as encrypted bytes.
 inline qint64 pendingOutput(const QTcpSocket& socket) {
