@@ -36,7 +36,10 @@ class HttpTask;
 // one origin at a time, as a browser keeps them; further requests to it
 // wait their turn, in the order they came. A connection whose answer left
 // it clean is kept for the next request to the same origin for a while,
-// and only so many are kept. No cookie, cache or credential is kept.
+// and only so many are kept; when one closes under a request before any
+// byte of its answer, only a request that may be repeated (not a POST: the
+// server may have read it) goes out again on a new one. No cookie, cache or
+// credential is kept.
 class HttpClient final : public QObject {
 public:
     // How long a kept connection waits for a next request.
