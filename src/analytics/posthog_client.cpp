@@ -59,19 +59,13 @@ QString batchAddress(const QString& host) {
 
 }  // namespace
 
-PostHogClientEnvironment PostHogClientEnvironment::system() {
-    return {&QtScheduler::shared(), &SystemClock::shared(), &SystemRandom::shared()};
-}
-
 QStringList PostHogClient::queueEntries() {
     return {QString::fromLatin1(kEventQueueFolder), QString::fromLatin1(kEventSendingFolder),
             QString::fromLatin1(kLogQueueFolder)};
 }
 
 PostHogClient::PostHogClient(PrivateTag, PostHogConfig config, PostHogClientEnvironment environment)
-    : config_(std::move(config)),
-      environment_(environment),
-      session_(URLSession::make(config_.urlSessionConfiguration)) {}
+    : config_(std::move(config)), environment_(environment) {}
 
 std::shared_ptr<PostHogClient> PostHogClient::create(PostHogConfig config, PostHogClientEnvironment environment) {
     auto client = std::make_shared<PostHogClient>(PrivateTag{}, std::move(config), environment);
@@ -83,8 +77,8 @@ PostHogClient::~PostHogClient() {
     if (timer_) {
         timer_->cancel();
     }
-    if (auto task = std::move(inFlight_)) {
-        task->cancel();
+    if (auto cancel = std::move(cancelFlush_)) {
+        cancel();
     }
 }
 
@@ -239,7 +233,7 @@ std::size_t PostHogClient::queuedEventCount() const {
 }
 
 void PostHogClient::flush() {
-    if (closed_ || optedOut_ || inFlight_) {
+    if (closed_ || optedOut_ || flushing_ || !config_.requests) {
         return;
     }
     const QString queue = folder(kEventQueueFolder);
@@ -268,31 +262,29 @@ void PostHogClient::flush() {
     const json body{{"api_key", config_.apiKey.toStdString()},
                     {"batch", batch},
                     {"sent_at", environment_.clock->now().toQDateTime().toString(Qt::ISODateWithMs).toStdString()}};
-    URLRequest request;
+    HttpRequest request;
     request.url = QUrl(batchAddress(config_.host));
     request.method = "POST";
-    request.setHeader("Content-Type", "application/json");
+    request.headers = {{"Content-Type", "application/json"}};
     for (const auto& [name, value] : config_.requestHeaders) {
-        request.setHeader(name, value);
+        removeHttpHeader(request.headers, name);
+        request.headers.emplace_back(name, value);
     }
     const std::string text = body.dump();
     request.body = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-    request.timeoutInterval = config_.requestTimeoutSeconds;
     std::weak_ptr<PostHogClient> weak = weak_from_this();
-    auto task = session_->dataTask(
-        std::move(request),
-        [weak, moved](std::optional<QByteArray>, std::optional<URLResponse> response, std::optional<URLError> error) {
-            if (auto self = weak.lock()) {
-                const bool accepted = !error && response && response->statusCode >= 200 && response->statusCode < 300;
-                self->finishFlush(moved, accepted);
-            }
-        });
-    inFlight_ = task;
-    task->resume();
+    flushing_ = true;
+    cancelFlush_ = config_.requests->send(std::move(request), analyticsRequestLimits(config_.requestTimeoutSeconds),
+                                          [weak, moved](HttpResult result) {
+                                              if (auto self = weak.lock()) {
+                                                  self->finishFlush(moved, result.isHTTPSuccess());
+                                              }
+                                          });
 }
 
 void PostHogClient::finishFlush(const QStringList& files, bool accepted) {
-    inFlight_.reset();
+    flushing_ = false;
+    cancelFlush_ = nullptr;
     const QString sending = folder(kEventSendingFolder);
     const QString queue = folder(kEventQueueFolder);
     for (const QString& name : files) {

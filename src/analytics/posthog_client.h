@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analytics/url_session.h"
+#include "analytics/analytics_requests.h"
 #include "analytics/zembo_posthog_properties.h"
 #include "platform/clock.h"
 #include "platform/random_source.h"
@@ -48,7 +48,8 @@ struct PostHogConfig {
     // Adds "$set" with the operating system's name to every event.
     bool setDefaultPersonProperties = true;
     std::vector<PostHogLogBeforeSend> logsBeforeSend;
-    URLSessionConfiguration urlSessionConfiguration = URLSessionConfiguration::defaultConfiguration();
+    // Where every request goes; none sends nothing.
+    std::shared_ptr<AnalyticsRequests> requests;
     std::vector<PostHogBeforeSend> beforeSend;
     HttpHeaders requestHeaders;  // added to every request
     int flushAt = 20;
@@ -58,11 +59,13 @@ struct PostHogConfig {
     double requestTimeoutSeconds = 30.0;
 };
 
+// What the client and its sink run on: the main thread, its clock and
+// randomness, and the network the request gate forwards to.
 struct PostHogClientEnvironment {
     Scheduler* scheduler = nullptr;
     Clock* clock = nullptr;
     RandomSource* random = nullptr;
-    static PostHogClientEnvironment system();
+    AnalyticsRequests* network = nullptr;
 };
 
 // A small PostHog client of our own: events pass the before-send hooks and
@@ -79,8 +82,7 @@ public:
     // The client's own stored state (identity, opt-out); not part of the queue.
     static constexpr const char* kStateFile = "state.json";
 
-    static std::shared_ptr<PostHogClient> create(
-        PostHogConfig config, PostHogClientEnvironment environment = PostHogClientEnvironment::system());
+    static std::shared_ptr<PostHogClient> create(PostHogConfig config, PostHogClientEnvironment environment);
     ~PostHogClient();
     PostHogClient(const PostHogClient&) = delete;
     PostHogClient& operator=(const PostHogClient&) = delete;
@@ -94,7 +96,7 @@ public:
     // Stops the timer; the client captures and sends nothing more.
     void close();
     bool isClosed() const { return closed_; }
-    bool isFlushing() const { return inFlight_ != nullptr; }
+    bool isFlushing() const { return flushing_; }
 
     const PostHogConfig& config() const { return config_; }
     QString distinctId() const { return distinctId_; }
@@ -121,9 +123,9 @@ private:
 
     PostHogConfig config_;
     PostHogClientEnvironment environment_;
-    std::shared_ptr<URLSession> session_;
     ScheduledTaskHandle timer_;
-    std::shared_ptr<URLSessionDataTask> inFlight_;
+    bool flushing_ = false;
+    AnalyticsRequests::Cancel cancelFlush_;
     QString distinctId_;
     bool optedOut_ = false;
     bool closed_ = false;

@@ -1,6 +1,8 @@
 #include "analytics/zembo_analytics_service.h"
 #include "platform/settings_keys.h"
 
+#include "analytics/analytics_requests.h"
+#include "net/http_client.h"
 #include "platform/app_config.h"
 #include "platform/logging.h"
 
@@ -64,11 +66,10 @@ ZemboAnalyticsService::ZemboAnalyticsService(Options options)
 }
 
 ZemboAnalyticsService::~ZemboAnalyticsService() {
-    // The session's network manager lives on the executor and must go there.
+    // The HTTP client lives on the executor and must go there.
     QMetaObject::invokeMethod(
         executor_,
         [this] {
-            session_.reset();
             delete executor_;
             executor_ = nullptr;
         },
@@ -231,29 +232,25 @@ void ZemboAnalyticsService::sendEvent(const QString& name, const std::map<QStrin
         done();
         return;
     }
-    URLRequest request;
+    HttpRequest request;
     request.url = *address;
     request.method = "POST";
-    request.setHeader("Content-Type", "application/json");
+    request.headers = {{"Content-Type", "application/json"}};
     request.body = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-    request.timeoutInterval = options_.requestTimeoutSeconds;
-    if (!session_) {
-        URLSessionConfiguration configuration = URLSessionConfiguration::defaultConfiguration();
-        configuration.timeoutIntervalForRequest = options_.requestTimeoutSeconds;
-        session_ = URLSession::make(configuration, *executorScheduler_);
+    if (!client_) {
+        client_ = new HttpClient(executor_);
     }
     // Any answer counts as delivered; only a failed transfer is logged, by
     // its kind: the address carries the API secret.
-    session_
-        ->dataTask(std::move(request),
-                   [name, done](std::optional<QByteArray>, std::optional<URLResponse>, std::optional<URLError> error) {
-                       if (error) {
-                           qCWarning(zemboLog).noquote()
-                               << QStringLiteral("Zembo analytics failed for %1: %2").arg(name, error->description);
-                       }
-                       done();
-                   })
-        ->resume();
+    client_->start(
+        std::move(request), analyticsRequestLimits(options_.requestTimeoutSeconds), *executorScheduler_,
+        [name, done](HttpResult result) {
+            if (!result.succeeded()) {
+                qCWarning(zemboLog).noquote()
+                    << QStringLiteral("Zembo analytics failed for %1: %2").arg(name, result.failureDescription());
+            }
+            done();
+        });
 }
 
 json ZemboAnalyticsService::commonParametersNow() const {

@@ -3,9 +3,9 @@
 #include "analytics/analytics_tracker.h"
 #include "analytics/application_info.h"
 #include "analytics/client_id_vault.h"
-#include "analytics/url_session.h"
 #include "platform/clock.h"
 #include "platform/random_source.h"
+#include "platform/scheduler.h"
 #include "platform/user_defaults.h"
 
 #include <QFuture>
@@ -22,6 +22,7 @@ class QObject;
 namespace zembo {
 
 class AppConfig;
+class HttpClient;
 
 // The machine facts that go with every Google Analytics event.
 struct SystemFacts {
@@ -96,8 +97,8 @@ private:
     qint64 sessionID_ = 0;
     std::unique_ptr<QThread> thread_;
     QObject* executor_ = nullptr;
-    std::unique_ptr<QtScheduler> executorScheduler_;  // runs the session's time-outs on the executor
-    std::shared_ptr<URLSession> session_;             // made and used on the executor
+    std::unique_ptr<QtScheduler> executorScheduler_;  // runs the client's time-outs on the executor
+    HttpClient* client_ = nullptr;                    // the executor's child, made and used there
 };
 
 }  // namespace zembo

@@ -92,14 +92,9 @@ ZemboPostHogSDKSink::ZemboPostHogSDKSink(std::shared_ptr<PostHogClient> sdk,
 ZemboPostHogSDKSink::~ZemboPostHogSDKSink() = default;
 
 std::unique_ptr<ZemboPostHogSDKSink> ZemboPostHogSDKSink::create(const QString& token, const QString& host,
-                                                                 UserDefaults& defaults) {
-    return create(token, host, defaults, std::nullopt, nullptr, Options{});
-}
-
-std::unique_ptr<ZemboPostHogSDKSink> ZemboPostHogSDKSink::create(
-    const QString& token, const QString& host, UserDefaults& defaults,
-    std::optional<URLSessionConfiguration> sessionConfiguration, std::shared_ptr<ZemboPostHogTransport> transport,
-    const Options& options) {
+                                                                 UserDefaults& defaults,
+                                                                 std::shared_ptr<ZemboPostHogTransport> transport,
+                                                                 const Options& options) {
     const QString storageURL = options.storage.directory(token);
     if (defaults.boolValue(keys::posthog::requiresQueuePurge).value_or(false)) {
         if (auto last = defaults.stringValue(keys::posthog::lastProjectToken); last && *last != token) {
@@ -114,11 +109,11 @@ std::unique_ptr<ZemboPostHogSDKSink> ZemboPostHogSDKSink::create(
     }
     defaults.setString(keys::posthog::lastProjectToken, token);
     if (!transport) {
-        transport = ZemboPostHogTransport::make(
-            sessionConfiguration.value_or(URLSessionConfiguration::defaultConfiguration()), {}, {},
-            options.environment.random ? *options.environment.random : SystemRandom::shared());
+        const PostHogClientEnvironment& environment = options.environment;
+        transport =
+            std::make_shared<ZemboPostHogTransport>(*environment.network, *environment.scheduler, *environment.random);
     }
-    PostHogConfig config = makePostHogConfig(token, host, transport->clientSessionConfiguration());
+    PostHogConfig config = makePostHogConfig(token, host, transport);
     config.storageDirectory = storageURL;
     config.requestHeaders = {{kZemboPostHogTransportHeader, transport->identifier().toUtf8()}};
     auto sdk = PostHogClient::create(std::move(config), options.environment);
@@ -128,7 +123,7 @@ std::unique_ptr<ZemboPostHogSDKSink> ZemboPostHogSDKSink::create(
 }
 
 PostHogConfig ZemboPostHogSDKSink::makePostHogConfig(const QString& token, const QString& host,
-                                                     const URLSessionConfiguration& sessionConfiguration) {
+                                                     std::shared_ptr<AnalyticsRequests> requests) {
     PostHogConfig config;
     config.apiKey = token;
     config.host = host;
@@ -136,7 +131,7 @@ PostHogConfig ZemboPostHogSDKSink::makePostHogConfig(const QString& token, const
     config.personProfiles = PostHogPersonProfiles::never;
     config.setDefaultPersonProperties = false;
     config.logsBeforeSend = {[](PostHogLogRecord) -> std::optional<PostHogLogRecord> { return std::nullopt; }};
-    config.urlSessionConfiguration = sessionConfiguration;
+    config.requests = std::move(requests);
     config.beforeSend = {&ZemboPostHogSDKSink::beforeSendHook};
     return config;
 }

@@ -44,19 +44,17 @@ public:
     static constexpr const char* kFallbackStorageFolder = "zembo-posthog";
 
     struct Options {
-        PostHogStorage storage = PostHogStorage::standard();
-        PostHogClientEnvironment environment = PostHogClientEnvironment::system();
+        PostHogStorage storage;
+        PostHogClientEnvironment environment;
     };
 
     // A sink with a started, opted-in client, or nothing when a pending purge
-    // of the client's queue cannot be completed.
+    // of the client's queue cannot be completed. Without a transport given,
+    // it makes its own over the environment's network.
     static std::unique_ptr<ZemboPostHogSDKSink> create(const QString& token, const QString& host,
                                                        UserDefaults& defaults,
-                                                       std::optional<URLSessionConfiguration> sessionConfiguration,
                                                        std::shared_ptr<ZemboPostHogTransport> transport,
                                                        const Options& options);
-    static std::unique_ptr<ZemboPostHogSDKSink> create(const QString& token, const QString& host,
-                                                       UserDefaults& defaults);
     ~ZemboPostHogSDKSink() override;
 
     void capture(const QString& event, const PostHogProperties& properties) override;
@@ -68,9 +66,10 @@ public:
     static bool cleanupQueue(const QString& storageDirectory);
     // Runs whenever collection is off: marks the last token's queue for
     // deletion and tries to delete it.
-    static void purgePendingQueue(UserDefaults& defaults, const PostHogStorage& storage = PostHogStorage::standard());
+    static void purgePendingQueue(UserDefaults& defaults, const PostHogStorage& storage);
+    // Every request of the client goes through `requests`, the gate.
     static PostHogConfig makePostHogConfig(const QString& token, const QString& host,
-                                           const URLSessionConfiguration& sessionConfiguration);
+                                           std::shared_ptr<AnalyticsRequests> requests);
     // Only catalogue events leave the client, with allowlisted properties.
     static std::optional<PostHogEvent> beforeSendHook(PostHogEvent event);
 

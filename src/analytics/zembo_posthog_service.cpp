@@ -1,4 +1,5 @@
 #include "analytics/zembo_posthog_service.h"
+#include "net/http_client.h"
 #include "platform/settings_keys.h"
 
 #include <QFileInfo>
@@ -25,9 +26,17 @@ ZemboPostHogService::ZemboPostHogService(UserDefaults& defaults, Scheduler& sche
         configuration_ = [] { return ZemboPostHogConfiguration::current(); };
     }
     if (!makeSink_) {
-        makeSink_ = [&defaults, storage = storage_, environment = options.clientEnvironment](
-                        const ZemboPostHogConfiguration& configuration) -> std::unique_ptr<ZemboPostHogSink> {
-            return ZemboPostHogSDKSink::create(configuration.token, configuration.host, defaults, std::nullopt, nullptr,
+        PostHogClientEnvironment environment = options.clientEnvironment;
+        if (!environment.network) {
+            ownNetwork_ = std::make_unique<ClientAnalyticsRequests>(HttpClient::shared(), scheduler);
+            environment.network = ownNetwork_.get();
+        }
+        environment.scheduler = environment.scheduler ? environment.scheduler : &scheduler;
+        environment.clock = environment.clock ? environment.clock : &SystemClock::shared();
+        environment.random = environment.random ? environment.random : &SystemRandom::shared();
+        makeSink_ = [&defaults, storage = storage_,
+                     environment](const ZemboPostHogConfiguration& configuration) -> std::unique_ptr<ZemboPostHogSink> {
+            return ZemboPostHogSDKSink::create(configuration.token, configuration.host, defaults, nullptr,
                                                ZemboPostHogSDKSink::Options{storage, environment});
         };
     }

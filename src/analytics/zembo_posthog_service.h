@@ -41,7 +41,8 @@ public:
         ConfigurationBinding configuration;  // ZemboPostHogConfiguration::current
         MakeSinkBinding makeSink;            // a ZemboPostHogSDKSink in `storage`
         PostHogStorage storage = PostHogStorage::standard();
-        PostHogClientEnvironment clientEnvironment = PostHogClientEnvironment::system();
+        // Each part, when left empty, gets the program's own.
+        PostHogClientEnvironment clientEnvironment;
         QString historyFilePath = defaultHistoryFilePath();
         ApplicationInfo application = ApplicationInfo::current();
     };
@@ -94,6 +95,7 @@ private:
     PostHogStorage storage_;
     QString historyFilePath_;
     ApplicationInfo application_;
+    std::unique_ptr<AnalyticsRequests> ownNetwork_;
     std::unique_ptr<ZemboPostHogSink> sink_;
     std::unique_ptr<QObject> preferenceObservation_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

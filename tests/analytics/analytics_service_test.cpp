@@ -231,14 +231,14 @@ TEST_F(GoogleAnalytics, OnlyFailedTransfersAreLoggedAndNeverWithTheAddress) {
          },
          {}},
         {"connection refused", [](GoogleAnalytics&) { return closedPortURL(); },
-         {"Zembo analytics failed for app_launched: Could not connect to the server."}},
+         {"Zembo analytics failed for app_launched: cannotConnectToHost: the connection was refused"}},
         {"timed out",
          [](GoogleAnalytics& t) {
              t.timeoutSeconds = 0.3;
              t.collector->hold();
              return t.collector->baseURL();
          },
-         {"Zembo analytics failed for app_launched: The request timed out."}},
+         {"Zembo analytics failed for app_launched: timedOut: the request timed out"}},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -264,8 +264,8 @@ TEST_F(GoogleAnalytics, AnEventTheCollectorMayHaveReadIsNeverSentTwice) {
     finished(service->track("app_launched"));
     finished(service->track("settings_opened"));
     EXPECT_EQ(collecting.requestCount(), 2);
-    EXPECT_EQ(loggedLines(),
-              std::vector<QString>{"Zembo analytics failed for settings_opened: The network connection was lost."});
+    EXPECT_EQ(loggedLines(), std::vector<QString>{"Zembo analytics failed for settings_opened: networkConnectionLost: "
+                                                  "the connection ended before the answer was whole"});
 }
 
 TEST_F(GoogleAnalytics, FailedFirstLaunchStillCountsAsSent) {

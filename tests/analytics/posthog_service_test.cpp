@@ -4,6 +4,7 @@
 #include "file_size_limit.h"
 #include "loopback_collector.h"
 #include "manual_scheduler.h"
+#include "net/http_client.h"
 #include "platform/settings_keys.h"
 
 #include <QDir>
@@ -262,7 +263,7 @@ protected:
         ZemboPostHogService::Options options;
         options.configuration = [this] { return ZemboPostHogConfiguration{"tok", collector.baseURL()}; };
         options.storage = storage;
-        options.clientEnvironment = {&scheduler, &clock, &random};
+        options.clientEnvironment = {&scheduler, &clock, &random, &network};
         options.historyFilePath = root.path() + "/Zembo/telemetry-v1.json";
         options.application = {QString("2.4.1"), QString("311")};
         return std::make_unique<ZemboPostHogService>(defaults, scheduler, std::move(options));
@@ -286,6 +287,9 @@ protected:
     testing::FakeClock clock{Date(800000000.0)};
     testing::ManualScheduler scheduler{&clock};
     SystemRandom random;
+    HttpClient client;
+    QtScheduler mainLoop;
+    ClientAnalyticsRequests network{client, mainLoop};
 };
 
 TEST_F(PostHogServiceEndToEnd, LaunchAndFailuresGoOutAsOneBatchOfAllowedProperties) {

@@ -3,6 +3,7 @@
 #include "fake_clock.h"
 #include "loopback_collector.h"
 #include "manual_scheduler.h"
+#include "net/http_client.h"
 #include "platform/settings_keys.h"
 
 #include <QDir>
@@ -27,9 +28,9 @@ void touch(const QString& path, const QByteArray& content = "x") {
 
 class PostHogSink : public ::testing::Test {
 protected:
-    ZemboPostHogSDKSink::Options options() { return {storage, {&scheduler, &clock, &random}}; }
+    ZemboPostHogSDKSink::Options options() { return {storage, {&scheduler, &clock, &random, &network}}; }
     std::unique_ptr<ZemboPostHogSDKSink> create(const QString& token, const QString& host = "https://ph.example") {
-        return ZemboPostHogSDKSink::create(token, host, defaults, std::nullopt, nullptr, options());
+        return ZemboPostHogSDKSink::create(token, host, defaults, nullptr, options());
     }
     // Fills a token's folder with every queue entry and the client's own state.
     void fillStorage(const QString& token) {
@@ -52,6 +53,10 @@ protected:
     testing::FakeClock clock{Date(800000000.0)};
     testing::ManualScheduler scheduler{&clock};
     SystemRandom random;
+    // The network as the program has it: the HTTP client on the main loop.
+    HttpClient client;
+    QtScheduler mainLoop;
+    ClientAnalyticsRequests network{client, mainLoop};
     testing::CapturedLog log;
 };
 
@@ -92,7 +97,6 @@ TEST_F(PostHogSink, PendingPurgeDeletesQueuesBeforeTheClientStarts) {
         if (c.pending) {
             defaults.setBool(keys::posthog::requiresQueuePurge, true);
         }
-        const std::size_t transports = ZemboPostHogURLProtocol::registeredTransportCount();
         auto sink = create("new");
         EXPECT_EQ(sink != nullptr, c.created) << c.name;
         EXPECT_EQ(hasQueue("old"), c.oldQueueLeft) << c.name;
@@ -105,7 +109,6 @@ TEST_F(PostHogSink, PendingPurgeDeletesQueuesBeforeTheClientStarts) {
         } else {
             EXPECT_TRUE(purgePending()) << c.name;
             EXPECT_EQ(defaults.stringValue(keys::posthog::lastProjectToken), c.lastToken) << c.name;
-            EXPECT_EQ(ZemboPostHogURLProtocol::registeredTransportCount(), transports) << c.name;
         }
     }
 }
@@ -117,9 +120,15 @@ TEST_F(PostHogSink, ShutdownClosesTheGateStopsTheClientAndDeletesTheQueue) {
     const QString identifier = sink->transportGate()->identifier();
     sink->shutdown();
 
-    URLRequest probe;
-    probe.setHeader(kZemboPostHogTransportHeader, identifier.toUtf8());
-    EXPECT_EQ(ZemboPostHogURLProtocol::lookupTransport(probe), nullptr);
+    // The gate refuses even a request that names it.
+    HttpRequest probe;
+    probe.url = QUrl("https://ph.example/batch/");
+    probe.headers = {{kZemboPostHogTransportHeader, identifier.toUtf8()}};
+    std::optional<HttpFailure> refused;
+    sink->transportGate()->send(probe, analyticsRequestLimits(30),
+                                [&](HttpResult result) { refused = result.failure; });
+    scheduler.runPosted();
+    EXPECT_EQ(refused, HttpFailure::cancelled);
     EXPECT_FALSE(sink->transportGate()->isAllowed());
     EXPECT_TRUE(purgePending());
     EXPECT_TRUE(sink->client().isOptedOut());
@@ -201,15 +210,14 @@ TEST_F(PostHogSink, UndeletableQueueKeepsCollectionOffUntilItCanBeDeleted) {
 }
 
 TEST_F(PostHogSink, ConfigurationTurnsEveryAutomaticFeatureOff) {
-    URLSessionConfiguration session;
-    session.protocolClasses = {{ZemboPostHogURLProtocol::kClassName}};
-    const PostHogConfig config = ZemboPostHogSDKSink::makePostHogConfig("tok", "https://ph.example/p", session);
+    const auto gate = std::make_shared<ZemboPostHogTransport>(network, scheduler, random);
+    const PostHogConfig config = ZemboPostHogSDKSink::makePostHogConfig("tok", "https://ph.example/p", gate);
     EXPECT_EQ(config.apiKey, "tok");
     EXPECT_EQ(config.host, "https://ph.example/p");
     EXPECT_FALSE(config.captureApplicationLifecycleEvents);
     EXPECT_EQ(config.personProfiles, PostHogPersonProfiles::never);
     EXPECT_FALSE(config.setDefaultPersonProperties);
-    EXPECT_EQ(config.urlSessionConfiguration, session);
+    EXPECT_EQ(config.requests, gate);
     EXPECT_EQ(config.beforeSend.size(), 1u);
     ASSERT_EQ(config.logsBeforeSend.size(), 1u);
     EXPECT_EQ(config.logsBeforeSend.front()({"info", "hello"}), std::nullopt);
@@ -219,8 +227,7 @@ TEST_F(PostHogSink, ConfigurationTurnsEveryAutomaticFeatureOff) {
     ASSERT_TRUE(sink);
     EXPECT_EQ(sink->client().config().requestHeaders,
               (HttpHeaders{{kZemboPostHogTransportHeader, sink->transportGate()->identifier().toUtf8()}}));
-    EXPECT_EQ(sink->client().config().urlSessionConfiguration.protocolClasses,
-              std::vector<QString>{ZemboPostHogURLProtocol::kClassName});
+    EXPECT_EQ(sink->client().config().requests, sink->transportGate());
     sink->client().captureLog({"error", "something"});
     EXPECT_FALSE(QFileInfo::exists(sink->storageURL() + "/logs-queue"));
 }

@@ -1,0 +1,29 @@
+#include "analytics/analytics_requests.h"
+
+#include "net/http_client.h"
+
+#include <algorithm>
+
+namespace zembo {
+
+void removeHttpHeader(HttpHeaders& headers, const QByteArray& name) {
+    headers.erase(
+        std::remove_if(headers.begin(), headers.end(),
+                       [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; }),
+        headers.end());
+}
+
+HttpLimits analyticsRequestLimits(double idleSeconds) {
+    HttpLimits limits;
+    limits.idle = idleSeconds;
+    limits.total = 120.0;
+    limits.maxBodyBytes = 1024 * 1024;
+    return limits;
+}
+
+AnalyticsRequests::Cancel ClientAnalyticsRequests::send(HttpRequest request, HttpLimits limits, Completion completion) {
+    auto task = client_.start(std::move(request), limits, scheduler_, std::move(completion));
+    return [task] { task->cancel(); };
+}
+
+}  // namespace zembo
