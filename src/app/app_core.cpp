@@ -20,7 +20,6 @@
 #include "platform/system_time_zone.h"
 #include "platform/termination_watcher.h"
 #include "platform/user_defaults.h"
-#include "platform/widget_center.h"
 #include "provider/ip_api_provider_info_service.h"
 #include "speedtest/speed_test_engine.h"
 #include "speedtest/speed_test_session.h"
@@ -100,8 +99,7 @@ struct AppCore::Graph {
               .providerLookup =
                   [this](const QString& name, std::function<void(ProviderLookupResult)> done) {
                       providerService.lookupProviderDetails(name, std::move(done));
-                  },
-              .widgetCenter = &WidgetCenter::shared()}),
+                  }}),
           speedTestTransport(AppConfig::shared(), clock, scheduler, SystemRandom::shared()),
           speedTestEngine(speedTestTransport),
           speedTestSession(SpeedTestSession::Dependencies{.engine = speedTestEngine,

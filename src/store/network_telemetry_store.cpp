@@ -28,7 +28,6 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
       notifications_(deps.notifications),
       telemetry_(ZemboTelemetry::makePlaceholder(deps.clock, calendar())),
       providerRefresh_({deps.defaults, deps.clock, deps.analytics, std::move(deps.providerLookup)}),
-      widgetCenter_(deps.widgetCenter),
       currentSessionStartedAt_(deps.clock.now()),
       persistence_(std::make_unique<TelemetryPersistence>(
           deps.clock, deps.scheduler, deps.historyFilePath, deps.analytics,

@@ -7,7 +7,6 @@
 #include "platform/path_monitor.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
-#include "platform/widget_center.h"
 #include "notifications/zembo_notification_context.h"
 #include "provider/ip_api_provider_info_service.h"
 #include "store/notification_rules.h"
@@ -65,8 +64,6 @@ public:
         ZemboNotificationCenter* notifications = nullptr;
         // Looks up a network's provider; none looks nothing up.
         ProviderRefresh::Lookup providerLookup{};
-        // Reloaded after a reset of the usage history; none reloads nothing.
-        WidgetCenter* widgetCenter = nullptr;
     };
 
     static constexpr double kTickIntervalSeconds = 2.0;
@@ -152,7 +149,6 @@ private:
     std::optional<NetworkCounterSnapshot> previousSnapshot_;
     NetworkTotalMap networkTotals_;
     ProviderRefresh providerRefresh_;
-    WidgetCenter* widgetCenter_ = nullptr;
     SpeedScaleMap speedScalesByNetwork_;
     SpeedBucketsByPeriod speedBuckets_;
     UsageBucketsByPeriod usageBuckets_;

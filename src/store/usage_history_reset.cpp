@@ -49,9 +49,6 @@ void NetworkTelemetryStore::resetAllUsageData() {
     value.breakdownNetworksByPeriod.clear();
     publish(std::move(value));
 
-    if (widgetCenter_) {
-        widgetCenter_->reloadAllTimelines();
-    }
     tick();
 }
 

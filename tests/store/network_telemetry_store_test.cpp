@@ -13,7 +13,6 @@ namespace {
 
 // A machine with scripted interface counters; every tick reads them.
 struct StoreFixture : ::testing::Test, testing::FakeMachine {
-    WidgetCenter widgets;
     // Provider lookups wait here until a test answers them.
     struct PendingLookup {
         QString providerName;
@@ -38,7 +37,6 @@ struct StoreFixture : ::testing::Test, testing::FakeMachine {
         auto deps = dependencies();
         deps.historyFilePath = historyPath;
         deps.providerLookup = providerLookup;
-        deps.widgetCenter = &widgets;
         store = std::make_unique<NetworkTelemetryStore>(deps);
     }
     void create() {

@@ -15,7 +15,6 @@ namespace {
 // a history file in a private folder.
 struct ActionsFixture : ::testing::Test, testing::FakeMachine {
     QTemporaryDir dir;
-    WidgetCenter widgets;
     std::vector<std::pair<QString, std::function<void(ProviderLookupResult)>>> lookups;
     std::unique_ptr<NetworkTelemetryStore> store;
     QString historyPath;
@@ -37,7 +36,6 @@ struct ActionsFixture : ::testing::Test, testing::FakeMachine {
         deps.providerLookup = [this](const QString& name, std::function<void(ProviderLookupResult)> done) {
             lookups.emplace_back(name, std::move(done));
         };
-        deps.widgetCenter = &widgets;
         store = std::make_unique<NetworkTelemetryStore>(deps);
         store->start();
     }
@@ -132,7 +130,6 @@ TEST_F(ActionsFixture, ResetForgetsHistoryButKeepsSelectionAndCountsOnFromTheLas
     clock.advance(2.0);
     store->resetAllUsageData();
     EXPECT_FALSE(QFile::exists(historyPath));
-    EXPECT_EQ(widgets.reloadCount(), 1);
     EXPECT_EQ(store->telemetry().selectedPeriod, UsagePeriod::thisMonth);
     EXPECT_EQ(store->telemetry().customRange, range);
     // The reset's own tick counted the traffic since the last reading.
