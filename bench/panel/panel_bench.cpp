@@ -39,7 +39,10 @@
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
 #include "fake_telemetry_store.h"
+#include "no_provider_logos.h"
 #include "notifications/zembo_notification_route.h"
+#include "platform/app_config.h"
+#include "platform/random_source.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/settings_keys.h"
@@ -336,8 +339,8 @@ struct Shell {
         ZemboMacApp::Scenes scenes;
         if (withPanel) {
             scenes.panel = [this](const SceneContext& context) {
-                return makeMenuBarPanel(context,
-                                        {analytics, defaults, SystemClock::shared(), QtScheduler::shared(), &tracker});
+                return makeMenuBarPanel(context, {analytics, defaults, SystemClock::shared(), QtScheduler::shared(),
+                                                  logos, SystemRandom::shared(), config, &tracker});
             };
         }
         app = std::make_unique<ZemboMacApp>(ZemboMacApp::Dependencies{defaults,
@@ -358,6 +361,8 @@ struct Shell {
     UserDefaults defaults;
     NoTracker tracker;
     NoProductAnalytics analytics;
+    testing::NoProviderLogos logos;
+    const AppConfig config{std::map<QString, QString>{}};
     ZemboNotificationRouteCoordinator coordinator;
     TelemetryScript script;
     testing::FakeTelemetryStore store;

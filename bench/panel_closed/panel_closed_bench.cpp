@@ -24,7 +24,10 @@
 #include "app/shell/zembo_mac_app.h"
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
+#include "no_provider_logos.h"
 #include "notifications/zembo_notification_route.h"
+#include "platform/app_config.h"
+#include "platform/random_source.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/settings_keys.h"
@@ -115,26 +118,29 @@ int child(const QString& mode, const QString& view, double seconds) {
     defaults.setString(keys::settings::defaultOpeningView, view);
     testing::RecordingAnalyticsTracker tracker;
     NoProductAnalytics analytics;
+    testing::NoProviderLogos logos;
+    const AppConfig config{std::map<QString, QString>{}};
     testing::FakeTelemetryStore store;
     Traffic traffic(store);
     ZemboNotificationRouteCoordinator routes;
     const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
-    ZemboMacApp app(
-        ZemboMacApp::Dependencies{defaults,
-                                  QtScheduler::shared(),
-                                  tracker,
-                                  analytics,
-                                  store,
-                                  *desktop,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  routes,
-                                  [] {},
-                                  {}},
-        ZemboMacApp::Scenes{.panel = [&](const SceneContext& context) {
-            return makeMenuBarPanel(context, {analytics, defaults, SystemClock::shared(), QtScheduler::shared()});
-        }});
+    ZemboMacApp app(ZemboMacApp::Dependencies{defaults,
+                                              QtScheduler::shared(),
+                                              tracker,
+                                              analytics,
+                                              store,
+                                              *desktop,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              routes,
+                                              [] {},
+                                              {}},
+                    ZemboMacApp::Scenes{.panel = [&](const SceneContext& context) {
+                        return makeMenuBarPanel(
+                            context, {analytics, defaults, SystemClock::shared(), QtScheduler::shared(), logos,
+                                      SystemRandom::shared(), config});
+                    }});
     if (mode == QLatin1String("closed")) {
         app.openPanel();
         // Long enough for the page's first values and its opening motion.

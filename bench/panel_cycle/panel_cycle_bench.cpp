@@ -22,7 +22,10 @@
 #include "app/shell/zembo_mac_app.h"
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
+#include "no_provider_logos.h"
 #include "notifications/zembo_notification_route.h"
+#include "platform/app_config.h"
+#include "platform/random_source.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
 #include "store/network_telemetry_store.h"
@@ -124,10 +127,17 @@ int run(const Options& options) {
     SteppingClock clock{Calendar(QTimeZone("Europe/Berlin")).startOfDay(QDate(2026, 12, 13)) + 86000.0};
     IdleScheduler storeScheduler;
     WiredMachine machine;
+    // Both analytics channels as the program has them, with nothing configured.
+    Scheduler& mainThread = QtScheduler::shared();
+    ZemboPostHogService productAnalytics(defaults, mainThread, {});
+    ZemboAnalyticsService analyticsTracker(
+        ZemboAnalyticsService::Options{.defaults = &defaults, .clock = &clock, .random = &SystemRandom::shared()});
+    testing::NoProviderLogos logos;
+    const AppConfig config{std::map<QString, QString>{}};
     NetworkTelemetryStore store(NetworkTelemetryStore::Dependencies{.defaults = defaults,
                                                                     .clock = clock,
                                                                     .scheduler = storeScheduler,
-                                                                    .analytics = ZemboPostHogService::shared(),
+                                                                    .analytics = productAnalytics,
                                                                     .interfaces = machine.interfaces,
                                                                     .probes = machine.probes,
                                                                     .historyFilePath = historyPath,
@@ -143,12 +153,11 @@ int run(const Options& options) {
     };
 
     ZemboNotificationRouteCoordinator coordinator;
-    Scheduler& mainThread = QtScheduler::shared();
     const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
     ZemboMacApp app(ZemboMacApp::Dependencies{defaults,
                                               mainThread,
-                                              ZemboAnalyticsService::shared(),
-                                              ZemboPostHogService::shared(),
+                                              analyticsTracker,
+                                              productAnalytics,
                                               store,
                                               *desktop,
                                               nullptr,
@@ -158,8 +167,8 @@ int run(const Options& options) {
                                               [] {},
                                               {}},
                     ZemboMacApp::Scenes{.panel = [&](const SceneContext& context) {
-                        return makeMenuBarPanel(context, {ZemboPostHogService::shared(), defaults, clock, mainThread,
-                                                          &ZemboAnalyticsService::shared()});
+                        return makeMenuBarPanel(context, {productAnalytics, defaults, clock, mainThread, logos,
+                                                          SystemRandom::shared(), config, &analyticsTracker});
                     }});
     app.showStatusItem();
 

@@ -10,9 +10,8 @@
 
 namespace zembo {
 
-QString SecretServiceVault::standardServiceName() {
-    return AppConfig::shared().valueOr(AppConfig::kApplicationId, QStringLiteral("app.zembo.Zembo")) +
-           QStringLiteral(".analytics");
+QString SecretServiceVault::serviceNameFor(const AppConfig& config) {
+    return config.valueOr(AppConfig::kApplicationId, QStringLiteral("app.zembo.Zembo")) + QStringLiteral(".analytics");
 }
 
 SecretServiceVault::SecretServiceVault(QString service, int timeoutMs)

@@ -11,6 +11,8 @@ class QObject;
 
 namespace zembo {
 
+class AppConfig;
+
 // The one secret-store item that holds the anonymous analytics client id.
 // Calls block their caller (the analytics thread) until the store answers.
 class ClientIDVault {
@@ -36,7 +38,7 @@ public:
     SecretServiceVault& operator=(const SecretServiceVault&) = delete;
 
     // "<application id>.analytics" from the program's configuration.
-    static QString standardServiceName();
+    static QString serviceNameFor(const AppConfig& config);
 
     std::optional<QByteArray> read() override;
     bool write(const QByteArray& data) override;

@@ -3,7 +3,6 @@
 
 #include "analytics/analytics_requests.h"
 #include "net/http_client.h"
-#include "platform/app_config.h"
 #include "platform/logging.h"
 
 #include <QDateTime>
@@ -41,20 +40,6 @@ SystemFacts SystemFacts::current() {
     return facts;
 }
 
-ZemboAnalyticsService::Options ZemboAnalyticsService::Options::standard(const AppConfig& config) {
-    Options options;
-    options.defaults = &UserDefaults::standard();
-    options.clock = &SystemClock::shared();
-    options.random = &SystemRandom::shared();
-    options.vault = std::make_shared<SecretServiceVault>(SecretServiceVault::standardServiceName());
-    options.measurementID = config.value(AppConfig::kGoogleAnalyticsMeasurementId);
-    options.apiSecret = config.value(AppConfig::kGoogleAnalyticsAPISecret);
-    options.collectionBaseURL = config.value(AppConfig::kGoogleAnalyticsBaseURL);
-    options.application = ApplicationInfo::current();
-    options.system = SystemFacts::current();
-    return options;
-}
-
 ZemboAnalyticsService::ZemboAnalyticsService(Options options)
     : options_(std::move(options)), thread_(std::make_unique<QThread>()) {
     sessionID_ = static_cast<qint64>(std::floor(options_.clock->now().unixSeconds()));
@@ -76,13 +61,6 @@ ZemboAnalyticsService::~ZemboAnalyticsService() {
         Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
-}
-
-ZemboAnalyticsService& ZemboAnalyticsService::shared() {
-    // Kept for the life of the process and never destroyed: its thread may be
-    // waiting on the network or the secret store when the process ends.
-    static auto* service = new ZemboAnalyticsService(Options::standard(AppConfig::shared()));
-    return *service;
 }
 
 void ZemboAnalyticsService::onExecutor(std::function<void()> work) {

@@ -21,7 +21,6 @@ class QObject;
 
 namespace zembo {
 
-class AppConfig;
 class HttpClient;
 
 // The machine facts that go with every Google Analytics event.
@@ -44,26 +43,20 @@ public:
         UserDefaults* defaults = nullptr;
         Clock* clock = nullptr;
         RandomSource* random = nullptr;
-        std::shared_ptr<ClientIDVault> vault;
-        std::optional<QString> measurementID;
-        std::optional<QString> apiSecret;
-        std::optional<QString> collectionBaseURL;  // "/mp/collect" is added
-        ApplicationInfo application;
-        SystemFacts system;
+        std::shared_ptr<ClientIDVault> vault{};
+        std::optional<QString> measurementID{};
+        std::optional<QString> apiSecret{};
+        std::optional<QString> collectionBaseURL{};  // "/mp/collect" is added
+        ApplicationInfo application{};
+        SystemFacts system{};
         QTimeZone timeZone = QTimeZone::systemTimeZone();
         double requestTimeoutSeconds = 60.0;
-
-        // The program's own: standard defaults, system clock and randomness,
-        // the Secret Service, and the ids and address from the configuration.
-        static Options standard(const AppConfig& config);
     };
 
     explicit ZemboAnalyticsService(Options options);
     ~ZemboAnalyticsService() override;
     ZemboAnalyticsService(const ZemboAnalyticsService&) = delete;
     ZemboAnalyticsService& operator=(const ZemboAnalyticsService&) = delete;
-
-    static ZemboAnalyticsService& shared();
 
     // First launch (once ever), update (when the build changed), launch and
     // daily active, in that order, each awaiting the previous.

@@ -59,8 +59,4 @@ std::optional<ZemboPostHogConfiguration> ZemboPostHogConfiguration::fromAppConfi
     return resolve(environment, info);
 }
 
-std::optional<ZemboPostHogConfiguration> ZemboPostHogConfiguration::current() {
-    return fromAppConfig(AppConfig::shared());
-}
-
 }  // namespace zembo

@@ -33,7 +33,6 @@ struct ZemboPostHogConfiguration {
     // configuration file's "postHogProjectToken" and "postHogHost" as the
     // stand-ins for the information keys.
     static std::optional<ZemboPostHogConfiguration> fromAppConfig(const AppConfig& config);
-    static std::optional<ZemboPostHogConfiguration> current();
 
     static bool isValidHost(const QString& host);
 };

@@ -44,11 +44,11 @@ bool isValidPostHogToken(const QString& token) {
     return true;
 }
 
-PostHogStorage PostHogStorage::standard() {
+PostHogStorage PostHogStorage::inDataFolder(const AppConfig& config) {
     const QStringList roots = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     const QString base =
         roots.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : roots.first();
-    const QString id = AppConfig::shared().valueOr(AppConfig::kApplicationId, {});
+    const QString id = config.valueOr(AppConfig::kApplicationId, {});
     return {base + QLatin1Char('/') +
             (id.isEmpty() ? QString::fromLatin1(ZemboPostHogSDKSink::kFallbackStorageFolder) : id)};
 }

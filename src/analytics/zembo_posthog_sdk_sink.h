@@ -23,9 +23,9 @@ public:
 // Where the client keeps its files: one folder per project token under root.
 struct PostHogStorage {
     QString root;
-    // The user's data folder, then the application id (or the client's own
-    // fallback name when there is none).
-    static PostHogStorage standard();
+    // The user's data folder, then the configuration's application id (or
+    // the client's own fallback name when there is none).
+    static PostHogStorage inDataFolder(const AppConfig& config);
     QString directory(const QString& token) const;
     // Removes what writes the client began and a killed process never
     // ended left in each token's folder: new files of its state and of its

@@ -1,14 +1,10 @@
 #include "analytics/zembo_posthog_service.h"
-#include "net/http_client.h"
 #include "platform/settings_keys.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace zembo {
-
-ZemboPostHogService::ZemboPostHogService(UserDefaults& defaults, Scheduler& scheduler)
-    : ZemboPostHogService(defaults, scheduler, Options{}) {}
 
 ZemboPostHogService::ZemboPostHogService(UserDefaults& defaults, Scheduler& scheduler, Options options)
     : defaults_(defaults),
@@ -23,19 +19,11 @@ ZemboPostHogService::ZemboPostHogService(UserDefaults& defaults, Scheduler& sche
         enabled_ = [&defaults] { return isAnalyticsEnabled(defaults); };
     }
     if (!configuration_) {
-        configuration_ = [] { return ZemboPostHogConfiguration::current(); };
+        configuration_ = [] { return std::optional<ZemboPostHogConfiguration>(); };
     }
     if (!makeSink_) {
-        PostHogClientEnvironment environment = options.clientEnvironment;
-        if (!environment.network) {
-            ownNetwork_ = std::make_unique<ClientAnalyticsRequests>(HttpClient::shared(), scheduler);
-            environment.network = ownNetwork_.get();
-        }
-        environment.scheduler = environment.scheduler ? environment.scheduler : &scheduler;
-        environment.clock = environment.clock ? environment.clock : &SystemClock::shared();
-        environment.random = environment.random ? environment.random : &SystemRandom::shared();
-        makeSink_ = [&defaults, storage = storage_,
-                     environment](const ZemboPostHogConfiguration& configuration) -> std::unique_ptr<ZemboPostHogSink> {
+        makeSink_ = [&defaults, storage = storage_, environment = options.clientEnvironment](
+                        const ZemboPostHogConfiguration& configuration) -> std::unique_ptr<ZemboPostHogSink> {
             return ZemboPostHogSDKSink::create(configuration.token, configuration.host, defaults, nullptr,
                                                ZemboPostHogSDKSink::Options{storage, environment});
         };
@@ -52,13 +40,6 @@ ZemboPostHogService::ZemboPostHogService(UserDefaults& defaults, Scheduler& sche
 
 ZemboPostHogService::~ZemboPostHogService() {
     preferenceObservation_.reset();  // disconnects
-}
-
-ZemboPostHogService& ZemboPostHogService::shared() {
-    // Kept for the life of the process and never destroyed, so its client's
-    // network objects are not torn down after the application object.
-    static auto* service = new ZemboPostHogService(UserDefaults::standard(), QtScheduler::shared());
-    return *service;
 }
 
 QString ZemboPostHogService::defaultHistoryFilePath() {

@@ -36,25 +36,23 @@ public:
     using MakeSinkBinding = std::function<std::unique_ptr<ZemboPostHogSink>(const ZemboPostHogConfiguration&)>;
 
     struct Options {
-        // Each binding, when left empty, gets the program's own.
-        EnabledBinding enabled;              // isAnalyticsEnabled over the defaults
-        ConfigurationBinding configuration;  // ZemboPostHogConfiguration::current
-        MakeSinkBinding makeSink;            // a ZemboPostHogSDKSink in `storage`
-        PostHogStorage storage = PostHogStorage::standard();
-        // Each part, when left empty, gets the program's own.
-        PostHogClientEnvironment clientEnvironment;
+        // Empty: isAnalyticsEnabled over the defaults.
+        EnabledBinding enabled{};
+        // Empty: no configuration, so nothing is collected.
+        ConfigurationBinding configuration{};
+        // Empty: a ZemboPostHogSDKSink in `storage` on `clientEnvironment`,
+        // all of whose parts must then be given.
+        MakeSinkBinding makeSink{};
+        PostHogStorage storage{};
+        PostHogClientEnvironment clientEnvironment{};
         QString historyFilePath = defaultHistoryFilePath();
         ApplicationInfo application = ApplicationInfo::current();
     };
 
     ZemboPostHogService(UserDefaults& defaults, Scheduler& scheduler, Options options);
-    ZemboPostHogService(UserDefaults& defaults, Scheduler& scheduler);
     ~ZemboPostHogService() override;
     ZemboPostHogService(const ZemboPostHogService&) = delete;
     ZemboPostHogService& operator=(const ZemboPostHogService&) = delete;
-
-    // The process-wide service on the standard defaults; created on first use.
-    static ZemboPostHogService& shared();
 
     // Records the start of this run (first launch of a new installation, then
     // the launch); acts once per process.
@@ -95,7 +93,6 @@ private:
     PostHogStorage storage_;
     QString historyFilePath_;
     ApplicationInfo application_;
-    std::unique_ptr<AnalyticsRequests> ownNetwork_;
     std::unique_ptr<ZemboPostHogSink> sink_;
     std::unique_ptr<QObject> preferenceObservation_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

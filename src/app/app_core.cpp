@@ -1,14 +1,19 @@
 #include "app/app_core.h"
 
+#include "analytics/analytics_requests.h"
+#include "analytics/client_id_vault.h"
 #include "analytics/zembo_analytics_service.h"
 #include "analytics/zembo_posthog_service.h"
 #include "app/default_settings.h"
 #include "app/launch_at_login.h"
+#include "net/http_client.h"
 #include "notifications/zembo_notification_center.h"
+#include "notifications/zembo_notification_route.h"
 #include "notifications/zembo_notification_sound_player.h"
 #include "platform/app_config.h"
 #include "platform/clock.h"
 #include "platform/linux/canberra_sound_output.h"
+#include "platform/linux/linux_desktop_programs.h"
 #include "platform/linux/linux_network_platform.h"
 #include "platform/linux/linux_notification_service.h"
 #include "platform/linux/posix_termination_signals.h"
@@ -45,25 +50,51 @@ void keepLargeBlocksMapped() {
     (void)once;
 }
 
-UserDefaults& chosenDefaults(const AppCore::Options& options) {
-    return options.defaults ? *options.defaults : UserDefaults::standard();
+// The settings file in the user's configuration folder. Writes are gathered
+// and made by the event loop; what is pending is written at will-terminate,
+// at quit and when the core goes.
+std::unique_ptr<UserDefaults> settingsFile(const AppCore::Options& options, Scheduler& scheduler) {
+    if (options.defaults) {
+        return nullptr;
+    }
+    auto defaults = std::make_unique<UserDefaults>(UserDefaults::standardFilePath(), scheduler);
+    defaults->flushAtApplicationQuit();
+    return defaults;
 }
 
-TerminationWatcher& chosenWatcher(const AppCore::Options& options) {
+std::unique_ptr<TerminationWatcher> watcherOfItsOwn(const AppCore::Options& options) {
     if (options.terminationWatcher) {
-        return *options.terminationWatcher;
+        return nullptr;
     }
-    TerminationWatcher& watcher = TerminationWatcher::shared();
-    if (!PosixTerminationSignals::watch(watcher)) {
+    auto watcher = std::make_unique<TerminationWatcher>();
+    watcher->watchApplicationQuit();
+    if (!PosixTerminationSignals::watch(*watcher)) {
         qCWarning(zemboLog) << "Termination signals are not watched; only a regular quit saves state";
     }
     return watcher;
 }
 
-Clock& chosenClock(const AppCore::Options& options) { return options.clock ? *options.clock : SystemClock::shared(); }
+template <typename T>
+T& givenOr(T* given, const std::unique_ptr<T>& own) {
+    return given ? *given : *own;
+}
 
-Scheduler& chosenScheduler(const AppCore::Options& options) {
-    return options.scheduler ? *options.scheduler : QtScheduler::shared();
+// The Google Analytics sender on the core's settings, clock and
+// randomness, with the ids, the address and the secret store the
+// configuration names.
+ZemboAnalyticsService::Options googleAnalyticsOptions(const AppConfig& config, UserDefaults& defaults, Clock& clock,
+                                                      RandomSource& random) {
+    ZemboAnalyticsService::Options options;
+    options.defaults = &defaults;
+    options.clock = &clock;
+    options.random = &random;
+    options.vault = std::make_shared<SecretServiceVault>(SecretServiceVault::serviceNameFor(config));
+    options.measurementID = config.value(AppConfig::kGoogleAnalyticsMeasurementId);
+    options.apiSecret = config.value(AppConfig::kGoogleAnalyticsAPISecret);
+    options.collectionBaseURL = config.value(AppConfig::kGoogleAnalyticsBaseURL);
+    options.application = ApplicationInfo::current();
+    options.system = SystemFacts::current();
+    return options;
 }
 
 }  // namespace
@@ -72,10 +103,22 @@ Scheduler& chosenScheduler(const AppCore::Options& options) {
 // in reverse: the store and the session go before what they use.
 struct AppCore::Graph {
     explicit Graph(const Options& options)
-        : defaults(chosenDefaults(options)),
-          watcher(chosenWatcher(options)),
-          clock(chosenClock(options)),
-          scheduler(chosenScheduler(options)),
+        : ownConfig(options.config ? nullptr : std::make_unique<AppConfig>()),
+          config(options.config ? *options.config : *ownConfig),
+          clock(options.clock ? *options.clock : SystemClock::shared()),
+          scheduler(options.scheduler ? *options.scheduler : QtScheduler::shared()),
+          random(SystemRandom::shared()),
+          ownDefaults(settingsFile(options, scheduler)),
+          defaults(givenOr(options.defaults, ownDefaults)),
+          ownWatcher(watcherOfItsOwn(options)),
+          watcher(givenOr(options.terminationWatcher, ownWatcher)),
+          network(http, scheduler),
+          productAnalytics(defaults, scheduler,
+                           ZemboPostHogService::Options{
+                               .configuration = [this] { return ZemboPostHogConfiguration::fromAppConfig(config); },
+                               .storage = PostHogStorage::inDataFolder(config),
+                               .clientEnvironment = {&scheduler, &clock, &random, &network}}),
+          analyticsTracker(googleAnalyticsOptions(config, defaults, clock, random)),
           ownNotificationService(options.notificationService ? nullptr : std::make_unique<LinuxNotificationService>()),
           notificationService(options.notificationService ? *options.notificationService : *ownNotificationService),
           probes(platform.interfaces, platform.wifiClient, platform.wifiStatusStore, platform.processRunner),
@@ -84,58 +127,73 @@ struct AppCore::Graph {
           soundOutput(scheduler),
           player(soundOutput, scheduler),
           center(centerDependencies()),
+          // Lookups run on the main thread's loop, whatever the store runs on.
+          providerService(config, http, QtScheduler::shared()),
           store(NetworkTelemetryStore::Dependencies{
               .defaults = defaults,
               .clock = clock,
               .scheduler = scheduler,
-              .analytics = ZemboPostHogService::shared(),
+              .analytics = productAnalytics,
               .interfaces = platform.interfaces,
               .probes = probes,
               .pathMonitor = pathMonitor.get(),
               .permissionBroker = &broker,
               .terminationWatcher = &watcher,
               .historyFilePath = options.historyFilePath,
+              .systemTimeZone = &timeZone,
               .notifications = &center,
               .providerLookup =
                   [this](const QString& name, std::function<void(ProviderLookupResult)> done) {
                       providerService.lookupProviderDetails(name, std::move(done));
                   }}),
-          speedTestTransport(AppConfig::shared(), clock, scheduler, SystemRandom::shared()),
+          speedTestTransport(config, clock, scheduler, random),
           speedTestEngine(speedTestTransport),
           speedTestSession(SpeedTestSession::Dependencies{.engine = speedTestEngine,
                                                           .defaults = defaults,
                                                           .clock = clock,
                                                           .scheduler = scheduler,
-                                                          .productAnalytics = ZemboPostHogService::shared(),
-                                                          .analyticsTracker = ZemboAnalyticsService::shared(),
+                                                          .productAnalytics = productAnalytics,
+                                                          .analyticsTracker = analyticsTracker,
                                                           .makeNotificationCenter = [this] {
                                                               return std::make_unique<ZemboNotificationCenter>(
                                                                   centerDependencies());
                                                           }}) {
         if (options.loginItemService) {
-            launchAtLogin = std::make_unique<LaunchAtLogin>(LaunchAtLogin::Dependencies{
-                *options.loginItemService, defaults, ZemboPostHogService::shared(), scheduler});
+            launchAtLogin = std::make_unique<LaunchAtLogin>(
+                LaunchAtLogin::Dependencies{*options.loginItemService, defaults, productAnalytics, scheduler});
         }
     }
 
     ZemboNotificationCenter::Dependencies centerDependencies() {
-        ZemboPostHogService& posthog = ZemboPostHogService::shared();
         return {notificationService,
                 defaults,
                 clock,
                 scheduler,
-                SystemRandom::shared(),
-                posthog,
-                posthog.notificationRequestInFlight,
-                ZemboAnalyticsService::shared(),
+                random,
+                productAnalytics,
+                productAnalytics.notificationRequestInFlight,
+                analyticsTracker,
                 &player,
                 &notificationPermissionAskedThisRun};
     }
 
-    UserDefaults& defaults;
-    TerminationWatcher& watcher;
+    std::unique_ptr<AppConfig> ownConfig;
+    const AppConfig& config;
     Clock& clock;
     Scheduler& scheduler;
+    RandomSource& random;
+    std::unique_ptr<UserDefaults> ownDefaults;
+    UserDefaults& defaults;
+    std::unique_ptr<TerminationWatcher> ownWatcher;
+    TerminationWatcher& watcher;
+    // The machine's zone, looked up again only when it may have changed.
+    SystemTimeZone timeZone;
+    HttpClient http;
+    ClientAnalyticsRequests network;
+    ZemboPostHogService productAnalytics;
+    ZemboAnalyticsService analyticsTracker;
+    ZemboNotificationRouteCoordinator routes;
+    LinuxDesktopPrograms desktopPrograms;
     std::unique_ptr<LinuxNotificationService> ownNotificationService;
     NotificationService& notificationService;
     LinuxNetworkPlatform platform;
@@ -180,20 +238,21 @@ void AppCore::launch() {
     // Connected before the store's own observer, so the flush comes before the
     // save. A process ending in exit() sends nothing: its events stay queued
     // on disk for the next start.
-    connect(&g.watcher, &TerminationWatcher::willTerminate, this, [&watcher = g.watcher] {
-        if (!watcher.endsInExit()) ZemboPostHogService::shared().endLifecycle();
-    });
-    ZemboPostHogService::shared().startLifecycle();
+    connect(&g.watcher, &TerminationWatcher::willTerminate, this,
+            [&watcher = g.watcher, &posthog = g.productAnalytics] {
+                if (!watcher.endsInExit()) posthog.endLifecycle();
+            });
+    g.productAnalytics.startLifecycle();
 
     if (g.launchAtLogin) {
         g.launchAtLogin->refreshLaunchAtLogin();
     }
 
-    g.scheduler.post([] { ZemboAnalyticsService::shared().trackLaunch(); });
+    g.scheduler.post([&tracker = g.analyticsTracker] { tracker.trackLaunch(); });
 
     // The store asks for the machine's time zone at every tick: the zone's
     // watch is read on the event loop rather than by each of those calls.
-    SystemTimeZone::shared().readNoticesOnEventLoop();
+    g.timeZone.readNoticesOnEventLoop();
     g.store.start();
     // Last on will-terminate: what the steps before wrote reaches the settings file.
     connect(&g.watcher, &TerminationWatcher::willTerminate, this, [&defaults = g.defaults] { defaults.flush(); });
@@ -207,11 +266,18 @@ NetworkTelemetryStore& AppCore::telemetryStore() { return graph_->store; }
 SpeedTestSession& AppCore::speedTestSession() { return graph_->speedTestSession; }
 ZemboNotificationCenter& AppCore::notificationCenter() { return graph_->center; }
 NotificationService& AppCore::notificationService() { return graph_->notificationService; }
-ZemboPostHogService& AppCore::productAnalytics() { return ZemboPostHogService::shared(); }
-ZemboAnalyticsService& AppCore::analyticsTracker() { return ZemboAnalyticsService::shared(); }
+ZemboPostHogService& AppCore::productAnalytics() { return graph_->productAnalytics; }
+ZemboAnalyticsService& AppCore::analyticsTracker() { return graph_->analyticsTracker; }
 UserDefaults& AppCore::defaults() { return graph_->defaults; }
 TerminationWatcher& AppCore::terminationWatcher() { return graph_->watcher; }
 LaunchAtLogin* AppCore::launchAtLogin() { return graph_->launchAtLogin.get(); }
+const AppConfig& AppCore::config() { return graph_->config; }
+Clock& AppCore::clock() { return graph_->clock; }
+Scheduler& AppCore::mainThread() { return graph_->scheduler; }
+RandomSource& AppCore::random() { return graph_->random; }
+HttpClient& AppCore::httpClient() { return graph_->http; }
+ZemboNotificationRouteCoordinator& AppCore::notificationRoutes() { return graph_->routes; }
+DesktopPrograms& AppCore::desktopPrograms() { return graph_->desktopPrograms; }
 
 }  // namespace zembo
 

@@ -9,11 +9,15 @@
 
 namespace zembo {
 
+class AppConfig;
 class Clock;
+class DesktopPrograms;
+class HttpClient;
 class LaunchAtLogin;
 class LoginItemService;
 class NetworkTelemetryStore;
 class ProcessExitWatch;
+class RandomSource;
 class Scheduler;
 class SpeedTestSession;
 class TelemetryStoreInterface;
@@ -21,22 +25,27 @@ class TerminationWatcher;
 class UserDefaults;
 class ZemboAnalyticsService;
 class ZemboNotificationCenter;
+class ZemboNotificationRouteCoordinator;
 class ZemboPostHogService;
 
-// The program without its windows: builds and owns the whole object graph
-// (the Linux platform, probes, path monitor, Wi-Fi permission broker,
-// notification service, centre and tone, provider lookup, store, speed-test
-// session and engine) and runs the launch sequence and the shut-down in
-// their order. The tray program and the headless zembo-probe both stand on
-// it. Main thread only.
+// The program without its windows: the one place its services are made.
+// It builds and owns the whole object graph (the configuration, the
+// settings, the HTTP client, the Linux platform, probes, path monitor,
+// Wi-Fi permission broker, notification service, centre, tone and click
+// routes, provider lookup, store, speed-test session and engine, both
+// analytics channels) and runs the launch sequence and the shut-down in
+// their order; the shells and views are handed what they use from here.
+// The tray program and the headless zembo-probe both stand on it. Main
+// thread only.
 class AppCore final : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        // None: the standard user defaults.
+        // None: the settings file in the user's configuration folder,
+        // written at will-terminate and when the application quits.
         UserDefaults* defaults = nullptr;
-        // None: the process-wide watcher, hooked to the application's quit
-        // and to SIGTERM, SIGINT and SIGHUP.
+        // None: a watcher of the core's own, hooked to the application's
+        // quit and to SIGTERM, SIGINT and SIGHUP.
         TerminationWatcher* terminationWatcher = nullptr;
         // Where the program registers itself to start at login; none leaves
         // the login item alone (a developer tool must never register itself).
@@ -49,6 +58,8 @@ public:
         // the whole program on a clock of its own through these.
         Clock* clock = nullptr;
         Scheduler* scheduler = nullptr;
+        // None: read from the environment and the configuration file.
+        const AppConfig* config = nullptr;
     };
 
     static std::optional<QString> standardHistoryFilePath();
@@ -78,6 +89,17 @@ public:
     TerminationWatcher& terminationWatcher();
     // None when no login-item service was given.
     LaunchAtLogin* launchAtLogin();
+    const AppConfig& config();
+    Clock& clock();
+    // The main thread's event loop, or the scheduler given in its place.
+    Scheduler& mainThread();
+    RandomSource& random();
+    // The main thread's HTTP client, for what asks the web from there.
+    HttpClient& httpClient();
+    // Where clicked notifications publish the panel view they open.
+    ZemboNotificationRouteCoordinator& notificationRoutes();
+    // The programs on the desktop (the system monitor, the file manager).
+    DesktopPrograms& desktopPrograms();
 
 signals:
     // A click on one of the program's notifications, on the main thread.

@@ -22,6 +22,4 @@ void registerDefaultSettings(UserDefaults& defaults) {
     defaults.registerDefaults(std::map<QString, DefaultsValue>(settings.begin(), settings.end()));
 }
 
-void registerDefaultSettings() { registerDefaultSettings(UserDefaults::standard()); }
-
 }  // namespace zembo

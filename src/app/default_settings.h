@@ -18,6 +18,5 @@ const std::vector<std::pair<QString, DefaultsValue>>& defaultSettings();
 // each applies only while its key has no stored value, and nothing is
 // written to disk.
 void registerDefaultSettings(UserDefaults& defaults);
-void registerDefaultSettings();  // the standard user defaults
 
 }  // namespace zembo

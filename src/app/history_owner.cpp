@@ -10,7 +10,8 @@
 
 namespace zembo {
 
-HistoryOwner::HistoryOwner(const std::optional<QString>& historyFilePath) : historyFilePath_(historyFilePath) {
+HistoryOwner::HistoryOwner(const std::optional<QString>& historyFilePath, const AppConfig& config)
+    : historyFilePath_(historyFilePath), config_(config) {
     if (historyFilePath) {
         lock_ = std::make_unique<FileOwnerLock>(FileOwnerLock::lockFilePathFor(*historyFilePath));
     }
@@ -26,7 +27,7 @@ void HistoryOwner::removeLeftoversOfKilledSaves() const {
     };
     besideItself(*historyFilePath_);
     besideItself(UserDefaults::standardFilePath());
-    PostHogStorage::standard().removeLeftoversOfKilledWrites();
+    PostHogStorage::inDataFolder(config_).removeLeftoversOfKilledWrites();
 }
 
 bool HistoryOwner::claim() {

@@ -8,12 +8,15 @@
 
 namespace zembo {
 
+class AppConfig;
+
 // The history (and the settings beside it) has one writer: the process that
 // holds the lock beside the history file. The tray program and zembo-probe
 // both take it before they start the core, and keep it for their whole run.
 class HistoryOwner {
 public:
-    explicit HistoryOwner(const std::optional<QString>& historyFilePath);
+    // The configuration names where the analytics files are.
+    HistoryOwner(const std::optional<QString>& historyFilePath, const AppConfig& config);
 
     // Whether this process may run: it holds the lock, or there is no history
     // file, or no lock can be made beside it (said in the log; nothing could
@@ -29,6 +32,7 @@ private:
     void removeLeftoversOfKilledSaves() const;
 
     std::optional<QString> historyFilePath_;
+    const AppConfig& config_;
     std::unique_ptr<FileOwnerLock> lock_;
 };
 

@@ -2,11 +2,10 @@
 #include "analytics/application_info.h"
 #include "app/app_core.h"
 #include "app/history_owner.h"
-#include "app/shell/panel_scene.h"
-#include "app/shell/settings_scene.h"
 #include "app/shell/zembo_app_delegate.h"
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
+#include "platform/app_config.h"
 #include "platform/command_line.h"
 #include "platform/linux/dbus_single_instance.h"
 #include "platform/linux/xdg_autostart_service.h"
@@ -56,7 +55,9 @@ int main(int argc, char** argv) {
     // process that holds the name cannot keep the program from starting,
     // and a stopped copy cannot let a second one write the same files.
     DBusSingleInstance instance;
-    HistoryOwner historyOwner(AppCore::standardHistoryFilePath());
+    // Read once, for the history's owner and the core.
+    const AppConfig config;
+    HistoryOwner historyOwner(AppCore::standardHistoryFilePath(), config);
     if (!historyOwner.claim()) {
         if (instance.askToShowPanel(kAskRunningCopyMs) == DBusSingleInstance::Ask::answered) {
             return 0;  // the running program shows its panel
@@ -74,15 +75,10 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         XdgAutostartService autostart;
-        AppCore core(AppCore::Options{.loginItemService = &autostart});
+        AppCore core(AppCore::Options{.loginItemService = &autostart, .config = &config});
         // What the display that opened can do, asked once for every window.
         const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
-        // The panel's and the settings window's contents.
-        ZemboAppDelegate delegate(
-            core, autostart, *desktop,
-            ZemboMacApp::Scenes{
-                .panel = [&core](const SceneContext& context) { return makeMenuBarPanel(core, context); },
-                .settings = [&core](const SceneContext& context) { return makeSettingsView(core, context); }});
+        ZemboAppDelegate delegate(core, autostart, *desktop);
         QObject::connect(&instance, &DBusSingleInstance::showPanelRequested, &delegate.app(), &ZemboMacApp::openPanel);
         delegate.applicationDidFinishLaunching();
         status = application.exec();

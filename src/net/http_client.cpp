@@ -489,14 +489,6 @@ HttpClient::~HttpClient() {
     }
 }
 
-HttpClient& HttpClient::shared() {
-    static QPointer<HttpClient> client;
-    if (!client) {
-        client = new HttpClient(QCoreApplication::instance());
-    }
-    return *client;
-}
-
 std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpLimits limits, Scheduler& scheduler,
                                             Completion completion) {
     auto exchange = std::make_shared<HttpExchange>(this, std::move(request), limits, scheduler, std::move(completion));

@@ -55,10 +55,6 @@ public:
     // Ends every request in flight; their completions never run.
     ~HttpClient() override;
 
-    // The main thread's client, a child of the application, for the
-    // services that have none of their own.
-    static HttpClient& shared();
-
     using Completion = std::function<void(HttpResult)>;
     // Starts a request. Time-outs run on the scheduler, which must run
     // tasks on this client's thread; the completion runs there exactly

@@ -2,11 +2,6 @@
 
 namespace zembo {
 
-ZemboNotificationRouteCoordinator& ZemboNotificationRouteCoordinator::shared() {
-    static auto* coordinator = new ZemboNotificationRouteCoordinator;
-    return *coordinator;
-}
-
 void ZemboNotificationRouteCoordinator::setRequest(std::optional<ZemboNotificationRouteRequest> request) {
     request_ = std::move(request);
     emit requestChanged();

@@ -27,9 +27,6 @@ class ZemboNotificationRouteCoordinator final : public QObject {
 public:
     explicit ZemboNotificationRouteCoordinator(QObject* parent = nullptr) : QObject(parent) {}
 
-    // The process-wide coordinator, made on first use and never released.
-    static ZemboNotificationRouteCoordinator& shared();
-
     const std::optional<ZemboNotificationRouteRequest>& request() const { return request_; }
     // Publishes the value to every subscriber, even when it equals the last one.
     void setRequest(std::optional<ZemboNotificationRouteRequest> request);

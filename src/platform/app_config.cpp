@@ -159,11 +159,6 @@ AppConfig AppConfig::withEnvironment(std::map<QString, QString> values, std::map
     return config;
 }
 
-AppConfig& AppConfig::shared() {
-    static AppConfig config;
-    return config;
-}
-
 std::optional<QString> AppConfig::environmentValue(const QString& key) const {
     const QString variable = environmentVariable(key);
     if (!readsEnvironment_) {

@@ -49,7 +49,6 @@ public:
     // The same with the given environment variables, by variable name (tests).
     static AppConfig withEnvironment(std::map<QString, QString> values, std::map<QString, QString> environment);
 
-    static AppConfig& shared();
     static QString configFilePath();
     static QString environmentVariable(const QString& key);
 

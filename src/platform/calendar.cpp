@@ -257,6 +257,4 @@ Calendar configuredCalendar(const UserDefaults& defaults, QTimeZone timeZone) {
     return Calendar(std::move(timeZone), sunday ? Calendar::kSunday : Calendar::kMonday);
 }
 
-Calendar configuredCalendar() { return configuredCalendar(UserDefaults::standard()); }
-
 }  // namespace zembo

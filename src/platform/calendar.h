@@ -102,7 +102,6 @@ private:
 
 // The user's calendar: the system time zone, weeks starting on Sunday only
 // when "Zembo.settings.startOfWeek" is exactly "sunday", else on Monday.
-Calendar configuredCalendar();
 Calendar configuredCalendar(const UserDefaults& defaults, QTimeZone timeZone = QTimeZone::systemTimeZone());
 
 }  // namespace zembo

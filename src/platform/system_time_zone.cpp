@@ -28,11 +28,6 @@ SystemTimeZone::~SystemTimeZone() {
     }
 }
 
-SystemTimeZone& SystemTimeZone::shared() {
-    static SystemTimeZone zone;
-    return zone;
-}
-
 bool SystemTimeZone::zoneFilesChanged() {
     alignas(inotify_event) std::array<char, 4096> buffer{};
     bool changed = false;

@@ -40,9 +40,6 @@ public:
     // by every call again.
     void readNoticesOnEventLoop();
 
-    // The machine's zone, shared by the whole program.
-    static SystemTimeZone& shared();
-
 private:
     // Opens the watch on first use; under the lock.
     void watchOnce();

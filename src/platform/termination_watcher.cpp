@@ -34,15 +34,6 @@ TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent) {}
 
 TerminationWatcher::~TerminationWatcher() = default;
 
-TerminationWatcher& TerminationWatcher::shared() {
-    static QPointer<TerminationWatcher> watcher;
-    if (!watcher) {
-        watcher = new TerminationWatcher(QCoreApplication::instance());
-        watcher->watchApplicationQuit();
-    }
-    return *watcher;
-}
-
 void TerminationWatcher::watchApplicationQuit() {
     if (auto* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &TerminationWatcher::trigger);
@@ -84,8 +75,7 @@ ProcessExitWatch::~ProcessExitWatch() {
 }
 
 void endProcessNow(int status) {
-    // What exit() would have written: the settings' atexit flush and the streams.
-    UserDefaults::standard().flush();
+    // What exit() would have written: the streams.
     std::fflush(nullptr);
     std::_Exit(status);
 }

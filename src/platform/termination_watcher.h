@@ -19,10 +19,6 @@ public:
     explicit TerminationWatcher(QObject* parent = nullptr);
     ~TerminationWatcher() override;
 
-    // The process-wide watcher, hooked to aboutToQuit. Created on first
-    // use; needs a QCoreApplication.
-    static TerminationWatcher& shared();
-
     // Follows QCoreApplication::aboutToQuit.
     void watchApplicationQuit();
     // A termination signal arrived (main thread): fires and quits.
@@ -69,7 +65,7 @@ private:
 
 // Ends the process with `status` once the program's own objects are gone
 // and what it keeps has been written (the will-terminate notice has run):
-// the standard user defaults and streams are flushed, and Qt's own teardown
+// the streams are flushed, and Qt's own teardown
 // is skipped. That teardown waits for every host-name lookup still under
 // way, which nothing can cancel: a resolver that does not answer would hold
 // a logout for the whole of its time-out, though nothing is left to save.

@@ -308,27 +308,6 @@ QString UserDefaults::standardFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zembo/defaults.json";
 }
 
-UserDefaults& UserDefaults::standard() {
-    static UserDefaults* instance = [] {
-        QCoreApplication* app = QCoreApplication::instance();
-        // Never destroyed. Writes are gathered only where an event loop can run
-        // the delayed write; what is pending is written at quit, at
-        // will-terminate, and at exit() for a program that ends without a quit.
-        auto* defaults =
-            app ? new UserDefaults(standardFilePath(), QtScheduler::shared()) : new UserDefaults(standardFilePath());
-        // Its changes are announced on the main thread, whichever thread used it first.
-        if (app && defaults->thread() != app->thread()) {
-            defaults->moveToThread(app->thread());
-        }
-        defaults->flushAtApplicationQuit();
-        // The log's category is made first, so that it outlives the flush at exit.
-        zemboLog();
-        std::atexit([] { standard().flush(); });
-        return defaults;
-    }();
-    return *instance;
-}
-
 void UserDefaults::announce(QStringList keys) {
     if (QThread::currentThread() == thread()) {
         for (const QString& key : keys) {

@@ -53,7 +53,7 @@ struct DefaultsRead {
 // which live in a separate domain that is never written to disk. Reads and
 // writes are safe from any thread. A write of the value a key already holds
 // does nothing. Every other write emits changed(key) on the thread this object
-// lives in (the main thread for standard()), also when the write came from
+// lives in, also when the write came from
 // another thread: a listener connected without a context object runs there
 // too. When a file path is given the stored values are loaded from it;
 // without a path the store lives in memory only (tests).
@@ -96,8 +96,6 @@ public:
 
     // The default location: "Zembo/defaults.json" under the XDG config directory.
     static QString standardFilePath();
-    // The process-wide instance on the standard file; created on first use.
-    static UserDefaults& standard();
 
     void registerDefaults(const std::map<QString, DefaultsValue>& defaults);
 

@@ -43,13 +43,13 @@ void ProviderLookupTask::finish(ProviderLookupResult result) {
     }
 }
 
-IPAPIProviderInfoService::IPAPIProviderInfoService(const AppConfig& config, Scheduler& scheduler)
+IPAPIProviderInfoService::IPAPIProviderInfoService(const AppConfig& config, HttpClient& client, Scheduler& scheduler)
     : IPAPIProviderInfoService(endpointFor(config.valueOr(QString::fromLatin1(AppConfig::kIPAPIBaseURL), QString())),
-                               TessivoLogoService(config, scheduler), scheduler) {}
+                               TessivoLogoService(config, client, scheduler), client, scheduler) {}
 
 IPAPIProviderInfoService::IPAPIProviderInfoService(const QUrl& endpoint, TessivoLogoService logoService,
-                                                   Scheduler& scheduler)
-    : endpoint_(endpoint), logoService_(std::move(logoService)), scheduler_(&scheduler) {}
+                                                   HttpClient& client, Scheduler& scheduler)
+    : endpoint_(endpoint), logoService_(std::move(logoService)), client_(&client), scheduler_(&scheduler) {}
 
 QUrl IPAPIProviderInfoService::endpointFor(const QString& baseURL) {
     QUrl url(baseURL.trimmed(), QUrl::StrictMode);
@@ -81,8 +81,8 @@ std::shared_ptr<ProviderLookupTask> IPAPIProviderInfoService::lookupProviderDeta
     limits.total = kTotalTimeout;
     limits.maxBodyBytes = kMaxAnswerBytes;
     const TessivoLogoService logoService = logoService_;
-    task->lookup_ = HttpClient::shared().start(
-        std::move(request), limits, *scheduler_, [task, logoService, fallbackName](HttpResult outcome) {
+    task->lookup_ =
+        client_->start(std::move(request), limits, *scheduler_, [task, logoService, fallbackName](HttpResult outcome) {
             if (!outcome.succeeded()) {
                 task->finish({std::nullopt, errorFor(outcome)});
                 return;

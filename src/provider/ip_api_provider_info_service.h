@@ -61,7 +61,7 @@ private:
 
 // Asks the IP lookup service who provides the current public internet path
 // and turns the answer into ProviderDetails with a logo from the enrichment
-// service. Requests go through the main thread's HTTP client.
+// service. Requests go through the HTTP client given, of the main thread.
 class IPAPIProviderInfoService {
 public:
     static constexpr const char* kLookupPath = "/json/";
@@ -78,10 +78,9 @@ public:
 
     // The endpoint comes from kIPAPIBaseURL, the logo service from the same
     // configuration. Must be created on the main thread.
-    explicit IPAPIProviderInfoService(const AppConfig& config = AppConfig::shared(),
-                                      Scheduler& scheduler = QtScheduler::shared());
-    IPAPIProviderInfoService(const QUrl& endpoint, TessivoLogoService logoService,
-                             Scheduler& scheduler = QtScheduler::shared());
+    IPAPIProviderInfoService(const AppConfig& config, HttpClient& client, Scheduler& scheduler);
+    IPAPIProviderInfoService(const QUrl& endpoint, TessivoLogoService logoService, HttpClient& client,
+                             Scheduler& scheduler);
 
     // The base address with the lookup path and the fields query; the
     // service speaks plain HTTP. Empty when the base is no web address.
@@ -100,6 +99,7 @@ public:
 private:
     QUrl endpoint_;
     TessivoLogoService logoService_;
+    HttpClient* client_;
     Scheduler* scheduler_;
 };
 

@@ -2,7 +2,8 @@
 
 namespace zembo {
 
-ProviderLogoLoader::ProviderLogoLoader(Scheduler& scheduler) : scheduler_(&scheduler) {}
+ProviderLogoLoader::ProviderLogoLoader(HttpClient& client, Scheduler& scheduler)
+    : client_(&client), scheduler_(&scheduler) {}
 
 ProviderLogoLoader::~ProviderLogoLoader() = default;
 
@@ -18,17 +19,17 @@ std::shared_ptr<HttpTask> ProviderLogoLoader::load(const QUrl& url, Completion c
     limits.total = kTotalTimeout;
     limits.maxBodyBytes = kMaxBytes;
     std::weak_ptr<bool> alive = alive_;
-    return HttpClient::shared().start(std::move(request), limits, *scheduler_,
-                                      [alive, completion = std::move(completion)](HttpResult outcome) {
-                                          if (alive.expired()) {
-                                              return;  // the loader is gone
-                                          }
-                                          if (!outcome.isHTTPSuccess()) {
-                                              completion(std::nullopt);
-                                              return;
-                                          }
-                                          completion(std::move(outcome.body));
-                                      });
+    return client_->start(std::move(request), limits, *scheduler_,
+                          [alive, completion = std::move(completion)](HttpResult outcome) {
+                              if (alive.expired()) {
+                                  return;  // the loader is gone
+                              }
+                              if (!outcome.isHTTPSuccess()) {
+                                  completion(std::nullopt);
+                                  return;
+                              }
+                              completion(std::move(outcome.body));
+                          });
 }
 
 }  // namespace zembo

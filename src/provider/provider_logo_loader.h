@@ -24,8 +24,8 @@ public:
 
     using Completion = std::function<void(std::optional<QByteArray>)>;
 
-    // Must be created on the main thread.
-    explicit ProviderLogoLoader(Scheduler& scheduler);
+    // Loads through the client, of the main thread.
+    ProviderLogoLoader(HttpClient& client, Scheduler& scheduler);
     // No completion runs after this.
     ~ProviderLogoLoader();
     ProviderLogoLoader(const ProviderLogoLoader&) = delete;
@@ -37,6 +37,7 @@ public:
     std::shared_ptr<HttpTask> load(const QUrl& url, Completion completion);
 
 private:
+    HttpClient* client_;
     Scheduler* scheduler_;
     // Expires with the loader, so an exchange that ends later reports to no one.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

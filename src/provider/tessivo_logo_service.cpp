@@ -123,15 +123,17 @@ QString enrichmentDescription(const ProviderDetails& details) {
     return kept.join(QLatin1Char(' '));
 }
 
-TessivoLogoService::TessivoLogoService(const AppConfig& config, Scheduler& scheduler)
+TessivoLogoService::TessivoLogoService(const AppConfig& config, HttpClient& client, Scheduler& scheduler)
     : TessivoLogoService(endpointFor(config.valueOr(QString::fromLatin1(AppConfig::kTessivoBaseURL), QString())),
-                         TessivoKeySources::from(config), scheduler) {}
+                         TessivoKeySources::from(config), client, scheduler) {}
 
-TessivoLogoService::TessivoLogoService(const QUrl& endpoint, TessivoKeySources keys, Scheduler& scheduler)
+TessivoLogoService::TessivoLogoService(const QUrl& endpoint, TessivoKeySources keys, HttpClient& client,
+                                       Scheduler& scheduler)
     : endpoint_(endpoint),
       keys_(std::move(keys)),
       // The HTTP client keeps no cookie, cache or credential: the session
       // is ephemeral as it is.
+      client_(&client),
       scheduler_(&scheduler) {}
 
 QUrl TessivoLogoService::endpointFor(const QString& baseURL) {
@@ -186,7 +188,7 @@ std::shared_ptr<HttpTask> TessivoLogoService::fetchProviderLogoURL(const QString
     limits.idle = kRequestTimeout;
     limits.total = kResourceTimeout;
     limits.maxBodyBytes = kMaxAnswerBytes;
-    return HttpClient::shared().start(
+    return client_->start(
         std::move(request), limits, *scheduler_, [completion = std::move(completion)](HttpResult outcome) {
             if (!outcome.succeeded()) {
                 printLine(outcome.failureDescription());

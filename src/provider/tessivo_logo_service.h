@@ -63,7 +63,7 @@ QString enrichmentDescription(const ProviderDetails& details);
 // Finds a provider logo through the enrichment service. Best effort: every
 // failure ends without a logo and is never an error for the caller; the
 // answers and some failures are printed to standard output. Requests go
-// through the main thread's HTTP client.
+// through the HTTP client given, of the main thread.
 class TessivoLogoService {
 public:
     static constexpr const char* kEnrichPath = "/enrichment-api/v1/enrich";
@@ -75,9 +75,8 @@ public:
 
     // The endpoint is kTessivoBaseURL with the enrichment path, the key comes
     // from kTessivoAPIKey. Must be created on the main thread.
-    explicit TessivoLogoService(const AppConfig& config = AppConfig::shared(),
-                                Scheduler& scheduler = QtScheduler::shared());
-    TessivoLogoService(const QUrl& endpoint, TessivoKeySources keys, Scheduler& scheduler = QtScheduler::shared());
+    TessivoLogoService(const AppConfig& config, HttpClient& client, Scheduler& scheduler);
+    TessivoLogoService(const QUrl& endpoint, TessivoKeySources keys, HttpClient& client, Scheduler& scheduler);
 
     // The service's address from a base address; empty when the base is not
     // https (plain http only to this machine), since the key travels with
@@ -97,6 +96,7 @@ public:
 private:
     QUrl endpoint_;
     TessivoKeySources keys_;
+    HttpClient* client_;
     Scheduler* scheduler_;
 };
 

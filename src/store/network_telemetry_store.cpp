@@ -22,6 +22,7 @@ NetworkTelemetryStore::NetworkTelemetryStore(Dependencies deps, QObject* parent)
       analytics_(deps.analytics),
       interfaces_(deps.interfaces),
       timeZone_(deps.timeZone),
+      systemTimeZone_(deps.systemTimeZone),
       pathMonitor_(deps.pathMonitor),
       permissionBroker_(deps.permissionBroker),
       terminationWatcher_(deps.terminationWatcher),
@@ -141,7 +142,10 @@ QTimeZone NetworkTelemetryStore::timeZone() const {
         return tickCalendar_->timeZone();
     }
     // Looked up again only when the system's zone may have changed: a tick asks every two seconds.
-    return timeZone_ ? *timeZone_ : SystemTimeZone::shared().current();
+    if (timeZone_) {
+        return *timeZone_;
+    }
+    return systemTimeZone_ ? systemTimeZone_->current() : QTimeZone::systemTimeZone();
 }
 
 void NetworkTelemetryStore::setSelectedPeriod(UsagePeriod period) {

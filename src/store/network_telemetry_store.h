@@ -32,6 +32,7 @@
 
 namespace zembo {
 
+class SystemTimeZone;
 class TerminationWatcher;
 class WiFiSSIDPermissionBroker;
 class ZemboNotificationCenter;
@@ -60,6 +61,8 @@ public:
         std::optional<QString> historyFilePath{};
         // A fixed zone (tests); none follows the system's zone as it changes.
         std::optional<QTimeZone> timeZone{};
+        // The system's zone, watched for changes; none asks Qt at every tick.
+        SystemTimeZone* systemTimeZone = nullptr;
         // Where the rules post their notifications; none posts nothing.
         ZemboNotificationCenter* notifications = nullptr;
         // Looks up a network's provider; none looks nothing up.
@@ -136,6 +139,7 @@ private:
     ProductAnalytics& analytics_;
     NetworkInterfaces& interfaces_;
     std::optional<QTimeZone> timeZone_;
+    SystemTimeZone* systemTimeZone_ = nullptr;
     // Set for the length of one tick.
     std::optional<Calendar> tickCalendar_;
     PathMonitor* pathMonitor_;

@@ -3,6 +3,7 @@
 #include "analytics/zembo_posthog_sdk_sink.h"
 #include "app/app_core.h"
 #include "file_content.h"
+#include "platform/app_config.h"
 #include "platform/linux/file_owner_lock.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/user_defaults.h"
@@ -109,7 +110,8 @@ TEST(HistoryOwnerTest, AStartRemovesWhatKilledSavesLeftAndNothingElse) {
     ASSERT_TRUE(historyPath);
     const QString history = *historyPath;
     const QString settings = UserDefaults::standardFilePath();
-    const QString analytics = PostHogStorage::standard().directory(QStringLiteral("phc_Project1"));
+    const AppConfig config;
+    const QString analytics = PostHogStorage::inDataFolder(config).directory(QStringLiteral("phc_Project1"));
     for (const QString& path : {history, settings, analytics}) {
         ASSERT_TRUE(path.startsWith(home.path({}))) << path.toStdString();
     }
@@ -152,7 +154,7 @@ TEST(HistoryOwnerTest, AStartRemovesWhatKilledSavesLeftAndNothingElse) {
     ASSERT_TRUE(QDir().mkpath(others.constLast()));
     // The client never writes in these: the batch being sent, a folder no
     // token names, a linked token folder.
-    const QString root = PostHogStorage::standard().root;
+    const QString root = PostHogStorage::inDataFolder(config).root;
     for (const QString& path : {savingName(root + QStringLiteral("/phc_Project1/queue-sending/000001.json")),
                                 savingName(root + QStringLiteral("/not a token/state.json")),
                                 savingName(home.path(QStringLiteral("linked/state.json")))}) {
@@ -173,14 +175,14 @@ TEST(HistoryOwnerTest, AStartRemovesWhatKilledSavesLeftAndNothingElse) {
         // While another process holds the history, a start removes nothing.
         FileOwnerLock running(FileOwnerLock::lockFilePathFor(history));
         ASSERT_EQ(running.tryLock(), FileOwnerLock::State::owned);
-        HistoryOwner second(AppCore::standardHistoryFilePath());
+        HistoryOwner second(AppCore::standardHistoryFilePath(), config);
         EXPECT_FALSE(second.claim());
         for (const QString& leftover : leftovers) {
             EXPECT_TRUE(isThere(leftover)) << leftover.toStdString();
         }
     }
 
-    HistoryOwner owner(AppCore::standardHistoryFilePath());
+    HistoryOwner owner(AppCore::standardHistoryFilePath(), config);
     ASSERT_TRUE(owner.claim());
     for (const QString& leftover : leftovers) {
         EXPECT_FALSE(isThere(leftover)) << leftover.toStdString();

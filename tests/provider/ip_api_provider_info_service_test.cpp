@@ -40,7 +40,7 @@ protected:
             {AppConfig::kTessivoBaseURL, server.baseURL()},
             {AppConfig::kTessivoAPIKey, "secret-key"},
         });
-        return IPAPIProviderInfoService(config, scheduler);
+        return IPAPIProviderInfoService(config, client, scheduler);
     }
 
     // Starts a lookup; the completion must not run inside the call.
@@ -69,6 +69,7 @@ protected:
     }
 
     LoopbackHttpServer server;
+    HttpClient client;
     ManualScheduler scheduler;
     int completions = 0;
     ProviderLookupResult result;
@@ -212,7 +213,7 @@ TEST_F(IPAPIProviderInfoServiceTest, AnswerPastTheSizeLimitFailsWithoutBeingRead
         });
         completions = 0;
         const IPAPIProviderInfoService service(IPAPIProviderInfoService::endpointFor(raw.baseURL()),
-                                               makeService().logoService(), scheduler);
+                                               makeService().logoService(), client, scheduler);
         const auto outcome = lookup(service);
         ASSERT_FALSE(outcome.succeeded());
         EXPECT_EQ(outcome.error->kind, Kind::transport);
@@ -284,7 +285,7 @@ TEST_F(IPAPIProviderInfoServiceTest, TricklingAnswerEndsAtTheOverallTimeLimit) {
         socket.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + testing::httpChunk("{"));
     });
     const IPAPIProviderInfoService service(IPAPIProviderInfoService::endpointFor(raw.baseURL()),
-                                           makeService().logoService(), scheduler);
+                                           makeService().logoService(), client, scheduler);
     start(service);
     const auto idleWaitEndsAt = [&](double due) {
         return QTest::qWaitFor([&] { return scheduler.hasTaskDueAt(due); }, 5000);
@@ -355,7 +356,7 @@ TEST_F(IPAPIProviderInfoServiceTest, EndlessHeaderLinesEndTheLookupAndTheNextOne
             },
             c.security);
         const IPAPIProviderInfoService service(IPAPIProviderInfoService::endpointFor(endless.baseURL()),
-                                               makeService().logoService(), scheduler);
+                                               makeService().logoService(), client, scheduler);
         completions = 0;
         start(service);
         ASSERT_TRUE(QTest::qWaitFor([&] { return endless.requestCount() >= 1; }, 5000));
@@ -412,7 +413,7 @@ TEST_F(IPAPIProviderInfoServiceTest, TheLookupGoesThroughTheProxyTheEnvironmentN
     const auto port = static_cast<quint16>(QUrl(server.baseURL()).port());
     const IPAPIProviderInfoService service(
         IPAPIProviderInfoService::endpointFor(QStringLiteral("http://ip-api.example.test:%1").arg(port)),
-        makeService().logoService(), scheduler);
+        makeService().logoService(), client, scheduler);
     testing::Socks5TestProxy proxy(port);
     {
         const testing::ProxyEnvironment environment({{"all_proxy", proxy.address("socks5h")}});
@@ -479,7 +480,7 @@ TEST_F(IPAPIProviderInfoServiceTest, CancelAndTransportFailures) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         completions = 0;
-        const IPAPIProviderInfoService broken(c.endpoint, service.logoService(), scheduler);
+        const IPAPIProviderInfoService broken(c.endpoint, service.logoService(), client, scheduler);
         const auto outcome = lookup(broken);
         ASSERT_FALSE(outcome.succeeded());
         EXPECT_EQ(outcome.error->kind, Kind::transport);

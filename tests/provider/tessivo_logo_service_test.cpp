@@ -162,7 +162,8 @@ TEST(TessivoEnrichmentTest, EndpointNeedsHttpsUnlessLocal) {
 class TessivoLogoServiceTest : public ::testing::Test {
 protected:
     TessivoLogoService makeService(TessivoKeySources keys = {std::nullopt, std::nullopt, "secret-key"}) {
-        return TessivoLogoService(TessivoLogoService::endpointFor(server.baseURL()), std::move(keys), scheduler);
+        return TessivoLogoService(TessivoLogoService::endpointFor(server.baseURL()), std::move(keys), client,
+                                  scheduler);
     }
 
     // Runs one fetch to its end; the completion must not run inside the call.
@@ -184,6 +185,7 @@ protected:
     }
 
     LoopbackHttpServer server;
+    HttpClient client;
     ManualScheduler scheduler;
 };
 
@@ -272,10 +274,10 @@ TEST_F(TessivoLogoServiceTest, NoRequestWithoutKeyDescriptionOrEndpoint) {
     const Case cases[] = {
         {"no key", makeService({std::nullopt, "  ", std::nullopt}), "Acme"},
         {"blank description", makeService(), " \n "},
-        {"no endpoint", TessivoLogoService(AppConfig(std::map<QString, QString>{{AppConfig::kTessivoAPIKey, "k"}}), scheduler), "Acme"},
+        {"no endpoint", TessivoLogoService(AppConfig(std::map<QString, QString>{{AppConfig::kTessivoAPIKey, "k"}}), client, scheduler), "Acme"},
         {"plain http elsewhere",
          TessivoLogoService(AppConfig(std::map<QString, QString>{{AppConfig::kTessivoAPIKey, "k"}, {AppConfig::kTessivoBaseURL, "http://example.com"}}),
-                            scheduler),
+                            client, scheduler),
          "Acme"},
     };
     // clang-format on

@@ -3,6 +3,7 @@
 #include "analytics/product_analytics.h"
 #include "desktop/desktop_integration.h"
 #include "platform/clock.h"
+#include "platform/random_source.h"
 #include "platform/scheduler.h"
 #include "platform/user_defaults.h"
 #include "ui/charts/chart_environment.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/motion.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/widget_snapshot.h"
+#include "ui/provider/provider_view_services.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -116,6 +118,18 @@ const ChartEnvironment& chartEnvironment() {
     return environment;
 }
 
+const ProviderViewServices& providerServices() {
+    // A logo that is asked for never comes, as one that is still loading.
+    class NoLogos final : public ProviderLogoSource {
+    public:
+        std::shared_ptr<HttpTask> load(const QUrl&, Completion) override { return nullptr; }
+    };
+    static NoLogos logos;
+    static const ProviderViewServices services = ProviderViewServices::on(
+        desktop(), silentAnalytics(), QtScheduler::shared(), SystemClock::shared(), logos, SystemRandom::shared(), {});
+    return services;
+}
+
 QFuture<void> SilentTracker::track(const QString&, const std::map<QString, QString>&) {
     QPromise<void> promise;
     promise.start();
@@ -134,9 +148,9 @@ const Registry& registry() {
 
 QImage render(const State& state, ColorScheme scheme, double devicePixelRatio) {
     const bool wasEnabled = motion::enabled();
-    const ColorScheme previous = Appearance::shared().scheme();
+    const ColorScheme previous = currentColorScheme();
     motion::setEnabled(false);
-    Appearance::shared().setScheme(scheme);
+    setColorScheme(scheme);
     std::unique_ptr<QWidget> widget = state.make();
     const QColor backdrop = state.backdrop ? theme::color(*state.backdrop, scheme) : QColor(Qt::transparent);
     QWidget* shown = widget.get();
@@ -144,7 +158,7 @@ QImage render(const State& state, ColorScheme scheme, double devicePixelRatio) {
         if (state.afterShow) state.afterShow(*shown);
     });
     widget.reset();
-    Appearance::shared().setScheme(previous);
+    setColorScheme(previous);
     motion::setEnabled(wasEnabled);
     return image;
 }

@@ -22,6 +22,7 @@ namespace zembo {
 class DesktopIntegration;
 class ProductAnalytics;
 struct ChartEnvironment;
+struct ProviderViewServices;
 }  // namespace zembo
 
 namespace zembo::gallery {
@@ -30,7 +31,7 @@ namespace zembo::gallery {
 struct State {
     QString name;  // "area/state", lower-case words joined by '-' ("controls/stat-tile-rolling")
     // Builds the widget in the state. It runs with animations off and with
-    // the scheme being rendered already set (Appearance::shared()).
+    // the scheme being rendered already set (currentColorScheme()).
     std::function<std::unique_ptr<QWidget>()> make;
     QSize size;  // logical size of the picture; empty: the widget's size hint
     // What the widget is drawn over: the panel's card by default, nothing
@@ -76,6 +77,11 @@ DesktopIntegration& desktop();
 // in-memory defaults (automatic units), silent analytics, the system clock,
 // the gallery's desktop.
 const ChartEnvironment& chartEnvironment();
+
+// What the panels' provider pills get in the gallery: the main loop, the
+// system clock, silent analytics, the gallery's desktop, and no logos (the
+// panels' states name none).
+const ProviderViewServices& providerServices();
 
 // An analytics sender whose every event is at once done, unsent.
 class SilentTracker final : public AnalyticsTracker {

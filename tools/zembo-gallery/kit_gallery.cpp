@@ -95,7 +95,7 @@ using gallery::row;
 
 std::unique_ptr<QWidget> marquee(const QString& text) {
     auto* label = new MarqueeText(text, fonts::font(12, FontWeight::semibold), theme::color(ThemeColor::label), 18,
-                                  gallery::desktop());
+                                  gallery::desktop(), 34.0, nullptr, QtScheduler::shared(), SystemClock::shared());
     label->setFixedWidth(150);
     return row({label});
 }

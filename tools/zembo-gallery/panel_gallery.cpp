@@ -94,8 +94,11 @@ UserDefaults& galleryDefaults() {
 std::unique_ptr<MenuBarPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelView view,
                                     SpeedTestSession* session = nullptr) {
     auto* store = new FixedStore(telemetry);
-    MenuBarPanel::Services services{
-        .desktop = gallery::desktop(), .speedTestSession = session, .gearMenu = {}, .shareUsage = {}};
+    MenuBarPanel::Services services{.desktop = gallery::desktop(),
+                                    .speedTestSession = session,
+                                    .gearMenu = {},
+                                    .shareUsage = {},
+                                    .provider = gallery::providerServices()};
     auto root = std::make_unique<MenuBarPanel>(MenuBarPanelController::Dependencies{gallery::silentAnalytics(),
                                                                                     galleryDefaults(),
                                                                                     SystemClock::shared(),
@@ -147,7 +150,7 @@ std::unique_ptr<QWidget> header(NetworkUsage network) {
     auto holder = std::make_unique<QWidget>();
     auto* layout = new QHBoxLayout(holder.get());
     layout->setContentsMargins(22, 16, 22, 16);
-    auto* row = new NetworkHeader(NetworkHeaderPage::usage, gallery::desktop(), holder.get());
+    auto* row = new NetworkHeader(NetworkHeaderPage::usage, gallery::providerServices(), holder.get());
     // As the store gives it before the provider lookup answers.
     row->setNetwork(network, ProviderDetails::lookupPending(network.carrier));
     layout->addWidget(row);

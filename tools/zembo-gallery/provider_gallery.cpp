@@ -43,6 +43,7 @@ ProviderViewServices galleryServices() {
     ProviderViewServices services;
     services.analytics = &gallery::silentAnalytics();
     services.scheduler = &QtScheduler::shared();
+    services.clock = &SystemClock::shared();
     services.logos = &logos;
     services.pasteboard = &desktop;
     services.workspace = &desktop;

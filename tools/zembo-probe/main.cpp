@@ -8,6 +8,7 @@
 #include "analytics/application_info.h"
 #include "app/app_core.h"
 #include "app/history_owner.h"
+#include "platform/app_config.h"
 #include "platform/command_line.h"
 #include "platform/termination_watcher.h"
 #include "store/telemetry_store_interface.h"
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
 
     // The history has one writer: beside a running zembo (or another probe)
     // the probe does not run at all.
-    HistoryOwner historyOwner(AppCore::standardHistoryFilePath());
+    const AppConfig config;
+    HistoryOwner historyOwner(AppCore::standardHistoryFilePath(), config);
     if (!historyOwner.claim()) {
         const QByteArray line =
             QStringLiteral("zembo-probe: %1; stop that program first\n").arg(historyOwner.holderText()).toLocal8Bit();
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         // No login-item service: a developer tool never registers itself to start at login.
-        AppCore core(AppCore::Options{});
+        AppCore core(AppCore::Options{.config = &config});
         TerminationWatcher& watcher = core.terminationWatcher();
         long long printed = 0;
         QObject::connect(&core.store(), &TelemetryStoreInterface::telemetryChanged, &app, [&] {

@@ -5,9 +5,8 @@
 #include "app/app_core.h"
 #include "app/zembo_app_state.h"
 #include "desktop/desktop_integration.h"
-#include "platform/clock.h"
+#include "platform/app_config.h"
 #include "platform/login_item_service.h"
-#include "platform/scheduler.h"
 #include "ui/panel/menu_bar_panel.h"
 #include "ui/panel/support_links.h"
 #include "ui/panel/support_prompt_record.h"
@@ -21,14 +20,15 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
     Workspace* workspace = &context.desktop.workspace();
     // Every "Support Zembo" silences the prompt for good; without a support
     // page the entries are left out.
-    const std::function<void()> openSupport = supportPageOpener(*defaults, *workspace, supportCheckoutURL());
+    const std::function<void()> openSupport =
+        supportPageOpener(*defaults, *workspace, supportCheckoutURL(services.config));
 
     GearMenuActions gearMenu;
     gearMenu.openWindow = [open = context.openSettingsWindow](const QString& id) {
         if (id == QLatin1String("settings") && open) open();
     };
     gearMenu.openURL = [workspace](const QUrl& url) { workspace->openURL(url); };
-    gearMenu.feedbackBoardURL = feedbackBoardURL();
+    gearMenu.feedbackBoardURL = feedbackBoardURL(services.config);
     gearMenu.terminate = context.quit;
     gearMenu.openSupportPage = openSupport;
     if (LoginItemService* loginItems = context.loginItems) {
@@ -48,10 +48,14 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
             .openSupportPage = openSupport,
             .panelView = {[app] { return app->panelView(); },
                           [app](const ZemboPanelView& view) { app->setPanelView(view); }}},
-        MenuBarPanel::Services{.desktop = context.desktop,
-                               .speedTestSession = context.speedTestSession,
-                               .gearMenu = std::move(gearMenu),
-                               .shareUsage = context.shareUsage});
+        MenuBarPanel::Services{
+            .desktop = context.desktop,
+            .speedTestSession = context.speedTestSession,
+            .gearMenu = std::move(gearMenu),
+            .shareUsage = context.shareUsage,
+            .provider = ProviderViewServices::on(context.desktop, services.productAnalytics, services.scheduler,
+                                                 services.clock, services.logos, services.random,
+                                                 services.config.valueOr(AppConfig::kTessivoHomePageURL, {}))});
     MenuBarPanelController* controller = &panel->controller();
     controller->setSettingsWindowVisibility(context.isSettingsWindowVisible);
     controller->setAnalyticsTracker(services.analyticsTracker);
@@ -63,9 +67,9 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
     return panel;
 }
 
-std::unique_ptr<QWidget> makeMenuBarPanel(AppCore& core, const SceneContext& context) {
-    return makeMenuBarPanel(context, {core.productAnalytics(), core.defaults(), SystemClock::shared(),
-                                      QtScheduler::shared(), &core.analyticsTracker()});
+std::unique_ptr<QWidget> makeMenuBarPanel(AppCore& core, ProviderLogoSource& logos, const SceneContext& context) {
+    return makeMenuBarPanel(context, {core.productAnalytics(), core.defaults(), core.clock(), core.mainThread(), logos,
+                                      core.random(), core.config(), &core.analyticsTracker()});
 }
 
 }  // namespace zembo

@@ -5,9 +5,12 @@
 namespace zembo {
 
 class AnalyticsTracker;
+class AppConfig;
 class AppCore;
 class Clock;
 class ProductAnalytics;
+class ProviderLogoSource;
+class RandomSource;
 class Scheduler;
 class UserDefaults;
 
@@ -15,8 +18,13 @@ class UserDefaults;
 struct PanelSceneServices {
     ProductAnalytics& productAnalytics;
     UserDefaults& defaults;
-    const Clock& clock;
+    Clock& clock;
     Scheduler& scheduler;
+    // The provider pills' logos, and the randomness of their copy feedback.
+    ProviderLogoSource& logos;
+    RandomSource& random;
+    // The support and feedback pages and the enrichment service's home page.
+    const AppConfig& config;
     // Hears "tutorial_completed"; none: nothing is sent.
     AnalyticsTracker* analyticsTracker = nullptr;
 };
@@ -27,7 +35,7 @@ struct PanelSceneServices {
 // and shows every change, the app's own writes (the default opening view, a
 // route) included; the app hands each clicked notification's route on to it.
 std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelSceneServices services);
-// The same on the program's core, its clock and the main loop.
-std::unique_ptr<QWidget> makeMenuBarPanel(AppCore& core, const SceneContext& context);
+// The same on the program's core, with the tray program's logos.
+std::unique_ptr<QWidget> makeMenuBarPanel(AppCore& core, ProviderLogoSource& logos, const SceneContext& context);
 
 }  // namespace zembo

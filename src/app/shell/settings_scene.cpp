@@ -6,9 +6,7 @@
 #include "app/launch_at_login.h"
 #include "app/zembo_app_state.h"
 #include "desktop/desktop_integration.h"
-#include "platform/linux/linux_desktop_programs.h"
 #include "platform/linux/linux_network_platform.h"
-#include "platform/scheduler.h"
 #include "ui/panel/support_links.h"
 #include "ui/panel/support_prompt_record.h"
 #include "ui/settings/settings_desktop_actions.h"
@@ -32,8 +30,8 @@ std::unique_ptr<QWidget> makeSettingsView(AppCore& core, const SceneContext& con
         .refreshProductAnalytics = [posthog] { posthog->refresh(); },
         .analyticsTracker = *googleAnalytics,
         .trackLaunch = [googleAnalytics] { return googleAnalytics->trackLaunch(); },
-        .mainThread = QtScheduler::shared(),
-        .permissions = {LinuxNetworkPlatform::makeLocationManager(QtScheduler::shared()), core.notificationService(),
+        .mainThread = core.mainThread(),
+        .permissions = {LinuxNetworkPlatform::makeLocationManager(core.mainThread()), core.notificationService(),
                         core.notificationCenter()},
         .loginItems = context.loginItems,
         .setLaunchAtLogin =
@@ -43,16 +41,17 @@ std::unique_ptr<QWidget> makeSettingsView(AppCore& core, const SceneContext& con
         .setShownInDock = context.setShownInDock,
         // Records the choice like every "Support Zembo"; without a support
         // page the card is left out.
-        .openSupportPage = supportPageOpener(core.defaults(), context.desktop.workspace(), supportCheckoutURL()),
+        .openSupportPage =
+            supportPageOpener(core.defaults(), context.desktop.workspace(), supportCheckoutURL(core.config())),
         .pasteboard = context.desktop.pasteboard(),
         .workspace = context.desktop.workspace(),
-        .programs = LinuxDesktopPrograms::shared(),
+        .programs = core.desktopPrograms(),
         .chooseExportPath =
             [](const QString& proposedName) {
                 return ZemboSettingsView::askForExportPath(QApplication::activeWindow(), proposedName);
             },
         .dataFolder = dataFolderPath(),
-        .identity = SettingsAppIdentity::current(),
+        .identity = SettingsAppIdentity::current(core.config()),
     });
 }
 

@@ -3,11 +3,9 @@
 #include "analytics/zembo_analytics_service.h"
 #include "analytics/zembo_posthog_service.h"
 #include "app/app_core.h"
-#include "notifications/zembo_notification_route.h"
-#include "platform/clock.h"
-#include "platform/linux/linux_desktop_programs.h"
+#include "app/shell/panel_scene.h"
+#include "app/shell/settings_scene.h"
 #include "platform/logging.h"
-#include "platform/scheduler.h"
 #include "ui/settings/settings_desktop_actions.h"
 #include "ui/settings/zembo_settings_view.h"
 
@@ -15,9 +13,9 @@
 
 namespace zembo {
 
-ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, DesktopIntegration& desktop,
-                                   ZemboMacApp::Scenes scenes)
+ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, DesktopIntegration& desktop)
     : core_(core),
+      logos_(core.httpClient(), core.mainThread()),
       shareDesktop_(desktop, QtShareDesktop::userPicturesFolder,
                     // A failed save of the share image: told as a failed export is.
                     [](const QString& title, const QString& message) {
@@ -27,13 +25,24 @@ ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, 
                                                       {{QStringLiteral("OK"), SettingsButtonRole::cancel, true, {}}}});
                     }),
       sharePresenter_(shareDesktop_),
-      share_({SystemClock::shared(), core.defaults(), sharePresenter_}),
+      share_({core.clock(), core.defaults(), sharePresenter_}),
       app_(ZemboMacApp::Dependencies{
-               core.defaults(), QtScheduler::shared(), core.analyticsTracker(), core.productAnalytics(), core.store(),
-               desktop, &core.speedTestSession(), core.launchAtLogin(), &loginItems,
-               ZemboNotificationRouteCoordinator::shared(), [] { openActivityMonitor(LinuxDesktopPrograms::shared()); },
-               [this](const ZemboTelemetry& telemetry, QWidget* anchor) { share_.shareUsage(telemetry, anchor); }},
-           std::move(scenes)) {
+               .defaults = core.defaults(),
+               .mainThread = core.mainThread(),
+               .tracker = core.analyticsTracker(),
+               .analytics = core.productAnalytics(),
+               .store = core.store(),
+               .desktop = desktop,
+               .speedTestSession = &core.speedTestSession(),
+               .launchAtLogin = core.launchAtLogin(),
+               .loginItems = &loginItems,
+               .coordinator = core.notificationRoutes(),
+               .openActivityMonitor = [&programs = core.desktopPrograms()] { openActivityMonitor(programs); },
+               .shareUsage = [this](const ZemboTelemetry& telemetry,
+                                    QWidget* anchor) { share_.shareUsage(telemetry, anchor); }},
+           ZemboMacApp::Scenes{
+               .panel = [this](const SceneContext& context) { return makeMenuBarPanel(core_, logos_, context); },
+               .settings = [this](const SceneContext& context) { return makeSettingsView(core_, context); }}) {
     share_.attach(core_.speedTestSession());
     QObject::connect(&core_, &AppCore::notificationResponseReceived, &app_, &ZemboMacApp::handleNotificationResponse);
 }

@@ -32,9 +32,9 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
       settingsWindow_([this, make = std::move(scenes.settings)] { return make(context_); }) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zembo/app/app.zembo.Zembo.svg")));
     // The panel draws in the scheme the appearance setting picks.
-    Appearance::shared().followSetting(state_.appearance());
+    appearance_.followSetting(state_.appearance());
     connect(&state_, &ZemboAppState::appearanceChanged, this,
-            [this] { Appearance::shared().followSetting(state_.appearance()); });
+            [this] { appearance_.followSetting(state_.appearance()); });
 
     connect(&statusItem_, &TrayStatusIcon::clicked, this, &ZemboMacApp::togglePanel);
     connect(&panelWindow_, &PanelWindow::opened, this, [this] { state_.panelContentAppeared(); });

@@ -6,6 +6,7 @@
 #include "app/shell/tray_status_icon.h"
 #include "app/zembo_app_state.h"
 #include "platform/notification_service.h"
+#include "ui/kit/theme.h"
 
 #include <QObject>
 #include <memory>
@@ -84,6 +85,8 @@ private:
 
     Dependencies d_;
     ZemboAppState state_;
+    // The views' scheme, after the appearance setting.
+    Appearance appearance_;
     SceneContext context_;
     TrayStatusIcon statusItem_;
     PanelWindow panelWindow_;

@@ -27,13 +27,6 @@ LinuxDesktopPrograms::LinuxDesktopPrograms(QDBusConnection bus, Starter starter,
       starter_(starter ? std::move(starter) : Starter(&startProcess)),
       folderOpener_(folderOpener ? std::move(folderOpener) : FolderOpener(&openFolderWithDesktop)) {}
 
-LinuxDesktopPrograms& LinuxDesktopPrograms::shared() {
-    // Never destroyed: a call still waiting at exit must not be let go of
-    // after the bus is gone.
-    static auto* programs = new LinuxDesktopPrograms;
-    return *programs;
-}
-
 QString LinuxDesktopPrograms::findProgram(const QString& name) const {
     // Only plain names: a path from anywhere else is not looked up.
     if (name.isEmpty() || name.contains(QLatin1Char('/'))) {

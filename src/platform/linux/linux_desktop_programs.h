@@ -28,8 +28,6 @@ public:
     // Whether a reveal still waits for the file manager's answer.
     bool isRevealing() const { return pendingReveals_ > 0; }
 
-    static LinuxDesktopPrograms& shared();
-
 private:
     QDBusConnection bus_;
     Starter starter_;

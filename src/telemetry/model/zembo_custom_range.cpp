@@ -25,6 +25,4 @@ ZemboCustomRange ZemboCustomRange::at(Date now) const {
     return ZemboCustomRange{lowerBound(), std::max(upperBound(), minuteEnd), false};
 }
 
-ZemboCustomRange ZemboCustomRange::defaultRange() { return defaultRange(SystemClock::shared(), Calendar()); }
-
 }  // namespace zembo

@@ -22,7 +22,6 @@ struct ZemboCustomRange {
     // The last seven calendar days: from the start of the day six days before
     // today to now, running on with the clock.
     static ZemboCustomRange defaultRange(const Clock& clock, const Calendar& calendar);
-    static ZemboCustomRange defaultRange();  // system clock, user's calendar
 
     // The earlier and the later end; the ends may come in either order.
     Date lowerBound() const { return start < end ? start : end; }

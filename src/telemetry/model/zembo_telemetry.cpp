@@ -16,9 +16,4 @@ ZemboTelemetry ZemboTelemetry::makePlaceholder(const Clock& clock, const Calenda
     return telemetry;
 }
 
-const ZemboTelemetry& ZemboTelemetry::placeholder() {
-    static const ZemboTelemetry value = makePlaceholder(SystemClock::shared(), Calendar());
-    return value;
-}
-
 }  // namespace zembo

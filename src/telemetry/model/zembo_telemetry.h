@@ -61,8 +61,8 @@ struct ZemboTelemetry {
     // Whether any of the period's speed samples carries data.
     bool hasSpeedData(SpeedPeriod period) const;
 
-    static const ZemboTelemetry& placeholder();
-    // The same value built for a given clock and calendar.
+    // The value shown before the first tick: the network being detected,
+    // the last seven days as the custom range.
     static ZemboTelemetry makePlaceholder(const Clock& clock, const Calendar& calendar);
     // The network entry of the placeholder: "Detecting network" on "Local Network".
     static NetworkUsage placeholderNetwork();

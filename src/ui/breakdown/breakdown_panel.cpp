@@ -55,7 +55,7 @@ BreakdownPanel::BreakdownPanel(const ChartEnvironment& environment, GearMenuActi
                                         telemetry_.customRange = range;
                                         emit customRangeChanged(range);
                                     }},
-          environment.desktop, this, RangePickerEnvironment{&environment.clock})),
+          environment.desktop, this, RangePickerEnvironment::of(environment.clock, environment.defaults))),
       gear_(new GearMenuButton([this] { return makeMenu(); }, this)) {
     setFixedWidth(kWidth);
     setAttribute(Qt::WA_TranslucentBackground);

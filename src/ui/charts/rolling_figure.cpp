@@ -11,7 +11,7 @@ RollingFigure::RollingFigure(QWidget* parent, QFont font, std::function<QColor()
       font_(std::move(font)),
       color_(std::move(color)),
       minimumScaleFactor_(minimumScaleFactor) {
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
+    onColorSchemeChange(*parent, *this, [this] {
         if (widget_) {
             widget_->setForegroundColor(color_());
         }

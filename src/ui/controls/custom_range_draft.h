@@ -22,8 +22,7 @@ public:
 
     // The calendar source is asked anew for every operation (the configured
     // calendar, so a change of the week start takes effect at once).
-    explicit CustomRangeDraft(
-        const Clock& clock = SystemClock::shared(), CalendarSource calendar = [] { return configuredCalendar(); });
+    CustomRangeDraft(const Clock& clock, CalendarSource calendar);
 
     // On appear: no start or end, both fields at the current moment, the
     // current month on the left page, no preset.

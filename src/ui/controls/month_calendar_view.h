@@ -19,10 +19,8 @@ namespace zembo {
 class MonthCalendarView final : public QWidget {
     Q_OBJECT
 public:
-    MonthCalendarView(
-        std::function<void(Date)> onSelect, QWidget* parent = nullptr, const Clock& clock = SystemClock::shared(),
-        CustomRangeDraft::CalendarSource calendar = [] { return configuredCalendar(); },
-        QLocale locale = QLocale::system());
+    MonthCalendarView(std::function<void(Date)> onSelect, QWidget* parent, const Clock& clock,
+                      CustomRangeDraft::CalendarSource calendar, QLocale locale = QLocale::system());
 
     // Any instant in the month to show, and the draft's ends.
     void setMonth(Date month);

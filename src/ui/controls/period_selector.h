@@ -78,8 +78,8 @@ class PeriodSelector final : public PeriodSelectorStrip {
     Q_OBJECT
 public:
     PeriodSelector(Binding<UsagePeriod> selection, Binding<ZemboCustomRange> customRange,
-                   const std::vector<PeriodChip<UsagePeriod>>& items, DesktopIntegration& desktop,
-                   QWidget* parent = nullptr, RangePickerEnvironment environment = {});
+                   const std::vector<PeriodChip<UsagePeriod>>& items, DesktopIntegration& desktop, QWidget* parent,
+                   RangePickerEnvironment environment);
 };
 
 // Every speed period, by its chip title.
@@ -87,8 +87,7 @@ class SpeedPeriodSelector final : public PeriodSelectorStrip {
     Q_OBJECT
 public:
     SpeedPeriodSelector(Binding<SpeedPeriod> selection, Binding<ZemboCustomRange> customRange,
-                        DesktopIntegration& desktop, QWidget* parent = nullptr,
-                        RangePickerEnvironment environment = {});
+                        DesktopIntegration& desktop, QWidget* parent, RangePickerEnvironment environment);
 };
 
 // Every breakdown period, by its chip title.
@@ -96,8 +95,7 @@ class BreakdownPeriodSelector final : public PeriodSelectorStrip {
     Q_OBJECT
 public:
     BreakdownPeriodSelector(Binding<BreakdownPeriod> selection, Binding<ZemboCustomRange> customRange,
-                            DesktopIntegration& desktop, QWidget* parent = nullptr,
-                            RangePickerEnvironment environment = {});
+                            DesktopIntegration& desktop, QWidget* parent, RangePickerEnvironment environment);
 };
 
 }  // namespace zembo

@@ -56,6 +56,4 @@ ZemboCustomRange presetRange(Date now, RangePreset preset, const Calendar& calen
     return {todayStart, now};
 }
 
-ZemboCustomRange presetRange(Date now, RangePreset preset) { return presetRange(now, preset, configuredCalendar()); }
-
 }  // namespace zembo

@@ -42,6 +42,5 @@ QString title(RangePreset preset);     // as shown: "This week", "30 Days"
 // across daylight-saving changes. (Gregorian date arithmetic cannot fail in
 // the range of dates a clock gives, so no fallback is needed.)
 ZemboCustomRange presetRange(Date now, RangePreset preset, const Calendar& calendar);
-ZemboCustomRange presetRange(Date now, RangePreset preset);  // configuredCalendar()
 
 }  // namespace zembo

@@ -57,6 +57,10 @@ double dividerOpacity(bool besideCalendars, ColorScheme scheme) {
 
 namespace rp = range_picker;
 
+RangePickerEnvironment RangePickerEnvironment::of(const Clock& clock, const UserDefaults& defaults) {
+    return {&clock, [&defaults] { return configuredCalendar(defaults); }};
+}
+
 ZemboCustomRangePicker::ZemboCustomRangePicker(Binding<ZemboCustomRange> range, std::function<void()> onCancel,
                                                std::function<void()> onApply, QWidget* parent,
                                                RangePickerEnvironment environment)

@@ -22,9 +22,13 @@ class RangeActionButton;
 // Where the picker takes the time, the calendar and the language from;
 // tests and the gallery pin them.
 struct RangePickerEnvironment {
-    const Clock* clock = &SystemClock::shared();
-    CustomRangeDraft::CalendarSource calendar = [] { return configuredCalendar(); };
+    const Clock* clock = nullptr;
+    CustomRangeDraft::CalendarSource calendar;
     QLocale locale = QLocale::system();
+
+    // The clock's time in the user's calendar, read anew from the settings
+    // each time (a change of the week start shows at once).
+    static RangePickerEnvironment of(const Clock& clock, const UserDefaults& defaults);
 };
 
 // The 820 by 380 card for choosing the Custom period's start and end: nine
@@ -49,8 +53,7 @@ class ZemboCustomRangePicker final : public QWidget {
     Q_OBJECT
 public:
     ZemboCustomRangePicker(Binding<ZemboCustomRange> range, std::function<void()> onCancel,
-                           std::function<void()> onApply, QWidget* parent = nullptr,
-                           RangePickerEnvironment environment = {});
+                           std::function<void()> onApply, QWidget* parent, RangePickerEnvironment environment);
 
     CustomRangeDraft& draft() { return draft_; }
     const CustomRangeDraft& draft() const { return draft_; }

@@ -30,8 +30,7 @@ class MarqueeText final : public QWidget {
 public:
     // The desktop gives the strip its surface; it must outlive the strip.
     MarqueeText(QString text, QFont font, QColor foreground, double height, DesktopIntegration& desktop,
-                double repeatGap = 34.0, QWidget* parent = nullptr, Scheduler& scheduler = QtScheduler::shared(),
-                Clock& clock = SystemClock::shared());
+                double repeatGap, QWidget* parent, Scheduler& scheduler, Clock& clock);
     ~MarqueeText() override;
 
     void setText(const QString& text);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QToolTip>
 #include <QWidget>
@@ -192,30 +193,61 @@ public:
         QProxyStyle::polish(widget);
         auto* menu = qobject_cast<QMenu*>(widget);
         if (menu && (!menu->testAttribute(Qt::WA_SetPalette) || menu->property(kSchemeMenu).toBool())) {
-            giveScheme(*menu, Appearance::shared().scheme());
+            giveScheme(*menu, currentColorScheme());
         }
     }
 };
 
-}  // namespace
+// The program's scheme; main thread only, like the palette.
+ColorScheme gScheme = ColorScheme::light;
 
-Appearance& Appearance::shared() {
-    static Appearance* instance = new Appearance();  // lives as long as the process
-    return *instance;
+QEvent::Type schemeChangeEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
-void Appearance::setScheme(ColorScheme scheme) {
-    if (scheme == scheme_) return;
-    scheme_ = scheme;
-    emit schemeChanged(scheme);
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QToolTip::setPalette(theme::toolTipPalette(scheme_));
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* menu = qobject_cast<QMenu*>(window);
-            if (menu && menu->property(kSchemeMenu).toBool()) giveScheme(*menu, scheme_);
-            window->update();
-        }
+// Runs a reaction when the scheme's change reaches the widget it watches.
+class SchemeChangeFilter final : public QObject {
+public:
+    SchemeChangeFilter(QObject& owner, std::function<void()> react) : QObject(&owner), react_(std::move(react)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == schemeChangeEventType()) react_();
+        return QObject::eventFilter(watched, event);
     }
+
+private:
+    std::function<void()> react_;
+};
+
+}  // namespace
+
+ColorScheme currentColorScheme() { return gScheme; }
+
+void setColorScheme(ColorScheme scheme) {
+    if (scheme == gScheme) return;
+    gScheme = scheme;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    // A reaction may make or remove widgets: each is told while it lives.
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget* widget : QApplication::allWidgets()) widgets << widget;
+    QEvent change(schemeChangeEventType());
+    for (const QPointer<QWidget>& widget : widgets) {
+        if (widget) QCoreApplication::sendEvent(widget, &change);
+    }
+    QToolTip::setPalette(theme::toolTipPalette(gScheme));
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* menu = qobject_cast<QMenu*>(window);
+        if (menu && menu->property(kSchemeMenu).toBool()) giveScheme(*menu, gScheme);
+        window->update();
+    }
+}
+
+void onColorSchemeChange(QWidget& widget, QObject& owner, std::function<void()> react) {
+    widget.installEventFilter(new SchemeChangeFilter(owner, std::move(react)));
+}
+
+void onColorSchemeChange(QWidget& widget, std::function<void()> react) {
+    onColorSchemeChange(widget, widget, std::move(react));
 }
 
 ColorScheme Appearance::schemeFor(const QString& appearanceSetting, const QPalette& palette) {
@@ -244,14 +276,16 @@ void Appearance::followSetting(const QString& appearanceSetting) {
         QT_WARNING_POP
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
             // Tool tips take the scheme even where it is the one already set.
-            QToolTip::setPalette(theme::toolTipPalette(scheme_));
-            QApplication::setStyle(new SchemeMenuStyle(QApplication::style()));
+            QToolTip::setPalette(theme::toolTipPalette(gScheme));
+            if (!dynamic_cast<SchemeMenuStyle*>(QApplication::style())) {
+                QApplication::setStyle(new SchemeMenuStyle(QApplication::style()));
+            }
         }
     }
     refresh();
 }
 
-void Appearance::refresh() { setScheme(schemeFor(setting_, QGuiApplication::palette())); }
+void Appearance::refresh() { setColorScheme(schemeFor(setting_, QGuiApplication::palette())); }
 
 }  // namespace zembo
 

@@ -7,7 +7,10 @@
 #include <QPalette>
 #include <QString>
 
+#include <functional>
+
 class QFileDialog;
+class QWidget;
 
 namespace zembo {
 
@@ -20,7 +23,7 @@ QColor color(ThemeColor role, ColorScheme scheme);
 QColor color(const ViewColor& color, ColorScheme scheme);
 // A model colour (network tints and the like), its system roles resolved.
 QColor color(const Color& color, ColorScheme scheme);
-// The same three in the current scheme (Appearance::shared()).
+// The same three in the current scheme (currentColorScheme()).
 QColor color(ThemeColor role);
 QColor color(const ViewColor& color);
 QColor color(const Color& color);
@@ -57,18 +60,27 @@ QPalette toolTipPalette(ColorScheme scheme);
 // scheme's palette; otherwise the desktop's dialog stays.
 void styleFileDialog(QFileDialog& dialog, ColorScheme scheme);
 
-// Which scheme the views draw in, for the whole program. The panel follows
-// the "appearance" setting; the gallery and the tests set it directly.
+// Which scheme the views draw in. There is one for the whole program, as
+// there is one application palette, and every view reads it as it paints.
+// The tray program sets it through an Appearance that follows the
+// "appearance" setting; the gallery and the tests set it directly.
+ColorScheme currentColorScheme();
+// Changes the scheme. As Qt tells every widget of a new application
+// palette, every widget receives the change (see onColorSchemeChange);
+// then every window repaints, and tool tips and the menus that took the
+// scheme get the new scheme's colours. A same value does nothing.
+void setColorScheme(ColorScheme scheme);
+// Runs `react` at each change of the scheme, as the change reaches
+// `widget`, for as long as `owner` (by default the widget itself) lives.
+void onColorSchemeChange(QWidget& widget, QObject& owner, std::function<void()> react);
+void onColorSchemeChange(QWidget& widget, std::function<void()> react);
+
+// Keeps the program's scheme in line with the "appearance" setting. The
+// tray program has one.
 class Appearance final : public QObject {
     Q_OBJECT
 public:
-    static Appearance& shared();
-
-    ColorScheme scheme() const { return scheme_; }
-    // Changes the scheme, repaints every window and gives tool tips, and
-    // the menus that took the scheme, the new scheme's colours; a same value
-    // does nothing.
-    void setScheme(ColorScheme scheme);
+    explicit Appearance(QObject* parent = nullptr) : QObject(parent) {}
 
     // "light" and "dark" pick their scheme; "system" and any other text
     // follow the palette: dark when its window colour is darker than mid-grey.
@@ -80,19 +92,11 @@ public:
     // opens in the scheme too.
     void followSetting(const QString& appearanceSetting);
 
-signals:
-    void schemeChanged(zembo::ColorScheme scheme);
-
 private:
-    Appearance() = default;
     void refresh();
 
-    ColorScheme scheme_ = ColorScheme::light;
     bool following_ = false;
     QString setting_;
 };
-
-// Shorthand for Appearance::shared().scheme().
-inline ColorScheme currentColorScheme() { return Appearance::shared().scheme(); }
 
 }  // namespace zembo

@@ -157,12 +157,13 @@ QSize MenuBarPanel::sizeHint() const { return page_ ? page_->size() : QSize(kUsa
 void MenuBarPanel::buildPage() {
     switch (controller_->panelView()) {
         case ZemboPanelView::usage:
-            page_ = new UsagePage(*controller_, environment_, *shareAction_, usageGearMenuActions(), this);
+            page_ = new UsagePage(*controller_, environment_, services_.provider, *shareAction_, usageGearMenuActions(),
+                                  this);
             break;
         case ZemboPanelView::speed:
-            page_ =
-                new SpeedPanel(*controller_->speedPage(), controller_->telemetry(), customRangeBinding(*controller_),
-                               environment_, services_.speedTestSession, pageGearMenuActions(), this);
+            page_ = new SpeedPanel(*controller_->speedPage(), controller_->telemetry(),
+                                   customRangeBinding(*controller_), environment_, services_.provider,
+                                   services_.speedTestSession, pageGearMenuActions(), this);
             break;
         case ZemboPanelView::breakdown: page_ = makeBreakdownPage(); break;
     }

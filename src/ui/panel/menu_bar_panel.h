@@ -4,6 +4,7 @@
 #include "ui/controls/gear_menu_model.h"
 #include "ui/panel/menu_bar_panel_controller.h"
 #include "ui/panel/panel_window_content.h"
+#include "ui/provider/provider_view_services.h"
 
 #include <QPainterPath>
 #include <QPixmap>
@@ -49,6 +50,8 @@ public:
         GearMenuActions gearMenu;
         // Shares the selected usage period (the usage page's share button).
         std::function<void(const ZemboTelemetry&, QWidget* anchor)> shareUsage;
+        // What the pages' provider pills use.
+        ProviderViewServices provider;
     };
 
     static constexpr int kDotsBottomPadding = 12;

@@ -21,15 +21,16 @@ QFont captionFont() { return fonts::font(NetworkHeader::kCaptionFontSize, FontWe
 
 }  // namespace
 
-NetworkHeader::NetworkHeader(NetworkHeaderPage page, DesktopIntegration& desktop, QWidget* parent)
+NetworkHeader::NetworkHeader(NetworkHeaderPage page, const ProviderViewServices& services, QWidget* parent)
     : QWidget(parent),
       page_(page),
       content_(networkHeaderContent({}, page)),
       name_(new MarqueeText({}, fonts::font(kNetworkNameFontSize, FontWeight::bold), theme::color(ThemeColor::label),
-                            kNetworkNameLineHeight, desktop, kNetworkNameRepeatGap, this)),
-      pill_(new CarrierPill({}, std::nullopt, this, ProviderViewServices::standard(desktop))) {
+                            kNetworkNameLineHeight, *services.desktop, kNetworkNameRepeatGap, this, *services.scheduler,
+                            *services.clock)),
+      pill_(new CarrierPill({}, std::nullopt, this, services)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { applyScheme(); });
+    onColorSchemeChange(*this, [this] { applyScheme(); });
     setNetwork({}, {});
 }
 

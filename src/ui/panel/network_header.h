@@ -11,13 +11,14 @@
 namespace zembo {
 
 class CarrierPill;
-class DesktopIntegration;
 class MarqueeText;
+struct ProviderViewServices;
 
 // The top row of the usage and speed pages: the page's caption, under it
 // the current network's symbol and name (scrolling when too wide, the whole
 // name as its tool tip), and at the right the provider pill while connected.
-// The name scrolls, and the pill's card shows, on the desktop given.
+// The name scrolls, and the pill's card shows, on the desktop of the
+// services given, in the steps of their scheduler and clock.
 class NetworkHeader final : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
     static constexpr int kNameRowSpacing = 5;  // between the symbol and the name
     static constexpr int kCaptionFontSize = 11;
 
-    NetworkHeader(NetworkHeaderPage page, DesktopIntegration& desktop, QWidget* parent = nullptr);
+    NetworkHeader(NetworkHeaderPage page, const ProviderViewServices& services, QWidget* parent = nullptr);
 
     void setNetwork(const NetworkUsage& network, const ProviderDetails& providerDetails);
     const NetworkHeaderContent& content() const { return content_; }

@@ -14,16 +14,16 @@
 
 namespace zembo {
 
-PanelPage::PanelPage(QSize size, NetworkHeaderPage page, DesktopIntegration& desktop, QWidget* parent)
+PanelPage::PanelPage(QSize size, NetworkHeaderPage page, const ProviderViewServices& provider, QWidget* parent)
     : QWidget(parent),
-      header_(new NetworkHeader(page, desktop, this)),
+      header_(new NetworkHeader(page, provider, this)),
       gear_(new GearMenuButton([this] { return buildGearMenu(); }, this)),
       controlRowShown_(this, 1.0, [this] { placeControlRow(); }) {
     setFixedSize(size);
     const QRect content = contentRect();
     header_->setGeometry(content.left(), content.top(), content.width(), header_->sizeHint().height());
     placeControlRow();
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { update(); });
+    onColorSchemeChange(*this, [this] { update(); });
 }
 
 void PanelPage::setPeriodSelector(QWidget* selector) {

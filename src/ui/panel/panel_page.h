@@ -14,9 +14,9 @@
 
 namespace zembo {
 
-class DesktopIntegration;
 class GearMenuButton;
 class NetworkHeader;
+struct ProviderViewServices;
 
 // What the usage and the speed page share: the rounded card they draw over
 // the transparent window, its padding, the network header at the top and
@@ -40,7 +40,8 @@ public:
     QSize sizeHint() const override { return size(); }
 
 protected:
-    PanelPage(QSize size, NetworkHeaderPage page, DesktopIntegration& desktop, QWidget* parent);
+    // The header's provider pill and scrolling name take the services.
+    PanelPage(QSize size, NetworkHeaderPage page, const ProviderViewServices& provider, QWidget* parent);
     // The gear menu as it opens now: its items follow the page's state.
     virtual std::unique_ptr<QMenu> buildGearMenu() = 0;
     // The page's own period selector, placed at the start of the control row.

@@ -24,8 +24,9 @@
 namespace zembo {
 SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry,
                        Binding<ZemboCustomRange> customRange, const ChartEnvironment& environment,
-                       SpeedTestSession* session, GearMenuActions gearMenuActions, QWidget* parent)
-    : PanelPage(QSize(kSpeedPageWidth, kSpeedPageHeight), NetworkHeaderPage::speed, environment.desktop, parent),
+                       const ProviderViewServices& provider, SpeedTestSession* session, GearMenuActions gearMenuActions,
+                       QWidget* parent)
+    : PanelPage(QSize(kSpeedPageWidth, kSpeedPageHeight), NetworkHeaderPage::speed, provider, parent),
       page_(&page),
       telemetry_(telemetry),
       environment_(environment),
@@ -42,7 +43,8 @@ SpeedPanel::SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemet
                              [guarded](const SpeedPeriod& period) {
                                  if (guarded) guarded->setSelectedPeriod(period);
                              }},
-        std::move(customRange), environment.desktop, this);
+        std::move(customRange), environment.desktop, this,
+        RangePickerEnvironment::of(environment.clock, environment.defaults));
     setPeriodSelector(selector_);
     switcher_ = new RealtimeSpeedModeSwitcher(
         page.realtimeMode(),

@@ -35,8 +35,8 @@ public:
 
     // `telemetry` is read on every refresh; the session may be absent (the gallery).
     SpeedPanel(SpeedPanelController& page, const ZemboTelemetry& telemetry, Binding<ZemboCustomRange> customRange,
-               const ChartEnvironment& environment, SpeedTestSession* session, GearMenuActions gearMenuActions,
-               QWidget* parent = nullptr);
+               const ChartEnvironment& environment, const ProviderViewServices& provider, SpeedTestSession* session,
+               GearMenuActions gearMenuActions, QWidget* parent = nullptr);
 
     // Reads the telemetry again (a new value was published).
     void refresh();

@@ -17,16 +17,12 @@ std::optional<QUrl> configuredWebAddress(const AppConfig& config, const QString&
     return url;
 }
 
-const std::optional<QUrl>& feedbackBoardURL() {
-    static const std::optional<QUrl> url =
-        configuredWebAddress(AppConfig::shared(), QString::fromLatin1(AppConfig::kFeedbackPageURL));
-    return url;
+std::optional<QUrl> feedbackBoardURL(const AppConfig& config) {
+    return configuredWebAddress(config, QString::fromLatin1(AppConfig::kFeedbackPageURL));
 }
 
-const std::optional<QUrl>& supportCheckoutURL() {
-    static const std::optional<QUrl> url =
-        configuredWebAddress(AppConfig::shared(), QString::fromLatin1(AppConfig::kSupportPageURL));
-    return url;
+std::optional<QUrl> supportCheckoutURL(const AppConfig& config) {
+    return configuredWebAddress(config, QString::fromLatin1(AppConfig::kSupportPageURL));
 }
 
 }  // namespace zembo

@@ -16,10 +16,9 @@ class AppConfig;
 // The configured address under the key, when it is an absolute web address.
 std::optional<QUrl> configuredWebAddress(const AppConfig& config, const QString& key);
 
-// The product's public feedback board; read once from the shared
-// configuration and kept for the run.
-const std::optional<QUrl>& feedbackBoardURL();
-// The checkout page where a user can support the product; read once and kept.
-const std::optional<QUrl>& supportCheckoutURL();
+// The product's public feedback board.
+std::optional<QUrl> feedbackBoardURL(const AppConfig& config);
+// The checkout page where a user can support the product.
+std::optional<QUrl> supportCheckoutURL(const AppConfig& config);
 
 }  // namespace zembo

@@ -43,9 +43,10 @@ void discard(QWidget* widget) {
 
 }  // namespace
 
-UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, UsageShareAction& shareAction,
+UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment,
+                     const ProviderViewServices& provider, UsageShareAction& shareAction,
                      GearMenuActions gearMenuActions, QWidget* parent)
-    : PanelPage(QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage, environment.desktop, parent),
+    : PanelPage(QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage, provider, parent),
       panel_(panel),
       environment_(environment),
       gearMenuActions_(std::move(gearMenuActions)),
@@ -54,7 +55,8 @@ UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& envi
                                [&panel](const UsagePeriod& period) { panel.selectUsagePeriod(period); }},
           Binding<ZemboCustomRange>{[&panel] { return panel.telemetry().customRange; },
                                     [&panel](const ZemboCustomRange& range) { panel.setCustomRange(range); }},
-          usagePeriodChips(), environment.desktop, this)),
+          usagePeriodChips(), environment.desktop, this,
+          RangePickerEnvironment::of(environment.clock, environment.defaults))),
       shareButton_(new UsageShareButton(shareAction, this)) {
     setPeriodSelector(selector_);
     shareButton_->placeOver(size());
@@ -65,7 +67,7 @@ UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& envi
     connect(&panel_, &MenuBarPanelController::usageChartAnimationTriggerChanged, this, [this](int trigger) {
         if (historyCard_) historyCard_->setAnimationTrigger(trigger);
     });
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { applyScheme(); });
+    onColorSchemeChange(*this, [this] { applyScheme(); });
     refresh();
 }
 

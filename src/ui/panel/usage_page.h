@@ -34,8 +34,8 @@ public:
     static constexpr int kTilesSpacing = 12;
     static constexpr int kEmptyStateHeight = 180;
 
-    UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, UsageShareAction& shareAction,
-              GearMenuActions gearMenuActions, QWidget* parent = nullptr);
+    UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, const ProviderViewServices& provider,
+              UsageShareAction& shareAction, GearMenuActions gearMenuActions, QWidget* parent = nullptr);
 
     UsageFigures figures() const { return figures_; }
     ZemboEmptyState* emptyState() const { return emptyState_; }

@@ -24,10 +24,9 @@ CarrierPill::CarrierPill(const QString& name, std::optional<ProviderDetails> det
     badge_ = new ProviderLogoBadge(resolved, CarrierPillModel::kBadgeSize, services_, this);
     badge_->move(CarrierPillModel::badgeRect().topLeft().toPoint());
 
-    nameText_ =
-        new MarqueeText(QString(), fonts::font(CarrierPillModel::kNameFontPixelSize, FontWeight::medium),
-                        theme::color(ThemeColor::label), CarrierPillModel::kNameHeight, *services_.desktop,
-                        CarrierPillModel::kNameRepeatGap, this, *services_.scheduler, services_.clockOrSystem());
+    nameText_ = new MarqueeText(QString(), fonts::font(CarrierPillModel::kNameFontPixelSize, FontWeight::medium),
+                                theme::color(ThemeColor::label), CarrierPillModel::kNameHeight, *services_.desktop,
+                                CarrierPillModel::kNameRepeatGap, this, *services_.scheduler, *services_.clock);
     nameText_->setGeometry(CarrierPillModel::nameRect().toAlignedRect());
     // The pill takes every click; the name's tool tip is the pill's too.
     nameText_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -47,7 +46,7 @@ CarrierPill::CarrierPill(const QString& name, std::optional<ProviderDetails> det
         });
 
     connect(this, &QAbstractButton::clicked, this, [this] { clickedOnce(); });
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
+    onColorSchemeChange(*this, [this] {
         nameText_->setForegroundColor(theme::color(ThemeColor::label));
         update();
     });

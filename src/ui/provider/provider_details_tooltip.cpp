@@ -58,9 +58,8 @@ ProviderDetailsTooltip::ProviderDetailsTooltip(const ProviderDetails& details, c
     setFixedSize(sizeHint());
 
     badge_ = new ProviderLogoBadge(details, Model::kBadgeSize, services, this);
-    location_ =
-        new MarqueeText(QString(), rowFont(), theme::color(ThemeColor::label), Model::kValueHeight, *services.desktop,
-                        Model::kValueRepeatGap, this, *services.scheduler, services.clockOrSystem());
+    location_ = new MarqueeText(QString(), rowFont(), theme::color(ThemeColor::label), Model::kValueHeight,
+                                *services.desktop, Model::kValueRepeatGap, this, *services.scheduler, *services.clock);
 
     copyButton_ = new KitButton(this);
     copyButton_->setFixedHint(
@@ -81,7 +80,7 @@ ProviderDetailsTooltip::ProviderDetailsTooltip(const ProviderDetails& details, c
     footerButton_->setEnabled(model_.linksHomePage());
 
     model_.setCopiedIPObserver([this](bool, bool animated) { copiedChanged(animated); });
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { applyScheme(); });
+    onColorSchemeChange(*this, [this] { applyScheme(); });
     refresh();
 }
 

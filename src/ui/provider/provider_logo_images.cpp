@@ -58,20 +58,13 @@ struct ProviderLogoImages::Decoder {
     }
 };
 
-ProviderLogoImages::ProviderLogoImages(Scheduler& scheduler)
-    : loader_(scheduler), decoder_(std::make_shared<Decoder>()) {
+ProviderLogoImages::ProviderLogoImages(HttpClient& client, Scheduler& scheduler)
+    : loader_(client, scheduler), decoder_(std::make_shared<Decoder>()) {
     // Before any decode thread reads the limit.
     boundImageDecoding();
 }
 
 ProviderLogoImages::~ProviderLogoImages() = default;
-
-ProviderLogoImages& ProviderLogoImages::shared() {
-    // Never destroyed, so its network session is not torn down after the
-    // application object.
-    static auto* images = new ProviderLogoImages();
-    return *images;
-}
 
 std::shared_ptr<HttpTask> ProviderLogoImages::load(const QUrl& url, Completion completion) {
     std::weak_ptr<Decoder> weakDecoder = decoder_;

@@ -33,11 +33,10 @@ class ProviderLogoImages final : public ProviderLogoSource {
 public:
     static constexpr int kMaxDimension = 2048;
 
-    // Must be created on the main thread.
-    explicit ProviderLogoImages(Scheduler& scheduler = QtScheduler::shared());
+    // Loads through the client, of the main thread.
+    ProviderLogoImages(HttpClient& client, Scheduler& scheduler);
     // Waits for a decode under way. No completion runs after this.
     ~ProviderLogoImages() override;
-    static ProviderLogoImages& shared();
 
     // The completion never runs inside this call.
     std::shared_ptr<HttpTask> load(const QUrl& url, Completion completion) override;

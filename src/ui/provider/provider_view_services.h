@@ -14,12 +14,13 @@ namespace zembo {
 
 class DesktopIntegration;
 
-// What the provider views use of the rest of the program. Tests and the
-// gallery pass their own; every pointer must stay valid while a view lives.
+// What the provider views use of the rest of the program, handed down by
+// the program's shell (tests and the gallery pass their own); every pointer
+// must stay valid while a view lives.
 struct ProviderViewServices {
     ProductAnalytics* analytics = nullptr;
     Scheduler* scheduler = nullptr;
-    // Times a scrolling name's steps; the system clock when none is given.
+    // Times a scrolling name's steps.
     Clock* clock = nullptr;
     ProviderLogoSource* logos = nullptr;
     Pasteboard* pasteboard = nullptr;
@@ -30,11 +31,10 @@ struct ProviderViewServices {
     // The enrichment service's home page, opened from the card's footer.
     QString homePageAddress;
 
-    // The program's own: product analytics, the main loop, the logo
-    // downloader, the desktop with its clipboard and browser, the configured
-    // page.
-    static ProviderViewServices standard(DesktopIntegration& desktop);
-    Clock& clockOrSystem() const { return clock ? *clock : SystemClock::shared(); }
+    // The clipboard and the browser are the desktop's.
+    static ProviderViewServices on(DesktopIntegration& desktop, ProductAnalytics& analytics, Scheduler& scheduler,
+                                   Clock& clock, ProviderLogoSource& logos, RandomSource& random,
+                                   QString homePageAddress);
 };
 
 }  // namespace zembo

@@ -88,12 +88,12 @@ QString lastSpeedTestResultText(const std::optional<SpeedTestResult>& result) {
     return formatRateQuantity(result->downloadMbps).text() + QStringLiteral(" down");
 }
 
-SettingsAppIdentity SettingsAppIdentity::current() {
+SettingsAppIdentity SettingsAppIdentity::current(const AppConfig& config) {
     const ApplicationInfo info = ApplicationInfo::current();
     SettingsAppIdentity identity;
     identity.shortVersion = info.shortVersion;
     identity.buildVersion = info.buildVersion;
-    identity.bundleIdentifier = AppConfig::shared().value(AppConfig::kApplicationId);
+    identity.bundleIdentifier = config.value(AppConfig::kApplicationId);
     identity.system = OsRelease::current();
     return identity;
 }

@@ -12,6 +12,8 @@
 
 namespace zembo {
 
+class AppConfig;
+
 class UserDefaults;
 struct NetworkUsage;
 struct ZemboTelemetry;
@@ -49,7 +51,7 @@ struct SettingsAppIdentity {
 
     // The program's own facts: the application info, the configured
     // application id and the running system's os-release.
-    static SettingsAppIdentity current();
+    static SettingsAppIdentity current(const AppConfig& config);
 
     QString appVersionString() const;      // "0.0.0" when missing
     QString appBuildString() const;        // "0" when missing

@@ -376,7 +376,7 @@ ZemboSettingsView::ZemboSettingsView(ZemboSettingsViewModel::Dependencies depend
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 
     styleScrollBar();
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, &ZemboSettingsView::styleScrollBar);
+    onColorSchemeChange(*this, [this] { styleScrollBar(); });
 
     overlay_ = new SettingsAlertOverlay(this);
     placeColumns();

@@ -39,7 +39,7 @@ SpeedGauge::SpeedGauge(double speed, double scaleMaxSpeed, double displayedSpeed
     amount_->setText(shown.amount, displayedSpeed, shown.unit);
     // The unit cross-fades in the frames of the digits' roll.
     connect(amount_, &RollingNumberText::rolled, this, [this] { update(unitRect()); });
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
+    onColorSchemeChange(*this, [this] {
         amount_->setForegroundColor(theme::color(ThemeColor::label));
         update();
     });

@@ -64,7 +64,7 @@ SpeedTestResultView::SpeedTestResultView(const SpeedTestResult& result, bool sha
     connect(runAgain_, &QAbstractButton::clicked, this, &SpeedTestResultView::retryRequested);
     connect(share_, &QAbstractButton::clicked, this, [this] { emit shareRequested(share_); });
     // The confirmed share symbol takes the scheme's accent.
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
+    onColorSchemeChange(*this, [this] {
         refreshShareLook(std::nullopt);
         amount_->setForegroundColor(theme::color(ThemeColor::label));
     });

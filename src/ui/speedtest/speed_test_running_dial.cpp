@@ -24,7 +24,7 @@ SpeedTestRunningDial::SpeedTestRunningDial(int ticks, QWidget* parent)
     amount_->setText(zero.amount, 0, zero.unit);
     // The unit is drawn here, in the frames of the digits' roll.
     connect(amount_, &RollingNumberText::rolled, this, [this] { update(unitArea()); });
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] {
+    onColorSchemeChange(*this, [this] {
         amount_->setForegroundColor(theme::color(ThemeColor::label));
         update();
     });

@@ -75,6 +75,12 @@ protected:
         return app;
     }
 
+    // The panel's queued work, then the window system's answers to it.
+    void runPostedThenEvents() {
+        scheduler.runPosted();
+        QCoreApplication::processEvents();
+    }
+
     static MenuBarPanel& panelOf(ZemboMacApp& app) { return *qobject_cast<MenuBarPanel*>(app.panelWindow().content()); }
 
     // With the slides between pages on, light and dark: the panel opened
@@ -174,7 +180,8 @@ TEST_F(ShellOnX11, WithoutACompositorThePanelAndTheDetailsCardKeepTheirRoundedCo
         for (const char* showing : {"first showing", "shown again"}) {
             SCOPED_TRACE(showing);
             pill->click();
-            ASSERT_TRUE(QTest::qWaitFor([] { return shownCard() != nullptr; }, 30000));
+            // The pill's card comes and goes in a task on the panel's scheduler.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return runPostedThenEvents(), shownCard() != nullptr; }, 30000));
             ProviderTooltipWindow* card = shownCard();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
             waitUntilDrawn(*card);
@@ -184,7 +191,7 @@ TEST_F(ShellOnX11, WithoutACompositorThePanelAndTheDetailsCardKeepTheirRoundedCo
             expectCornersShowWhatLiesBeneath(*card, beforeCard, screenPixels.topLeft(),
                                              ProviderDetailsTooltipModel::kCornerRadius);
             pill->click();
-            ASSERT_TRUE(QTest::qWaitFor([] { return shownCard() == nullptr; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return runPostedThenEvents(), shownCard() == nullptr; }, 30000));
         }
     }
 }

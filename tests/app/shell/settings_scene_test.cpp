@@ -154,7 +154,7 @@ TEST_F(SettingsSceneTest, OnAScreenTooSmallForItTheWindowFitsAndScrolls) {
 
 TEST_F(SettingsSceneTest, WithoutASupportPageTheSupportCardIsLeftOut) {
     // The tests configure no support page, as a build without one.
-    ASSERT_FALSE(supportCheckoutURL());
+    ASSERT_FALSE(supportCheckoutURL(core.config()));
     ZemboSettingsView& view = openSettings();
     EXPECT_FALSE(view.sidebar()->supportCard()->isVisible());
     EXPECT_TRUE(view.sidebar()->sectionButton(ZemboSettingsSection::general)->isVisible());

@@ -7,6 +7,9 @@
 #include "fake_clock.h"
 #include "fake_telemetry_store.h"
 #include "manual_scheduler.h"
+#include "no_provider_logos.h"
+#include "platform/app_config.h"
+#include "platform/random_source.h"
 #include "notifications/zembo_notification_route.h"
 #include "platform/user_defaults.h"
 #include "recording_analytics_tracker.h"
@@ -36,7 +39,8 @@ struct ShellWithPanel {
                                       {}},
             ZemboMacApp::Scenes{.panel =
                                     [this](const SceneContext& context) {
-                                        return makeMenuBarPanel(context, {analytics, defaults, clock, scheduler});
+                                        return makeMenuBarPanel(
+                                            context, {analytics, defaults, clock, scheduler, logos, random, config});
                                     },
                                 .settings = makeStandInSettings});
     }
@@ -48,6 +52,9 @@ struct ShellWithPanel {
     RecordingProductAnalytics analytics;
     FakeTelemetryStore store;
     ZemboNotificationRouteCoordinator coordinator;
+    NoProviderLogos logos;
+    SystemRandom random;
+    const AppConfig config{std::map<QString, QString>{}};
     std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
 };
 

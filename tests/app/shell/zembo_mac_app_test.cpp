@@ -97,7 +97,7 @@ TEST_F(ZemboMacAppTest, TheAppearanceSettingPicksTheViewsScheme) {
     EXPECT_EQ(currentColorScheme(), ColorScheme::light);
     defaults.setString(keys::settings::appearance, "dark");
     EXPECT_EQ(currentColorScheme(), ColorScheme::dark);
-    Appearance::shared().setScheme(before);
+    setColorScheme(before);
 }
 
 TEST_F(ZemboMacAppTest, DockSettingDecidesTheSettingsWindowKind) {

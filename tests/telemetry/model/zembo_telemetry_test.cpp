@@ -99,11 +99,13 @@ TEST(ZemboCustomRangeTest, ARangeThatEndsNowRunsOnToTheCurrentMinute) {
     }
 }
 
-TEST(ZemboTelemetryTest, SharedPlaceholderIsBuiltOnce) {
-    const ZemboTelemetry& first = ZemboTelemetry::placeholder();
-    EXPECT_EQ(&first, &ZemboTelemetry::placeholder());
-    EXPECT_EQ(first.networks.size(), 1u);
-    EXPECT_LE(first.customRange.start, first.customRange.end);
+TEST(ZemboTelemetryTest, PlaceholderDetectsTheNetworkOverTheLastSevenDays) {
+    const testing::FakeClock clock(Date::fromUnixSeconds(1'800'000'000));
+    const Calendar calendar(QTimeZone("Europe/Berlin"));
+    const ZemboTelemetry placeholder = ZemboTelemetry::makePlaceholder(clock, calendar);
+    ASSERT_EQ(placeholder.networks.size(), 1u);
+    EXPECT_EQ(placeholder.currentNetwork.name, "Detecting network");
+    EXPECT_EQ(placeholder.customRange, ZemboCustomRange::defaultRange(clock, calendar));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
     testing::BuildInputs keptInputs;
     testing::BuildInputs plainInputs;
     NetworkListMemo listMemo;
-    ZemboTelemetry kept = ZemboTelemetry::placeholder();
+    ZemboTelemetry kept = ZemboTelemetry::makePlaceholder(SystemClock(), Calendar());
     QString current = home;
     auto providerFound = [&](const QString& network, const QString& name, const QString& publicIP = "203.0.113.9") {
         ProviderDetails details = ProviderDetails::lookupPending(name);
@@ -123,7 +123,7 @@ TEST(PeriodSeriesMemoTest, KeptSeriesFollowEveryChangeOfWhatTheyAreMadeFrom) {
         buildConnectedTelemetry(kept, input, tick, now, h.cal);
 
         const TelemetryBuildInput plainInput = plainInputs.over(h, h.totals, h.defaults, false);
-        ZemboTelemetry plain = ZemboTelemetry::placeholder();
+        ZemboTelemetry plain = ZemboTelemetry::makePlaceholder(SystemClock(), Calendar());
         plain.customRange = range;
         buildConnectedTelemetry(plain, plainInput, tick, now, h.cal);
 
@@ -164,15 +164,15 @@ TEST(PeriodSeriesMemoTest, AValueTakesTheSeriesOfAnotherHistory) {
     testing::BuildInputs firstInputs;
     testing::BuildInputs secondInputs;
     const ConnectedTickFigures tick{home, now, 12.5, 2.5, 100};
-    ZemboTelemetry value = ZemboTelemetry::placeholder();
-    ZemboTelemetry other = ZemboTelemetry::placeholder();
+    ZemboTelemetry value = ZemboTelemetry::makePlaceholder(SystemClock(), Calendar());
+    ZemboTelemetry other = ZemboTelemetry::makePlaceholder(SystemClock(), Calendar());
     buildConnectedTelemetry(value, firstInputs.over(first, first.totals, first.defaults), tick, now, first.cal);
     buildConnectedTelemetry(other, secondInputs.over(second, second.totals, second.defaults), tick, now, second.cal);
     buildConnectedTelemetry(value, secondInputs.over(second, second.totals, second.defaults), tick, now + 2,
                             second.cal);
 
     testing::BuildInputs plainInputs;
-    ZemboTelemetry plain = ZemboTelemetry::placeholder();
+    ZemboTelemetry plain = ZemboTelemetry::makePlaceholder(SystemClock(), Calendar());
     buildConnectedTelemetry(plain, plainInputs.over(second, second.totals, second.defaults, false), tick, now + 2,
                             second.cal);
     EXPECT_TRUE(value.usageSamplesByPeriod == plain.usageSamplesByPeriod);
@@ -211,7 +211,7 @@ TEST(PeriodSeriesMemoTest, RecentWindowsCountTheCurrentNetworkUpToTheTick) {
         testing::BuildInputs inputs;
         TelemetryBuildInput input = inputs.over(h, h.totals, h.defaults);
         input.recentUsageDeltasInOrder = inOrder;
-        ZemboTelemetry value = ZemboTelemetry::placeholder();
+        ZemboTelemetry value = ZemboTelemetry::makePlaceholder(SystemClock(), Calendar());
         buildConnectedTelemetry(value, input, ConnectedTickFigures{home, t}, t, h.cal);
         const InterfaceByteCount halfHour = value.usageTransferBytesByPeriod.at(UsagePeriod::thirtyMinutes);
         const InterfaceByteCount hour = value.usageTransferBytesByPeriod.at(UsagePeriod::hour);

@@ -245,7 +245,7 @@ TEST(BreakdownTest, RemainderAndNaming) {
 }
 
 TEST(TelemetryQueriesTest, PanelQuestions) {
-    ZemboTelemetry t = ZemboTelemetry::placeholder();
+    ZemboTelemetry t = ZemboTelemetry::makePlaceholder(SystemClock(), Calendar());
     t.lastThirtyMinutesUsedGB = 0;
     EXPECT_TRUE(t.chartValues(UsagePeriod::thirtyMinutes).empty());
     t.lastThirtyMinutesUsedGB = 0.25;

@@ -144,7 +144,7 @@ TEST_F(BreakdownPanelTest, ThePeriodChipsSelectAndTheCustomRangeIsWrittenBackFir
     selector->picker()->selectPreset(RangePreset::lastWeek);
     selector->picker()->applyRange();
     EXPECT_EQ(order, (std::vector<std::string>{"range", "Custom"}));
-    EXPECT_EQ(written, presetRange(env.clock.now(), RangePreset::lastWeek));
+    EXPECT_EQ(written, presetRange(env.clock.now(), RangePreset::lastWeek, configuredCalendar(env.defaults)));
     EXPECT_EQ(panel.selectedPeriod(), BreakdownPeriod::custom);
     const auto viewed = [](const char* period) {
         return Capture{ZemboPostHogEvent::breakdownHistoryViewed, {{"period", period}}};

@@ -136,16 +136,17 @@ TEST(Marquee, EachStepFallsDueWhenTheRowReachesTheNextDevicePixel) {
 }
 
 TEST(MarqueeTextWidget, StillTextIsLeftAlignedAndAWideOneFadesAtItsEdges) {
-    ManualScheduler scheduler;
+    testing::FakeClock clock;
+    ManualScheduler scheduler(&clock);
     DesktopIntegration desktop;
     const QFont font = fonts::font(12, FontWeight::semibold);
-    MarqueeText still(QStringLiteral("Home"), font, Qt::black, 18, desktop, 34, nullptr, scheduler);
+    MarqueeText still(QStringLiteral("Home"), font, Qt::black, 18, desktop, 34, nullptr, scheduler, clock);
     const QImage shortImage = snapshotWidget(still, QSize(150, 18), 2.0);
     EXPECT_EQ(still.model().state(), State::still);
     EXPECT_LT(testing::inkBounds(shortImage, Qt::transparent).left(), 2.0);
 
     const QString name = QStringLiteral("Deutsche Telekom Fiber Extended Network");
-    MarqueeText wide(name, font, Qt::black, 18, desktop, 34, nullptr, scheduler);
+    MarqueeText wide(name, font, Qt::black, 18, desktop, 34, nullptr, scheduler, clock);
     const QImage wideImage = snapshotWidget(wide, QSize(150, 18), 2.0);
     EXPECT_EQ(wide.model().state(), State::waiting);
     EXPECT_DOUBLE_EQ(wide.model().textWidth(), QFontMetricsF(font).horizontalAdvance(name));

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalSpy>
 #include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
@@ -51,15 +50,19 @@ TEST(Appearance, SettingPicksTheSchemeAndSystemFollowsThePaletteLightness) {
 TEST(Appearance, FollowsTheSettingAndTheDesktopPalette) {
     testing::SchemeScope restore(ColorScheme::light);
     const QPalette desktop = QGuiApplication::palette();
-    QSignalSpy changes(&Appearance::shared(), &Appearance::schemeChanged);
-    Appearance::shared().followSetting(QStringLiteral("dark"));
+    // Each change reaches every widget, once.
+    QWidget view;
+    int changes = 0;
+    onColorSchemeChange(view, [&] { ++changes; });
+    Appearance appearance;
+    appearance.followSetting(QStringLiteral("dark"));
     EXPECT_EQ(currentColorScheme(), ColorScheme::dark);
-    Appearance::shared().followSetting(QStringLiteral("light"));
+    appearance.followSetting(QStringLiteral("light"));
     EXPECT_EQ(currentColorScheme(), ColorScheme::light);
-    Appearance::shared().followSetting(QStringLiteral("light"));
-    EXPECT_EQ(changes.count(), 2);  // a same value is no change
+    appearance.followSetting(QStringLiteral("light"));
+    EXPECT_EQ(changes, 2);  // a same value is no change
 
-    Appearance::shared().followSetting(QStringLiteral("system"));
+    appearance.followSetting(QStringLiteral("system"));
     QApplication::setPalette(paletteWithWindow(QColor(40, 40, 40)));
     EXPECT_EQ(currentColorScheme(), ColorScheme::dark);
     QApplication::setPalette(paletteWithWindow(QColor(236, 236, 236)));
@@ -91,10 +94,10 @@ TEST(Appearance, MenusOpenInTheScheme) {
     const std::unique_ptr<QMenu> chosen = ourMenu();
     chosen->setPalette(paletteWithWindow(Qt::red));
 
+    Appearance appearance;
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
         SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
-        Appearance::shared().followSetting(scheme == ColorScheme::dark ? QStringLiteral("dark")
-                                                                       : QStringLiteral("light"));
+        appearance.followSetting(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
         const QColor window = theme::color(ThemeColor::windowBackground, scheme);
         for (const auto& make : makers) {
             const std::unique_ptr<QMenu> made = make();
@@ -111,7 +114,7 @@ TEST(Appearance, ToolTipsTakeTheScheme) {
     const testing::SchemeScope restore(ColorScheme::light);
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
         SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
-        Appearance::shared().setScheme(scheme);
+        setColorScheme(scheme);
         QToolTip::showText(QPoint(200, 200), QStringLiteral("0 KB"));
         QWidget* tip = nullptr;
         for (QWidget* window : QApplication::topLevelWidgets()) {

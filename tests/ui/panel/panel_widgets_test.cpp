@@ -1,5 +1,6 @@
 #include "fake_clock.h"
 #include "fake_telemetry_store.h"
+#include "no_provider_logos.h"
 #include "manual_scheduler.h"
 #include "recording_product_analytics.h"
 #include "qt_printers.h"
@@ -75,6 +76,8 @@ struct PanelWindow {
     UserDefaults defaults;
     testing::FakeTelemetryStore store;
     DesktopIntegration desktop;
+    testing::NoProviderLogos logos;
+    SystemRandom random;
     std::vector<ZemboTelemetry> shared;
     std::vector<QWidget*> shareAnchors;
     int quits = 0;
@@ -84,7 +87,11 @@ struct PanelWindow {
         : store(std::move(telemetry)) {
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         MenuBarPanel::Services services{
-            .desktop = desktop, .speedTestSession = nullptr, .gearMenu = {}, .shareUsage = {}};
+            .desktop = desktop,
+            .speedTestSession = nullptr,
+            .gearMenu = {},
+            .shareUsage = {},
+            .provider = ProviderViewServices::on(desktop, analytics, scheduler, clock, logos, random, {})};
         services.gearMenu.terminate = [this] { ++quits; };
         services.shareUsage = [this](const ZemboTelemetry& t, QWidget* anchor) {
             shared.push_back(t);
@@ -174,10 +181,17 @@ TEST(PanelPages, EveryFrameAfterANewValueIsOnScreenAsAFreshPaint) {
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         testing::FakeTelemetryStore store(traffic(0, page.period));
         DesktopIntegration desktop;
+        testing::NoProviderLogos logos;
+        SystemRandom random;
         testing::CardWindow card(theme::color(ThemeColor::panelCardBackground));
         auto* root = new MenuBarPanel(
             MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}},
-            MenuBarPanel::Services{.desktop = desktop, .speedTestSession = nullptr, .gearMenu = {}, .shareUsage = {}},
+            MenuBarPanel::Services{
+                .desktop = desktop,
+                .speedTestSession = nullptr,
+                .gearMenu = {},
+                .shareUsage = {},
+                .provider = ProviderViewServices::on(desktop, analytics, scheduler, clock, logos, random, {})},
             page.view, &card);
         card.showAround(*root);
         for (int tick = 1; tick <= 2; ++tick) {
@@ -717,9 +731,20 @@ TEST(PanelGallery, EveryStateNamesTheProviderAsTheStoreGivesIt) {
     EXPECT_GT(pills, 0);
 }
 
-TEST(NetworkHeaderWidget, TheCaptionIsMeasuredOnlyWhenItsWidthChanges) {
+// What a header stands on, faked.
+struct HeaderServices {
+    testing::FakeClock clock;
+    testing::ManualScheduler scheduler{&clock};
+    testing::RecordingProductAnalytics analytics;
     DesktopIntegration desktop;
-    NetworkHeader header(NetworkHeaderPage::usage, desktop);
+    testing::NoProviderLogos logos;
+    SystemRandom random;
+    ProviderViewServices provider = ProviderViewServices::on(desktop, analytics, scheduler, clock, logos, random, {});
+};
+
+TEST(NetworkHeaderWidget, TheCaptionIsMeasuredOnlyWhenItsWidthChanges) {
+    HeaderServices services;
+    NetworkHeader header(NetworkHeaderPage::usage, services.provider);
     NetworkUsage network;
     network.name = QStringLiteral("Home");
     network.carrier = QStringLiteral("Example Fiber");
@@ -738,8 +763,8 @@ TEST(NetworkHeaderWidget, TheCaptionIsMeasuredOnlyWhenItsWidthChanges) {
 }
 
 TEST(NetworkHeaderWidget, NameIsPlainTextAndThePillOnlyShowsWhileConnected) {
-    DesktopIntegration desktop;
-    NetworkHeader header(NetworkHeaderPage::usage, desktop);
+    HeaderServices services;
+    NetworkHeader header(NetworkHeaderPage::usage, services.provider);
     header.resize(316, header.sizeHint().height());
     NetworkUsage network;
     network.name = QStringLiteral("<img src=x>Caf\u00e9 & Co");

@@ -131,7 +131,8 @@ protected:
 
     LoopbackHttpServer server;
     ManualScheduler scheduler;
-    ProviderLogoImages loader{scheduler};
+    HttpClient client;
+    ProviderLogoImages loader{client, scheduler};
     std::shared_ptr<HttpTask> exchange;
 };
 
@@ -182,12 +183,13 @@ TEST_F(LogoLoaderTest, AnswersThatAreNoUsableImageGiveNone) {
 TEST(LogoLoaderLifetimeTest, NoCompletionAfterTheLoaderIsGone) {
     LoopbackHttpServer server;
     ManualScheduler scheduler;
+    HttpClient client;
     QImage large(ProviderLogoImages::kMaxDimension, ProviderLogoImages::kMaxDimension, QImage::Format_ARGB32);
     large.fill(Qt::green);
     server.setResponse("/logo.png", {200, encoded(large, "PNG"), "image/png"});
 
     int completions = 0;
-    auto loader = std::make_unique<ProviderLogoImages>(scheduler);
+    auto loader = std::make_unique<ProviderLogoImages>(client, scheduler);
     auto exchange = loader->load(QUrl(server.baseURL() + "/logo.png"), [&](std::optional<QImage>) { ++completions; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return exchange->isFinished(); }, 20000));
     const int before = completions;

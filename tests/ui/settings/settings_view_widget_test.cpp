@@ -231,8 +231,9 @@ TEST_F(SettingsViewTest, PopupMenusOpenInTheSchemeTheAppearanceSettingPicks) {
         menu->close();
         return background;
     };
+    Appearance appearance;
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
-        Appearance::shared().followSetting(scheme == ColorScheme::dark ? "dark" : "light");
+        appearance.followSetting(scheme == ColorScheme::dark ? "dark" : "light");
         EXPECT_EQ(menuBackground(), theme::color(ThemeColor::windowBackground, scheme));
     }
 }

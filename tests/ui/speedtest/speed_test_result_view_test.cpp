@@ -87,7 +87,7 @@ TEST(SpeedTestResultViewTest, ShareButtonConfirmsInTheSchemeAccentAndStillShares
     // The confirmed symbol follows a scheme change.
     testing::SchemeScope light(ColorScheme::light);
     SpeedTestResultView view({245.3, 18.74, 12, 3, Date(0)}, true);
-    Appearance::shared().setScheme(ColorScheme::dark);
+    setColorScheme(ColorScheme::dark);
     EXPECT_EQ(view.shareButton()->look().tint, ViewColor::fixed(speedAccentLime()));
 }
 

@@ -15,11 +15,9 @@
 
 namespace zembo::testing {
 
-SchemeScope::SchemeScope(ColorScheme scheme) : previous_(Appearance::shared().scheme()) {
-    Appearance::shared().setScheme(scheme);
-}
+SchemeScope::SchemeScope(ColorScheme scheme) : previous_(currentColorScheme()) { setColorScheme(scheme); }
 
-SchemeScope::~SchemeScope() { Appearance::shared().setScheme(previous_); }
+SchemeScope::~SchemeScope() { setColorScheme(previous_); }
 
 MotionScope::MotionScope(bool enabled) : previous_(motion::enabled()) { motion::setEnabled(enabled); }
 

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     zembo::motion::setEnabled(false);
-    zembo::Appearance::shared().setScheme(zembo::ColorScheme::light);
+    zembo::setColorScheme(zembo::ColorScheme::light);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
