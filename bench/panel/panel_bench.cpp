@@ -39,10 +39,8 @@
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
 #include "fake_telemetry_store.h"
-#include "no_provider_logos.h"
+#include "tray_app_builder.h"
 #include "notifications/zembo_notification_route.h"
-#include "platform/app_config.h"
-#include "platform/random_source.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/settings_keys.h"
@@ -336,38 +334,18 @@ struct Shell {
         registerDefaultSettings(defaults);
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         defaults.setString(keys::settings::defaultOpeningView, openingView);
-        ZemboMacApp::Scenes scenes;
-        if (withPanel) {
-            scenes.panel = [this](const SceneContext& context) {
-                return makeMenuBarPanel(context, {analytics, defaults, SystemClock::shared(), QtScheduler::shared(),
-                                                  logos, SystemRandom::shared(), config, &tracker});
-            };
-        }
-        app = std::make_unique<ZemboMacApp>(ZemboMacApp::Dependencies{defaults,
-                                                                      QtScheduler::shared(),
-                                                                      tracker,
-                                                                      analytics,
-                                                                      store,
-                                                                      *desktop,
-                                                                      nullptr,
-                                                                      nullptr,
-                                                                      nullptr,
-                                                                      coordinator,
-                                                                      [] {},
-                                                                      {}},
-                                            std::move(scenes));
+        builder.defaults(defaults).tracker(tracker).analytics(analytics).store(store);
+        if (withPanel) builder.realPanel();
+        app = builder.build();
     }
 
     UserDefaults defaults;
     NoTracker tracker;
     NoProductAnalytics analytics;
-    testing::NoProviderLogos logos;
-    const AppConfig config{std::map<QString, QString>{}};
-    ZemboNotificationRouteCoordinator coordinator;
     TelemetryScript script;
     testing::FakeTelemetryStore store;
-    // The display's own, as the program opens it.
-    std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
+    // On the display's own desktop, as the program opens it.
+    testing::TrayAppBuilder builder;
     std::unique_ptr<ZemboMacApp> app;
 };
 

@@ -18,16 +18,14 @@
 //   valgrind --tool=callgrind --collect-atstart=no bench_panel_closed --child closed usage 40
 #include "fake_telemetry_store.h"
 #include "recording_analytics_tracker.h"
+#include "tray_app_builder.h"
 
 #include "analytics/product_analytics.h"
 #include "app/shell/panel_scene.h"
 #include "app/shell/zembo_mac_app.h"
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
-#include "no_provider_logos.h"
 #include "notifications/zembo_notification_route.h"
-#include "platform/app_config.h"
-#include "platform/random_source.h"
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/settings_keys.h"
@@ -118,34 +116,16 @@ int child(const QString& mode, const QString& view, double seconds) {
     defaults.setString(keys::settings::defaultOpeningView, view);
     testing::RecordingAnalyticsTracker tracker;
     NoProductAnalytics analytics;
-    testing::NoProviderLogos logos;
-    const AppConfig config{std::map<QString, QString>{}};
     testing::FakeTelemetryStore store;
     Traffic traffic(store);
-    ZemboNotificationRouteCoordinator routes;
-    const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
-    ZemboMacApp app(ZemboMacApp::Dependencies{defaults,
-                                              QtScheduler::shared(),
-                                              tracker,
-                                              analytics,
-                                              store,
-                                              *desktop,
-                                              nullptr,
-                                              nullptr,
-                                              nullptr,
-                                              routes,
-                                              [] {},
-                                              {}},
-                    ZemboMacApp::Scenes{.panel = [&](const SceneContext& context) {
-                        return makeMenuBarPanel(
-                            context, {analytics, defaults, SystemClock::shared(), QtScheduler::shared(), logos,
-                                      SystemRandom::shared(), config});
-                    }});
+    testing::TrayAppBuilder builder;
+    const std::unique_ptr<ZemboMacApp> app =
+        builder.defaults(defaults).tracker(tracker).analytics(analytics).store(store).realPanel().build();
     if (mode == QLatin1String("closed")) {
-        app.openPanel();
+        app->openPanel();
         // Long enough for the page's first values and its opening motion.
         runFor(3.0);
-        app.panelWindow().hide();
+        app->panelWindow().hide();
         runFor(qEnvironmentVariableIntValue("SETTLE") > 0 ? qEnvironmentVariableIntValue("SETTLE") : 1.0);
     } else {
         runFor(4.0);

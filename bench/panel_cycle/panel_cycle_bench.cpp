@@ -22,9 +22,8 @@
 #include "app/shell/zembo_mac_app.h"
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
-#include "no_provider_logos.h"
 #include "notifications/zembo_notification_route.h"
-#include "platform/app_config.h"
+#include "tray_app_builder.h"
 #include "platform/random_source.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
@@ -132,8 +131,6 @@ int run(const Options& options) {
     ZemboPostHogService productAnalytics(defaults, mainThread, {});
     ZemboAnalyticsService analyticsTracker(
         ZemboAnalyticsService::Options{.defaults = &defaults, .clock = &clock, .random = &SystemRandom::shared()});
-    testing::NoProviderLogos logos;
-    const AppConfig config{std::map<QString, QString>{}};
     NetworkTelemetryStore store(NetworkTelemetryStore::Dependencies{.defaults = defaults,
                                                                     .clock = clock,
                                                                     .scheduler = storeScheduler,
@@ -152,35 +149,26 @@ int run(const Options& options) {
         store.tick();
     };
 
-    ZemboNotificationRouteCoordinator coordinator;
-    const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
-    ZemboMacApp app(ZemboMacApp::Dependencies{defaults,
-                                              mainThread,
-                                              analyticsTracker,
-                                              productAnalytics,
-                                              store,
-                                              *desktop,
-                                              nullptr,
-                                              nullptr,
-                                              nullptr,
-                                              coordinator,
-                                              [] {},
-                                              {}},
-                    ZemboMacApp::Scenes{.panel = [&](const SceneContext& context) {
-                        return makeMenuBarPanel(context, {productAnalytics, defaults, clock, mainThread, logos,
-                                                          SystemRandom::shared(), config, &analyticsTracker});
-                    }});
-    app.showStatusItem();
+    testing::TrayAppBuilder builder;
+    const std::unique_ptr<ZemboMacApp> app = builder.defaults(defaults)
+                                                 .mainThread(mainThread)
+                                                 .clock(clock)
+                                                 .tracker(analyticsTracker)
+                                                 .analytics(productAnalytics)
+                                                 .store(store)
+                                                 .realPanel()
+                                                 .build();
+    app->showStatusItem();
 
     int switches = 0;
     const auto cycle = [&] {
         // One tick while the panel is open, one while it is closed.
-        app.openPanel();
+        app->openPanel();
         drain(0);
         if (options.switchViews) {
             static const ZemboPanelView order[] = {ZemboPanelView::usage, ZemboPanelView::speed,
                                                    ZemboPanelView::breakdown};
-            app.state().setPanelView(order[(++switches) % 3]);
+            app->state().setPanelView(order[(++switches) % 3]);
             drain(0);
         }
         tick();
@@ -188,7 +176,7 @@ int run(const Options& options) {
         // A click outside the popup (on the tray icon) closes it.
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(-10, -10), QPointF(-10, -10), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&app.panelWindow(), &press);
+        QApplication::sendEvent(&app->panelWindow(), &press);
         drain(0);
         tick();
         drain(options.dwellMs);

@@ -13,6 +13,7 @@
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
 #include "stand_in_scenes.h"
+#include "tray_app_builder.h"
 
 #include <QLabel>
 #include <QTest>
@@ -34,20 +35,16 @@ protected:
         ASSERT_EQ(started, MockNotificationServer::Start::ready) << reason.toStdString();
 
         service = std::make_unique<LinuxNotificationService>(*connection, 3000);
-        app =
-            std::make_unique<ZemboMacApp>(ZemboMacApp::Dependencies{defaults,
-                                                                    QtScheduler::shared(),
-                                                                    tracker,
-                                                                    analytics,
-                                                                    store,
-                                                                    desktop,
-                                                                    nullptr,
-                                                                    nullptr,
-                                                                    nullptr,
-                                                                    coordinator,
-                                                                    [this] { ++activityMonitorOpenings; },
-                                                                    {}},
-                                          ZemboMacApp::Scenes{testing::makeStandInPanel, testing::makeStandInSettings});
+        app = builder.defaults(defaults)
+                  .tracker(tracker)
+                  .analytics(analytics)
+                  .store(store)
+                  .routes(coordinator)
+                  .desktop(desktop)
+                  .openActivityMonitor([this] { ++activityMonitorOpenings; })
+                  .panel(testing::makeStandInPanel)
+                  .settings(testing::makeStandInSettings)
+                  .build();
         QObject::connect(service.get(), &LinuxNotificationService::notificationResponse, app.get(),
                          &ZemboMacApp::handleNotificationResponse);
     }
@@ -86,6 +83,7 @@ protected:
     ZemboNotificationRouteCoordinator coordinator;
     DesktopIntegration desktop;
     int activityMonitorOpenings = 0;
+    testing::TrayAppBuilder builder;
     std::unique_ptr<ZemboMacApp> app;
 };
 

@@ -17,6 +17,7 @@
 #include "qt_printers.h"
 #include "scripted_login_item_service.h"
 #include "stand_in_scenes.h"
+#include "tray_app_builder.h"
 #include "ui/panel/support_links.h"
 #include "ui/settings/settings_inputs.h"
 #include "ui/settings/settings_layout.h"
@@ -40,21 +41,18 @@ struct SettingsSceneTest : ::testing::Test {
     SettingsSceneTest() {
         launchAtLogin = std::make_unique<LaunchAtLogin>(LaunchAtLogin::Dependencies{
             loginItems, defaults, core.productAnalytics(), scheduler, [] { return QStringLiteral("/usr/bin/zembo"); }});
-        app = std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{defaults,
-                                      scheduler,
-                                      core.analyticsTracker(),
-                                      core.productAnalytics(),
-                                      core.store(),
-                                      desktop,
-                                      &core.speedTestSession(),
-                                      launchAtLogin.get(),
-                                      &loginItems,
-                                      coordinator,
-                                      [] {},
-                                      {}},
-            ZemboMacApp::Scenes{.panel = testing::makeStandInPanel,
-                                .settings = [this](const SceneContext& c) { return makeSettingsView(core, c); }});
+        app = builder.defaults(defaults)
+                  .mainThread(scheduler)
+                  .tracker(core.analyticsTracker())
+                  .analytics(core.productAnalytics())
+                  .store(core.store())
+                  .routes(coordinator)
+                  .desktop(desktop)
+                  .speedTestSession(core.speedTestSession())
+                  .launchAtLogin(*launchAtLogin, loginItems)
+                  .panel(testing::makeStandInPanel)
+                  .settings([this](const SceneContext& c) { return makeSettingsView(core, c); })
+                  .build();
     }
 
     ZemboSettingsView& openSettings() {
@@ -89,6 +87,7 @@ struct SettingsSceneTest : ::testing::Test {
                                   .notificationService = &notifications,
                                   .historyFilePath = dir.filePath("telemetry-v1.json")}};
     std::unique_ptr<LaunchAtLogin> launchAtLogin;
+    testing::TrayAppBuilder builder;
     std::unique_ptr<ZemboMacApp> app;
 };
 

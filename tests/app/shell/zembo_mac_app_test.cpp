@@ -9,6 +9,7 @@
 #include "recording_analytics_tracker.h"
 #include "recording_product_analytics.h"
 #include "stand_in_scenes.h"
+#include "tray_app_builder.h"
 #include "telemetry/model/zembo_telemetry.h"
 #include "ui/kit/theme.h"
 
@@ -20,20 +21,16 @@ namespace {
 class ZemboMacAppTest : public ::testing::Test {
 protected:
     std::unique_ptr<ZemboMacApp> makeApp() {
-        return std::make_unique<ZemboMacApp>(
-            ZemboMacApp::Dependencies{defaults,
-                                      scheduler,
-                                      tracker,
-                                      analytics,
-                                      store,
-                                      desktop,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      coordinator,
-                                      [] {},
-                                      {}},
-            ZemboMacApp::Scenes{testing::makeStandInPanel, testing::makeStandInSettings});
+        return builder.defaults(defaults)
+            .mainThread(scheduler)
+            .tracker(tracker)
+            .analytics(analytics)
+            .store(store)
+            .routes(coordinator)
+            .desktop(desktop)
+            .panel(testing::makeStandInPanel)
+            .settings(testing::makeStandInSettings)
+            .build();
     }
     std::vector<QString> openedViews() {
         scheduler.runPosted();
@@ -50,6 +47,7 @@ protected:
     testing::FakeTelemetryStore store;
     ZemboNotificationRouteCoordinator coordinator;
     DesktopIntegration desktop;
+    testing::TrayAppBuilder builder;
 };
 
 TEST_F(ZemboMacAppTest, StatusFollowsEveryValueAndTheSelectedView) {
@@ -115,24 +113,13 @@ TEST_F(ZemboMacAppTest, DockSettingDecidesTheSettingsWindowKind) {
     for (const Case& c : cases) {
         UserDefaults settings;
         if (c.stored) settings.set(keys::settings::showInDock, *c.stored);
-        ZemboMacApp app({settings,
-                         scheduler,
-                         tracker,
-                         analytics,
-                         store,
-                         desktop,
-                         nullptr,
-                         nullptr,
-                         nullptr,
-                         coordinator,
-                         [] {},
-                         {}},
-                        {});
-        app.applyDockVisibility();
-        EXPECT_EQ(app.settingsWindow().isShownInTaskbar(), c.inTaskbar) << c.name;
+        testing::TrayAppBuilder builder;
+        const std::unique_ptr<ZemboMacApp> app = builder.defaults(settings).desktop(desktop).build();
+        app->applyDockVisibility();
+        EXPECT_EQ(app->settingsWindow().isShownInTaskbar(), c.inTaskbar) << c.name;
         // The settings window's own switch applies at once.
-        app.sceneContext().setShownInDock(!c.inTaskbar);
-        EXPECT_EQ(app.settingsWindow().isShownInTaskbar(), !c.inTaskbar) << c.name;
+        app->sceneContext().setShownInDock(!c.inTaskbar);
+        EXPECT_EQ(app->settingsWindow().isShownInTaskbar(), !c.inTaskbar) << c.name;
     }
 }
 
