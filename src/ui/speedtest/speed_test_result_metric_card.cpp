@@ -18,25 +18,21 @@ using namespace speed_test_metric_card;
 
 namespace {
 
-// The value with equal-width digits, shrunk down to its minimum scale to
-// fit the box, then cut; vertically centred at the box's left. Returns the
-// rectangle it took.
+// The value with equal-width digits, fitted to the box by the one-line
+// rule (shrunk down to its minimum scale, then cut); vertically centred at
+// the box's left. Returns the rectangle it took.
 QRectF drawValue(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& color) {
     const QFontMetricsF metrics(font);
-    const double natural = fonts::equalDigitsWidth(text, font);
-    const double scale =
-        natural > box.width() && natural > 0 ? std::max(kValueMinimumScale, box.width() / natural) : 1.0;
-    QString shown = text;
-    if (natural * scale > box.width() + 1e-9) {
-        shown = metrics.elidedText(text, Qt::ElideRight, box.width() / scale);
-    }
-    const QRectF taken(box.left(), box.center().y() - metrics.height() * scale / 2,
-                       std::min(box.width(), fonts::equalDigitsWidth(shown, font) * scale), metrics.height() * scale);
+    const fonts::FittedText fitted =
+        fonts::fitText(text, font, box.width(), kValueMinimumScale, fonts::Tightening::none, fonts::equalDigitsWidth);
+    const double scale = fitted.scale;
+    const QRectF taken(box.left(), box.center().y() - metrics.height() * scale / 2, std::min(box.width(), fitted.width),
+                       metrics.height() * scale);
     painter.save();
     painter.setPen(color);
     painter.translate(taken.topLeft());
     painter.scale(scale, scale);
-    fonts::drawEqualDigits(painter, QPointF(0, metrics.ascent()), shown, font);
+    fonts::drawEqualDigits(painter, QPointF(0, metrics.ascent()), fitted.text, font);
     painter.restore();
     return taken;
 }
