@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Checks that no library includes a header of a library it does not link.
+"""Checks that each library links what it includes, and only that.
 
 Reads the headers each object file was compiled with (ninja's dependency
 log) and the link graph CMake generates (--graphviz), and reports every
 object of a zembo_* library that includes a header of another zembo_*
-library outside its link closure. Run after a build:
+library outside its link closure, and every library that links a zembo_*
+library or a Qt module directly without including any of its headers.
+A tree that was configured but not built has nothing to check, which is
+a failure too. Run after a build:
 
     python3 scripts/check-includes.py [BUILD_DIR]
 """
@@ -52,6 +55,10 @@ def owner_of_object(obj):
     m = re.search(r"CMakeFiles/([^/]+)\.dir/", obj)
     return m.group(1) if m else None
 
+if not any((owner_of_object(obj) or "").startswith("zembo_") for obj in objects):
+    print(f"nothing to check: {build} holds no compiled object of a zembo_* library; build it first")
+    sys.exit(1)
+
 # A file belongs to the library whose object compiles it (a unity batch
 # compiles several, which its dependencies list); a header to the library
 # that compiles its .cpp, or else to the library whose sources sit in the
@@ -92,7 +99,28 @@ for obj, files in objects.items():
         if owners and not (owners & linked):
             problems.append(f"{target}: {os.path.relpath(files[0], source)} includes "
                             f"{os.path.relpath(header, source)} of {'/'.join(sorted(owners))}, not linked")
+# Every library links only what it includes: a direct link to a library
+# that has headers of its own, or to a Qt module, none of whose headers any
+# of its files include is one too many.
+QT_MODULES = {"QtCore": "Qt6::Core", "QtGui": "Qt6::Gui", "QtWidgets": "Qt6::Widgets", "QtNetwork": "Qt6::Network",
+              "QtDBus": "Qt6::DBus", "QtSvg": "Qt6::Svg", "QtTest": "Qt6::Test"}
+header_owners = set(owner.values()) | set(seams.values())
+included = defaultdict(set)
+for obj, files in objects.items():
+    target = owner_of_object(obj)
+    if not target or not target.startswith("zembo_"):
+        continue
+    for header in files[1:]:
+        if header.startswith(src) and header.endswith(".h"):
+            included[target] |= header_owner(header)
+        m = re.search(r"/qt6/(Qt\w+)/", header)
+        if m and m.group(1) in QT_MODULES:
+            included[target].add(QT_MODULES[m.group(1)])
+for target in sorted(included):
+    for dep in sorted(edges.get(target, ())):
+        if (dep in header_owners or dep in QT_MODULES.values()) and dep not in included[target]:
+            problems.append(f"{target}: links {dep} without including it")
 for p in sorted(set(problems)):
     print(p)
-print(f"{len(set(problems))} include(s) of unlinked libraries")
+print(f"{len(set(problems))} include(s) of unlinked libraries or links without an include")
 sys.exit(1 if problems else 0)
