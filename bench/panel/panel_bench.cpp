@@ -35,7 +35,7 @@
 #include "analytics/product_analytics.h"
 #include "app/default_settings.h"
 #include "app/shell/panel_scene.h"
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
 #include "fake_telemetry_store.h"
@@ -346,7 +346,7 @@ struct Shell {
     testing::FakeTelemetryStore store;
     // On the display's own desktop, as the program opens it.
     testing::TrayAppBuilder builder;
-    std::unique_ptr<ZemboMacApp> app;
+    std::unique_ptr<ZemboTrayApp> app;
 };
 
 void runOpenPages(const QStringList& pages, const QStringList& modes, const QStringList& names, int ticks) {
@@ -376,7 +376,7 @@ void runOpenPages(const QStringList& pages, const QStringList& modes, const QStr
                     continue;
                 }
                 Shell shell(rawValue(page.view), traffic, page.period, true, provider);
-                shell.app->showStatusItem();
+                shell.app->showTrayIcon();
                 // The panel opens on the page, without sliding to it.
                 shell.app->state().setPanelView(page.view);
                 shell.app->openPanel();
@@ -421,7 +421,7 @@ int closedChild(int argc, char** argv, const QString& mode, int ticks) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     Shell shell(QStringLiteral("usage"), mode == QLatin1String("traffic"), UsagePeriod::session, false);
-    shell.app->showStatusItem();
+    shell.app->showTrayIcon();
     const Sample s = runTicks(shell.store, shell.script, ticks);
     std::printf("%ld %.1f %lld %d\n", s.wakes, s.cpuMs, static_cast<long long>(s.wallMs),
                 QSystemTrayIcon::isSystemTrayAvailable() ? 1 : 0);

@@ -22,7 +22,7 @@
 
 #include "analytics/product_analytics.h"
 #include "app/shell/panel_scene.h"
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
 #include "notifications/zembo_notification_route.h"
@@ -119,7 +119,7 @@ int child(const QString& mode, const QString& view, double seconds) {
     testing::FakeTelemetryStore store;
     Traffic traffic(store);
     testing::TrayAppBuilder builder;
-    const std::unique_ptr<ZemboMacApp> app =
+    const std::unique_ptr<ZemboTrayApp> app =
         builder.defaults(defaults).tracker(tracker).analytics(analytics).store(store).realPanel().build();
     if (mode == QLatin1String("closed")) {
         app->openPanel();

@@ -19,7 +19,7 @@
 #include "analytics/zembo_posthog_service.h"
 #include "app/default_settings.h"
 #include "app/shell/panel_scene.h"
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
 #include "notifications/zembo_notification_route.h"
@@ -150,15 +150,15 @@ int run(const Options& options) {
     };
 
     testing::TrayAppBuilder builder;
-    const std::unique_ptr<ZemboMacApp> app = builder.defaults(defaults)
-                                                 .mainThread(mainThread)
-                                                 .clock(clock)
-                                                 .tracker(analyticsTracker)
-                                                 .analytics(productAnalytics)
-                                                 .store(store)
-                                                 .realPanel()
-                                                 .build();
-    app->showStatusItem();
+    const std::unique_ptr<ZemboTrayApp> app = builder.defaults(defaults)
+                                                  .mainThread(mainThread)
+                                                  .clock(clock)
+                                                  .tracker(analyticsTracker)
+                                                  .analytics(productAnalytics)
+                                                  .store(store)
+                                                  .realPanel()
+                                                  .build();
+    app->showTrayIcon();
 
     int switches = 0;
     const auto cycle = [&] {

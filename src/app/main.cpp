@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         // What the display that opened can do, asked once for every window.
         const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
         ZemboAppDelegate delegate(core, autostart, *desktop);
-        QObject::connect(&instance, &DBusSingleInstance::showPanelRequested, &delegate.app(), &ZemboMacApp::openPanel);
+        QObject::connect(&instance, &DBusSingleInstance::showPanelRequested, &delegate.app(), &ZemboTrayApp::openPanel);
         delegate.applicationDidFinishLaunching();
         status = application.exec();
     }

@@ -6,7 +6,7 @@
 // link the shell.
 
 #include "app/shell/panel_scene.h"
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
 #include "fake_telemetry_store.h"
@@ -69,20 +69,20 @@ public:
         return *this;
     }
 
-    std::unique_ptr<ZemboMacApp> build() {
-        return std::make_unique<ZemboMacApp>(ZemboMacApp::Dependencies{.defaults = defaults(),
-                                                                       .mainThread = mainThread(),
-                                                                       .tracker = tracker(),
-                                                                       .analytics = analytics(),
-                                                                       .store = store(),
-                                                                       .desktop = desktop(),
-                                                                       .speedTestSession = speedTestSession_,
-                                                                       .launchAtLogin = launchAtLogin_,
-                                                                       .loginItems = loginItems_,
-                                                                       .coordinator = routes(),
-                                                                       .openActivityMonitor = openActivityMonitor_,
-                                                                       .shareUsage = {}},
-                                             scenes_);
+    std::unique_ptr<ZemboTrayApp> build() {
+        return std::make_unique<ZemboTrayApp>(ZemboTrayApp::Dependencies{.defaults = defaults(),
+                                                                         .mainThread = mainThread(),
+                                                                         .tracker = tracker(),
+                                                                         .analytics = analytics(),
+                                                                         .store = store(),
+                                                                         .desktop = desktop(),
+                                                                         .speedTestSession = speedTestSession_,
+                                                                         .launchAtLogin = launchAtLogin_,
+                                                                         .loginItems = loginItems_,
+                                                                         .coordinator = routes(),
+                                                                         .openActivityMonitor = openActivityMonitor_,
+                                                                         .shareUsage = {}},
+                                              scenes_);
     }
 
     // The parts in use: the given ones, or the builder's own.
@@ -128,7 +128,7 @@ private:
     LaunchAtLogin* launchAtLogin_ = nullptr;
     LoginItemService* loginItems_ = nullptr;
     std::function<void()> openActivityMonitor_ = [] {};
-    ZemboMacApp::Scenes scenes_;
+    ZemboTrayApp::Scenes scenes_;
 
     std::unique_ptr<UserDefaults> ownDefaults_;
     std::unique_ptr<RecordingAnalyticsTracker> ownTracker_;

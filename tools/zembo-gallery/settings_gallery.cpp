@@ -95,7 +95,7 @@ public:
                 .permissions = {std::make_unique<LinuxLocationManager>(QtScheduler::shared()), notifications_, center_},
                 .loginItems = &loginItem_,
                 .setLaunchAtLogin = {},
-                .setShownInDock = {},
+                .setShownInTaskbar = {},
                 .openSupportPage = {},
                 .pasteboard = desktop_,
                 .workspace = desktop_,

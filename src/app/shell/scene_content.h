@@ -34,9 +34,9 @@ struct SceneContext {
     // Whether the settings window is on screen now; the support prompt is
     // never put over it. Empty: never.
     std::function<bool()> isSettingsWindowVisible;
-    // The "show in Dock" switch, applied at once: the settings window in the
-    // task bar and the window switcher, or a tool window.
-    std::function<void(bool)> setShownInDock;
+    // The "showInDock" setting's switch, applied at once: the settings
+    // window in the task bar and the window switcher, or a tool window.
+    std::function<void(bool)> setShownInTaskbar;
     std::function<void()> quit;
     // Shares the telemetry's selected period as text and card (the usage
     // page's share button). Empty in tests of the shell itself.

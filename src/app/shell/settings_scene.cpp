@@ -38,7 +38,7 @@ std::unique_ptr<QWidget> makeSettingsView(AppCore& core, const SceneContext& con
             [launchAtLogin](bool enabled) {
                 if (launchAtLogin) launchAtLogin->setLaunchAtLogin(enabled);
             },
-        .setShownInDock = context.setShownInDock,
+        .setShownInTaskbar = context.setShownInTaskbar,
         // Records the choice like every "Support Zembo"; without a support
         // page the card is left out.
         .openSupportPage =

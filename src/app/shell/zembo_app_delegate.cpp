@@ -26,7 +26,7 @@ ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, 
                     }),
       sharePresenter_(shareDesktop_),
       share_({core.clock(), core.defaults(), sharePresenter_}),
-      app_(ZemboMacApp::Dependencies{
+      app_(ZemboTrayApp::Dependencies{
                .defaults = core.defaults(),
                .mainThread = core.mainThread(),
                .tracker = core.analyticsTracker(),
@@ -40,11 +40,11 @@ ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, 
                .openActivityMonitor = [&programs = core.desktopPrograms()] { openActivityMonitor(programs); },
                .shareUsage = [this](const ZemboTelemetry& telemetry,
                                     QWidget* anchor) { share_.shareUsage(telemetry, anchor); }},
-           ZemboMacApp::Scenes{
+           ZemboTrayApp::Scenes{
                .panel = [this](const SceneContext& context) { return makeMenuBarPanel(core_, logos_, context); },
                .settings = [this](const SceneContext& context) { return makeSettingsView(core_, context); }}) {
     share_.attach(core_.speedTestSession());
-    QObject::connect(&core_, &AppCore::notificationResponseReceived, &app_, &ZemboMacApp::handleNotificationResponse);
+    QObject::connect(&core_, &AppCore::notificationResponseReceived, &app_, &ZemboTrayApp::handleNotificationResponse);
 }
 
 ZemboAppDelegate::~ZemboAppDelegate() = default;
@@ -52,9 +52,9 @@ ZemboAppDelegate::~ZemboAppDelegate() = default;
 void ZemboAppDelegate::applicationDidFinishLaunching() {
     // Before the core registers the defaults: "showInDock" reads the same
     // either way, since its default is the absent value's answer.
-    app_.applyDockVisibility();
+    app_.applyTaskbarPresence();
     core_.launch();
-    app_.showStatusItem();
+    app_.showTrayIcon();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         qCWarning(zemboLog).noquote() << QStringLiteral(
             "Zembo found no system tray; start zembo again to open its panel");

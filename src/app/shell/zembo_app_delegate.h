@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 #include "ui/provider/provider_logo_images.h"
 #include "ui/share/share_presenter.h"
 #include "ui/share/share_service.h"
@@ -29,7 +29,7 @@ public:
 
     void applicationDidFinishLaunching();
 
-    ZemboMacApp& app() { return app_; }
+    ZemboTrayApp& app() { return app_; }
 
 private:
     AppCore& core_;
@@ -37,7 +37,7 @@ private:
     QtShareDesktop shareDesktop_;
     MenuSharePresenter sharePresenter_;
     ShareService share_;
-    ZemboMacApp app_;
+    ZemboTrayApp app_;
 };
 
 }  // namespace zembo

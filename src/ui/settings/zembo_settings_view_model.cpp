@@ -103,8 +103,8 @@ void ZemboSettingsViewModel::runChangeHandlers() {
     if (now.launchAtLogin != before.launchAtLogin && d_.setLaunchAtLogin) {
         d_.setLaunchAtLogin(now.launchAtLogin);
     }
-    if (now.showInDock != before.showInDock && d_.setShownInDock) {
-        d_.setShownInDock(now.showInDock);
+    if (now.showInDock != before.showInDock && d_.setShownInTaskbar) {
+        d_.setShownInTaskbar(now.showInDock);
     }
     if (now.defaultUsagePeriod != before.defaultUsagePeriod) {
         if (const std::optional<UsagePeriod> period = usagePeriodFromRawValue(now.defaultUsagePeriod)) {

@@ -63,8 +63,8 @@ public:
         LoginItemService* loginItems = nullptr;
         // Registers or unregisters the login item (LaunchAtLogin::setLaunchAtLogin).
         std::function<void(bool)> setLaunchAtLogin;
-        // Shows the program in the task bar ("in the Dock") or not, at once.
-        std::function<void(bool)> setShownInDock;
+        // Shows the program in the task bar (the "showInDock" setting) or not, at once.
+        std::function<void(bool)> setShownInTaskbar;
         // Records the support click and opens the support page; none
         // without a support page, and then the support card is left out.
         std::function<void()> openSupportPage;

@@ -1,6 +1,6 @@
 // A notification clicked on the desktop's notification server (python3-
 // dbusmock's, on a private bus) opens the panel on the view it names.
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 
 #include "desktop/desktop_integration.h"
 #include "fake_telemetry_store.h"
@@ -46,7 +46,7 @@ protected:
                   .settings(testing::makeStandInSettings)
                   .build();
         QObject::connect(service.get(), &LinuxNotificationService::notificationResponse, app.get(),
-                         &ZemboMacApp::handleNotificationResponse);
+                         &ZemboTrayApp::handleNotificationResponse);
     }
     void TearDown() override {
         app.reset();
@@ -84,7 +84,7 @@ protected:
     DesktopIntegration desktop;
     int activityMonitorOpenings = 0;
     testing::TrayAppBuilder builder;
-    std::unique_ptr<ZemboMacApp> app;
+    std::unique_ptr<ZemboTrayApp> app;
 };
 
 TEST_F(NotificationClickTest, ClickOpensThePanelOnTheNotificationsView) {

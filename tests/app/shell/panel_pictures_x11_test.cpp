@@ -61,7 +61,7 @@ public:
     }
     MenuBarPanel* panel() { return qobject_cast<MenuBarPanel*>(app->panelWindow().content()); }
 
-    std::unique_ptr<ZemboMacApp> app;
+    std::unique_ptr<ZemboTrayApp> app;
 };
 
 // Motion off for one scope: a page arrives at once, whole.

@@ -1,5 +1,5 @@
 
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 #include "shell_with_panel.h"
 #include "platform/settings_keys.h"
 #include "telemetry/model/palette.h"
@@ -30,7 +30,7 @@ protected:
         scheduler.runPosted();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
-    MenuBarPanel* openPanel(ZemboMacApp& app) {
+    MenuBarPanel* openPanel(ZemboTrayApp& app) {
         app.openPanel();
         settle();
         return qobject_cast<MenuBarPanel*>(app.panelWindow().content());
@@ -182,7 +182,7 @@ TEST_F(PanelSceneTest, AClosedPanelDoesNoWorkAndReopensOnTheLastValue) {
     EXPECT_EQ(counter.paints, 0);
     EXPECT_FALSE(animates(*panel));
     EXPECT_EQ(total->text(), "420");
-    EXPECT_EQ(app->statusItem().status().label, "730 MB");
+    EXPECT_EQ(app->trayIcon().status().label, "730 MB");
     EXPECT_DOUBLE_EQ(panel->controller().telemetry().sessionUsedGB, 0.73);
 
     app->openPanel();
@@ -282,7 +282,7 @@ TEST_F(PanelSceneTest, EveryWayOfOpeningAndClosingLeavesOneOpenState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto app = makeApp();
-        app->showStatusItem();
+        app->showTrayIcon();
         PanelWindow& window = app->panelWindow();
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const auto [step, open] = c.steps[i];
@@ -294,7 +294,7 @@ TEST_F(PanelSceneTest, EveryWayOfOpeningAndClosingLeavesOneOpenState) {
                     if (window.isVisible()) {
                         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(-30, -5));
                     } else {
-                        emit app->statusItem().systemTrayIcon().activated(QSystemTrayIcon::Trigger);
+                        emit app->trayIcon().systemTrayIcon().activated(QSystemTrayIcon::Trigger);
                     }
                     break;
                 case Step::notificationClick:

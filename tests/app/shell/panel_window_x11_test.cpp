@@ -2,7 +2,7 @@
 // shows them: the shell with the real panel, on the program's private Xvfb
 // (no compositor), read back from the screen. Skipped without Xvfb.
 #include "desktop/x11_connection.h"
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 #include "shell_with_panel.h"
 #include "platform/settings_keys.h"
 #include "ui/kit/drawing.h"
@@ -57,7 +57,7 @@ protected:
     }
 
     // `provider`: the name the provider pill shows (none: the carrier's).
-    std::unique_ptr<ZemboMacApp> openApp(ColorScheme scheme, const QString& provider = {}) {
+    std::unique_ptr<ZemboTrayApp> openApp(ColorScheme scheme, const QString& provider = {}) {
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
         defaults.setString(keys::settings::appearance, QString::fromLatin1(schemeName(scheme)));
         ZemboTelemetry telemetry;
@@ -81,7 +81,9 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static MenuBarPanel& panelOf(ZemboMacApp& app) { return *qobject_cast<MenuBarPanel*>(app.panelWindow().content()); }
+    static MenuBarPanel& panelOf(ZemboTrayApp& app) {
+        return *qobject_cast<MenuBarPanel*>(app.panelWindow().content());
+    }
 
     // With the slides between pages on, light and dark: the panel opened
     // on the usage page switches to the wider speed page, then back; the

@@ -6,7 +6,7 @@
 #include "analytics/zembo_posthog_service.h"
 #include "app/app_core.h"
 #include "app/launch_at_login.h"
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 #include "desktop/desktop_integration.h"
 #include "fake_notification_service.h"
 #include "manual_scheduler.h"
@@ -88,7 +88,7 @@ struct SettingsSceneTest : ::testing::Test {
                                   .historyFilePath = dir.filePath("telemetry-v1.json")}};
     std::unique_ptr<LaunchAtLogin> launchAtLogin;
     testing::TrayAppBuilder builder;
-    std::unique_ptr<ZemboMacApp> app;
+    std::unique_ptr<ZemboTrayApp> app;
 };
 
 // The offscreen screen (800 x 800) is narrower than the window's 940 x 660:

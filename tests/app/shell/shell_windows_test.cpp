@@ -224,7 +224,7 @@ TEST(SettingsWindowTest, KeptWhenClosedAndCentredWhenShown) {
                                  << ::testing::PrintToString(screenArea());
 }
 
-TEST(SettingsWindowTest, TaskbarPresenceFollowsTheDockSetting) {
+TEST(SettingsWindowTest, TaskbarPresenceFollowsTheShowInDockSetting) {
     Contents contents;
     SettingsWindow window([&] { return contents.make(QSize(200, 100)); });
     EXPECT_FALSE(window.isShownInTaskbar());

@@ -13,7 +13,7 @@ namespace zembo::testing {
 // The tray program's shell with the real panel in its popup, on fakes and
 // the desktop the program runs on (an X server's, or offscreen Qt's alone).
 struct ShellWithPanel {
-    std::unique_ptr<ZemboMacApp> makeApp() {
+    std::unique_ptr<ZemboTrayApp> makeApp() {
         return builder.defaults(defaults)
             .mainThread(scheduler)
             .clock(clock)

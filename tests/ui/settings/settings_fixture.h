@@ -79,7 +79,7 @@ struct SettingsFixture {
             .permissions = {std::move(locationManager), notifications, center},
             .loginItems = &loginItems,
             .setLaunchAtLogin = [this](bool on) { log << QStringLiteral("launch at login %1").arg(on); },
-            .setShownInDock = [this](bool on) { log << QStringLiteral("dock %1").arg(on); },
+            .setShownInTaskbar = [this](bool on) { log << QStringLiteral("dock %1").arg(on); },
             // Notes how many product events came before it.
             .openSupportPage =
                 [this] { log << QStringLiteral("support page after %1").arg(analytics.captures.size()); },

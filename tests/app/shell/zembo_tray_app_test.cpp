@@ -1,4 +1,4 @@
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 
 #include "desktop/desktop_integration.h"
 #include "fake_telemetry_store.h"
@@ -18,9 +18,9 @@
 namespace zembo {
 namespace {
 
-class ZemboMacAppTest : public ::testing::Test {
+class ZemboTrayAppTest : public ::testing::Test {
 protected:
-    std::unique_ptr<ZemboMacApp> makeApp() {
+    std::unique_ptr<ZemboTrayApp> makeApp() {
         return builder.defaults(defaults)
             .mainThread(scheduler)
             .tracker(tracker)
@@ -50,22 +50,22 @@ protected:
     testing::TrayAppBuilder builder;
 };
 
-TEST_F(ZemboMacAppTest, StatusFollowsEveryValueAndTheSelectedView) {
+TEST_F(ZemboTrayAppTest, StatusFollowsEveryValueAndTheSelectedView) {
     auto app = makeApp();
-    EXPECT_EQ(app->statusItem().status().label, "0 KB");
+    EXPECT_EQ(app->trayIcon().status().label, "0 KB");
     ZemboTelemetry telemetry;
     telemetry.todayUsedGB = 3.5;
     telemetry.downloadMbps = 120;
     store.publish(telemetry);
-    EXPECT_EQ(app->statusItem().systemTrayIcon().toolTip(), "3.5 GB");
+    EXPECT_EQ(app->trayIcon().systemTrayIcon().toolTip(), "3.5 GB");
     app->state().setPanelView(ZemboPanelView::speed);
-    EXPECT_EQ(app->statusItem().systemTrayIcon().toolTip(), "120 Mbps");
+    EXPECT_EQ(app->trayIcon().systemTrayIcon().toolTip(), "120 Mbps");
     EXPECT_EQ(app->panelWindow().windowTitle(), "Zembo speed");
     defaults.setString(keys::settings::menuBarDisplayMode, "usage");
-    EXPECT_EQ(app->statusItem().status().symbol, "arrow.down.circle.fill");
+    EXPECT_EQ(app->trayIcon().status().symbol, "arrow.down.circle.fill");
 }
 
-TEST_F(ZemboMacAppTest, EachOpeningOfThePanelIsReported) {
+TEST_F(ZemboTrayAppTest, EachOpeningOfThePanelIsReported) {
     defaults.setString(keys::settings::defaultOpeningView, "breakdown");
     auto app = makeApp();
     EXPECT_EQ(app->panelWindow().content(), nullptr);
@@ -86,7 +86,7 @@ TEST_F(ZemboMacAppTest, EachOpeningOfThePanelIsReported) {
 
 // The views draw in the scheme of the stored appearance setting, from the
 // start and at each change.
-TEST_F(ZemboMacAppTest, TheAppearanceSettingPicksTheViewsScheme) {
+TEST_F(ZemboTrayAppTest, TheAppearanceSettingPicksTheViewsScheme) {
     const ColorScheme before = currentColorScheme();
     defaults.setString(keys::settings::appearance, "dark");
     auto app = makeApp();
@@ -98,7 +98,7 @@ TEST_F(ZemboMacAppTest, TheAppearanceSettingPicksTheViewsScheme) {
     setColorScheme(before);
 }
 
-TEST_F(ZemboMacAppTest, DockSettingDecidesTheSettingsWindowKind) {
+TEST_F(ZemboTrayAppTest, TheShowInDockSettingDecidesTheSettingsWindowKind) {
     struct Case {
         const char* name;
         std::optional<DefaultsValue> stored;
@@ -114,11 +114,11 @@ TEST_F(ZemboMacAppTest, DockSettingDecidesTheSettingsWindowKind) {
         UserDefaults settings;
         if (c.stored) settings.set(keys::settings::showInDock, *c.stored);
         testing::TrayAppBuilder builder;
-        const std::unique_ptr<ZemboMacApp> app = builder.defaults(settings).desktop(desktop).build();
-        app->applyDockVisibility();
+        const std::unique_ptr<ZemboTrayApp> app = builder.defaults(settings).desktop(desktop).build();
+        app->applyTaskbarPresence();
         EXPECT_EQ(app->settingsWindow().isShownInTaskbar(), c.inTaskbar) << c.name;
         // The settings window's own switch applies at once.
-        app->sceneContext().setShownInDock(!c.inTaskbar);
+        app->sceneContext().setShownInTaskbar(!c.inTaskbar);
         EXPECT_EQ(app->settingsWindow().isShownInTaskbar(), !c.inTaskbar) << c.name;
     }
 }

@@ -1,4 +1,4 @@
-#include "app/shell/zembo_mac_app.h"
+#include "app/shell/zembo_tray_app.h"
 
 #include "app/notification_response_routing.h"
 #include "platform/settings_keys.h"
@@ -12,7 +12,7 @@
 
 namespace zembo {
 
-ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* parent)
+ZemboTrayApp::ZemboTrayApp(Dependencies dependencies, Scenes scenes, QObject* parent)
     : QObject(parent),
       d_(std::move(dependencies)),
       state_({d_.defaults, d_.tracker, d_.mainThread, d_.coordinator}),
@@ -36,10 +36,10 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
     connect(&state_, &ZemboAppState::appearanceChanged, this,
             [this] { appearance_.followSetting(state_.appearance()); });
 
-    connect(&statusItem_, &TrayStatusIcon::clicked, this, &ZemboMacApp::togglePanel);
+    connect(&trayIcon_, &TrayStatusIcon::clicked, this, &ZemboTrayApp::togglePanel);
     connect(&panelWindow_, &PanelWindow::opened, this, [this] { state_.panelContentAppeared(); });
-    connect(&d_.store, &TelemetryStoreInterface::telemetryChanged, this, &ZemboMacApp::refreshStatus);
-    connect(&state_, &ZemboAppState::statusSettingsChanged, this, &ZemboMacApp::refreshStatus);
+    connect(&d_.store, &TelemetryStoreInterface::telemetryChanged, this, &ZemboTrayApp::refreshStatus);
+    connect(&state_, &ZemboAppState::statusSettingsChanged, this, &ZemboTrayApp::refreshStatus);
     connect(&state_, &ZemboAppState::panelViewChanged, this, [this] {
         refreshStatus();
         refreshPanelTitle();
@@ -48,35 +48,35 @@ ZemboMacApp::ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* pare
     refreshPanelTitle();
 }
 
-ZemboMacApp::~ZemboMacApp() = default;
+ZemboTrayApp::~ZemboTrayApp() = default;
 
-void ZemboMacApp::showStatusItem() { statusItem_.show(); }
+void ZemboTrayApp::showTrayIcon() { trayIcon_.show(); }
 
-void ZemboMacApp::togglePanel() { panelWindow_.toggle(statusItem_.geometry(), QCursor::pos()); }
+void ZemboTrayApp::togglePanel() { panelWindow_.toggle(trayIcon_.geometry(), QCursor::pos()); }
 
-void ZemboMacApp::openPanel() { panelWindow_.open(statusItem_.geometry(), QCursor::pos()); }
+void ZemboTrayApp::openPanel() { panelWindow_.open(trayIcon_.geometry(), QCursor::pos()); }
 
-void ZemboMacApp::openSettingsWindow() {
+void ZemboTrayApp::openSettingsWindow() {
     // The panel holds the pointer and the keyboard while it is open, and it
     // closes whenever another window comes forward.
     panelWindow_.hide();
     settingsWindow_.open();
 }
 
-void ZemboMacApp::applyDockVisibility() {
+void ZemboTrayApp::applyTaskbarPresence() {
     settingsWindow_.setShownInTaskbar(d_.defaults.read<bool>(keys::settings::showInDock).value.value_or(false));
 }
 
-void ZemboMacApp::handleNotificationResponse(const NotificationResponse& response) {
+void ZemboTrayApp::handleNotificationResponse(const NotificationResponse& response) {
     zembo::handleNotificationResponse(
         response, [] {},
         NotificationResponseRouting{d_.analytics, d_.defaults, d_.mainThread, d_.coordinator, d_.openActivityMonitor,
                                     [this] { openPanel(); }, this});
 }
 
-void ZemboMacApp::refreshStatus() { statusItem_.setStatus(state_.menuBarStatus(d_.store.telemetry())); }
+void ZemboTrayApp::refreshStatus() { trayIcon_.setStatus(state_.menuBarStatus(d_.store.telemetry())); }
 
-void ZemboMacApp::refreshPanelTitle() {
+void ZemboTrayApp::refreshPanelTitle() {
     // Never shown on screen; it names the window for the desktop's
     // accessibility tools and window lists.
     panelWindow_.setWindowTitle(QStringLiteral("Zembo ") + rawValue(state_.panelView()));
@@ -84,4 +84,4 @@ void ZemboMacApp::refreshPanelTitle() {
 
 }  // namespace zembo
 
-#include "moc_zembo_mac_app.cpp"
+#include "moc_zembo_tray_app.cpp"

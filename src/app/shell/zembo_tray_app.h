@@ -19,13 +19,11 @@ class ProductAnalytics;
 class Scheduler;
 class UserDefaults;
 
-// The tray program's shell (the program's other parts know it by this name,
-// though it is no Mac application here): the tray icon with its live status
-// figure, the panel that drops from it, the "Zembo Settings" window, the
-// selected panel view they share, and what a clicked notification opens. It
-// stands on the program's core, which owns the store and everything behind
-// it.
-class ZemboMacApp final : public QObject {
+// The tray program's shell: the tray icon with its live status figure, the
+// panel that drops from it, the "Zembo Settings" window, the selected panel
+// view they share, and what a clicked notification opens. It stands on the
+// program's core, which owns the store and everything behind it.
+class ZemboTrayApp final : public QObject {
     Q_OBJECT
 public:
     struct Dependencies {
@@ -52,11 +50,11 @@ public:
         SceneFactory settings{};
     };
 
-    ZemboMacApp(Dependencies dependencies, Scenes scenes, QObject* parent = nullptr);
-    ~ZemboMacApp() override;
+    ZemboTrayApp(Dependencies dependencies, Scenes scenes, QObject* parent = nullptr);
+    ~ZemboTrayApp() override;
 
     // Shows the tray icon, for the whole run.
-    void showStatusItem();
+    void showTrayIcon();
 
     // Opens the panel under the tray icon (at the cursor when the tray gives
     // no geometry), or closes it when it is open.
@@ -67,14 +65,14 @@ public:
     // "Zembo.settings.showInDock": a stored true puts the settings window in
     // the task bar and the window switcher; false, absent or another type
     // keeps it a tool window.
-    void applyDockVisibility();
+    void applyTaskbarPresence();
 
     // A click on one of the program's notifications; "bringing the program
     // forward" opens the panel.
     void handleNotificationResponse(const NotificationResponse& response);
 
     ZemboAppState& state() { return state_; }
-    TrayStatusIcon& statusItem() { return statusItem_; }
+    TrayStatusIcon& trayIcon() { return trayIcon_; }
     PanelWindow& panelWindow() { return panelWindow_; }
     SettingsWindow& settingsWindow() { return settingsWindow_; }
     const SceneContext& sceneContext() const { return context_; }
@@ -88,7 +86,7 @@ private:
     // The views' scheme, after the appearance setting.
     Appearance appearance_;
     SceneContext context_;
-    TrayStatusIcon statusItem_;
+    TrayStatusIcon trayIcon_;
     PanelWindow panelWindow_;
     SettingsWindow settingsWindow_;
 };
