@@ -2,7 +2,7 @@
 #include "analytics/application_info.h"
 #include "app/app_core.h"
 #include "app/history_owner.h"
-#include "app/shell/zembo_app_delegate.h"
+#include "app/shell/tray_program.h"
 #include "desktop/desktop_integration.h"
 #include "desktop/display_opening.h"
 #include "platform/app_config.h"
@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
         AppCore core(AppCore::Options{.loginItemService = &autostart, .config = &config});
         // What the display that opened can do, asked once for every window.
         const std::unique_ptr<DesktopIntegration> desktop = openDesktopIntegration();
-        ZemboAppDelegate delegate(core, autostart, *desktop);
-        QObject::connect(&instance, &DBusSingleInstance::showPanelRequested, &delegate.app(), &ZemboTrayApp::openPanel);
-        delegate.applicationDidFinishLaunching();
+        TrayProgram program(core, autostart, *desktop);
+        QObject::connect(&instance, &DBusSingleInstance::showPanelRequested, &program.app(), &ZemboTrayApp::openPanel);
+        program.start();
         status = application.exec();
     }
     // The history and the settings are written and the windows are gone: a

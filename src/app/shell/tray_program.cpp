@@ -1,4 +1,4 @@
-#include "app/shell/zembo_app_delegate.h"
+#include "app/shell/tray_program.h"
 
 #include "analytics/zembo_analytics_service.h"
 #include "analytics/zembo_posthog_service.h"
@@ -13,7 +13,7 @@
 
 namespace zembo {
 
-ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, DesktopIntegration& desktop)
+TrayProgram::TrayProgram(AppCore& core, LoginItemService& loginItems, DesktopIntegration& desktop)
     : core_(core),
       logos_(core.httpClient(), core.mainThread()),
       shareDesktop_(desktop, QtShareDesktop::userPicturesFolder,
@@ -47,9 +47,9 @@ ZemboAppDelegate::ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, 
     QObject::connect(&core_, &AppCore::notificationResponseReceived, &app_, &ZemboTrayApp::handleNotificationResponse);
 }
 
-ZemboAppDelegate::~ZemboAppDelegate() = default;
+TrayProgram::~TrayProgram() = default;
 
-void ZemboAppDelegate::applicationDidFinishLaunching() {
+void TrayProgram::start() {
     // Before the core registers the defaults: "showInDock" reads the same
     // either way, since its default is the absent value's answer.
     app_.applyTaskbarPresence();

@@ -11,8 +11,8 @@ class AppCore;
 class DesktopIntegration;
 class LoginItemService;
 
-// Starts the desktop program on its core: the tray application's windows
-// take the Dock setting, the core runs its launch sequence (defaults,
+// The desktop program on its core. Its start: the settings window takes
+// its place in the task bar, the core runs its launch sequence (defaults,
 // notification clicks, analytics, login item, launch events, the store),
 // and the tray icon shows. The panel and the settings window show the
 // core's services; the provider logos are the tray program's own. A clicked
@@ -20,14 +20,15 @@ class LoginItemService;
 // SIGTERM) is the core's: analytics flushed, history saved. Shares of a
 // speed-test result or of the usage summary go to the share menu. The
 // windows show on the desktop given, which outlives it.
-class ZemboAppDelegate final {
+class TrayProgram final {
 public:
-    ZemboAppDelegate(AppCore& core, LoginItemService& loginItems, DesktopIntegration& desktop);
-    ~ZemboAppDelegate();
-    ZemboAppDelegate(const ZemboAppDelegate&) = delete;
-    ZemboAppDelegate& operator=(const ZemboAppDelegate&) = delete;
+    TrayProgram(AppCore& core, LoginItemService& loginItems, DesktopIntegration& desktop);
+    ~TrayProgram();
+    TrayProgram(const TrayProgram&) = delete;
+    TrayProgram& operator=(const TrayProgram&) = delete;
 
-    void applicationDidFinishLaunching();
+    // Once, as the program starts.
+    void start();
 
     ZemboTrayApp& app() { return app_; }
 
