@@ -60,8 +60,8 @@ public:
     // logos (none come), the system's randomness and an empty configuration.
     TrayAppBuilder& realPanel() {
         return panel([this](const SceneContext& context) {
-            return makeMenuBarPanel(context, {analytics(), defaults(), clock(), mainThread(), logos_,
-                                              SystemRandom::shared(), config_, &tracker()});
+            return makeTrayPanel(context, {analytics(), defaults(), clock(), mainThread(), logos_,
+                                           SystemRandom::shared(), config_, &tracker()});
         });
     }
     TrayAppBuilder& settings(SceneFactory settings) {

@@ -1,4 +1,4 @@
-// The menu-bar panel's pages and its network header in named states.
+// The tray panel's pages and its network header in named states.
 #include "gallery_registry.h"
 
 #include "platform/clock.h"
@@ -9,7 +9,7 @@
 #include "speedtest/speed_test_session.h"
 #include "store/telemetry_store_interface.h"
 #include "telemetry/model/provider_details.h"
-#include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/tray_panel.h"
 #include "ui/panel/network_header.h"
 #include "ui/panel/panel_view_switcher_dots.h"
 #include "ui/panel/usage_page_model.h"
@@ -91,25 +91,25 @@ UserDefaults& galleryDefaults() {
 }
 
 // The panel over its own store, which goes with it.
-std::unique_ptr<MenuBarPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelView view,
-                                    SpeedTestSession* session = nullptr) {
+std::unique_ptr<TrayPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelView view,
+                                 SpeedTestSession* session = nullptr) {
     auto* store = new FixedStore(telemetry);
-    MenuBarPanel::Services services{.desktop = gallery::desktop(),
-                                    .speedTestSession = session,
-                                    .gearMenu = {},
-                                    .shareUsage = {},
-                                    .provider = gallery::providerServices()};
-    auto root = std::make_unique<MenuBarPanel>(MenuBarPanelController::Dependencies{gallery::silentAnalytics(),
-                                                                                    galleryDefaults(),
-                                                                                    SystemClock::shared(),
-                                                                                    QtScheduler::shared(),
-                                                                                    *store,
-                                                                                    {},
-                                                                                    {},
-                                                                                    {},
-                                                                                    {},
-                                                                                    {}},
-                                               std::move(services), view);
+    TrayPanel::Services services{.desktop = gallery::desktop(),
+                                 .speedTestSession = session,
+                                 .gearMenu = {},
+                                 .shareUsage = {},
+                                 .provider = gallery::providerServices()};
+    auto root = std::make_unique<TrayPanel>(TrayPanelController::Dependencies{gallery::silentAnalytics(),
+                                                                              galleryDefaults(),
+                                                                              SystemClock::shared(),
+                                                                              QtScheduler::shared(),
+                                                                              *store,
+                                                                              {},
+                                                                              {},
+                                                                              {},
+                                                                              {},
+                                                                              {}},
+                                            std::move(services), view);
     store->setParent(root.get());
     return root;
 }
@@ -195,7 +195,7 @@ ZEMBO_GALLERY_AREA(panel) {
     registry.add(
         State{QStringLiteral("panel/support-prompt"),
               [] { return panel(sampleTelemetry(UsagePeriod::today), ZemboPanelView::usage); }, usageSize, std::nullopt,
-              [](QWidget& root) { static_cast<MenuBarPanel&>(root).controller().setSupportPromptPresented(true); }});
+              [](QWidget& root) { static_cast<TrayPanel&>(root).controller().setSupportPromptPresented(true); }});
 
     const QSize headerSize(360, 72);
     registry.add(QStringLiteral("panel/header-wifi"), headerSize, [] { return header(homeWifi()); });

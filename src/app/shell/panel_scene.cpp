@@ -7,13 +7,13 @@
 #include "desktop/desktop_integration.h"
 #include "platform/app_config.h"
 #include "platform/login_item_service.h"
-#include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/tray_panel.h"
 #include "ui/panel/support_links.h"
 #include "ui/panel/support_prompt_record.h"
 
 namespace zembo {
 
-std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelSceneServices services) {
+std::unique_ptr<QWidget> makeTrayPanel(const SceneContext& context, PanelSceneServices services) {
     ZemboAppState* app = &context.app;
     ZemboNotificationRouteCoordinator* routes = &context.routes;
     UserDefaults* defaults = &services.defaults;
@@ -35,8 +35,8 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
         gearMenu.loginItemStatus = [loginItems] { return loginItems->status(); };
     }
 
-    auto panel = std::make_unique<MenuBarPanel>(
-        MenuBarPanelController::Dependencies{
+    auto panel = std::make_unique<TrayPanel>(
+        TrayPanelController::Dependencies{
             .productAnalytics = services.productAnalytics,
             .defaults = services.defaults,
             .clock = services.clock,
@@ -48,7 +48,7 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
             .openSupportPage = openSupport,
             .panelView = {[app] { return app->panelView(); },
                           [app](const ZemboPanelView& view) { app->setPanelView(view); }}},
-        MenuBarPanel::Services{
+        TrayPanel::Services{
             .desktop = context.desktop,
             .speedTestSession = context.speedTestSession,
             .gearMenu = std::move(gearMenu),
@@ -56,7 +56,7 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
             .provider = ProviderViewServices::on(context.desktop, services.productAnalytics, services.scheduler,
                                                  services.clock, services.logos, services.random,
                                                  services.config.valueOr(AppConfig::kTessivoHomePageURL, {}))});
-    MenuBarPanelController* controller = &panel->controller();
+    TrayPanelController* controller = &panel->controller();
     controller->setSettingsWindowVisibility(context.isSettingsWindowVisible);
     controller->setAnalyticsTracker(services.analyticsTracker);
     QObject::connect(app, &ZemboAppState::panelViewChanged, controller,
@@ -67,9 +67,9 @@ std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelScen
     return panel;
 }
 
-std::unique_ptr<QWidget> makeMenuBarPanel(AppCore& core, ProviderLogoSource& logos, const SceneContext& context) {
-    return makeMenuBarPanel(context, {core.productAnalytics(), core.defaults(), core.clock(), core.mainThread(), logos,
-                                      core.random(), core.config(), &core.analyticsTracker()});
+std::unique_ptr<QWidget> makeTrayPanel(AppCore& core, ProviderLogoSource& logos, const SceneContext& context) {
+    return makeTrayPanel(context, {core.productAnalytics(), core.defaults(), core.clock(), core.mainThread(), logos,
+                                   core.random(), core.config(), &core.analyticsTracker()});
 }
 
 }  // namespace zembo

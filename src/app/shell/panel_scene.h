@@ -34,8 +34,8 @@ struct PanelSceneServices {
 // view is the application's: the panel asks it for each switch of its own
 // and shows every change, the app's own writes (the default opening view, a
 // route) included; the app hands each clicked notification's route on to it.
-std::unique_ptr<QWidget> makeMenuBarPanel(const SceneContext& context, PanelSceneServices services);
+std::unique_ptr<QWidget> makeTrayPanel(const SceneContext& context, PanelSceneServices services);
 // The same on the program's core, with the tray program's logos.
-std::unique_ptr<QWidget> makeMenuBarPanel(AppCore& core, ProviderLogoSource& logos, const SceneContext& context);
+std::unique_ptr<QWidget> makeTrayPanel(AppCore& core, ProviderLogoSource& logos, const SceneContext& context);
 
 }  // namespace zembo

@@ -41,7 +41,7 @@ TrayProgram::TrayProgram(AppCore& core, LoginItemService& loginItems, DesktopInt
                .shareUsage = [this](const ZemboTelemetry& telemetry,
                                     QWidget* anchor) { share_.shareUsage(telemetry, anchor); }},
            ZemboTrayApp::Scenes{
-               .panel = [this](const SceneContext& context) { return makeMenuBarPanel(core_, logos_, context); },
+               .panel = [this](const SceneContext& context) { return makeTrayPanel(core_, logos_, context); },
                .settings = [this](const SceneContext& context) { return makeSettingsView(core_, context); }}) {
     share_.attach(core_.speedTestSession());
     QObject::connect(&core_, &AppCore::notificationResponseReceived, &app_, &ZemboTrayApp::handleNotificationResponse);

@@ -9,7 +9,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/rolling_number_text.h"
 #include "ui/kit/theme.h"
-#include "ui/panel/menu_bar_panel_controller.h"
+#include "ui/panel/tray_panel_controller.h"
 #include "ui/panel/network_header.h"
 #include "ui/share/usage_share_button.h"
 
@@ -43,7 +43,7 @@ void discard(QWidget* widget) {
 
 }  // namespace
 
-UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment,
+UsagePage::UsagePage(TrayPanelController& panel, const ChartEnvironment& environment,
                      const ProviderViewServices& provider, UsageShareAction& shareAction,
                      GearMenuActions gearMenuActions, QWidget* parent)
     : PanelPage(QSize(kUsagePageWidth, kUsagePageHeight), NetworkHeaderPage::usage, provider, parent),
@@ -60,11 +60,11 @@ UsagePage::UsagePage(MenuBarPanelController& panel, const ChartEnvironment& envi
       shareButton_(new UsageShareButton(shareAction, this)) {
     setPeriodSelector(selector_);
     shareButton_->placeOver(size());
-    connect(&panel_, &MenuBarPanelController::telemetryChanged, this, [this] { refresh(); });
-    connect(&panel_, &MenuBarPanelController::usageChartStyleChanged, this, [this](SpeedChartStyle style) {
+    connect(&panel_, &TrayPanelController::telemetryChanged, this, [this] { refresh(); });
+    connect(&panel_, &TrayPanelController::usageChartStyleChanged, this, [this](SpeedChartStyle style) {
         if (historyCard_) historyCard_->setStyle(style);
     });
-    connect(&panel_, &MenuBarPanelController::usageChartAnimationTriggerChanged, this, [this](int trigger) {
+    connect(&panel_, &TrayPanelController::usageChartAnimationTriggerChanged, this, [this](int trigger) {
         if (historyCard_) historyCard_->setAnimationTrigger(trigger);
     });
     onColorSchemeChange(*this, [this] { applyScheme(); });

@@ -8,7 +8,7 @@
 
 namespace zembo {
 
-class MenuBarPanelController;
+class TrayPanelController;
 class PeriodSelector;
 class RollingNumberText;
 class StatTile;
@@ -34,7 +34,7 @@ public:
     static constexpr int kTilesSpacing = 12;
     static constexpr int kEmptyStateHeight = 180;
 
-    UsagePage(MenuBarPanelController& panel, const ChartEnvironment& environment, const ProviderViewServices& provider,
+    UsagePage(TrayPanelController& panel, const ChartEnvironment& environment, const ProviderViewServices& provider,
               UsageShareAction& shareAction, GearMenuActions gearMenuActions, QWidget* parent = nullptr);
 
     UsageFigures figures() const { return figures_; }
@@ -61,7 +61,7 @@ private:
     // Where the unit line in that rectangle draws.
     static QRect unitLineArea(const QRectF& line);
 
-    MenuBarPanelController& panel_;
+    TrayPanelController& panel_;
     const ChartEnvironment& environment_;
     GearMenuActions gearMenuActions_;
     PeriodSelector* selector_;

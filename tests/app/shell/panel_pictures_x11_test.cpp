@@ -10,7 +10,7 @@
 #include "ui/kit/marquee_text.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/widget_snapshot.h"
-#include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/tray_panel.h"
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
 #include "x11_test_server.h"
@@ -59,7 +59,7 @@ public:
         scheduler.runPosted();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
-    MenuBarPanel* panel() { return qobject_cast<MenuBarPanel*>(app->panelWindow().content()); }
+    TrayPanel* panel() { return qobject_cast<TrayPanel*>(app->panelWindow().content()); }
 
     std::unique_ptr<ZemboTrayApp> app;
 };
@@ -76,7 +76,7 @@ private:
     bool was_;
 };
 
-QWidget* shownPage(MenuBarPanel& panel) {
+QWidget* shownPage(TrayPanel& panel) {
     if (QWidget* usage = panel.usagePage()) return usage;
     if (QWidget* speed = panel.speedPanel()) return speed;
     return panel.breakdownPanel();
@@ -113,7 +113,7 @@ TEST(PanelPicturesOnX11, EveryOpeningViewAndEveryPagePictureTheirScrollingNames)
         ShellOpeningOn shell(opening);
         shell.app->openPanel();
         shell.settle();
-        MenuBarPanel* panel = shell.panel();
+        TrayPanel* panel = shell.panel();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->controller().panelView(), opening);
         for (const bool painted : {false, true}) {

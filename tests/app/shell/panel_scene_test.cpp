@@ -7,7 +7,7 @@
 #include "ui/controls/period_selector.h"
 #include "ui/kit/motion.h"
 #include "ui/kit/rolling_number_text.h"
-#include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/tray_panel.h"
 #include "ui/panel/speed_panel.h"
 #include "ui/panel/usage_page.h"
 
@@ -30,17 +30,17 @@ protected:
         scheduler.runPosted();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
-    MenuBarPanel* openPanel(ZemboTrayApp& app) {
+    TrayPanel* openPanel(ZemboTrayApp& app) {
         app.openPanel();
         settle();
-        return qobject_cast<MenuBarPanel*>(app.panelWindow().content());
+        return qobject_cast<TrayPanel*>(app.panelWindow().content());
     }
 };
 
 TEST_F(PanelSceneTest, PanelAndAppShareOneSelectedView) {
     defaults.setString(keys::settings::defaultOpeningView, "speed");
     auto app = makeApp();
-    MenuBarPanel* panel = openPanel(*app);
+    TrayPanel* panel = openPanel(*app);
     ASSERT_NE(panel, nullptr);
     // The default opening view, applied as the panel first appears, moves the panel.
     EXPECT_EQ(app->state().panelView(), ZemboPanelView::speed);
@@ -66,7 +66,7 @@ TEST_F(PanelSceneTest, PanelAndAppShareOneSelectedView) {
 TEST_F(PanelSceneTest, ARouteReachesTheShownSpeedPage) {
     defaults.setString(keys::settings::defaultOpeningView, "speed");
     auto app = makeApp();
-    MenuBarPanel* panel = openPanel(*app);
+    TrayPanel* panel = openPanel(*app);
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->controller().speedPage(), nullptr);
     EXPECT_EQ(panel->controller().speedPage()->realtimeMode(), RealtimeSpeedMode::realtime);
@@ -86,7 +86,7 @@ TEST_F(PanelSceneTest, EachPublishedValueReachesTheOpenPanel) {
     telemetry.usageTransferBytesByPeriod[UsagePeriod::session] = {300'000'000, 50'000'000};
     store.publish(telemetry);
     auto app = makeApp();
-    MenuBarPanel* panel = openPanel(*app);
+    TrayPanel* panel = openPanel(*app);
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->usagePage(), nullptr);
     ASSERT_NE(panel->usagePage()->total(), nullptr);
@@ -150,7 +150,7 @@ TEST_F(PanelSceneTest, AClosedPanelDoesNoWorkAndReopensOnTheLastValue) {
     defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
     store.publish(sessionUsing(0.35));
     auto app = makeApp();
-    MenuBarPanel* panel = openPanel(*app);
+    TrayPanel* panel = openPanel(*app);
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->usagePage(), nullptr);
     RollingNumberText* total = panel->usagePage()->total();
@@ -220,7 +220,7 @@ TEST_F(PanelSceneTest, PanelWindowFollowsThePagesHeight) {
     store.publish(telemetry);
     defaults.setString(keys::settings::defaultOpeningView, "breakdown");
     auto app = makeApp();
-    MenuBarPanel* panel = openPanel(*app);
+    TrayPanel* panel = openPanel(*app);
     ASSERT_NE(panel, nullptr);
     BreakdownPanel* page = panel->breakdownPanel();
     ASSERT_NE(page, nullptr);
@@ -322,7 +322,7 @@ TEST_F(PanelSceneTest, EveryWayOfOpeningAndClosingLeavesOneOpenState) {
             EXPECT_EQ(window.isOpen(), open);
             EXPECT_EQ(QApplication::activePopupWidget() == &window, open);
             // The panel is made on the first opening.
-            if (auto* panel = qobject_cast<MenuBarPanel*>(window.content())) {
+            if (auto* panel = qobject_cast<TrayPanel*>(window.content())) {
                 EXPECT_EQ(panel->controller().isPanelOpen(), open);
             } else {
                 EXPECT_FALSE(open);

@@ -10,8 +10,8 @@
 #include "ui/kit/motion.h"
 #include "ui/kit/widget_snapshot.h"
 #include "ui/kit/window_shape.h"
-#include "ui/panel/menu_bar_panel.h"
-#include "ui/panel/menu_bar_panel_controller.h"
+#include "ui/panel/tray_panel.h"
+#include "ui/panel/tray_panel_controller.h"
 #include "ui/panel/panel_page.h"
 #include "ui/provider/carrier_pill.h"
 #include "ui/provider/provider_details_tooltip_model.h"
@@ -81,14 +81,12 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static MenuBarPanel& panelOf(ZemboTrayApp& app) {
-        return *qobject_cast<MenuBarPanel*>(app.panelWindow().content());
-    }
+    static TrayPanel& panelOf(ZemboTrayApp& app) { return *qobject_cast<TrayPanel*>(app.panelWindow().content()); }
 
     // With the slides between pages on, light and dark: the panel opened
     // on the usage page switches to the wider speed page, then back; the
     // check makes each switch, given the page it switches to.
-    using SwitchCheck = std::function<void(QWidget& window, MenuBarPanel& panel, ZemboPanelView view)>;
+    using SwitchCheck = std::function<void(QWidget& window, TrayPanel& panel, ZemboPanelView view)>;
     void forEachSwitch(const QString& provider, const SwitchCheck& check) {
         motion::setEnabled(true);
         struct MotionOff {
@@ -246,7 +244,7 @@ QRect panelCorner(QWidget& window) {
 
 // Switches the panel to the view, recording the frames until the panel has
 // drawn itself after the slide, at its new size.
-void recordSwitch(MenuBarPanel& panel, SwitchFrames& frames, ZemboPanelView view) {
+void recordSwitch(TrayPanel& panel, SwitchFrames& frames, ZemboPanelView view) {
     frames.take();
     panel.controller().switchPanel(view);
     frames.take();
@@ -276,7 +274,7 @@ QRegion cardAt(const QRect& place, const QRect& area, double ratio) {
 // that leaves keeps its card whole where it was until its fade ends, and
 // the arriving page's card is whole where it stays.
 TEST_F(ShellOnX11, WithoutACompositorNoFrameOfASwitchShowsWhatThePagesDoNotDraw) {
-    forEachSwitch({}, [](QWidget& window, MenuBarPanel& panel, ZemboPanelView view) {
+    forEachSwitch({}, [](QWidget& window, TrayPanel& panel, ZemboPanelView view) {
         const double ratio = window.devicePixelRatioF();
         const QRect whole = panelCorner(window);
         const QRect before = onScreen(window);
@@ -370,7 +368,7 @@ void expectSamePixels(const QImage& frame, const QImage& earlier, const QRegion&
 // size changed, what it showed just before, not a blank card.
 TEST_F(ShellOnX11, WithoutACompositorASwitchShowsWhatThePanelDrewUntilItDrawsAgain) {
     const QString provider = QStringLiteral("Northwestern Regional Broadband Cooperative Telecommunications");
-    forEachSwitch(provider, [](QWidget& window, MenuBarPanel& panel, ZemboPanelView view) {
+    forEachSwitch(provider, [](QWidget& window, TrayPanel& panel, ZemboPanelView view) {
         const double ratio = window.devicePixelRatioF();
         const QRect whole = panelCorner(window);
         // The leaving page's name, on its surface.

@@ -7,7 +7,7 @@
 
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
-#include "ui/panel/menu_bar_panel_controller.h"
+#include "ui/panel/tray_panel_controller.h"
 
 #include <memory>
 #include <optional>
@@ -30,14 +30,14 @@ struct PanelFixture {
     std::vector<Date> firstSeenDates;
     std::vector<Date> countedOpens;
     int supportPagesOpened = 0;
-    std::unique_ptr<MenuBarPanelController> panel;
+    std::unique_ptr<TrayPanelController> panel;
 
     explicit PanelFixture(ZemboTelemetry telemetry = {}, ZemboPanelView view = ZemboPanelView::usage,
                           bool hasSupportPage = true)
         : store(std::move(telemetry)) {
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
-        panel = std::make_unique<MenuBarPanelController>(
-            MenuBarPanelController::Dependencies{
+        panel = std::make_unique<TrayPanelController>(
+            TrayPanelController::Dependencies{
                 analytics, defaults, clock, scheduler, store, [this] { return heldRoute; }, [this] { ++restoreCount; },
                 [this](Date now) { firstSeenDates.push_back(now); }, [this](Date now) { countedOpens.push_back(now); },
                 hasSupportPage ? std::function<void()>([this] { ++supportPagesOpened; }) : nullptr},

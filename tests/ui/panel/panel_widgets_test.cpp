@@ -23,7 +23,7 @@
 #include "ui/kit/theme.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
-#include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/tray_panel.h"
 #include "ui/panel/network_header.h"
 #include "ui/panel/panel_view_switcher_dots.h"
 #include "ui/panel/speed_panel.h"
@@ -81,12 +81,12 @@ struct PanelWindow {
     std::vector<ZemboTelemetry> shared;
     std::vector<QWidget*> shareAnchors;
     int quits = 0;
-    std::unique_ptr<MenuBarPanel> root;
+    std::unique_ptr<TrayPanel> root;
 
     explicit PanelWindow(ZemboTelemetry telemetry = sessionWithTraffic(), ZemboPanelView view = ZemboPanelView::usage)
         : store(std::move(telemetry)) {
         defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
-        MenuBarPanel::Services services{
+        TrayPanel::Services services{
             .desktop = desktop,
             .speedTestSession = nullptr,
             .gearMenu = {},
@@ -97,12 +97,12 @@ struct PanelWindow {
             shared.push_back(t);
             shareAnchors.push_back(anchor);
         };
-        root = std::make_unique<MenuBarPanel>(
-            MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}},
+        root = std::make_unique<TrayPanel>(
+            TrayPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}},
             std::move(services), view);
         open();
     }
-    MenuBarPanelController& controller() { return root->controller(); }
+    TrayPanelController& controller() { return root->controller(); }
     // What the panel's window tells its content as it opens and closes.
     void open() {
         root->panelWindowWillOpen();
@@ -184,9 +184,9 @@ TEST(PanelPages, EveryFrameAfterANewValueIsOnScreenAsAFreshPaint) {
         testing::NoProviderLogos logos;
         SystemRandom random;
         testing::CardWindow card(theme::color(ThemeColor::panelCardBackground));
-        auto* root = new MenuBarPanel(
-            MenuBarPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}},
-            MenuBarPanel::Services{
+        auto* root = new TrayPanel(
+            TrayPanelController::Dependencies{analytics, defaults, clock, scheduler, store, {}, {}, {}, {}, {}},
+            TrayPanel::Services{
                 .desktop = desktop,
                 .speedTestSession = nullptr,
                 .gearMenu = {},
@@ -349,7 +349,7 @@ TEST(SpeedPanelWidget, AFinishedTestFitsThePageAndItsButtonsAreClearOfTheSwitche
     const gallery::State* state = gallery::registry().find(QStringLiteral("panel/speed-session-result"));
     ASSERT_NE(state, nullptr);
     const std::unique_ptr<QWidget> made = state->make();
-    auto& root = static_cast<MenuBarPanel&>(*made);
+    auto& root = static_cast<TrayPanel&>(*made);
     root.show();
     EXPECT_EQ(root.size(), state->size);
     SpeedPanel* page = root.speedPanel();
@@ -494,7 +494,7 @@ TEST(SpeedPanelWidget, RealtimeShowsTheLiveDialAndTheSpeedTestItsStartFace) {
 TEST(PanelRoot, SwipesStepThroughThePagesAndThePanelTakesEachPagesSize) {
     PanelWindow w;
     std::vector<ZemboPanelView> announced;
-    QObject::connect(w.root.get(), &MenuBarPanel::panelViewChanged,
+    QObject::connect(w.root.get(), &TrayPanel::panelViewChanged,
                      [&](ZemboPanelView view) { announced.push_back(view); });
 
     w.wheel({180, 100}, {-30, 0});

@@ -41,7 +41,7 @@ TEST(PanelSwitch, SwitchingToTheShownViewKeepsDirectionAndSendsNothing) {
     f.switchTo(View::usage);
     ASSERT_EQ(f.panel->transitionDirection(), Direction::backward);
     int changes = 0;
-    QObject::connect(f.panel.get(), &MenuBarPanelController::panelViewChanged, [&] { ++changes; });
+    QObject::connect(f.panel.get(), &TrayPanelController::panelViewChanged, [&] { ++changes; });
 
     f.panel->switchPanel(View::usage);
 
@@ -190,7 +190,7 @@ TEST(PanelWindow, ClosedViewsHearNoValueWhileTheDecisionsFollowEach) {
     PanelFixture f;
     f.open();
     int heard = 0;
-    QObject::connect(f.panel.get(), &MenuBarPanelController::telemetryChanged, [&] { ++heard; });
+    QObject::connect(f.panel.get(), &TrayPanelController::telemetryChanged, [&] { ++heard; });
     f.close();
     ZemboTelemetry value;
     value.sessionUsedGB = 0.5;
@@ -216,18 +216,18 @@ TEST(PanelWindow, ClosedViewsHearNoValueWhileTheDecisionsFollowEach) {
 
 TEST(SupportPromptActions, EachSendsItsEventThenActsAndHidesThePrompt) {
     struct Row {
-        void (MenuBarPanelController::*action)();
+        void (TrayPanelController::*action)();
         ZemboPostHogEvent event;
         bool opensSupportPage;
         bool suppresses;
     };
     // clang-format off
     const Row rows[] = {
-        {&MenuBarPanelController::handleSupportPromptSupport, ZemboPostHogEvent::supportZemboOverlayClicked, true,
+        {&TrayPanelController::handleSupportPromptSupport, ZemboPostHogEvent::supportZemboOverlayClicked, true,
          false},
-        {&MenuBarPanelController::handleSupportPromptRemindLater,
+        {&TrayPanelController::handleSupportPromptRemindLater,
          ZemboPostHogEvent::supportOverlayRemindLaterClicked, false, false},
-        {&MenuBarPanelController::handleSupportPromptDismissPermanently,
+        {&TrayPanelController::handleSupportPromptDismissPermanently,
          ZemboPostHogEvent::supportOverlayCloseClicked, false, true},
     };
     // clang-format on

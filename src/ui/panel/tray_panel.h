@@ -2,7 +2,7 @@
 
 #include "ui/charts/chart_environment.h"
 #include "ui/controls/gear_menu_model.h"
-#include "ui/panel/menu_bar_panel_controller.h"
+#include "ui/panel/tray_panel_controller.h"
 #include "ui/panel/panel_window_content.h"
 #include "ui/provider/provider_view_services.h"
 
@@ -27,17 +27,16 @@ class UsageShareAction;
 class ZemboSupportPromptOverlay;
 class ZemboTutorialOverlay;
 
-// The panel that drops from the tray icon ("menu bar" in these names is the
-// desktop's system tray here): one page at a time (usage,
+// The panel that drops from the tray icon: one page at a time (usage,
 // speed, breakdown), a slide between them in page order, the page dots, a
 // horizontal swipe through the pages, and the window's opening and closing.
 // It takes the size of the page it shows; while one page gives way to
 // another of a different size it holds both, each where it stays on screen,
-// on the cards of both. The decisions are the
-// controller's; this widget paints them and forwards the events, the
-// window's opening and closing among them: the window tells those, its own
-// showing and hiding are not watched.
-class MenuBarPanel final : public QWidget, public PanelWindowContent {
+// on the cards of both. The decisions are the controller's; this widget
+// paints them and forwards the events, the window's opening and closing
+// among them: the window tells those, its own showing and hiding are not
+// watched.
+class TrayPanel final : public QWidget, public PanelWindowContent {
     Q_OBJECT
 public:
     // The app's objects the panel reaches besides the controller's own.
@@ -59,11 +58,11 @@ public:
     static constexpr double kSwitchSeconds = 0.36;
 
     // `panelView` is the first page when the dependencies bring no selection kept by the app.
-    MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Services services,
-                 ZemboPanelView panelView = ZemboPanelView::usage, QWidget* parent = nullptr);
-    ~MenuBarPanel() override;
+    TrayPanel(TrayPanelController::Dependencies dependencies, Services services,
+              ZemboPanelView panelView = ZemboPanelView::usage, QWidget* parent = nullptr);
+    ~TrayPanel() override;
 
-    MenuBarPanelController& controller() { return *controller_; }
+    TrayPanelController& controller() { return *controller_; }
 
     UsagePage* usagePage() const;
     SpeedPanel* speedPanel() const;
@@ -116,7 +115,7 @@ private:
     GearMenuActions usageGearMenuActions() const;
 
     ChartEnvironment environment_;
-    std::unique_ptr<MenuBarPanelController> controller_;
+    std::unique_ptr<TrayPanelController> controller_;
     Services services_;
     UsageShareAction* shareAction_ = nullptr;
     QWidget* page_ = nullptr;

@@ -27,8 +27,7 @@ class ProductAnalytics;
 class TelemetryStoreInterface;
 class UserDefaults;
 
-// The tray panel's decisions ("menu bar" in these names is the desktop's
-// system tray here).
+// The tray panel's decisions.
 
 // The direction of a change between two pages by their order; none when
 // the page does not change.
@@ -44,7 +43,7 @@ ZemboPanelView swipeTarget(ZemboPanelView shown, double dx);
 // it shows, the speed page have controllers of their own, which this one
 // holds and tells of the panel's changes. The widget paints this state and
 // forwards its events here.
-class MenuBarPanelController : public QObject {
+class TrayPanelController : public QObject {
     Q_OBJECT
 public:
     struct Dependencies {
@@ -78,9 +77,9 @@ public:
     // chips, which scroll themselves) are left to it.
     static constexpr int kSwipeBottomExclusion = 72;
 
-    MenuBarPanelController(Dependencies dependencies, ZemboPanelView panelView = ZemboPanelView::usage,
-                           QObject* parent = nullptr);
-    ~MenuBarPanelController() override;
+    TrayPanelController(Dependencies dependencies, ZemboPanelView panelView = ZemboPanelView::usage,
+                        QObject* parent = nullptr);
+    ~TrayPanelController() override;
 
     // The store's latest value.
     const ZemboTelemetry& telemetry() const;

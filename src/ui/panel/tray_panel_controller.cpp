@@ -1,4 +1,4 @@
-#include "ui/panel/menu_bar_panel_controller.h"
+#include "ui/panel/tray_panel_controller.h"
 
 #include "analytics/analytics_tracker.h"
 #include "analytics/product_analytics.h"
@@ -21,7 +21,7 @@ std::optional<PanelTransitionDirection> switchDirection(ZemboPanelView from, Zem
 
 ZemboPanelView swipeTarget(ZemboPanelView shown, double dx) { return dx >= 0 ? previous(shown) : next(shown); }
 
-MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboPanelView initialView, QObject* parent)
+TrayPanelController::TrayPanelController(Dependencies dependencies, ZemboPanelView initialView, QObject* parent)
     : QObject(parent),
       deps_(std::move(dependencies)),
       selectedPeriod_(deps_.store.telemetry().selectedPeriod),
@@ -43,19 +43,18 @@ MenuBarPanelController::MenuBarPanelController(Dependencies dependencies, ZemboP
     }
     connect(&deps_.store, &TelemetryStoreInterface::telemetryChanged, this, [this] { telemetryPublished(); });
     connect(&supportPrompt_, &SupportPromptController::presentedChanged, this,
-            &MenuBarPanelController::supportPromptPresentedChanged);
-    connect(&usagePage_, &UsagePanelController::chartStyleChanged, this,
-            &MenuBarPanelController::usageChartStyleChanged);
+            &TrayPanelController::supportPromptPresentedChanged);
+    connect(&usagePage_, &UsagePanelController::chartStyleChanged, this, &TrayPanelController::usageChartStyleChanged);
     connect(&usagePage_, &UsagePanelController::chartAnimationTriggerChanged, this,
-            &MenuBarPanelController::usageChartAnimationTriggerChanged);
+            &TrayPanelController::usageChartAnimationTriggerChanged);
     if (panelView() == ZemboPanelView::speed) {
         speedPage_ = makeSpeedPage();
     }
 }
 
-MenuBarPanelController::~MenuBarPanelController() = default;
+TrayPanelController::~TrayPanelController() = default;
 
-std::unique_ptr<SpeedPanelController> MenuBarPanelController::makeSpeedPage() {
+std::unique_ptr<SpeedPanelController> TrayPanelController::makeSpeedPage() {
     return std::make_unique<SpeedPanelController>(
         SpeedPanelController::Dependencies{deps_.productAnalytics, deps_.clock, deps_.scheduler,
                                            [this] { return panelView(); }, deps_.heldRoute,
@@ -63,13 +62,13 @@ std::unique_ptr<SpeedPanelController> MenuBarPanelController::makeSpeedPage() {
         tutorialStep_);
 }
 
-bool MenuBarPanelController::hasCompletedNavigationTutorial() const {
+bool TrayPanelController::hasCompletedNavigationTutorial() const {
     return deps_.defaults.boolOr(keys::settings::hasCompletedNavigationTutorial, false);
 }
 
-const ZemboTelemetry& MenuBarPanelController::telemetry() const { return deps_.store.telemetry(); }
+const ZemboTelemetry& TrayPanelController::telemetry() const { return deps_.store.telemetry(); }
 
-void MenuBarPanelController::telemetryPublished() {
+void TrayPanelController::telemetryPublished() {
     const UsagePeriod previousPeriod = selectedPeriod_;
     selectedPeriod_ = telemetry().selectedPeriod;
     if (window_ == WindowState::closed) {
@@ -86,7 +85,7 @@ void MenuBarPanelController::telemetryPublished() {
     }
 }
 
-void MenuBarPanelController::switchPanel(ZemboPanelView view) {
+void TrayPanelController::switchPanel(ZemboPanelView view) {
     const std::optional<PanelTransitionDirection> direction = switchDirection(panelView(), view);
     if (!direction) {
         return;
@@ -95,13 +94,13 @@ void MenuBarPanelController::switchPanel(ZemboPanelView view) {
     deps_.panelView.set(view);
 }
 
-void MenuBarPanelController::setPanelView(ZemboPanelView view) {
+void TrayPanelController::setPanelView(ZemboPanelView view) {
     if (view != panelView()) {
         deps_.panelView.set(view);
     }
 }
 
-void MenuBarPanelController::followSelectedView() {
+void TrayPanelController::followSelectedView() {
     const ZemboPanelView view = panelView();
     emit panelViewAboutToChange();
     if (isPanelOpen()) {
@@ -119,14 +118,14 @@ void MenuBarPanelController::followSelectedView() {
     supportPrompt_.schedule();
 }
 
-void MenuBarPanelController::handlePanelSwipe(double dx) {
+void TrayPanelController::handlePanelSwipe(double dx) {
     if (!acceptsHorizontalSwipes() || !horizontalSwipeGate_.accept(deps_.clock.uptime())) {
         return;
     }
     switchPanel(swipeTarget(panelView(), dx));
 }
 
-void MenuBarPanelController::handlePanelWillOpen() {
+void TrayPanelController::handlePanelWillOpen() {
     if (window_ != WindowState::closed) {
         return;
     }
@@ -140,7 +139,7 @@ void MenuBarPanelController::handlePanelWillOpen() {
 // The panel is its window's only content: the root coming on screen and
 // the window opening are one event here, in the order the root and the
 // window would see them.
-void MenuBarPanelController::handlePanelOpen() {
+void TrayPanelController::handlePanelOpen() {
     if (isPanelOpen()) {
         return;
     }
@@ -154,7 +153,7 @@ void MenuBarPanelController::handlePanelOpen() {
     supportPrompt_.handlePanelOpen();
 }
 
-void MenuBarPanelController::handlePanelClose() {
+void TrayPanelController::handlePanelClose() {
     if (isPanelOpen()) {
         shownPageDisappear();
     }
@@ -162,15 +161,15 @@ void MenuBarPanelController::handlePanelClose() {
     supportPrompt_.handlePanelClose();
 }
 
-void MenuBarPanelController::handleRouteRequest(const ZemboNotificationRouteRequest& route) {
+void TrayPanelController::handleRouteRequest(const ZemboNotificationRouteRequest& route) {
     if (speedPage_) {
         speedPage_->handleRouteRequest(route);
     }
 }
 
-void MenuBarPanelController::startTutorial() { runTutorial(TutorialCommand::start); }
+void TrayPanelController::startTutorial() { runTutorial(TutorialCommand::start); }
 
-void MenuBarPanelController::setTutorialStep(std::optional<ZemboTutorialStep> step) {
+void TrayPanelController::setTutorialStep(std::optional<ZemboTutorialStep> step) {
     if (step == tutorialStep_) {
         return;
     }
@@ -182,7 +181,7 @@ void MenuBarPanelController::setTutorialStep(std::optional<ZemboTutorialStep> st
     handleTutorialStepChange(step);
 }
 
-void MenuBarPanelController::handleTutorialStepChange(std::optional<ZemboTutorialStep> step) {
+void TrayPanelController::handleTutorialStepChange(std::optional<ZemboTutorialStep> step) {
     if (!step) {
         return;
     }
@@ -190,7 +189,7 @@ void MenuBarPanelController::handleTutorialStepChange(std::optional<ZemboTutoria
     switchPanel(zembo::panelView(*step));
 }
 
-SupportPromptConditions MenuBarPanelController::panelConditions() const {
+SupportPromptConditions TrayPanelController::panelConditions() const {
     SupportPromptConditions conditions;
     conditions.isPanelOpen = isPanelOpen();
     conditions.hasCompletedNavigationTutorial = hasCompletedNavigationTutorial();
@@ -199,7 +198,7 @@ SupportPromptConditions MenuBarPanelController::panelConditions() const {
     return conditions;
 }
 
-void MenuBarPanelController::runTutorial(TutorialCommand command) {
+void TrayPanelController::runTutorial(TutorialCommand command) {
     const TutorialEffects effects = reduceTutorial(tutorialStep_, command);
     if (effects.cancelsSupportPromptTask) {
         supportPrompt_.cancelTask();
@@ -232,7 +231,7 @@ void MenuBarPanelController::runTutorial(TutorialCommand command) {
 }
 
 // The breakdown page reports its own appearance.
-void MenuBarPanelController::shownPageAppear() {
+void TrayPanelController::shownPageAppear() {
     if (panelView() == ZemboPanelView::usage) {
         usagePage_.appear();
     } else if (speedPage_) {
@@ -242,7 +241,7 @@ void MenuBarPanelController::shownPageAppear() {
 
 // Leaving the breakdown page clears the usage page's tracking, which is
 // already clear there.
-void MenuBarPanelController::shownPageDisappear() {
+void TrayPanelController::shownPageDisappear() {
     if (speedPage_) {
         speedPage_->disappear();
     } else {
@@ -252,4 +251,4 @@ void MenuBarPanelController::shownPageDisappear() {
 
 }  // namespace zembo
 
-#include "moc_menu_bar_panel_controller.cpp"
+#include "moc_tray_panel_controller.cpp"

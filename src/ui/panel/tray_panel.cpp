@@ -1,4 +1,4 @@
-#include "ui/panel/menu_bar_panel.h"
+#include "ui/panel/tray_panel.h"
 
 #include "speedtest/speed_test_session.h"
 #include "ui/breakdown/breakdown_panel.h"
@@ -58,7 +58,7 @@ private:
 };
 
 // The telemetry's custom range, as every period selector edits it.
-Binding<ZemboCustomRange> customRangeBinding(MenuBarPanelController& panel) {
+Binding<ZemboCustomRange> customRangeBinding(TrayPanelController& panel) {
     return {[&panel] { return panel.telemetry().customRange; },
             [&panel](const ZemboCustomRange& range) { panel.setCustomRange(range); }};
 }
@@ -92,8 +92,8 @@ void fadeOutAndDelete(QWidget* overlay, double seconds) {
 
 }  // namespace
 
-MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Services services,
-                           ZemboPanelView panelView, QWidget* parent)
+TrayPanel::TrayPanel(TrayPanelController::Dependencies dependencies, Services services, ZemboPanelView panelView,
+                     QWidget* parent)
     : QWidget(parent),
       environment_{dependencies.scheduler, dependencies.defaults, dependencies.productAnalytics, dependencies.clock,
                    services.desktop},
@@ -104,7 +104,7 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
             if (session) session->restoreLastResult();
         };
     }
-    controller_ = std::make_unique<MenuBarPanelController>(std::move(dependencies), panelView);
+    controller_ = std::make_unique<TrayPanelController>(std::move(dependencies), panelView);
     shareAction_ = new UsageShareAction({environment_.analytics, environment_.scheduler, services_.shareUsage}, this);
 
     // The window shows only what the pages draw.
@@ -112,21 +112,21 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
     dots_ = new PanelViewSwitcherDots(controller_->panelView(), this);
     dots_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    MenuBarPanelController& c = *controller_;
-    connect(&c, &MenuBarPanelController::panelViewAboutToChange, this, [this] { pageLeaving(); });
-    connect(&c, &MenuBarPanelController::panelViewChanged, this, [this](ZemboPanelView view) {
+    TrayPanelController& c = *controller_;
+    connect(&c, &TrayPanelController::panelViewAboutToChange, this, [this] { pageLeaving(); });
+    connect(&c, &TrayPanelController::panelViewChanged, this, [this](ZemboPanelView view) {
         pageArrived();
         emit panelViewChanged(view);
     });
-    connect(&c, &MenuBarPanelController::telemetryChanged, this, [this] {
+    connect(&c, &TrayPanelController::telemetryChanged, this, [this] {
         if (SpeedPanel* speed = speedPanel()) speed->refresh();
         if (BreakdownPanel* breakdown = breakdownPanel()) breakdown->setTelemetry(controller_->telemetry());
     });
-    connect(&c, &MenuBarPanelController::tutorialStepChanged, this, [this] {
+    connect(&c, &TrayPanelController::tutorialStepChanged, this, [this] {
         updateTutorialOverlay();
         updateSwipeMonitor();
     });
-    connect(&c, &MenuBarPanelController::supportPromptPresentedChanged, this, [this] {
+    connect(&c, &TrayPanelController::supportPromptPresentedChanged, this, [this] {
         updateSupportPromptOverlay();
         updateSwipeMonitor();
     });
@@ -140,21 +140,21 @@ MenuBarPanel::MenuBarPanel(MenuBarPanelController::Dependencies dependencies, Se
     updateSwipeMonitor();
 }
 
-MenuBarPanel::~MenuBarPanel() {
+TrayPanel::~TrayPanel() {
     // The pages (a leaving one too) refer to the controller: they go first.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     page_ = nullptr;
 }
 
-UsagePage* MenuBarPanel::usagePage() const { return qobject_cast<UsagePage*>(page_); }
-SpeedPanel* MenuBarPanel::speedPanel() const { return qobject_cast<SpeedPanel*>(page_); }
-BreakdownPanel* MenuBarPanel::breakdownPanel() const { return qobject_cast<BreakdownPanel*>(page_); }
-ZemboTutorialOverlay* MenuBarPanel::tutorialOverlay() const { return tutorialOverlay_; }
-ZemboSupportPromptOverlay* MenuBarPanel::supportPromptOverlay() const { return supportPromptOverlay_; }
+UsagePage* TrayPanel::usagePage() const { return qobject_cast<UsagePage*>(page_); }
+SpeedPanel* TrayPanel::speedPanel() const { return qobject_cast<SpeedPanel*>(page_); }
+BreakdownPanel* TrayPanel::breakdownPanel() const { return qobject_cast<BreakdownPanel*>(page_); }
+ZemboTutorialOverlay* TrayPanel::tutorialOverlay() const { return tutorialOverlay_; }
+ZemboSupportPromptOverlay* TrayPanel::supportPromptOverlay() const { return supportPromptOverlay_; }
 
-QSize MenuBarPanel::sizeHint() const { return page_ ? page_->size() : QSize(kUsagePageWidth, kUsagePageHeight); }
+QSize TrayPanel::sizeHint() const { return page_ ? page_->size() : QSize(kUsagePageWidth, kUsagePageHeight); }
 
-void MenuBarPanel::buildPage() {
+void TrayPanel::buildPage() {
     switch (controller_->panelView()) {
         case ZemboPanelView::usage:
             page_ = new UsagePage(*controller_, environment_, services_.provider, *shareAction_, usageGearMenuActions(),
@@ -177,7 +177,7 @@ void MenuBarPanel::buildPage() {
     page_->move(pageOrigin_);
 }
 
-void MenuBarPanel::fitPage() {
+void TrayPanel::fitPage() {
     const QSize shown = page_->size();
     QSize whole = shown;
     pageOrigin_ = QPoint();
@@ -200,40 +200,40 @@ void MenuBarPanel::fitPage() {
     placeOverlays();
 }
 
-bool MenuBarPanel::eventFilter(QObject* watched, QEvent* event) {
+bool TrayPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == page_ && event->type() == QEvent::Resize) {
         fitPage();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-QWidget* MenuBarPanel::makeBreakdownPage() {
+QWidget* TrayPanel::makeBreakdownPage() {
     auto* breakdown = new BreakdownPanel(environment_, pageGearMenuActions(), this);
     breakdown->setPanelView(controller_->panelView());
     breakdown->setTelemetry(controller_->telemetry());
-    MenuBarPanelController* panel = controller_.get();
+    TrayPanelController* panel = controller_.get();
     connect(breakdown, &BreakdownPanel::customRangeChanged, this,
             [panel](const ZemboCustomRange& range) { panel->setCustomRange(range); });
     return breakdown;
 }
 
-GearMenuActions MenuBarPanel::pageGearMenuActions() const {
+GearMenuActions TrayPanel::pageGearMenuActions() const {
     GearMenuActions actions = services_.gearMenu;
-    MenuBarPanelController* panel = controller_.get();
+    TrayPanelController* panel = controller_.get();
     actions.showPanel = [panel](ZemboPanelView view) { panel->switchPanel(view); };
     actions.showTutorial = [panel] { panel->startTutorial(); };
     return actions;
 }
 
-GearMenuActions MenuBarPanel::usageGearMenuActions() const {
+GearMenuActions TrayPanel::usageGearMenuActions() const {
     GearMenuActions actions = pageGearMenuActions();
     // The usage chart's form lives in the panel and survives page switches.
-    MenuBarPanelController* panel = controller_.get();
+    TrayPanelController* panel = controller_.get();
     actions.toggleChartStyle = [panel] { panel->toggleUsageChartStyle(); };
     return actions;
 }
 
-void MenuBarPanel::pageLeaving() {
+void TrayPanel::pageLeaving() {
     if (animation_) animation_->stop();
     if (page_) {
         page_->setGraphicsEffect(nullptr);
@@ -255,7 +255,7 @@ void MenuBarPanel::pageLeaving() {
     }
 }
 
-void MenuBarPanel::pageArrived() {
+void TrayPanel::pageArrived() {
     sliding_ = true;
     buildPage();
     const double sign = controller_->transitionDirection() == PanelTransitionDirection::forward ? 1.0 : -1.0;
@@ -288,9 +288,9 @@ void MenuBarPanel::pageArrived() {
         });
 }
 
-QRect MenuBarPanel::pageRect() const { return page_ ? QRect(pageOrigin_, page_->size()) : rect(); }
+QRect TrayPanel::pageRect() const { return page_ ? QRect(pageOrigin_, page_->size()) : rect(); }
 
-QPainterPath MenuBarPanel::outline() const {
+QPainterPath TrayPanel::outline() const {
     QPainterPath card = drawing::roundedRect(QRectF(pageRect()), PanelPage::kCornerRadius);
     if (sliding_ && !outgoing_.isNull()) {
         // Both cards, filled as one where they overlap.
@@ -300,13 +300,13 @@ QPainterPath MenuBarPanel::outline() const {
     return card;
 }
 
-void MenuBarPanel::setPanelWindowPlacement(PanelWindowPlacement placement) { placement_ = std::move(placement); }
+void TrayPanel::setPanelWindowPlacement(PanelWindowPlacement placement) { placement_ = std::move(placement); }
 
-void MenuBarPanel::updateSwipeMonitor() {
+void TrayPanel::updateSwipeMonitor() {
     if (controller_->acceptsHorizontalSwipes()) {
         if (!swipeMonitor_) {
             swipeMonitor_ = new PanelHorizontalScrollMonitor([this](double dx) { controller_->handlePanelSwipe(dx); },
-                                                             MenuBarPanelController::kSwipeBottomExclusion, this);
+                                                             TrayPanelController::kSwipeBottomExclusion, this);
         }
     } else {
         delete swipeMonitor_;
@@ -315,7 +315,7 @@ void MenuBarPanel::updateSwipeMonitor() {
     placeOverlays();
 }
 
-void MenuBarPanel::updateTutorialOverlay() {
+void TrayPanel::updateTutorialOverlay() {
     const std::optional<ZemboTutorialStep> step = controller_->tutorialStep();
     const double seconds = controller_->tutorialAnimationSeconds();
     if (!step) {
@@ -329,7 +329,7 @@ void MenuBarPanel::updateTutorialOverlay() {
         tutorialOverlay_->setStep(*step);
         return;
     }
-    MenuBarPanelController* panel = controller_.get();
+    TrayPanelController* panel = controller_.get();
     tutorialOverlay_ = new ZemboTutorialOverlay(
         *step, [panel] { panel->runTutorial(TutorialCommand::retreat); },
         [panel] { panel->runTutorial(TutorialCommand::advance); },
@@ -339,7 +339,7 @@ void MenuBarPanel::updateTutorialOverlay() {
     placeOverlays();
 }
 
-void MenuBarPanel::updateSupportPromptOverlay() {
+void TrayPanel::updateSupportPromptOverlay() {
     // The prompt's own fade; it does not follow the tutorial's.
     constexpr double kFadeSeconds = 0.22;
     if (!controller_->isSupportPromptPresented()) {
@@ -352,7 +352,7 @@ void MenuBarPanel::updateSupportPromptOverlay() {
     if (supportPromptOverlay_) {
         return;
     }
-    MenuBarPanelController* panel = controller_.get();
+    TrayPanelController* panel = controller_.get();
     supportPromptOverlay_ = new ZemboSupportPromptOverlay(
         [panel] { panel->handleSupportPromptSupport(); }, [panel] { panel->handleSupportPromptRemindLater(); },
         [panel] { panel->handleSupportPromptDismissPermanently(); }, this);
@@ -361,7 +361,7 @@ void MenuBarPanel::updateSupportPromptOverlay() {
     placeOverlays();
 }
 
-void MenuBarPanel::placeOverlays() {
+void TrayPanel::placeOverlays() {
     const QRect page = pageRect();
     dots_->resize(dots_->sizeHint());
     dots_->move(page.left() + (page.width() - dots_->width()) / 2,
@@ -381,21 +381,21 @@ void MenuBarPanel::placeOverlays() {
 // What was published while the window was closed shows at once: the pages
 // catch up while their motion is still held, so no number rolls from a
 // value nobody saw, and only then may they move again.
-void MenuBarPanel::panelWindowWillOpen() {
+void TrayPanel::panelWindowWillOpen() {
     controller_->handlePanelWillOpen();
     motion::release(this);
 }
 
-void MenuBarPanel::panelWindowDidOpen() { controller_->handlePanelOpen(); }
+void TrayPanel::panelWindowDidOpen() { controller_->handlePanelOpen(); }
 
 // A closed panel does no work: its pages take no values and every motion in
 // it ends or waits; the decisions go on.
-void MenuBarPanel::panelWindowDidClose() {
+void TrayPanel::panelWindowDidClose() {
     motion::hold(this);
     controller_->handlePanelClose();
 }
 
-void MenuBarPanel::paintEvent(QPaintEvent*) {
+void TrayPanel::paintEvent(QPaintEvent*) {
     if (!sliding_) return;
     // The pages are one card: under the slide it stays whole and opaque, and
     // the pages fade over it. Fading over the clear window instead shows the
@@ -412,4 +412,4 @@ void MenuBarPanel::paintEvent(QPaintEvent*) {
 
 }  // namespace zembo
 
-#include "moc_menu_bar_panel.cpp"
+#include "moc_tray_panel.cpp"
