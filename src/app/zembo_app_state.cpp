@@ -49,9 +49,7 @@ void ZemboAppState::panelContentAppeared() {
     reportViewOpened(panelView_);
 }
 
-QString ZemboAppState::menuBarDisplayMode() const {
-    return textSetting(d_.defaults, keys::settings::menuBarDisplayMode);
-}
+QString ZemboAppState::trayDisplayMode() const { return textSetting(d_.defaults, keys::settings::menuBarDisplayMode); }
 
 QString ZemboAppState::defaultOpeningView() const {
     return textSetting(d_.defaults, keys::settings::defaultOpeningView);
@@ -59,8 +57,8 @@ QString ZemboAppState::defaultOpeningView() const {
 
 QString ZemboAppState::appearance() const { return textSetting(d_.defaults, keys::settings::appearance); }
 
-MenuBarStatus ZemboAppState::menuBarStatus(const ZemboTelemetry& telemetry) const {
-    return zembo::menuBarStatus(menuBarDisplayMode(), panelView_, telemetry, d_.defaults);
+TrayStatus ZemboAppState::trayStatus(const ZemboTelemetry& telemetry) const {
+    return zembo::trayStatus(trayDisplayMode(), panelView_, telemetry, d_.defaults);
 }
 
 void ZemboAppState::reportViewOpened(ZemboPanelView view) {

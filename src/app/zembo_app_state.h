@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menu_bar_status.h"
+#include "app/tray_status.h"
 #include "notifications/zembo_notification_route.h"
 #include "telemetry/model/zembo_panel_view.h"
 
@@ -49,11 +49,11 @@ public:
     void panelContentAppeared();
 
     // The stored settings, with the registered defaults' values when absent.
-    QString menuBarDisplayMode() const;
+    QString trayDisplayMode() const;
     QString defaultOpeningView() const;
     QString appearance() const;
 
-    MenuBarStatus menuBarStatus(const ZemboTelemetry& telemetry) const;
+    TrayStatus trayStatus(const ZemboTelemetry& telemetry) const;
 
 signals:
     void panelViewChanged(zembo::ZemboPanelView view);

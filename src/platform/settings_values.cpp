@@ -22,14 +22,14 @@ constexpr std::array<const char*, 3> kUnits = {"automatic", "megabytes", "gigaby
 
 }  // namespace
 
-QString rawValue(MenuBarDisplayMode mode) { return QLatin1String(kDisplayModes[static_cast<std::size_t>(mode)]); }
+QString rawValue(TrayDisplayMode mode) { return QLatin1String(kDisplayModes[static_cast<std::size_t>(mode)]); }
 QString rawValue(AppearancePreference appearance) {
     return QLatin1String(kAppearances[static_cast<std::size_t>(appearance)]);
 }
 QString rawValue(UsageUnitPreference units) { return QLatin1String(kUnits[static_cast<std::size_t>(units)]); }
 
-std::optional<MenuBarDisplayMode> menuBarDisplayModeFromRawValue(const QString& text) {
-    return parse<MenuBarDisplayMode>(kDisplayModes, text);
+std::optional<TrayDisplayMode> trayDisplayModeFromRawValue(const QString& text) {
+    return parse<TrayDisplayMode>(kDisplayModes, text);
 }
 std::optional<AppearancePreference> appearancePreferenceFromRawValue(const QString& text) {
     return parse<AppearancePreference>(kAppearances, text);

@@ -11,17 +11,17 @@ namespace zembo {
 // gives nothing for any other text, so every reader applies its own fallback.
 
 // "Zembo.settings.menuBarDisplayMode": what the tray's status figure shows.
-enum class MenuBarDisplayMode { usage, speed, adaptive };
+enum class TrayDisplayMode { usage, speed, adaptive };
 // "Zembo.settings.appearance": the colour scheme forced on the views, or none.
 enum class AppearancePreference { system, light, dark };
 // "Zembo.settings.usageUnits": the unit of byte amounts.
 enum class UsageUnitPreference { automatic, megabytes, gigabytes };
 
-QString rawValue(MenuBarDisplayMode mode);
+QString rawValue(TrayDisplayMode mode);
 QString rawValue(AppearancePreference appearance);
 QString rawValue(UsageUnitPreference units);
 
-std::optional<MenuBarDisplayMode> menuBarDisplayModeFromRawValue(const QString& text);
+std::optional<TrayDisplayMode> trayDisplayModeFromRawValue(const QString& text);
 std::optional<AppearancePreference> appearancePreferenceFromRawValue(const QString& text);
 std::optional<UsageUnitPreference> usageUnitPreferenceFromRawValue(const QString& text);
 

@@ -137,14 +137,14 @@ TEST_F(AppStateTest, StatusFollowsTheSelectionAndTheSettings) {
     telemetry.downloadMbps = 8;
     QSignalSpy settingsChanged(&state, &ZemboAppState::statusSettingsChanged);
 
-    EXPECT_EQ(state.menuBarStatus(telemetry).symbol, "arrow.down.circle.fill");
+    EXPECT_EQ(state.trayStatus(telemetry).symbol, "arrow.down.circle.fill");
     state.setPanelView(ZemboPanelView::speed);
-    EXPECT_EQ(state.menuBarStatus(telemetry).label, "8 Mbps");
+    EXPECT_EQ(state.trayStatus(telemetry).label, "8 Mbps");
     defaults.setString(keys::settings::menuBarDisplayMode, "usage");
     defaults.setString("Zembo.settings.usageUnits", "megabytes");
     defaults.setString(keys::settings::appearance, "dark");  // not the status's business
     EXPECT_EQ(settingsChanged.count(), 2);
-    EXPECT_EQ(state.menuBarStatus(telemetry), (MenuBarStatus{"arrow.down.circle.fill", "250 MB", 0.25}));
+    EXPECT_EQ(state.trayStatus(telemetry), (TrayStatus{"arrow.down.circle.fill", "250 MB", 0.25}));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 using namespace zembo;
 
-void addStatusIcon(gallery::Registry& registry, const QString& name, QSize slot, MenuBarStatus status) {
+void addStatusIcon(gallery::Registry& registry, const QString& name, QSize slot, TrayStatus status) {
     registry.add(gallery::State{name,
                                 [slot, status] {
                                     return gallery::painted(slot, [slot, status](QPainter& painter, QSize) {
@@ -38,9 +38,9 @@ ZEMBO_GALLERY_AREA(shell) {
                                     },
                                     QSize(size, size), std::nullopt});
     }
-    const MenuBarStatus usage{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("1.24 GB"), 1.24};
-    const MenuBarStatus speed{QStringLiteral("bolt.horizontal.fill"), QStringLiteral("48.6 Mbps"), 48.6};
-    const MenuBarStatus breakdown{QStringLiteral("chart.pie.fill"), QStringLiteral("1.24 GB"), 1.24};
+    const TrayStatus usage{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("1.24 GB"), 1.24};
+    const TrayStatus speed{QStringLiteral("bolt.horizontal.fill"), QStringLiteral("48.6 Mbps"), 48.6};
+    const TrayStatus breakdown{QStringLiteral("chart.pie.fill"), QStringLiteral("1.24 GB"), 1.24};
     addStatusIcon(registry, QStringLiteral("shell/status-icon-usage"), QSize(24, 24), usage);
     addStatusIcon(registry, QStringLiteral("shell/status-icon-speed"), QSize(24, 24), speed);
     addStatusIcon(registry, QStringLiteral("shell/status-icon-breakdown"), QSize(24, 24), breakdown);
@@ -48,8 +48,8 @@ ZEMBO_GALLERY_AREA(shell) {
     addStatusIcon(registry, QStringLiteral("shell/status-icon-wide-speed"), QSize(88, 22), speed);
     // Too narrow for the figure even at 80 %: the symbol alone, as in a square icon.
     addStatusIcon(registry, QStringLiteral("shell/status-icon-wide-narrow"), QSize(60, 22),
-                  MenuBarStatus{QStringLiteral("bolt.horizontal.fill"), QStringLiteral("948.6 Mbps"), 948.6});
+                  TrayStatus{QStringLiteral("bolt.horizontal.fill"), QStringLiteral("948.6 Mbps"), 948.6});
     // The room a tray gives at scale 2 (44 by 22 pixels): a short figure fits.
     addStatusIcon(registry, QStringLiteral("shell/status-icon-half-height"), QSize(22, 11),
-                  MenuBarStatus{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("0 KB"), 0});
+                  TrayStatus{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("0 KB"), 0});
 }

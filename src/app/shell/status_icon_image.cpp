@@ -16,20 +16,20 @@ QFont figureFont(double pixelSize) { return fonts::font(pixelSize, FontWeight::m
 
 }  // namespace
 
-StatusIconLayout statusIconLayout(const MenuBarStatus& status, QSize slot) {
+StatusIconLayout statusIconLayout(const TrayStatus& status, QSize slot) {
     return statusIconLayout(QSizeF(slot), [&status](double pixelSize) {
         return fonts::equalDigitsWidth(status.label, figureFont(pixelSize));
     });
 }
 
-std::unique_ptr<RollingNumberLine> makeStatusFigure(const MenuBarStatus& status, QSize slot, const QColor& tint) {
+std::unique_ptr<RollingNumberLine> makeStatusFigure(const TrayStatus& status, QSize slot, const QColor& tint) {
     const StatusIconLayout layout = statusIconLayout(QSizeF(slot));
     if (!layout.labelRect) return nullptr;
     return std::make_unique<RollingNumberLine>(status.label, status.transitionValue, figureFont(layout.labelFontSize),
                                                tint, layout.labelMinimumScale);
 }
 
-QImage statusIconImage(const MenuBarStatus& status, QSize slot, double devicePixelRatio, const QColor& tint,
+QImage statusIconImage(const TrayStatus& status, QSize slot, double devicePixelRatio, const QColor& tint,
                        RollingNumberLine* figure) {
     QImage image(slot * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);

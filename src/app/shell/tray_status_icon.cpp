@@ -52,7 +52,7 @@ TrayStatusIcon::TrayStatusIcon(QObject* parent, std::function<QRect()> iconGeome
 
 TrayStatusIcon::~TrayStatusIcon() = default;
 
-void TrayStatusIcon::setStatus(const MenuBarStatus& status) {
+void TrayStatusIcon::setStatus(const TrayStatus& status) {
     // Every published value comes here; most leave the figure as it was.
     if (status == status_) return;
     // A new symbol, or a figure beside it (the new one, or the one it

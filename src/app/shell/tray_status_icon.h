@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menu_bar_status.h"
+#include "app/tray_status.h"
 
 #include <QColor>
 #include <QObject>
@@ -34,8 +34,8 @@ public:
     explicit TrayStatusIcon(QObject* parent = nullptr, std::function<QRect()> iconGeometry = {});
     ~TrayStatusIcon() override;
 
-    void setStatus(const MenuBarStatus& status);
-    const MenuBarStatus& status() const { return status_; }
+    void setStatus(const TrayStatus& status);
+    const TrayStatus& status() const { return status_; }
     void show();
 
     // Where the tray shows the icon (asked now); empty when the tray does not say.
@@ -76,7 +76,7 @@ private:
 
     QSystemTrayIcon icon_;
     std::function<QRect()> iconGeometry_;
-    MenuBarStatus status_{QStringLiteral("arrow.down.circle.fill"), QString(), 0.0};
+    TrayStatus status_{QStringLiteral("arrow.down.circle.fill"), QString(), 0.0};
     // The icon's room as the tray last said; empty when it does not say.
     QSize slot_;
     // The picture the icon shows, and whether it caught the figure mid-roll.

@@ -74,7 +74,7 @@ void ZemboTrayApp::handleNotificationResponse(const NotificationResponse& respon
                                     [this] { openPanel(); }, this});
 }
 
-void ZemboTrayApp::refreshStatus() { trayIcon_.setStatus(state_.menuBarStatus(d_.store.telemetry())); }
+void ZemboTrayApp::refreshStatus() { trayIcon_.setStatus(state_.trayStatus(d_.store.telemetry())); }
 
 void ZemboTrayApp::refreshPanelTitle() {
     // Never shown on screen; it names the window for the desktop's

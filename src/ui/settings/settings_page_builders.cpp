@@ -60,13 +60,12 @@ SettingBinding<QString> SettingsPageContext::defaultUsagePeriodSetting() const {
 
 // --- option lists ---
 
-std::vector<ZemboSettingsPopupOption> menuBarDisplayOptions() {
+std::vector<ZemboSettingsPopupOption> trayDisplayOptions() {
     std::vector<ZemboSettingsPopupOption> options;
-    for (const MenuBarDisplayMode mode :
-         {MenuBarDisplayMode::usage, MenuBarDisplayMode::speed, MenuBarDisplayMode::adaptive}) {
+    for (const TrayDisplayMode mode : {TrayDisplayMode::usage, TrayDisplayMode::speed, TrayDisplayMode::adaptive}) {
         const QString id = rawValue(mode);
         options.push_back(
-            option(id, mode == MenuBarDisplayMode::adaptive ? QStringLiteral("Breakdown-aware") : capitalised(id)));
+            option(id, mode == TrayDisplayMode::adaptive ? QStringLiteral("Breakdown-aware") : capitalised(id)));
     }
     return options;
 }
@@ -153,7 +152,7 @@ std::vector<SettingsPageItem> generalSection(const SettingsPageContext& c) {
                   desktopWording(QStringLiteral("Off keeps Zembo as a quiet menu bar utility.")),
                   c.boolSetting(ks::showInDock)),
         popupRow(desktopWording(QStringLiteral("Menu bar display")), c.stringSetting(ks::menuBarDisplayMode),
-                 menuBarDisplayOptions()),
+                 trayDisplayOptions()),
         popupRow(QStringLiteral("Default opening view"), c.stringSetting(ks::defaultOpeningView),
                  defaultOpeningViewOptions()),
         popupRow(QStringLiteral("Appearance"), c.stringSetting(ks::appearance), appearanceOptions()),

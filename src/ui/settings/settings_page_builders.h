@@ -70,7 +70,7 @@ std::vector<SettingsPageItem> privacySection(const SettingsPageContext& context)
 std::vector<SettingsPageItem> aboutSection(const SettingsPageContext& context);
 
 // The option lists of the pop-ups, in menu order.
-std::vector<ZemboSettingsPopupOption> menuBarDisplayOptions();
+std::vector<ZemboSettingsPopupOption> trayDisplayOptions();
 std::vector<ZemboSettingsPopupOption> defaultOpeningViewOptions();
 std::vector<ZemboSettingsPopupOption> appearanceOptions();
 std::vector<ZemboSettingsPopupOption> defaultUsagePeriodOptions();

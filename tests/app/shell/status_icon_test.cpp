@@ -20,7 +20,7 @@ using testing::colorNear;
 using testing::inkBounds;
 using testing::pixelAt;
 
-const MenuBarStatus kSpeed{"bolt.horizontal.fill", "48.6 Mbps", 48.6};
+const TrayStatus kSpeed{"bolt.horizontal.fill", "48.6 Mbps", 48.6};
 
 // The animations of this thread, driven by the test: all of them run on the
 // thread's one driver, which starts with the first of them. It counts the
@@ -55,8 +55,8 @@ void startAnimations() {
 
 TEST(StatusIconTest, SquareIconHoldsTheSymbolAlone) {
     for (const double ratio : {1.0, 2.0}) {
-        const QImage image = statusIconImage(MenuBarStatus{"arrow.down.circle.fill", "1.2 GB", 1.2}, QSize(24, 24),
-                                             ratio, QColor(20, 40, 200));
+        const QImage image = statusIconImage(TrayStatus{"arrow.down.circle.fill", "1.2 GB", 1.2}, QSize(24, 24), ratio,
+                                             QColor(20, 40, 200));
         EXPECT_EQ(image.size(), QSize(24, 24) * ratio);
         const QRectF ink = inkBounds(image, Qt::transparent);
         // The circle fills most of the icon, centred.
@@ -86,7 +86,7 @@ TEST(StatusIconTest, WideIconShowsTheFigureBesideTheSymbol) {
 // there ("137 \u2026"), leaves the symbol alone, centred.
 TEST(StatusIconTest, AFigureWithoutRoomLeavesTheSymbolAloneInTheIcon) {
     struct Case {
-        MenuBarStatus status;
+        TrayStatus status;
         bool figureShows;
     };
     const Case cases[] = {
@@ -113,8 +113,8 @@ TEST(StatusIconTest, AFigureTheIconLeavesOutNeverRolls) {
     testing::MotionOn motion;
     ManualAnimations animations;
     TrayStatusIcon tray(nullptr, [] { return QRect(1200, 0, 22, 11); });
-    for (const MenuBarStatus& status : {kSpeed, MenuBarStatus{"bolt.horizontal.fill", "52.1 Mbps", 52.1},
-                                        MenuBarStatus{"bolt.horizontal.fill", "9.7 Mbps", 9.7}}) {
+    for (const TrayStatus& status : {kSpeed, TrayStatus{"bolt.horizontal.fill", "52.1 Mbps", 52.1},
+                                     TrayStatus{"bolt.horizontal.fill", "9.7 Mbps", 9.7}}) {
         tray.setStatus(status);
         startAnimations();
         EXPECT_EQ(animations.starts, 0) << qPrintable(status.label);
@@ -135,7 +135,7 @@ TEST(StatusIconTest, TheIconDrawsEachFrameOfARollWithoutAWidget) {
     const QSize slot(96, 22);
     TrayStatusIcon tray(nullptr, [slot] { return QRect(QPoint(1100, 0), slot); });
     tray.show();
-    const MenuBarStatus rolled{"arrow.down.circle.fill", "1.3 GB", 1.3};
+    const TrayStatus rolled{"arrow.down.circle.fill", "1.3 GB", 1.3};
     tray.setStatus({"arrow.down.circle.fill", "1.2 GB", 1.2});
     tray.setStatus(rolled);
     startAnimations();
@@ -167,8 +167,8 @@ TEST(StatusIconTest, AFigureTheIconLeavesOutAsksTheTrayNothing) {
     tray.setStatus(kSpeed);
     const int first = asks;
     EXPECT_GT(first, 0);
-    for (const MenuBarStatus& status : {MenuBarStatus{"bolt.horizontal.fill", "52.1 Mbps", 52.1},
-                                        MenuBarStatus{"bolt.horizontal.fill", "9.7 Mbps", 9.7}}) {
+    for (const TrayStatus& status :
+         {TrayStatus{"bolt.horizontal.fill", "52.1 Mbps", 52.1}, TrayStatus{"bolt.horizontal.fill", "9.7 Mbps", 9.7}}) {
         tray.setStatus(status);
         EXPECT_EQ(asks, first) << qPrintable(status.label);
     }
@@ -192,7 +192,7 @@ TEST(StatusIconTest, TrayIconDrawsAgainOnlyWhatItsPictureShows) {
     tray.setStatus(kSpeed);
     const qint64 speedPicture = tray.systemTrayIcon().icon().cacheKey();
     struct Step {
-        MenuBarStatus status;
+        TrayStatus status;
         bool newPicture;
     };
     const Step steps[] = {

@@ -122,7 +122,7 @@ std::string pictureSizes(TrayStatusIcon& icon) {
 TEST(TrayEmbeddingTest, TheIconDrawsForTheRoomEachTrayGivesIt) {
     if (!testing::onPrivateXServer()) GTEST_SKIP() << "Xvfb is not installed";
     // A figure that fits beside the symbol in a wide room.
-    const MenuBarStatus status{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("0 KB"), 0};
+    const TrayStatus status{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("0 KB"), 0};
     auto tray = std::make_unique<FakeTray>(QSize(64, 24));
     TrayStatusIcon icon;
     icon.setStatus(status);

@@ -145,9 +145,9 @@ TEST(SettingsCatalogueTest, ReadsStoredRegisteredAndWindowDefaultsAndIgnoresWron
 }
 
 TEST(SettingsCatalogueTest, ParsersTakeExactIdentifiersOnly) {
-    EXPECT_EQ(menuBarDisplayModeFromRawValue("usage"), MenuBarDisplayMode::usage);
-    EXPECT_EQ(menuBarDisplayModeFromRawValue("speed"), MenuBarDisplayMode::speed);
-    EXPECT_EQ(menuBarDisplayModeFromRawValue("adaptive"), MenuBarDisplayMode::adaptive);
+    EXPECT_EQ(trayDisplayModeFromRawValue("usage"), TrayDisplayMode::usage);
+    EXPECT_EQ(trayDisplayModeFromRawValue("speed"), TrayDisplayMode::speed);
+    EXPECT_EQ(trayDisplayModeFromRawValue("adaptive"), TrayDisplayMode::adaptive);
     EXPECT_EQ(appearancePreferenceFromRawValue("system"), AppearancePreference::system);
     EXPECT_EQ(appearancePreferenceFromRawValue("light"), AppearancePreference::light);
     EXPECT_EQ(appearancePreferenceFromRawValue("dark"), AppearancePreference::dark);
@@ -164,7 +164,7 @@ TEST(SettingsCatalogueTest, ParsersTakeExactIdentifiersOnly) {
 
     // Near misses are none: case, blanks, titles and empty text.
     for (const char* text : {"Usage", " speed", "Adaptive", "", "Breakdown-aware"}) {
-        EXPECT_EQ(menuBarDisplayModeFromRawValue(text), std::nullopt) << text;
+        EXPECT_EQ(trayDisplayModeFromRawValue(text), std::nullopt) << text;
     }
     for (const char* text : {"Dark", "light ", "auto"}) {
         EXPECT_EQ(appearancePreferenceFromRawValue(text), std::nullopt) << text;

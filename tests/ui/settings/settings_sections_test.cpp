@@ -138,7 +138,7 @@ TEST_F(SettingsSectionsTest, PopupsListTheirOptionsInOrderAndStoreTheIdentifier)
     EXPECT_EQ(periods[1], (ZemboSettingsPopupOption{"30 mins", "30 Minutes", std::nullopt}));
     EXPECT_EQ(periods[9], (ZemboSettingsPopupOption{"Last 30 Days", "30 Days", std::nullopt}));
     EXPECT_EQ(periods.back().id, "This Year");
-    EXPECT_EQ(menuBarDisplayOptions(),
+    EXPECT_EQ(trayDisplayOptions(),
               (std::vector<ZemboSettingsPopupOption>{
                   {"usage", "Usage", {}}, {"speed", "Speed", {}}, {"adaptive", "Breakdown-aware", {}}}));
     EXPECT_EQ(notificationFrequencyOptions(),

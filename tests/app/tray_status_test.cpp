@@ -1,4 +1,4 @@
-#include "app/menu_bar_status.h"
+#include "app/tray_status.h"
 
 #include "platform/user_defaults.h"
 #include "telemetry/model/zembo_telemetry.h"
@@ -8,19 +8,19 @@
 namespace zembo {
 namespace {
 
-TEST(MenuBarStatusTest, EveryModeAndView) {
+TEST(TrayStatusTest, EveryModeAndView) {
     ZemboTelemetry telemetry;
     telemetry.todayUsedGB = 1.5;
     telemetry.downloadMbps = 42.5;
     UserDefaults defaults;
 
-    const MenuBarStatus usage{"arrow.down.circle.fill", "1.5 GB", 1.5};
-    const MenuBarStatus speed{"bolt.horizontal.fill", "42.5 Mbps", 42.5};
-    const MenuBarStatus breakdown{"chart.pie.fill", "1.5 GB", 1.5};
+    const TrayStatus usage{"arrow.down.circle.fill", "1.5 GB", 1.5};
+    const TrayStatus speed{"bolt.horizontal.fill", "42.5 Mbps", 42.5};
+    const TrayStatus breakdown{"chart.pie.fill", "1.5 GB", 1.5};
     struct Case {
         const char* mode;
         ZemboPanelView view;
-        MenuBarStatus expected;
+        TrayStatus expected;
     };
     // clang-format off
     const Case cases[] = {
@@ -33,21 +33,21 @@ TEST(MenuBarStatusTest, EveryModeAndView) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        EXPECT_EQ(menuBarStatus(c.mode, c.view, telemetry, defaults), c.expected)
+        EXPECT_EQ(trayStatus(c.mode, c.view, telemetry, defaults), c.expected)
             << c.mode << " / " << rawValue(c.view).toStdString();
     }
 }
 
-TEST(MenuBarStatusTest, ZeroAndTheUsageUnitsSetting) {
+TEST(TrayStatusTest, ZeroAndTheUsageUnitsSetting) {
     UserDefaults defaults;
     const ZemboTelemetry nothing;
-    EXPECT_EQ(menuBarStatus("usage", ZemboPanelView::usage, nothing, defaults).label, "0 KB");
-    EXPECT_EQ(menuBarStatus("speed", ZemboPanelView::usage, nothing, defaults).label, "0 Kbps");
+    EXPECT_EQ(trayStatus("usage", ZemboPanelView::usage, nothing, defaults).label, "0 KB");
+    EXPECT_EQ(trayStatus("speed", ZemboPanelView::usage, nothing, defaults).label, "0 Kbps");
 
     ZemboTelemetry telemetry;
     telemetry.todayUsedGB = 2.0;
     defaults.setString("Zembo.settings.usageUnits", "megabytes");
-    EXPECT_EQ(menuBarStatus("usage", ZemboPanelView::usage, telemetry, defaults).label, "2000 MB");
+    EXPECT_EQ(trayStatus("usage", ZemboPanelView::usage, telemetry, defaults).label, "2000 MB");
 }
 
 }  // namespace

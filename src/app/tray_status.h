@@ -9,20 +9,19 @@ namespace zembo {
 class UserDefaults;
 struct ZemboTelemetry;
 
-// What the tray shows ("menu bar" in these names is the desktop's system
-// tray here): a symbol and one live figure.
-struct MenuBarStatus {
+// What the tray shows: a symbol and one live figure.
+struct TrayStatus {
     QString symbol;
     QString label;           // amount, one space, unit
     double transitionValue;  // the number behind the label; its rise or fall sets the roll's direction
 
-    bool operator==(const MenuBarStatus&) const = default;
+    bool operator==(const TrayStatus&) const = default;
 };
 
 // The figure for the display mode: "usage" today's usage, "speed" the
 // download rate, and any other text (adaptive) the form of the panel view
 // selected last. Byte amounts follow the usage-units setting in defaults.
-MenuBarStatus menuBarStatus(const QString& displayMode, ZemboPanelView panelView, const ZemboTelemetry& telemetry,
-                            const UserDefaults& defaults);
+TrayStatus trayStatus(const QString& displayMode, ZemboPanelView panelView, const ZemboTelemetry& telemetry,
+                      const UserDefaults& defaults);
 
 }  // namespace zembo

@@ -1,4 +1,4 @@
-#include "app/menu_bar_status.h"
+#include "app/tray_status.h"
 
 #include "platform/settings_values.h"
 #include "telemetry/model/formatting.h"
@@ -6,14 +6,14 @@
 
 namespace zembo {
 
-MenuBarStatus menuBarStatus(const QString& displayMode, ZemboPanelView panelView, const ZemboTelemetry& telemetry,
-                            const UserDefaults& defaults) {
+TrayStatus trayStatus(const QString& displayMode, ZemboPanelView panelView, const ZemboTelemetry& telemetry,
+                      const UserDefaults& defaults) {
     ZemboPanelView form = panelView;
     // "adaptive" and every unknown text follow the panel view.
-    const std::optional<MenuBarDisplayMode> mode = menuBarDisplayModeFromRawValue(displayMode);
-    if (mode == MenuBarDisplayMode::usage) {
+    const std::optional<TrayDisplayMode> mode = trayDisplayModeFromRawValue(displayMode);
+    if (mode == TrayDisplayMode::usage) {
         form = ZemboPanelView::usage;
-    } else if (mode == MenuBarDisplayMode::speed) {
+    } else if (mode == TrayDisplayMode::speed) {
         form = ZemboPanelView::speed;
     }
     switch (form) {
