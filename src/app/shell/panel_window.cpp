@@ -35,7 +35,7 @@ PanelWindow::PanelWindow(DesktopIntegration& desktop, ContentFactory makeContent
 }
 
 // Going while open closes the content first; it is still there.
-PanelWindow::~PanelWindow() { activity_.resignedKey(); }
+PanelWindow::~PanelWindow() { activity_.windowHidden(); }
 
 void PanelWindow::toggle(const QRect& iconGeometry, const QPoint& cursor) {
     if (isOpen()) {
@@ -79,12 +79,12 @@ bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
 // closing; a repeated one changes nothing.
 void PanelWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    activity_.becameKey();
+    activity_.windowShown();
 }
 
 void PanelWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    activity_.resignedKey();
+    activity_.windowHidden();
 }
 
 void PanelWindow::windowOpened() {

@@ -6,14 +6,14 @@ PanelWindowActivity::PanelWindowActivity(std::function<void()> onOpen, std::func
     : onOpen_(std::move(onOpen)), onClose_(std::move(onClose)) {}
 
 // The flag always changes before the callback runs, so a callback that
-// changes the key state again sees the new state.
-void PanelWindowActivity::becameKey() {
+// shows or hides the window again sees the new state.
+void PanelWindowActivity::windowShown() {
     if (isOpen_) return;
     isOpen_ = true;
     if (onOpen_) onOpen_();
 }
 
-void PanelWindowActivity::resignedKey() {
+void PanelWindowActivity::windowHidden() {
     if (!isOpen_) return;
     isOpen_ = false;
     if (onClose_) onClose_();

@@ -1,6 +1,6 @@
 #pragma once
 
-// Open and close of the panel from its window's key (shown) state: exactly
+// Open and close of the panel from its window's showing and hiding: exactly
 // one onOpen per opening and one onClose per closing. The panel's window
 // feeds it from its own showing, hiding and going; it is tested without one.
 
@@ -12,10 +12,10 @@ class PanelWindowActivity {
 public:
     PanelWindowActivity(std::function<void()> onOpen, std::function<void()> onClose);
 
-    // The window became key: opens when closed.
-    void becameKey();
-    // The window resigned key, or went: closes when open.
-    void resignedKey();
+    // The window showed: opens when closed.
+    void windowShown();
+    // The window hid, or went: closes when open.
+    void windowHidden();
 
     bool isOpen() const { return isOpen_; }
 

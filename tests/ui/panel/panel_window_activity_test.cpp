@@ -17,16 +17,16 @@ TEST(PanelWindowActivity, OneCallPerOpeningAndPerClosing) {
         const char* calls;  // o = onOpen, c = onClose, in order
     };
     const Case cases[] = {
-        {"closed, becomes key", false, [](auto& m) { m.becameKey(); }, true, "o"},
-        {"open, resigns key", true, [](auto& m) { m.resignedKey(); }, false, "c"},
-        {"open, becomes key again", true, [](auto& m) { m.becameKey(); }, true, ""},
-        {"closed, resigns key", false, [](auto& m) { m.resignedKey(); }, false, ""},
+        {"closed, shown", false, [](auto& m) { m.windowShown(); }, true, "o"},
+        {"open, hidden", true, [](auto& m) { m.windowHidden(); }, false, "c"},
+        {"open, shown again", true, [](auto& m) { m.windowShown(); }, true, ""},
+        {"closed, hidden", false, [](auto& m) { m.windowHidden(); }, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string calls;
         PanelWindowActivity monitor([&] { calls += 'o'; }, [&] { calls += 'c'; });
-        if (c.openBefore) monitor.becameKey();
+        if (c.openBefore) monitor.windowShown();
         calls.clear();
         c.event(monitor);
         EXPECT_EQ(monitor.isOpen(), c.openAfter);
@@ -40,8 +40,8 @@ TEST(PanelWindowActivity, TheFlagChangesBeforeTheCallback) {
     PanelWindowActivity monitor([&] { seen += self->isOpen() ? "open " : "closed "; },
                                 [&] { seen += self->isOpen() ? "open" : "closed"; });
     self = &monitor;
-    monitor.becameKey();
-    monitor.resignedKey();
+    monitor.windowShown();
+    monitor.windowHidden();
     EXPECT_EQ(seen, "open closed");
 }
 
