@@ -239,13 +239,13 @@ SpeedTestTransport::SpeedTestTransport(const AppConfig& config, const Clock& clo
 
 SpeedTestTransport::~SpeedTestTransport() = default;
 
-HttpClient& SpeedTestTransport::speedTestURLSession() {
-    if (!session_) {
+HttpClient& SpeedTestTransport::httpClient() {
+    if (!client_) {
         // Nothing is kept: the client has no cache, cookies or credentials.
         // Eight connections to the service, more than the streams need.
-        session_ = new HttpClient(this, kMaxConnectionsPerHost);
+        client_ = new HttpClient(this, kMaxConnectionsPerHost);
     }
-    return *session_;
+    return *client_;
 }
 
 QList<QPair<QString, QString>> SpeedTestTransport::cacheBustQueryItems() const {
@@ -333,19 +333,18 @@ void SpeedTestTransport::send(SpeedTestRequest request, const SpeedTestCancellat
     // always comes later from the event loop, never inside cancel().
     auto handler = std::make_shared<SpeedTestCancellation::HandlerId>(0);
     std::weak_ptr<SpeedTestCancellation> run = cancellation;
-    auto task =
-        speedTestURLSession().start(std::move(request.http), request.limits, scheduler_,
-                                    [run, handler, sentBytes, completion = std::move(completion)](HttpResult result) {
-                                        const auto owner = run.lock();
-                                        if (owner) {
-                                            owner->removeHandler(*handler);
-                                        }
-                                        if (owner && owner->isCancelled()) {
-                                            completion(SpeedTestChunkOutcome{0, SpeedTestError::cancelled});
-                                            return;
-                                        }
-                                        completion(chunkOutcome(result, sentBytes));
-                                    });
+    auto task = httpClient().start(std::move(request.http), request.limits, scheduler_,
+                                   [run, handler, sentBytes, completion = std::move(completion)](HttpResult result) {
+                                       const auto owner = run.lock();
+                                       if (owner) {
+                                           owner->removeHandler(*handler);
+                                       }
+                                       if (owner && owner->isCancelled()) {
+                                           completion(SpeedTestChunkOutcome{0, SpeedTestError::cancelled});
+                                           return;
+                                       }
+                                       completion(chunkOutcome(result, sentBytes));
+                                   });
     *handler = cancellation->onCancel([task] { task->cancel(); });
 }
 
@@ -469,9 +468,9 @@ void SpeedTestTransport::measureTransfer(bool download, SpeedTestProgress progre
         if (--gather->remaining > 0) {
             return;
         }
-        if (self && !download && self->session_) {
+        if (self && !download && self->client_) {
             // The test is over: no connection waits for a next request.
-            self->session_->closeIdleConnections();
+            self->client_->closeIdleConnections();
         }
         const auto reading = accumulator->snapshot();
         const bool transferred = gather->samples > 0;

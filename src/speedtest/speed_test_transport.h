@@ -102,7 +102,7 @@ public:
     // The HTTP client every request goes through, created on first use: no
     // cache, no cookies, one connection per stream, at most
     // kMaxConnectionsPerHost to the service.
-    HttpClient& speedTestURLSession();
+    HttpClient& httpClient();
 
     // "cacheBust" (a new random UUID) and "t" (wall-clock milliseconds since
     // 1970, truncated), in that order.
@@ -176,7 +176,7 @@ private:
     RandomSource& random_;
     SpeedTestTimings timings_;
     QUrl baseURL_;
-    HttpClient* session_ = nullptr;
+    HttpClient* client_ = nullptr;
 };
 
 }  // namespace zembo
