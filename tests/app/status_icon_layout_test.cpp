@@ -19,7 +19,7 @@ TEST(StatusIconLayoutTest, SymbolAloneUnlessTheTrayGivesRoom) {
         {{40, 24}, {10.4, 2.4, 19.2, 19.2}, std::nullopt, 0},  // wider, but not room for a figure
         {{24, 40}, {2.4, 10.4, 19.2, 19.2}, std::nullopt, 0},
         {{80, 22}, {0, 5.5, 11, 11}, QRectF(16, 0, 64, 22), 12},
-        {{160, 44}, {0, 11, 22, 22}, QRectF(32, 0, 128, 44), 24},  // the menu-bar sizes, doubled
+        {{160, 44}, {0, 11, 22, 22}, QRectF(32, 0, 128, 44), 24},  // the 22-pixel sizes, doubled
         {{0, 22}, {}, std::nullopt, 0},
     };
     for (const Case& c : cases) {

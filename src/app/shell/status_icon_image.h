@@ -24,7 +24,7 @@ StatusIconLayout statusIconLayout(const TrayStatus& status, QSize slot);
 QImage statusIconImage(const TrayStatus& status, QSize slot, double devicePixelRatio, const QColor& tint,
                        RollingNumberLine* figure = nullptr);
 
-// The rolling figure for an icon of that size: the menu bar's 12 pixels
+// The rolling figure for an icon of that size: 12 pixels at 22 high,
 // medium, scaled with the icon, shrinking to 80 % before it is cut. Null
 // when the icon has no room for a figure.
 std::unique_ptr<RollingNumberLine> makeStatusFigure(const TrayStatus& status, QSize slot, const QColor& tint);
