@@ -46,9 +46,6 @@ public:
     // The last answer per network.
     const std::map<QString, ProviderDetails>& detailsByNetwork() const { return detailsByNetwork_; }
 
-    // Forgets the answers (a usage reset); lookups in flight still land.
-    void forgetDetails() { detailsByNetwork_.clear(); }
-
 private:
     void apply(const QString& networkKey, const ProviderDetails& details, Date refreshedAt);
 

@@ -17,7 +17,9 @@ void NetworkTelemetryStore::resetAllUsageData() {
     speedBuckets_.clear();
     usageBuckets_.clear();
     networkUsageBuckets_.clear();
-    providerRefresh_.forgetDetails();
+    // The provider details stay: a reset forgets what the networks used,
+    // not who provides them, so the pill keeps its provider and no lookup is
+    // spent before the network's next refresh is due.
     usageTrendValues_.clear();
     recent_.recentUsageDeltas.clear();
     recentDeltasInOrder_ = true;

@@ -144,6 +144,24 @@ TEST_F(ActionsFixture, ResetForgetsHistoryButKeepsSelectionAndCountsOnFromTheLas
     EXPECT_EQ(restored->networkTotals.begin()->second.receivedBytes, 250'000u);
 }
 
+// The reset forgets usage, not what is known of the network: the pill keeps
+// the provider, and no lookup is spent on a provider that did not change.
+TEST_F(ActionsFixture, ResetKeepsTheProviderOfTheNetwork) {
+    create();
+    answer(0, success("DE", "Germany"));
+    tickAfter(2.0);
+    ASSERT_EQ(store->telemetry().currentNetwork.carrier, "Acme Fibre");
+
+    store->resetAllUsageData();
+    for (int tick = 0; tick < 2; ++tick) {
+        EXPECT_EQ(store->telemetry().currentNetwork.carrier, "Acme Fibre") << tick;
+        EXPECT_EQ(store->telemetry().providerDetails.displayName, "Acme Fibre") << tick;
+        EXPECT_EQ(store->telemetry().providerDetails.publicIP, "203.0.113.7") << tick;
+        tickAfter(2.0);
+    }
+    EXPECT_EQ(lookups.size(), 1u);
+}
+
 TEST_F(ActionsFixture, ResetWithoutAFileOrAConnectionReportsNothing) {
     disconnectAll();
     create();
