@@ -52,9 +52,22 @@ void drawLaneLabel(QPainter& painter, const QString& label, double centerX, doub
                           theme::withOpacity(theme::color(ThemeColor::secondaryLabel), opacity));
 }
 
+namespace {
+
+QFont valueFont(double pixelSize) { return fonts::font(pixelSize, FontWeight::medium); }
+
+}  // namespace
+
+double valueColumnWidth(const std::array<QString, 3>& labels, double pixelSize, double minimum) {
+    const QFont font = valueFont(pixelSize);
+    double widest = minimum;
+    for (const QString& text : labels) widest = std::max(widest, std::ceil(fonts::plainWidth(text, font)));
+    return widest;
+}
+
 void drawValueColumn(QPainter& painter, double left, double width, double plotHeight, double chartHeight,
                      const std::array<QString, 3>& labels, double pixelSize) {
-    const QFont font = fonts::font(pixelSize, FontWeight::medium);
+    const QFont font = valueFont(pixelSize);
     const double h = QFontMetricsF(font).height();
     const double boxTop = (chartHeight - (plotHeight + 1.0)) / 2.0 + 1.0;
     const double stackHeight = 3.0 * h + 2.0 * 18.0;

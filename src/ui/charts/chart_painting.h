@@ -34,6 +34,9 @@ void drawLaneLabel(QPainter& painter, const QString& label, double centerX, doub
                    double opacity, double visibleLeft, double visibleRight);
 double laneLabelHeight();
 
+// How wide the column of value labels is: at least `minimum`, and as wide
+// as its widest label, so that no label of a value axis is ever cut.
+double valueColumnWidth(const std::array<QString, 3>& labels, double pixelSize, double minimum);
 // The column of three value labels at the right of a bar chart: a stack
 // with 18 px between the texts, trailing-aligned and centred in a box of
 // width x plotHeight whose top lies 1 px below the top of the plot-high

@@ -20,7 +20,22 @@ UsageBarChart::UsageBarChart(const ChartEnvironment& environment, QWidget* paren
           this, [this] { barsMoved(); }, [this] { repaintAll(); },
           {Timing::easeOut(0.12), Timing::easeOut(0.24), true}) {
     drawn_ = drawnUsageSamples({});
+    updateAxis();
     syncBars(false);
+}
+
+namespace {
+
+constexpr double kAxisLabelSize = 9;
+
+}  // namespace
+
+bool UsageBarChart::updateAxis() {
+    std::array<QString, 3> labels = usageAxisLabels(maxValue_, environment_.defaults);
+    if (labels == axisLabels_) return false;
+    axisLabels_ = std::move(labels);
+    axisWidth_ = chart_painting::valueColumnWidth(axisLabels_, kAxisLabelSize, UsageBarChartLayout::kAxisWidth);
+    return true;
 }
 
 QRect UsageBarChart::plotArea() const {
@@ -67,7 +82,7 @@ void UsageBarChart::barsMoved() {
 }
 
 UsageBarChartLayout UsageBarChart::currentLayout() const {
-    return UsageBarChartLayout::make(period_, width(), static_cast<int>(drawn_.size()), scrollOffset());
+    return UsageBarChartLayout::make(period_, width(), static_cast<int>(drawn_.size()), scrollOffset(), axisWidth_);
 }
 
 void UsageBarChart::setData(UsagePeriod period, std::vector<UsageSample> samples, double maxValue) {
@@ -75,12 +90,15 @@ void UsageBarChart::setData(UsagePeriod period, std::vector<UsageSample> samples
     const QString signature = usageChartDataSignature(period, drawn);
     const bool first = !signature_;
     const bool newSeries = !first && signature != *signature_;
-    if (!first && !newSeries && drawn == drawn_ && maxValue == maxValue_) {
+    const bool sameScale = maxValue == maxValue_;
+    maxValue_ = maxValue;
+    // The unit setting may have changed the labels alone.
+    const bool axisChanged = updateAxis();
+    if (!first && !newSeries && drawn == drawn_ && sameScale && !axisChanged) {
         return;
     }
     period_ = period;
     drawn_ = std::move(drawn);
-    maxValue_ = maxValue;
     signature_ = signature;
     if (newSeries) {
         restart();
@@ -178,8 +196,8 @@ void UsageBarChart::paintEvent(QPaintEvent* event) {
         }
     });
     if (exposed.right() >= layout.plotWidth) {
-        chart_painting::drawValueColumn(painter, layout.plotWidth, UsageBarChartLayout::kAxisWidth, plotHeight,
-                                        kUsageChartHeight, usageAxisLabels(maxValue_, environment_.defaults), 9);
+        chart_painting::drawValueColumn(painter, layout.plotWidth, layout.axisWidth, plotHeight, kUsageChartHeight,
+                                        axisLabels_, kAxisLabelSize);
     }
 }
 

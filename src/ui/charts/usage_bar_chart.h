@@ -28,6 +28,8 @@ public:
     void setAnimationTrigger(int trigger);
 
     UsageBarChartLayout currentLayout() const;
+    // The value labels at the right, as the unit setting writes them.
+    const std::array<QString, 3>& axisLabels() const { return axisLabels_; }
     const EdgeAutoScroll& edgeScroll() const { return edgeAutoScroll(); }
     double fillProgress() const { return fillProgress_; }
 
@@ -48,11 +50,15 @@ private:
     // Everything is drawn again, the bars as they stand now.
     void repaintAll();
     void syncBars(bool animate);
+    // The labels of the scale and the column they need; whether they changed.
+    bool updateAxis();
 
     const ChartEnvironment& environment_;
     UsagePeriod period_ = UsagePeriod::today;
     std::vector<UsageSample> drawn_;
     double maxValue_ = 0.0001;
+    std::array<QString, 3> axisLabels_;
+    double axisWidth_ = UsageBarChartLayout::kAxisWidth;
     std::optional<QString> signature_;
     std::optional<int> trigger_;
     double fillProgress_ = 1.0;

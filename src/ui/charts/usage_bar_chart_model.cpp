@@ -6,9 +6,11 @@
 
 namespace zembo {
 
-UsageBarChartLayout UsageBarChartLayout::make(UsagePeriod period, double width, int sampleCount, double scrollOffset) {
+UsageBarChartLayout UsageBarChartLayout::make(UsagePeriod period, double width, int sampleCount, double scrollOffset,
+                                              double axisWidth) {
     UsageBarChartLayout layout;
-    layout.plotWidth = std::max(1.0, width - kAxisWidth);
+    layout.axisWidth = axisWidth;
+    layout.plotWidth = std::max(1.0, width - axisWidth);
     const bool custom = period == UsagePeriod::custom;
     const int n = std::max(1, sampleCount);
     layout.lanes = chartLanes(layout.plotWidth, n, custom ? usageMinimumLaneWidth(n) : 0.0);

@@ -17,16 +17,20 @@ class UserDefaults;
 struct UsageBarChartLayout {
     static constexpr double kPlotHeight = 76.0;
     static constexpr double kLabelCenterY = 82.0;
+    // The value labels' column is at least this wide, wider when its
+    // widest label needs it.
     static constexpr double kAxisWidth = 34.0;
 
     double plotWidth = 1;  // the viewport
+    double axisWidth = kAxisWidth;
     ChartLanes lanes;
     double barWidth = 0;
     double cornerRadius = 0;
     ChartScrollWindow window;  // only the custom period ever scrolls
 
-    // width is the whole chart's, value-label column included.
-    static UsageBarChartLayout make(UsagePeriod period, double width, int sampleCount, double scrollOffset);
+    // width is the whole chart's, value-label column (axisWidth) included.
+    static UsageBarChartLayout make(UsagePeriod period, double width, int sampleCount, double scrollOffset,
+                                    double axisWidth = kAxisWidth);
 };
 
 BarWidthRule usageBarWidthRule(UsagePeriod period);

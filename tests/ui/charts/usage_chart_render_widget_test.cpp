@@ -3,6 +3,7 @@
 
 #include "chart_test_environment.h"
 #include "telemetry/model/palette.h"
+#include "ui/kit/fonts.h"
 #include "ui/charts/speed_line_chart.h"
 #include "ui/charts/usage_bar_chart.h"
 #include "ui/charts/usage_line_chart.h"
@@ -30,6 +31,28 @@ TEST(UsageChartRender, BarsArePurpleOverTheSchemesTrack) {
         const QColor track = scheme == ColorScheme::dark ? theme::white(0.1) : theme::black(0.06);
         EXPECT_TRUE(colorNear(pixelAt(image, {1.5 * 23.5, areaTop + 40}), testing::over(track, card)));
         EXPECT_TRUE(colorNear(pixelAt(image, {7.5 * 23.5 - 12, areaTop + 40}), card));  // between bars
+    }
+}
+
+// A value axis never ends in "…": for every unit setting and every scale
+// the card may show, the column at the right of the chart, at the card's
+// width, holds its widest label ("2500 MB" was cut to "2500…").
+TEST(UsageChartRender, ValueLabelsReadWholeForEveryUnitSetting) {
+    ASSERT_TRUE(fonts::interInstalled());
+    testing::ChartTestEnvironment env;
+    const QFont font = fonts::font(9, FontWeight::medium);
+    const UsageSample sample{QStringLiteral("08"), 1'000'000, 0, std::nullopt, std::nullopt};
+    for (const char* units : {"automatic", "megabytes", "gigabytes"}) {
+        env.defaults.setString("Zembo.settings.usageUnits", QString::fromLatin1(units));
+        for (const double scale : {0.0001, 0.00025, 0.0025, 0.25, 2.5, 25.0, 250.0, 1000.0, 4000.0}) {
+            UsageBarChart chart(env.environment);
+            chart.resize(316, 92);
+            chart.setData(UsagePeriod::today, {sample}, scale);
+            const double column = 316 - chart.currentLayout().plotWidth;
+            for (const QString& label : usageAxisLabels(scale, env.defaults)) {
+                EXPECT_LE(fonts::plainWidth(label, font), column) << units << ": " << label.toStdString();
+            }
+        }
     }
 }
 
