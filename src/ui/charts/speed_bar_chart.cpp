@@ -9,17 +9,24 @@
 #include <QPainter>
 
 namespace zembo {
+namespace {
+
+constexpr double kScaleLabelSize = 10;
+
+}  // namespace
 
 SpeedBarChart::SpeedBarChart(QWidget* parent)
     : HistoryChart(kSpeedChartHeight, parent),
       bars_(
           this, [this] { update(); }, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeInOut(0.34), false}) {
     drawn_ = drawnSpeedSamples({});
+    scaleLabels_ = speedScaleLabels(maxValue_);
+    axisWidth_ = chart_painting::valueColumnWidth(scaleLabels_, kScaleLabelSize, SpeedBarChartLayout::kAxisWidth);
     syncBars(false);
 }
 
 SpeedBarChartLayout SpeedBarChart::currentLayout() const {
-    return SpeedBarChartLayout::make(period_, width(), static_cast<int>(drawn_.size()));
+    return SpeedBarChartLayout::make(period_, width(), static_cast<int>(drawn_.size()), axisWidth_);
 }
 
 void SpeedBarChart::setData(SpeedPeriod period, std::vector<SpeedSample> samples) {
@@ -30,6 +37,11 @@ void SpeedBarChart::setData(SpeedPeriod period, std::vector<SpeedSample> samples
     const bool sameLanes = drawn.size() == drawn_.size();
     period_ = period;
     drawn_ = std::move(drawn);
+    maxValue_ = speedChartMaxValue(drawn_);
+    if (auto labels = speedScaleLabels(maxValue_); labels != scaleLabels_) {
+        scaleLabels_ = std::move(labels);
+        axisWidth_ = chart_painting::valueColumnWidth(scaleLabels_, kScaleLabelSize, SpeedBarChartLayout::kAxisWidth);
+    }
     syncBars(sameLanes);
     relayout();
     update();
@@ -47,7 +59,7 @@ void SpeedBarChart::syncBars(bool animate) {
     std::vector<double> heights;
     std::vector<bool> dimmed;
     for (const SpeedSample& s : drawn_) {
-        heights.push_back(speedBarHeight(s));
+        heights.push_back(speedBarHeight(s, maxValue_));
         dimmed.push_back(isSpeedSampleDimmed(s, hover().sampleId));
     }
     bars_.sync(heights, dimmed, animate);
@@ -60,7 +72,7 @@ void SpeedBarChart::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPointF content(position.x() + scrollOffset(), position.y());
-    report(speedBarHover(layout, drawn_, content, -scrollOffset()));
+    report(speedBarHover(layout, drawn_, maxValue_, content, -scrollOffset()));
 }
 
 void SpeedBarChart::paintEvent(QPaintEvent*) {
@@ -79,7 +91,7 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
             const QRectF box(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
             p.fillPath(drawing::roundedRect(box, layout.cornerRadius), track);
             if (drawn_[i].carriesData()) {
-                // Above 150 Mbps the bar reaches over the plot's top, which cuts it.
+                // The scale holds the fastest bar, which fills its track.
                 const double h = bars_.height(i);
                 const QRectF bar(box.left(), plotHeight - h, box.width(), h);
                 p.fillPath(drawing::roundedRect(bar, layout.cornerRadius),
@@ -90,8 +102,8 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
                                           scrollOffset() + layout.plotWidth);
         }
     });
-    chart_painting::drawValueColumn(painter, layout.plotWidth, SpeedBarChartLayout::kAxisWidth, plotHeight,
-                                    kSpeedChartHeight, kSpeedScaleLabels, 10);
+    chart_painting::drawValueColumn(painter, layout.plotWidth, layout.axisWidth, plotHeight, kSpeedChartHeight,
+                                    scaleLabels_, kScaleLabelSize);
 }
 
 }  // namespace zembo

@@ -20,7 +20,9 @@ SpeedHistoryCard::SpeedHistoryCard(const ChartEnvironment& environment, QWidget*
       extreme_(new ExtremeSpeedCard(this)) {
     state_.onExtremeModeChanged = [this] { showExtreme(); };
     connect(extreme_, &ExtremeSpeedCard::clicked, this, [this] {
-        state_.extremeCardClicked(samples_, chartArea()->size());
+        const SpeedBarChart* bars = barChart();
+        state_.extremeCardClicked(samples_, chartArea()->size(),
+                                  bars ? bars->currentLayout().axisWidth : SpeedBarChartLayout::kAxisWidth);
         setHover(state_.hover);
     });
     connect(extreme_, &ExtremeSpeedCard::scrolled, this, [this](double delta) {
