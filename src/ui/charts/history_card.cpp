@@ -13,6 +13,8 @@ namespace zembo {
 namespace {
 
 constexpr double kChartHeight = 92.0;
+// Between the header's texts and what floats beside them.
+constexpr double kFloatingClearance = 8.0;
 
 }  // namespace
 
@@ -66,9 +68,25 @@ bool HistoryCard::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void HistoryCard::keepHeaderClearOf(const QRectF& floating) {
+    if (floating == floating_) return;
+    const QRect before = header_.textArea();
+    floating_ = floating;
+    header_.place(clearHeaderArea());
+    update(before | header_.textArea());
+}
+
+QRectF HistoryCard::clearHeaderArea() const {
+    QRectF area = headerArea();
+    if (!floating_.isNull() && floating_.top() < area.bottom() && floating_.bottom() > area.top()) {
+        area.setRight(std::max(area.left(), std::min(area.right(), floating_.left() - kFloatingClearance)));
+    }
+    return area;
+}
+
 void HistoryCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    header_.place(headerArea());
+    header_.place(clearHeaderArea());
     const int top = static_cast<int>(std::ceil(headerHeight() + metrics_.rowSpacing));
     area_->setGeometry(0, top, width(), static_cast<int>(kChartHeight));
     bridge_->setGeometry(area_->rect());

@@ -35,6 +35,11 @@ public:
     QWidget* chartArea() const { return area_; }
     // The header as laid out (tests).
     const HistoryHeader& headerView() const { return header_; }
+    // What floats over the card (the usage page's share button), in the
+    // card's coordinates; a null rectangle for nothing. The header's figure,
+    // unit and caption keep clear of it: where it stands beside them, the
+    // header ends short of it.
+    void keepHeaderClearOf(const QRectF& floating);
     ChartTooltipBridge* tooltipBridge() const { return bridge_; }
 
     QSize sizeHint() const override;
@@ -82,6 +87,8 @@ protected:
 
 private:
     void hoverReported(const std::optional<ChartHover>& hover);
+    // The header's area short of what floats over the card.
+    QRectF clearHeaderArea() const;
 
     const ChartEnvironment& environment_;
     Metrics metrics_;
@@ -89,6 +96,7 @@ private:
     QWidget* area_;
     ChartTooltipBridge* bridge_;
     HistoryChart* chart_ = nullptr;
+    QRectF floating_;
     LineGraphViewTracker lineViews_;
 };
 

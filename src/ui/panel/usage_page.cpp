@@ -24,6 +24,8 @@ namespace {
 
 constexpr double kTotalsMinimumScale = 0.72;
 constexpr double kUnitMinimumScale = 0.62;
+// Between the figures' texts and the share button floating beside them.
+constexpr int kShareButtonClearance = 8;
 
 QFont totalsFont() { return fonts::font(UsagePage::kTotalsFontSize, FontWeight::heavy, FontDesign::rounded); }
 QFont unitFont() { return fonts::font(UsagePage::kUnitFontSize, FontWeight::bold); }
@@ -179,6 +181,14 @@ void UsagePage::rebuildFigures(UsageFigures figures, UsagePeriod period) {
     }
 }
 
+int UsagePage::figuresRight(int top, int bottom) const {
+    const int right = contentRect().right() + 1;
+    if (shareButton_->isHidden()) return right;
+    const QRect button = shareButton_->geometry();
+    if (button.top() >= bottom || button.bottom() + 1 <= top) return right;
+    return std::min(right, button.left() - kShareButtonClearance);
+}
+
 void UsagePage::layoutFigures() {
     const QRect content = contentRect();
     const int top = bodyTop();
@@ -187,10 +197,17 @@ void UsagePage::layoutFigures() {
     }
     if (historyCard_) {
         historyCard_->setGeometry(content.left(), top, content.width(), historyCard_->sizeHint().height());
+        // The header's texts keep clear of the share button over the page.
+        historyCard_->keepHeaderClearOf(shareButton_->isHidden() ? QRectF()
+                                                                 : QRectF(shareButton_->geometry().translated(
+                                                                       -historyCard_->geometry().topLeft())));
     }
     if (total_) {
+        // The figure and its unit line keep clear of the share button: the
+        // figure gives way first, down to its smallest, so the line reads whole.
+        const int right = figuresRight(top, top + totalsHeight());
         const double unitWidth = fonts::minimumFitWidth(totals_.unitLine, unitFont(), kUnitMinimumScale);
-        const int available = content.width() - kTotalsSpacing - static_cast<int>(std::ceil(unitWidth));
+        const int available = right - content.left() - kTotalsSpacing - static_cast<int>(std::ceil(unitWidth));
         const int width = std::min(total_->sizeHint().width(), std::max(0, available));
         total_->setGeometry(content.left(), top, width, totalsHeight());
         const int tilesTop = top + totalsHeight() + kTotalsBottomPadding;
@@ -208,7 +225,8 @@ QRectF UsagePage::unitLineRect() const {
     const double baseline = total_->y() + (total_->height() - big.height()) / 2.0 + big.ascent();
     const QFontMetricsF unit(unitFont());
     const double left = total_->geometry().right() + 1 + kTotalsSpacing;
-    return {left, baseline - unit.ascent(), contentRect().right() + 1 - left, unit.height()};
+    const int right = figuresRight(total_->y(), total_->geometry().bottom() + 1);
+    return {left, baseline - unit.ascent(), std::max(0.0, right - left), unit.height()};
 }
 
 void UsagePage::applyScheme() {

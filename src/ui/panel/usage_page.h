@@ -60,6 +60,9 @@ private:
     void applyScheme();
     // Where the unit line in that rectangle draws.
     static QRect unitLineArea(const QRectF& line);
+    // Where the figures end between those rows: the content's right edge,
+    // or short of the share button where it floats beside them.
+    int figuresRight(int top, int bottom) const;
 
     TrayPanelController& panel_;
     const ChartEnvironment& environment_;

@@ -15,6 +15,7 @@
 #include "ui/controls/period_selector.h"
 #include "ui/controls/stat_tile.h"
 #include "ui/controls/zembo_empty_state.h"
+#include "ui/kit/fonts.h"
 #include "ui/kit/kit_button.h"
 #include "ui/kit/marquee_text.h"
 #include "ui/kit/rolling_number_text.h"
@@ -30,7 +31,9 @@
 #include "ui/panel/usage_page.h"
 #include "ui/provider/carrier_pill.h"
 #include "ui/provider/provider_logo_badge.h"
+#include "ui/charts/history_header.h"
 #include "ui/charts/usage_history_card.h"
+#include "ui/charts/usage_history_card_model.h"
 #include "ui/overlays/zembo_support_prompt_overlay.h"
 #include "ui/overlays/zembo_tutorial_overlay.h"
 #include "ui/share/usage_share_action.h"
@@ -274,6 +277,45 @@ TEST(UsagePageWidget, FiguresFollowThePeriodAndTheEmptyStateLeadsToToday) {
     QTest::mouseClick(showToday, Qt::LeftButton);
     EXPECT_EQ(w.controller().telemetry().selectedPeriod, UsagePeriod::today);
     EXPECT_EQ(page->figures(), UsageFigures::historyChart);
+}
+
+// With the units in MB, a heavy day's figure ("26738 MB") leaves its caption
+// and unit under the share button that floats over the page, unless they
+// keep clear of it: every period's figure, unit and caption stand left of
+// the button and still read whole, in the program's face at the page's size.
+TEST(UsagePageWidget, FiguresAndCaptionsKeepClearOfTheShareButton) {
+    ASSERT_TRUE(fonts::interInstalled());
+    for (const UsagePeriod period : kAllUsagePeriods) {
+        SCOPED_TRACE(rawValue(period).toStdString());
+        ZemboTelemetry t = sessionWithTraffic(period);
+        const std::uint64_t bytes = 26'738'000'000;
+        t.sessionUsedGB = t.lastThirtyMinutesUsedGB = t.lastHourUsedGB = t.todayUsedGB = 26.738;
+        t.usageSamplesByPeriod[period] = {UsageSample{"8", bytes, 0, {}, {}}};
+        PanelWindow w(t);
+        w.defaults.setString(keys::settings::usageUnits, QStringLiteral("megabytes"));
+        w.store.publish(t);
+        w.scheduler.runPosted();
+        UsagePage* page = w.root->usagePage();
+        ASSERT_FALSE(page->shareButton()->isHidden());
+        const QRect button = page->shareButton()->geometry();
+        if (UsageHistoryCard* card = page->historyCard()) {
+            const HistoryHeader& header = card->headerView();
+            const QPoint offset = card->geometry().topLeft();
+            EXPECT_FALSE(header.textArea().translated(offset).intersects(button));
+            EXPECT_FALSE(header.amountText()->geometry().translated(offset).intersects(button));
+            EXPECT_EQ(header.amountText()->fit().text, "26738");
+            EXPECT_EQ(header.unitFit().text, "MB");
+            EXPECT_EQ(header.captionFit().text, usageHistoryHeader(period));
+        } else {
+            ASSERT_NE(page->total(), nullptr);
+            EXPECT_LE(page->unitLineRect().right(), button.left());
+            EXPECT_FALSE(page->total()->geometry().intersects(button));
+            EXPECT_EQ(page->total()->fit().text, "26738");
+            const QFont unitFont = fonts::font(UsagePage::kUnitFontSize, FontWeight::bold);
+            EXPECT_EQ(fonts::fitText(page->totals().unitLine, unitFont, page->unitLineRect().width(), 0.62).text,
+                      page->totals().unitLine);
+        }
+    }
 }
 
 TEST(SpeedPanelWidget, RealtimeControlsStepAsideForTheSpeedTest) {
