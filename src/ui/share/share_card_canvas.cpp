@@ -17,6 +17,8 @@ using namespace share_card;
 
 namespace {
 
+QFont dateFont() { return ShareCardCanvas::font(22, FontWeight::semibold); }
+
 MeasureAt measureWith(const QString& text, FontWeight weight) {
     return [text, weight](double size) {
         const QFontMetricsF metrics(ShareCardCanvas::font(size, weight));
@@ -66,12 +68,12 @@ void ShareCardCanvas::drawBackdrop(const QString& path) {
 }
 
 void ShareCardCanvas::drawText(const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
-                               Qt::Alignment alignment, double minimumScale) {
+                               Qt::Alignment alignment, double minimumScale, fonts::Tightening tightening) {
     const QRectF box = flipped(rect);
     painter_->save();
     painter_->setClipRect(box);
     fonts::drawFittedText(*painter_, box, static_cast<int>((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop), text,
-                          font, color, minimumScale);
+                          font, color, minimumScale, tightening);
     painter_->restore();
 }
 
@@ -83,11 +85,15 @@ void ShareCardCanvas::drawTitleLine(const QString& title, double titleWidth, dou
              share_card::kTitleMinimumScale);
     drawText({bulletLeft, 737, 18, 32}, QStringLiteral("\u2022"), font(22, FontWeight::heavy), palette_.secondaryInk);
     const double dateLeft = bulletLeft + kDateGap;
-    drawText({dateLeft, 737, kRight - dateLeft, 32}, dateText(date), font(22, FontWeight::semibold),
-             palette_.secondaryInk);
+    drawText({dateLeft, 737, kRight - dateLeft, 32}, dateText(date), dateFont(), palette_.secondaryInk, Qt::AlignLeft,
+             share_card::kDateMinimumScale, fonts::Tightening::allowed);
 }
 
 QString ShareCardCanvas::dateText(Date date) const { return share_card::dateText(date, options_.timeZone); }
+
+fonts::FittedText ShareCardCanvas::dateLineFit(const QString& text, double width) {
+    return fonts::fitText(text, dateFont(), width, share_card::kDateMinimumScale, fonts::Tightening::allowed);
+}
 
 void ShareCardCanvas::drawIcon(const QRectF& rect) {
     const QIcon& icon = options_.appIcon;

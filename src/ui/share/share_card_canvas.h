@@ -55,15 +55,20 @@ public:
 
     // One line of text whose first line starts at the rectangle's top edge,
     // clipped to the rectangle and cut with an ellipsis when too long (after
-    // shrinking down to the minimum scale, if one is given); alignment
-    // Qt::AlignLeft or Qt::AlignHCenter.
+    // shrinking down to the minimum scale, if one is given, and tightening
+    // where allowed); alignment Qt::AlignLeft or Qt::AlignHCenter.
     void drawText(const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
-                  Qt::Alignment alignment = Qt::AlignLeft, double minimumScale = 1.0);
+                  Qt::Alignment alignment = Qt::AlignLeft, double minimumScale = 1.0,
+                  fonts::Tightening tightening = fonts::Tightening::none);
     // The line along the card's top: the title (bold 31, narrowing a little
     // rather than losing its last word), a bullet and the date.
     void drawTitleLine(const QString& title, double titleWidth, double bulletLeft, Date date);
     // The card's date line in the options' time zone.
     QString dateText(Date date) const;
+    // How the date line meets a room that wide: it shrinks and tightens by
+    // the rule of one-line texts before it is cut, so a wide time of day
+    // ("12:49 PM") reads whole.
+    static fonts::FittedText dateLineFit(const QString& text, double width);
     // The options' icon scaled into the square; a null icon draws nothing.
     void drawIcon(const QRectF& rect);
     // The headline: the value as large as fits (heavy, from 334 points) with

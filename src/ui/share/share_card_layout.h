@@ -71,6 +71,9 @@ TileLayout tileLayout(const QRectF& r, const MeasureAt& measureValue, double uni
 
 // How far a card's title may narrow to fit its rectangle before it is cut.
 inline constexpr double kTitleMinimumScale = 0.85;
+// How far the date beside it may narrow (it tightens too): every time of
+// day of every month, whose digits differ in width, reads whole.
+inline constexpr double kDateMinimumScale = 0.85;
 
 // The three tiles of both cards, left to right.
 inline constexpr QRectF kTileRects[3] = {{50, 41, 309, 226}, {367, 41, 309, 226}, {684, 41, 309, 226}};

@@ -4,6 +4,8 @@
 #include "ui/share/usage_share_card.h"
 
 #include "render_probe.h"
+#include "ui/kit/fonts.h"
+#include "ui/share/share_card_canvas.h"
 #include "ui/share/share_card_layout.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,26 @@ TEST(ShareCardsTest, CardsAreTheSameEveryTimeAndInEitherScheme) {
     const QImage sharp = renderSpeedTestShareCard(kResult, twice);
     EXPECT_EQ(sharp.size(), QSize(1440, 1144));
     EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+}
+
+// The date line of the speed card has the narrower room of the two cards,
+// 330 points after its bullet; "17 December 2026 at 12:49 P…" lost its last
+// letter there. Every minute of the day, on the widest days of the longest
+// months, reads whole.
+TEST(ShareCardsTest, TheDateLineReadsWholeAtEveryTimeOfDay) {
+    ASSERT_TRUE(fonts::interInstalled());
+    constexpr double kSpeedCardDateRoom = 774 - (412 + 32);
+    for (const int month : {2, 9, 11, 12}) {
+        for (const int day : {17, 28, 30}) {
+            if (!QDate(2026, month, day).isValid()) continue;
+            for (int minute = 0; minute < 24 * 60; ++minute) {
+                const QDateTime when(QDate(2026, month, day), QTime(minute / 60, minute % 60), QTimeZone::utc());
+                const QString text =
+                    share_card::dateText(Date::fromUnixSeconds(when.toSecsSinceEpoch()), QTimeZone::utc());
+                ASSERT_EQ(ShareCardCanvas::dateLineFit(text, kSpeedCardDateRoom).text, text);
+            }
+        }
+    }
 }
 
 TEST(ShareCardsTest, BackdropFallsBackToMintAndStretchesAnImage) {
