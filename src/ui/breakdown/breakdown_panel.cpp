@@ -12,7 +12,9 @@
 
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace zembo {
@@ -174,7 +176,7 @@ std::unique_ptr<QMenu> BreakdownPanel::makeMenu() {
     });
 }
 
-void BreakdownPanel::paintEvent(QPaintEvent*) {
+void BreakdownPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = currentColorScheme();
@@ -182,10 +184,15 @@ void BreakdownPanel::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, panelBackground(scheme));
     painter.setClipPath(shape);
 
-    // The title row: the antenna symbol and "Usage breakdown", 7 px apart.
-    const QColor label = theme::color(ThemeColor::label, scheme);
+    // The title row: the antenna symbol and "Usage breakdown", 7 px apart;
+    // only where it is painted (the donut's and the legend's animations
+    // repaint below it).
     const double h = titleHeight();
     const QSizeF box = symbols::boxSize(kTitleSymbol);
+    const double rowHeight = std::max(h, box.height());
+    const QRectF row(0, kTopInset + (h - rowHeight) / 2.0, width(), rowHeight);
+    if (!event->region().intersects(row.toAlignedRect().adjusted(0, -2, 0, 2))) return;
+    const QColor label = theme::color(ThemeColor::label, scheme);
     symbols::draw(painter, QPointF(kSideInset + box.width() / 2.0, kTopInset + h / 2.0),
                   QStringLiteral("antenna.radiowaves.left.and.right"), kTitleSymbol, FontWeight::bold, label);
     fonts::drawFittedText(painter, QRectF(kSideInset + box.width() + 7, kTopInset, kInnerWidth, h),

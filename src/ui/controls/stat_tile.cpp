@@ -116,9 +116,9 @@ void StatTile::paintEvent(QPaintEvent* event) {
     const double captionTop = figure.bottom() + stat_tile::kTextSpacing;
     const QRect captionArea = QRectF(0, captionTop, width(), caption.height()).toAlignedRect().adjusted(0, -2, 0, 2);
     if (event->region().intersects(captionArea)) {
-        painter.setFont(captionFont());
         painter.setPen(theme::color(ThemeColor::secondaryLabel, scheme));
-        painter.drawText(QPointF(stat_tile::kPadding, captionTop + caption.ascent()), title_);
+        fonts::drawShapedLine(painter, QPointF(stat_tile::kPadding, captionTop + caption.ascent()), title_,
+                              captionFont());
     }
     if (event->region().intersects(symbolRect().toAlignedRect().adjusted(-1, -1, 1, 1))) {
         symbols::draw(painter, symbolRect(), symbol_, stat_tile::kSymbolSize, FontWeight::semibold,

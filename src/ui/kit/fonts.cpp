@@ -1,11 +1,15 @@
 #include "ui/kit/fonts.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace zembo::fonts {
@@ -69,7 +73,86 @@ QFont FittedText::font(const QFont& base) const {
     return spaced;
 }
 
-double plainWidth(const QString& text, const QFont& font) { return QFontMetricsF(font).horizontalAdvance(text); }
+namespace {
+
+// Texts shaped on the application's thread, by text and font.
+struct ShapeKey {
+    QString text;
+    QFont font;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+size_t qHash(const ShapeKey& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.font); }
+
+// The panel shows a few hundred texts at most; the rest is headroom for
+// figures that change as traffic flows.
+constexpr int kKeptShapes = 2048;
+
+using ShapeCache = QCache<ShapeKey, ShapedLine>;
+ShapeCache* gShapes = nullptr;
+std::atomic<int> gShapings = 0;
+
+// The kept glyphs hold on to font engines: they go as the application
+// closes, before the font engines do.
+void dropShapes() {
+    delete gShapes;
+    gShapes = nullptr;
+}
+
+ShapeCache* keptShapes() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return nullptr;
+    if (!gShapes) {
+        gShapes = new ShapeCache(kKeptShapes);
+        qAddPostRoutine(dropShapes);
+    }
+    return gShapes;
+}
+
+ShapedLine shape(const QString& text, const QFont& font) {
+    gShapings.fetch_add(1, std::memory_order_relaxed);
+    // Laid out as QPainter::drawText lays out a line from a point.
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return {};
+    // Glyphs placed about the baseline, as drawText places them.
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions) position.ry() -= line.ascent();
+        run.setPositions(positions);
+    }
+    return {std::move(runs), line.horizontalAdvance()};
+}
+
+}  // namespace
+
+ShapedLine shapedLine(const QString& text, const QFont& font) {
+    ShapeCache* kept = keptShapes();
+    if (!kept) return shape(text, font);
+    ShapeKey key{text, font};
+    if (const ShapedLine* hit = kept->object(key)) return *hit;
+    auto* made = new ShapedLine(shape(text, font));
+    const ShapedLine result = *made;
+    kept->insert(std::move(key), made);
+    return result;
+}
+
+int shapings() { return gShapings.load(std::memory_order_relaxed); }
+
+void drawShapedLine(QPainter& painter, const QPointF& baselineOrigin, const QString& text, const QFont& font) {
+    // drawText starts the line at x in whole 64ths of a pixel (rounded
+    // towards zero); so does this, so both put the glyphs on the same pixels.
+    const QPointF origin(static_cast<int>(baselineOrigin.x() * 64.0) / 64.0, baselineOrigin.y());
+    for (const QGlyphRun& run : shapedLine(text, font).runs) painter.drawGlyphRun(origin, run);
+}
+
+double plainWidth(const QString& text, const QFont& font) { return shapedLine(text, font).width; }
 
 FittedText fitText(const QString& text, const QFont& font, double width, double minimumScale, Tightening tightening,
                    TextMeasure measure) {
@@ -143,11 +226,10 @@ QRectF drawFittedText(QPainter& painter, const QRectF& rect, int alignment, cons
         y = rect.bottom() - height;
 
     painter.save();
-    painter.setFont(fitted.font(font));
     painter.setPen(color);
     painter.translate(x, y);
     painter.scale(fitted.scale, fitted.scale);
-    painter.drawText(QPointF(0.0, metrics.ascent()), fitted.text);
+    drawShapedLine(painter, QPointF(0.0, metrics.ascent()), fitted.text, fitted.font(font));
     painter.restore();
     return {x, y, fitted.width, height};
 }
@@ -204,21 +286,18 @@ void forEachPiece(const QString& text, Run run) {
 }  // namespace
 
 double equalDigitsWidth(const QString& text, const QFont& font) {
-    const QFontMetricsF metrics(font);
     const double cell = digitCellWidth(font);
     double width = 0.0;
-    forEachPiece(text,
-                 [&](const QString& piece, bool digit) { width += digit ? cell : metrics.horizontalAdvance(piece); });
+    forEachPiece(text, [&](const QString& piece, bool digit) { width += digit ? cell : plainWidth(piece, font); });
     return width;
 }
 
 std::vector<PlacedPiece> equalDigitsPieces(const QString& text, const QFont& font, double originX) {
-    const QFontMetricsF metrics(font);
     const double cell = digitCellWidth(font);
     std::vector<PlacedPiece> pieces;
     double x = originX;
     forEachPiece(text, [&](const QString& piece, bool digit) {
-        const double advance = metrics.horizontalAdvance(piece);
+        const double advance = plainWidth(piece, font);
         const double width = digit ? cell : advance;
         pieces.push_back(PlacedPiece{piece, x + (width - advance) / 2.0});
         x += width;
@@ -227,9 +306,8 @@ std::vector<PlacedPiece> equalDigitsPieces(const QString& text, const QFont& fon
 }
 
 void drawEqualDigits(QPainter& painter, const QPointF& baselineOrigin, const QString& text, const QFont& font) {
-    painter.setFont(font);
     for (const PlacedPiece& piece : equalDigitsPieces(text, font, baselineOrigin.x())) {
-        painter.drawText(QPointF(piece.x, baselineOrigin.y()), piece.text);
+        drawShapedLine(painter, QPointF(piece.x, baselineOrigin.y()), piece.text, font);
     }
 }
 

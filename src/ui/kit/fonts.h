@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -50,6 +52,25 @@ struct FittedText {
     QFont font(const QFont& base) const;
     bool operator==(const FittedText&) const = default;
 };
+
+// A line of text shaped in a font (sized in pixels, as the kit makes them):
+// its glyphs where QPainter::drawText puts them, and its width. Shaping
+// costs more than the rest of drawing a short text, and a view draws the
+// same texts paint after paint: a text is shaped once per font and kept (up
+// to a bound, the least recently used going first), and measuring, fitting
+// and drawing it again use the kept glyphs. Only the application's thread
+// keeps them; elsewhere a text is shaped each time.
+struct ShapedLine {
+    // Placed about the baseline at the line's start.
+    QList<QGlyphRun> runs;
+    double width = 0.0;
+};
+ShapedLine shapedLine(const QString& text, const QFont& font);
+// How many texts have been shaped so far (tests: what a paint shaped).
+int shapings();
+// Draws the text with its baseline at the origin in the painter's pen, as
+// QPainter::drawText would in that font, from the kept glyphs.
+void drawShapedLine(QPainter& painter, const QPointF& baselineOrigin, const QString& text, const QFont& font);
 
 // How wide a text is in a font, measured as it is drawn (plain advances,
 // or equal-width digits for a rolling figure).

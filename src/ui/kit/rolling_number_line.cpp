@@ -178,12 +178,11 @@ void RollingNumberLine::paint(QPainter& painter, QSize box, const QRect& exposed
     const double lineHeight = metrics.height();
     painter.translate(0, (box.height() - lineHeight * scale) / 2.0);
     painter.scale(scale, scale);
-    painter.setFont(layoutFont_);
     painter.setPen(foreground_);
 
     if (fitted.text != text_) {
         // Too wide even at the smallest scale: truncated, without rolling.
-        painter.drawText(QPointF(0, metrics.ascent()), fitted.text);
+        fonts::drawShapedLine(painter, QPointF(0, metrics.ascent()), fitted.text, layoutFont_);
         return;
     }
     // Glyphs this large Qt fills as outlines whenever it draws them; the
@@ -198,8 +197,10 @@ void RollingNumberLine::paint(QPainter& painter, QSize box, const QRect& exposed
         QColor ink = foreground_;
         ink.setAlphaF(foreground_.alphaF() * std::clamp(opacity, 0.0, 1.0));
         if (!outlined) {
+            // From glyphs shaped once: a roll draws the same few characters
+            // frame after frame.
             painter.setPen(ink);
-            painter.drawText(at, text);
+            fonts::drawShapedLine(painter, at, text, layoutFont_);
             return;
         }
         const double painterOpacity = painter.opacity();

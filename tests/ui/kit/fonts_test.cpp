@@ -123,6 +123,53 @@ TEST(Fonts, AKeptFitIsMeasuredAgainOnlyWhenWhatItFitsChanges) {
     }
 }
 
+// A text is shaped once per font and drawn again from its kept glyphs: on
+// the same pixels as QPainter::drawText puts it, at any offset, scale and
+// letter spacing, and measured as wide as QFontMetricsF measures it.
+TEST(Fonts, AKeptLineDrawsAndMeasuresAsDrawTextDoes) {
+    const QString texts[] = {QStringLiteral("Usage breakdown"), QStringLiteral("26738 MB"),
+                             QStringLiteral("\u05e9\u05dc\u05d5\u05dd World 12"),
+                             QStringLiteral("Caf\u00e9 \u6771\u4eac")};
+    for (const QString& text : texts) {
+        for (const double spacing : {0.0, -0.4}) {
+            QFont font = fonts::font(13, FontWeight::semibold);
+            if (spacing != 0.0) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+            EXPECT_EQ(fonts::plainWidth(text, font), QFontMetricsF(font).horizontalAdvance(text));
+            for (const double ratio : {1.0, 2.0}) {
+                for (const double scale : {1.0, 0.93, 0.72}) {
+                    for (const double x : {0.0, 0.13, 3.27}) {
+                        SCOPED_TRACE(text.toStdString() + " x " + std::to_string(x) + " at " + std::to_string(scale) +
+                                     " of " + std::to_string(ratio));
+                        const auto paint = [&](bool kept) {
+                            return snapshotPainting(
+                                QSize(160, 30),
+                                [&](QPainter& p) {
+                                    p.translate(2.5, 1.25);
+                                    p.scale(scale, scale);
+                                    p.setPen(Qt::black);
+                                    p.setFont(font);
+                                    if (kept) {
+                                        fonts::drawShapedLine(p, QPointF(x, 20), text, font);
+                                    } else {
+                                        p.drawText(QPointF(x, 20), text);
+                                    }
+                                },
+                                ratio);
+                        };
+                        EXPECT_EQ(paint(true), paint(false));
+                    }
+                }
+            }
+        }
+        // Drawn and measured again, it is not shaped again.
+        const QFont font = fonts::font(13, FontWeight::semibold);
+        const int shaped = fonts::shapings();
+        fonts::plainWidth(text, font);
+        snapshotPainting(QSize(160, 30), [&](QPainter& p) { fonts::drawShapedLine(p, QPointF(0, 20), text, font); });
+        EXPECT_EQ(fonts::shapings(), shaped);
+    }
+}
+
 TEST(Fonts, EqualWidthDigitsMakeNumbersOfOneLengthEquallyWide) {
     const QFont font = fonts::font(16, FontWeight::bold);
     EXPECT_DOUBLE_EQ(fonts::equalDigitsWidth(QStringLiteral("111.1 GB"), font),

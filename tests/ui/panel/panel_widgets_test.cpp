@@ -208,6 +208,39 @@ TEST(PanelPages, EveryFrameAfterANewValueIsOnScreenAsAFreshPaint) {
     }
 }
 
+// A text is shaped when it or its font changes, not when the page paints:
+// after a value's first frame, the frames of its rolls and the repaints
+// that animations cause draw the texts from the glyphs already shaped, at
+// either pixel density.
+TEST(PanelPages, FramesAfterTheFirstShapeNoText) {
+    const struct {
+        const char* name;
+        ZemboPanelView view;
+        UsagePeriod period;
+    } pages[] = {
+        {"usage totals", ZemboPanelView::usage, UsagePeriod::session},
+        {"usage chart", ZemboPanelView::usage, UsagePeriod::today},
+        {"live dial", ZemboPanelView::speed, UsagePeriod::session},
+        {"breakdown", ZemboPanelView::breakdown, UsagePeriod::session},
+    };
+    const testing::MotionScope motion(true);
+    for (const double scale : {1.0, 2.0}) {
+        for (const auto& page : pages) {
+            SCOPED_TRACE(std::string(page.name) + " at scale " + std::to_string(scale));
+            PanelWindow w(traffic(0, page.period), page.view);
+            w.store.publish(traffic(1, page.period));
+            testing::holdAnimationsAt(*w.root, 25);
+            snapshotWidget(*w.root, w.root->size(), scale);
+            const int shaped = fonts::shapings();
+            for (int msecs = 50; msecs <= 1000; msecs += 50) {
+                testing::holdAnimationsAt(*w.root, msecs);
+                snapshotWidget(*w.root, w.root->size(), scale);
+            }
+            EXPECT_EQ(fonts::shapings(), shaped);
+        }
+    }
+}
+
 TEST(PanelPages, EachPageIsItsOwnRoundedCardInBothSchemes) {
     struct Row {
         const char* state;
