@@ -138,6 +138,17 @@ std::vector<SpeedSample> yearSpeedSamples() {
     return samples;
 }
 
+// This year with one month of data: December, faster than 150 Mbps.
+std::vector<SpeedSample> fastDecember() {
+    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::vector<SpeedSample> samples;
+    for (int i = 0; i < 12; ++i) {
+        samples.push_back(i == 11 ? speed(QString::fromLatin1(months[i]), 158.3, 0.4, months[i])
+                                  : speed(QString::fromLatin1(months[i]), 0, 0, months[i]));
+    }
+    return samples;
+}
+
 // The tooltip card alone with the widest figures it must hold whole.
 std::unique_ptr<QWidget> wideTooltip(ChartTooltipContent content, const QString& wide, const QString& wider) {
     content.titleFigure = wider;
@@ -171,6 +182,10 @@ std::unique_ptr<ExtremeSpeedCard> extremeCard(SpeedExtremeMode mode, bool withSa
 ZEMBO_GALLERY_AREA(charts) {
     registry.add({QStringLiteral("charts/speed-card-year"),
                   [] { return speedCard(SpeedChartStyle::bar, yearSpeedSamples(), SpeedPeriod::thisYear); }, QSize()});
+    registry.add({QStringLiteral("charts/speed-card-year-fast-month"),
+                  [] { return speedCard(SpeedChartStyle::bar, fastDecember(), SpeedPeriod::thisYear); }, QSize()});
+    registry.add({QStringLiteral("charts/speed-card-year-fast-month-line"),
+                  [] { return speedCard(SpeedChartStyle::line, fastDecember(), SpeedPeriod::thisYear); }, QSize()});
     registry.add({QStringLiteral("charts/speed-tooltip-wide-figures"),
                   [] {
                       SpeedSample sample = speed(QStringLiteral("14"), 0, 0, "");

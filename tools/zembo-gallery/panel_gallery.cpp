@@ -90,9 +90,48 @@ UserDefaults& galleryDefaults() {
     return shared;
 }
 
+// The same with usage in megabytes, as Settings › Usage › Units sets it.
+UserDefaults& megabyteDefaults() {
+    static UserDefaults shared;
+    static const bool done = [] {
+        shared.setBool(keys::settings::hasCompletedNavigationTutorial, true);
+        shared.setString(keys::settings::usageUnits, QStringLiteral("megabytes"));
+        return true;
+    }();
+    (void)done;
+    return shared;
+}
+
+// A heavy day in megabytes: a five-digit figure beside the share button.
+ZemboTelemetry heavyDay(UsagePeriod period) {
+    ZemboTelemetry t = sampleTelemetry(period);
+    const std::uint64_t mb = 1'000'000;
+    t.sessionUsedGB = 26.738;
+    t.todayUsedGB = 26.738;
+    t.usageTransferBytesByPeriod[UsagePeriod::session] = {24'120 * mb, 2'618 * mb};
+    const std::uint64_t blocks[] = {120, 0, 0, 400, 3'100, 5'200, 19'333, 0, 0, 0, 0, 0};
+    std::vector<UsageSample> today;
+    for (int i = 0; i < 12; ++i) {
+        today.push_back(UsageSample{QString::number(i * 2), blocks[i] * mb * 4 / 5, blocks[i] * mb / 5, {}, {}});
+    }
+    t.usageSamplesByPeriod[UsagePeriod::today] = today;
+    return t;
+}
+
+// The page after "Reset all usage history": nothing recorded yet, the
+// selection kept, and the network with the provider its lookup named.
+ZemboTelemetry afterReset() {
+    ZemboTelemetry t;
+    t.selectedPeriod = UsagePeriod::today;
+    t.currentNetwork = homeWifi();
+    t.providerDetails = ProviderDetails::lookupPending(t.currentNetwork.carrier);
+    t.providerDetails.publicIP = QStringLiteral("203.0.113.7");
+    return t;
+}
+
 // The panel over its own store, which goes with it.
 std::unique_ptr<TrayPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelView view,
-                                 SpeedTestSession* session = nullptr) {
+                                 SpeedTestSession* session = nullptr, UserDefaults& defaults = galleryDefaults()) {
     auto* store = new FixedStore(telemetry);
     TrayPanel::Services services{.desktop = gallery::desktop(),
                                  .speedTestSession = session,
@@ -100,7 +139,7 @@ std::unique_ptr<TrayPanel> panel(const ZemboTelemetry& telemetry, ZemboPanelView
                                  .shareUsage = {},
                                  .provider = gallery::providerServices()};
     auto root = std::make_unique<TrayPanel>(TrayPanelController::Dependencies{gallery::silentAnalytics(),
-                                                                              galleryDefaults(),
+                                                                              defaults,
                                                                               SystemClock::shared(),
                                                                               QtScheduler::shared(),
                                                                               *store,
@@ -176,6 +215,12 @@ ZEMBO_GALLERY_AREA(panel) {
          [] { return panel(sampleTelemetry(UsagePeriod::session), ZemboPanelView::usage); });
     page(QStringLiteral("panel/usage-today-history"), usageSize,
          [] { return panel(sampleTelemetry(UsagePeriod::today), ZemboPanelView::usage); });
+    page(QStringLiteral("panel/usage-session-totals-mb"), usageSize,
+         [] { return panel(heavyDay(UsagePeriod::session), ZemboPanelView::usage, nullptr, megabyteDefaults()); });
+    page(QStringLiteral("panel/usage-today-history-mb"), usageSize,
+         [] { return panel(heavyDay(UsagePeriod::today), ZemboPanelView::usage, nullptr, megabyteDefaults()); });
+    page(QStringLiteral("panel/usage-after-reset"), usageSize,
+         [] { return panel(afterReset(), ZemboPanelView::usage); });
     page(QStringLiteral("panel/speed-realtime"), speedSize,
          [] { return speedPage(SpeedPeriod::session, RealtimeSpeedMode::realtime); });
     page(QStringLiteral("panel/speed-session-idle"), speedSize,

@@ -67,6 +67,20 @@ ZEMBO_GALLERY_AREA(share) {
             });
         },
         card, std::nullopt});
+    // The widest times of day, whose date lines must read whole.
+    for (const auto& [name, seconds] : {std::pair{"share/speed-test-card-12-49-pm", 1'797'511'740LL},
+                                        std::pair{"share/speed-test-card-10-08-pm", 1'790'806'080LL}}) {
+        registry.add(
+            gallery::State{QString::fromLatin1(name),
+                           [card, seconds = seconds] {
+                               return gallery::painted(card, [seconds](QPainter& painter, QSize size) {
+                                   const SpeedTestResult result{245.3, 18.74, 12, 3, Date::fromUnixSeconds(seconds)};
+                                   painter.drawImage(QRectF(QPointF(0, 0), size),
+                                                     renderSpeedTestShareCard(result, cardOptions(painter)));
+                               });
+                           },
+                           card, std::nullopt});
+    }
     registry.add(gallery::State{QStringLiteral("share/usage-card"),
                                 [card] {
                                     return gallery::painted(card, [](QPainter& painter, QSize size) {
