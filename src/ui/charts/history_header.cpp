@@ -30,7 +30,7 @@ struct Geometry {
     double height;
 };
 
-Geometry geometry() {
+Geometry measuredGeometry() {
     const QFontMetricsF amount(amountFont());
     const QFontMetricsF unit(unitFont());
     const QFontMetricsF caption(captionFont());
@@ -43,6 +43,12 @@ Geometry geometry() {
     unitTop += shift;
     const double height = std::max(baseline + amount.descent(), baseline + caption.descent() + 9.0);
     return {baseline, unitTop, captionTop, height};
+}
+
+// The fonts never change: the rows are measured once, not at each paint.
+const Geometry& geometry() {
+    static const Geometry measured = measuredGeometry();
+    return measured;
 }
 
 }  // namespace
@@ -63,7 +69,7 @@ double HistoryHeader::height() { return geometry().height; }
 
 void HistoryHeader::place(const QRectF& area) {
     area_ = area;
-    const Geometry g = geometry();
+    const Geometry& g = geometry();
     const QFontMetricsF metrics(amountFont());
     // The figure keeps its room first, but leaves the unit and caption the
     // width they need at their smallest (the figure itself may shrink to
@@ -91,7 +97,7 @@ double HistoryHeader::columnLeft() const {
 }
 
 void HistoryHeader::paint(QPainter& painter) const {
-    const Geometry g = geometry();
+    const Geometry& g = geometry();
     const double left = columnLeft();
     const double room = std::max(0.0, area_.right() - left);
     const QColor secondary = theme::color(ThemeColor::secondaryLabel);
