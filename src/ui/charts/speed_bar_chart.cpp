@@ -9,24 +9,17 @@
 #include <QPainter>
 
 namespace zembo {
-namespace {
-
-constexpr double kScaleLabelSize = 10;
-
-}  // namespace
 
 SpeedBarChart::SpeedBarChart(QWidget* parent)
     : HistoryChart(kSpeedChartHeight, parent),
       bars_(
           this, [this] { update(); }, [this] { update(); }, {Timing::easeOut(0.12), Timing::easeInOut(0.34), false}) {
     drawn_ = drawnSpeedSamples({});
-    scaleLabels_ = speedScaleLabels(maxValue_);
-    axisWidth_ = chart_painting::valueColumnWidth(scaleLabels_, kScaleLabelSize, SpeedBarChartLayout::kAxisWidth);
     syncBars(false);
 }
 
 SpeedBarChartLayout SpeedBarChart::currentLayout() const {
-    return SpeedBarChartLayout::make(period_, width(), static_cast<int>(drawn_.size()), axisWidth_);
+    return SpeedBarChartLayout::make(period_, width(), static_cast<int>(drawn_.size()));
 }
 
 void SpeedBarChart::setData(SpeedPeriod period, std::vector<SpeedSample> samples) {
@@ -37,11 +30,6 @@ void SpeedBarChart::setData(SpeedPeriod period, std::vector<SpeedSample> samples
     const bool sameLanes = drawn.size() == drawn_.size();
     period_ = period;
     drawn_ = std::move(drawn);
-    maxValue_ = speedChartMaxValue(drawn_);
-    if (auto labels = speedScaleLabels(maxValue_); labels != scaleLabels_) {
-        scaleLabels_ = std::move(labels);
-        axisWidth_ = chart_painting::valueColumnWidth(scaleLabels_, kScaleLabelSize, SpeedBarChartLayout::kAxisWidth);
-    }
     syncBars(sameLanes);
     relayout();
     update();
@@ -59,7 +47,7 @@ void SpeedBarChart::syncBars(bool animate) {
     std::vector<double> heights;
     std::vector<bool> dimmed;
     for (const SpeedSample& s : drawn_) {
-        heights.push_back(speedBarHeight(s, maxValue_));
+        heights.push_back(speedBarHeight(s));
         dimmed.push_back(isSpeedSampleDimmed(s, hover().sampleId));
     }
     bars_.sync(heights, dimmed, animate);
@@ -72,7 +60,7 @@ void SpeedBarChart::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPointF content(position.x() + scrollOffset(), position.y());
-    report(speedBarHover(layout, drawn_, maxValue_, content, -scrollOffset()));
+    report(speedBarHover(layout, drawn_, content, -scrollOffset()));
 }
 
 void SpeedBarChart::paintEvent(QPaintEvent*) {
@@ -91,7 +79,7 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
             const QRectF box(x - layout.barWidth / 2.0, 0, layout.barWidth, plotHeight);
             p.fillPath(drawing::roundedRect(box, layout.cornerRadius), track);
             if (drawn_[i].carriesData()) {
-                // The scale holds the fastest bar, which fills its track.
+                // Above 150 Mbps the bar reaches over the plot's top, which cuts it.
                 const double h = bars_.height(i);
                 const QRectF bar(box.left(), plotHeight - h, box.width(), h);
                 p.fillPath(drawing::roundedRect(bar, layout.cornerRadius),
@@ -102,8 +90,8 @@ void SpeedBarChart::paintEvent(QPaintEvent*) {
                                           scrollOffset() + layout.plotWidth);
         }
     });
-    chart_painting::drawValueColumn(painter, layout.plotWidth, layout.axisWidth, plotHeight, kSpeedChartHeight,
-                                    scaleLabels_, kScaleLabelSize);
+    chart_painting::drawValueColumn(painter, layout.plotWidth, SpeedBarChartLayout::kAxisWidth, plotHeight,
+                                    kSpeedChartHeight, kSpeedScaleLabels, 10);
 }
 
 }  // namespace zembo

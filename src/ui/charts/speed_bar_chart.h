@@ -9,10 +9,9 @@
 namespace zembo {
 
 // The speed history's bar form, 92 px high: the download speed of each
-// sample as an orange bar on a scale of 0 to 150 Mbps (higher when a
-// download is faster), labels under the lanes and the scale ("150", "75",
-// "0") at the right. Custom periods scroll sideways under the user's own
-// scrolling.
+// sample as an orange bar on a fixed 0-150 Mbps scale, labels under the
+// lanes and "150", "75", "0" at the right. Custom periods scroll sideways
+// under the user's own scrolling.
 class SpeedBarChart final : public HistoryChart {
     Q_OBJECT
 public:
@@ -21,9 +20,6 @@ public:
     void setData(SpeedPeriod period, std::vector<SpeedSample> samples);
 
     SpeedBarChartLayout currentLayout() const;
-    // The speed the plot's top stands for, and the scale's labels.
-    double maxValue() const { return maxValue_; }
-    const std::array<QString, 3>& scaleLabels() const { return scaleLabels_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,9 +32,6 @@ private:
 
     SpeedPeriod period_ = SpeedPeriod::today;
     std::vector<SpeedSample> drawn_;
-    double maxValue_ = kSpeedChartFullScale;
-    std::array<QString, 3> scaleLabels_;
-    double axisWidth_ = SpeedBarChartLayout::kAxisWidth;
     BarLanes bars_;
 };
 

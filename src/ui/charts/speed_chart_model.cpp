@@ -1,8 +1,5 @@
 #include "ui/charts/speed_chart_model.h"
 
-#include "telemetry/model/calendar_windows.h"
-#include "telemetry/model/formatting.h"
-
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -26,22 +23,9 @@ double speedAnchorX(double contentX, double scrollOffsetX, double plotWidth) {
     return std::min(x, plotWidth);
 }
 
-double speedChartMaxValue(const std::vector<SpeedSample>& samples) {
-    double fastest = 0.0;
-    for (const SpeedSample& s : samples) {
-        if (std::isfinite(s.download)) fastest = std::max(fastest, s.download);
-    }
-    return fastest > kSpeedChartFullScale ? niceSpeedCeiling(fastest) : kSpeedChartFullScale;
-}
-
-std::array<QString, 3> speedScaleLabels(double maxValue) {
-    return {formatDecimal(maxValue), formatDecimal(maxValue / 2.0), QStringLiteral("0")};
-}
-
-SpeedBarChartLayout SpeedBarChartLayout::make(SpeedPeriod period, double width, int sampleCount, double axisWidth) {
+SpeedBarChartLayout SpeedBarChartLayout::make(SpeedPeriod period, double width, int sampleCount) {
     SpeedBarChartLayout layout;
-    layout.axisWidth = axisWidth;
-    layout.plotWidth = std::max(1.0, width - axisWidth);
+    layout.plotWidth = std::max(1.0, width - kAxisWidth);
     layout.lanes = chartLanes(layout.plotWidth, std::max(1, sampleCount),
                               period == SpeedPeriod::custom ? kSpeedCustomLaneWidth : 0.0);
     layout.barWidth = speedBarWidthRule(period).barWidth(layout.lanes.laneWidth);
@@ -66,9 +50,9 @@ BarWidthRule speedBarWidthRule(SpeedPeriod period) {
     return {0.42, 12, 22};
 }
 
-double speedBarHeight(const SpeedSample& sample, double maxValue) {
+double speedBarHeight(const SpeedSample& sample) {
     const double minimum = sample.carriesData() ? 18.0 : 0.0;
-    return std::max(minimum, sample.download / maxValue * SpeedBarChartLayout::kPlotHeight);
+    return std::max(minimum, sample.download / kSpeedChartFullScale * SpeedBarChartLayout::kPlotHeight);
 }
 
 bool isSpeedSampleDimmed(const SpeedSample& sample, const std::optional<QString>& hoveredSampleId) {
@@ -76,7 +60,7 @@ bool isSpeedSampleDimmed(const SpeedSample& sample, const std::optional<QString>
 }
 
 std::optional<ChartHover> speedBarHover(const SpeedBarChartLayout& layout, const std::vector<SpeedSample>& drawn,
-                                        double maxValue, QPointF contentPoint, double scrollOffsetX) {
+                                        QPointF contentPoint, double scrollOffsetX) {
     const auto index = barHitIndex(
         layout.lanes, layout.barWidth, SpeedBarChartLayout::kPlotHeight, contentPoint,
         [&](int i) { return i < static_cast<int>(drawn.size()) && drawn[static_cast<std::size_t>(i)].carriesData(); });
@@ -85,7 +69,7 @@ std::optional<ChartHover> speedBarHover(const SpeedBarChartLayout& layout, const
     }
     const SpeedSample& sample = drawn[static_cast<std::size_t>(*index)];
     return ChartHover{sample.id(), QPointF(speedAnchorX(layout.lanes.center(*index), scrollOffsetX, layout.plotWidth),
-                                           SpeedBarChartLayout::kPlotHeight - speedBarHeight(sample, maxValue))};
+                                           SpeedBarChartLayout::kPlotHeight - speedBarHeight(sample))};
 }
 
 SpeedLineChartLayout SpeedLineChartLayout::make(double width, int sampleCount, bool isScrollable) {
@@ -96,13 +80,13 @@ SpeedLineChartLayout SpeedLineChartLayout::make(double width, int sampleCount, b
     return layout;
 }
 
-std::vector<QPointF> speedLinePoints(double width, double height, const std::vector<SpeedSample>& samples,
-                                     double maxValue) {
+std::vector<QPointF> speedLinePoints(double width, double height, const std::vector<SpeedSample>& samples) {
     std::vector<QPointF> points;
     const std::size_t n = samples.size();
     const double step = n > 1 ? width / static_cast<double>(n - 1) : 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        points.emplace_back(static_cast<double>(i) * step, height - samples[i].download / maxValue * height);
+        points.emplace_back(static_cast<double>(i) * step,
+                            height - samples[i].download / kSpeedChartFullScale * height);
     }
     return points;
 }
@@ -119,8 +103,7 @@ QString speedLineDataSignature(const std::vector<SpeedSample>& samples) {
 }
 
 std::optional<ChartHover> speedLineHover(const SpeedLineChartLayout& layout, const std::vector<SpeedSample>& drawn,
-                                         double maxValue, QPointF contentPoint, double scrollOffsetX,
-                                         double chartHeight) {
+                                         QPointF contentPoint, double scrollOffsetX, double chartHeight) {
     const double x = contentPoint.x();
     const double y = contentPoint.y();
     if (x < 0.0 || x > layout.lanes.contentWidth || y < 0.0 || y > chartHeight || drawn.empty()) {
@@ -136,8 +119,8 @@ std::optional<ChartHover> speedLineHover(const SpeedLineChartLayout& layout, con
     if (!sample.carriesData()) {
         return std::nullopt;
     }
-    const QPointF p = speedLinePoints(layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight, drawn,
-                                      maxValue)[static_cast<std::size_t>(index)];
+    const QPointF p = speedLinePoints(layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight,
+                                      drawn)[static_cast<std::size_t>(index)];
     return ChartHover{sample.id(), QPointF(speedAnchorX(p.x(), scrollOffsetX, layout.viewportWidth), p.y())};
 }
 

@@ -11,21 +11,13 @@
 
 namespace zembo {
 
-// What the speed bar and line charts share: download speed on a scale of
-// 0 to 150 Mbps, or higher to hold the fastest download shown, one lane per
-// sample, lanes of at least 58 px for the custom period (the content then
-// scrolls under the user's own scrolling), hover only on samples that carry
-// data.
+// What the speed bar and line charts share: download speed on a fixed
+// scale of 0 to 150 Mbps, one lane per sample, lanes of at least 58 px for
+// the custom period (the content then scrolls under the user's own
+// scrolling), hover only on samples that carry data.
 
 inline constexpr double kSpeedChartHeight = 92.0;
 inline constexpr double kSpeedChartFullScale = 150.0;
-
-// The speed the top of the plot stands for: 150 Mbps, or the first round
-// ceiling (niceSpeedCeiling) at or above the fastest download among the
-// samples, so that every bar stands whole on the scale its axis reads.
-double speedChartMaxValue(const std::vector<SpeedSample>& samples);
-// The scale labels: the top of the plot, its half and "0", in Mbps.
-std::array<QString, 3> speedScaleLabels(double maxValue);
 inline constexpr double kSpeedCustomLaneWidth = 58.0;
 
 // An empty series becomes one "--" sample without data.
@@ -38,29 +30,29 @@ double speedAnchorX(double contentX, double scrollOffsetX, double plotWidth);
 struct SpeedBarChartLayout {
     static constexpr double kPlotHeight = 76.0;
     static constexpr double kLabelCenterY = 82.0;
-    // The scale labels' column is at least this wide, wider when its
-    // widest label needs it.
     static constexpr double kAxisWidth = 28.0;
 
     double plotWidth = 1;
-    double axisWidth = kAxisWidth;
     ChartLanes lanes;
     double barWidth = 0;
     double cornerRadius = 0;
 
-    static SpeedBarChartLayout make(SpeedPeriod period, double width, int sampleCount, double axisWidth = kAxisWidth);
+    static SpeedBarChartLayout make(SpeedPeriod period, double width, int sampleCount);
 };
 
 BarWidthRule speedBarWidthRule(SpeedPeriod period);
 
-// The download's share of the plot's height at that scale, at least 18 px
-// for a sample with data.
-double speedBarHeight(const SpeedSample& sample, double maxValue);
+// The scale labels do not follow any value: "150", "75", "0".
+inline const std::array<QString, 3> kSpeedScaleLabels = {QStringLiteral("150"), QStringLiteral("75"),
+                                                         QStringLiteral("0")};
+
+// At least 18 px for a sample with data; no upper limit (the plot cuts it).
+double speedBarHeight(const SpeedSample& sample);
 bool isSpeedSampleDimmed(const SpeedSample& sample, const std::optional<QString>& hoveredSampleId);
 
 // The bar under a point of the content and the top centre of its bar.
 std::optional<ChartHover> speedBarHover(const SpeedBarChartLayout& layout, const std::vector<SpeedSample>& drawn,
-                                        double maxValue, QPointF contentPoint, double scrollOffsetX);
+                                        QPointF contentPoint, double scrollOffsetX);
 
 struct SpeedLineChartLayout : LineChartMetrics {
     double viewportWidth = 1;
@@ -69,10 +61,9 @@ struct SpeedLineChartLayout : LineChartMetrics {
     static SpeedLineChartLayout make(double width, int sampleCount, bool isScrollable);
 };
 
-// From the left edge to the right edge, at the scale of maxValue (y
-// unclamped: above it the point lies above the plot).
-std::vector<QPointF> speedLinePoints(double width, double height, const std::vector<SpeedSample>& samples,
-                                     double maxValue);
+// From the left edge to the right edge, y unclamped (above 150 Mbps the
+// point lies above the plot).
+std::vector<QPointF> speedLinePoints(double width, double height, const std::vector<SpeedSample>& samples);
 
 // Labels and whole hundredths of the speeds: the line animates when it changes.
 QString speedLineDataSignature(const std::vector<SpeedSample>& samples);
@@ -80,7 +71,7 @@ QString speedLineDataSignature(const std::vector<SpeedSample>& samples);
 // The sample whose point is nearest in x (halves away from zero); nothing
 // when that sample has no data, even if a neighbour has.
 std::optional<ChartHover> speedLineHover(const SpeedLineChartLayout& layout, const std::vector<SpeedSample>& drawn,
-                                         double maxValue, QPointF contentPoint, double scrollOffsetX,
+                                         QPointF contentPoint, double scrollOffsetX,
                                          double chartHeight = kSpeedChartHeight);
 
 std::optional<int> speedLineMarkerIndex(const std::vector<SpeedSample>& drawn,

@@ -20,9 +20,7 @@ SpeedHistoryCard::SpeedHistoryCard(const ChartEnvironment& environment, QWidget*
       extreme_(new ExtremeSpeedCard(this)) {
     state_.onExtremeModeChanged = [this] { showExtreme(); };
     connect(extreme_, &ExtremeSpeedCard::clicked, this, [this] {
-        const SpeedBarChart* bars = barChart();
-        state_.extremeCardClicked(samples_, chartArea()->size(),
-                                  bars ? bars->currentLayout().axisWidth : SpeedBarChartLayout::kAxisWidth);
+        state_.extremeCardClicked(samples_, chartArea()->size());
         setHover(state_.hover);
     });
     connect(extreme_, &ExtremeSpeedCard::scrolled, this, [this](double delta) {

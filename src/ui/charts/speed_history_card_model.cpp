@@ -41,7 +41,7 @@ std::optional<SpeedSample> hoveredSpeedSample(const std::vector<SpeedSample>& sa
 }
 
 std::optional<QPointF> speedTooltipAnchor(const std::vector<SpeedSample>& samples, const SpeedSample& sample,
-                                          SpeedChartStyle style, QSizeF chartSize, double axisWidth) {
+                                          SpeedChartStyle style, QSizeF chartSize) {
     const QString id = sample.id();
     const auto it = std::find_if(samples.begin(), samples.end(), [&](const SpeedSample& s) { return s.id() == id; });
     const double w = chartSize.width();
@@ -51,14 +51,13 @@ std::optional<QPointF> speedTooltipAnchor(const std::vector<SpeedSample>& sample
     const auto n = static_cast<double>(samples.size());
     const auto i = static_cast<double>(it - samples.begin());
     const double d = sample.download;
-    const double scale = speedChartMaxValue(samples);
     if (style == SpeedChartStyle::line) {
         const double x = n <= 1 ? 0.0 : i * w / (n - 1);
-        return QPointF(x, 68.0 - d / scale * 68.0);
+        return QPointF(x, 68.0 - d / kSpeedChartFullScale * 68.0);
     }
-    const double lane = std::max(1.0, w - axisWidth) / n;
+    const double lane = std::max(1.0, w - SpeedBarChartLayout::kAxisWidth) / n;
     const double minimum = d > 0 ? 18.0 : 0.0;
-    return QPointF((i + 0.5) * lane, 76.0 - std::max(minimum, d / scale * 76.0));
+    return QPointF((i + 0.5) * lane, 76.0 - std::max(minimum, d / kSpeedChartFullScale * 76.0));
 }
 
 QString speedHistoryCaption(SpeedPeriod period) { return QStringLiteral("Avg speed • ") + title(period); }
@@ -121,14 +120,13 @@ std::optional<SpeedSample> SpeedHistoryCardState::extremeSample(const std::vecto
     return extremeMode == SpeedExtremeMode::lowest ? lowestSpeedSample(samples) : peakSpeedSample(samples);
 }
 
-void SpeedHistoryCardState::extremeCardClicked(const std::vector<SpeedSample>& samples, QSizeF chartSize,
-                                               double axisWidth) {
+void SpeedHistoryCardState::extremeCardClicked(const std::vector<SpeedSample>& samples, QSizeF chartSize) {
     const auto shown = extremeSample(samples);
     if (!shown) {
         return;
     }
     hover.sampleId = shown->id();
-    hover.anchor = speedTooltipAnchor(samples, *shown, style, chartSize, axisWidth);
+    hover.anchor = speedTooltipAnchor(samples, *shown, style, chartSize);
 }
 
 void SpeedHistoryCardState::doubleClick() {

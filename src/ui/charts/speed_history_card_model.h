@@ -24,12 +24,11 @@ std::optional<SpeedSample> peakSpeedSample(const std::vector<SpeedSample>& sampl
 std::optional<SpeedSample> lowestSpeedSample(const std::vector<SpeedSample>& samples);
 std::optional<SpeedSample> hoveredSpeedSample(const std::vector<SpeedSample>& samples,
                                               const std::optional<QString>& hoveredSampleId);
-// Where the tooltip of a sample picked on the extreme card aims, on the
-// charts' scale: spread evenly over the measured chart width (the line from
-// edge to edge, the bars in lanes left of the scale's column); none before
-// the chart is measured.
+// Where the tooltip of a sample picked on the extreme card aims: spread
+// evenly over the measured chart width (the line from edge to edge, the
+// bars in lanes left of the 28 px scale); none before the chart is measured.
 std::optional<QPointF> speedTooltipAnchor(const std::vector<SpeedSample>& samples, const SpeedSample& sample,
-                                          SpeedChartStyle style, QSizeF chartSize, double axisWidth);
+                                          SpeedChartStyle style, QSizeF chartSize);
 
 // "Avg speed • " and the period's title.
 QString speedHistoryCaption(SpeedPeriod period);
@@ -66,9 +65,8 @@ public:
 
     // The sample the extreme card shows, per mode.
     std::optional<SpeedSample> extremeSample(const std::vector<SpeedSample>& samples) const;
-    // A click on the extreme card shows its sample's tooltip; the bars'
-    // scale column is axisWidth wide.
-    void extremeCardClicked(const std::vector<SpeedSample>& samples, QSizeF chartSize, double axisWidth);
+    // A click on the extreme card shows its sample's tooltip.
+    void extremeCardClicked(const std::vector<SpeedSample>& samples, QSizeF chartSize);
     void doubleClick();
     void periodChanged() { hover.clear(); }
 

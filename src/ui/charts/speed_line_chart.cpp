@@ -35,15 +35,14 @@ void SpeedLineChart::setData(std::vector<SpeedSample> samples, bool isScrollable
     for (const SpeedSample& s : drawn_) {
         values.values.push_back(s.download);
     }
-    maxValue_ = speedChartMaxValue(drawn_);
     if (moved) {
-        series_.retarget(values, maxValue_);
+        series_.retarget(values, kSpeedChartFullScale);
         motion::animate(this, Timing::easeInOut(0.44), [this](double progress) {
             series_.setProgress(progress);
             update();
         });
     } else if (first || series_.targetValues() != values) {
-        series_.reset(values, maxValue_);
+        series_.reset(values, kSpeedChartFullScale);
     }
     relayout();
     update();
@@ -63,15 +62,15 @@ void SpeedLineChart::placeMarker() {
     std::optional<QPointF> target;
     if (index) {
         const SpeedLineChartLayout layout = currentLayout();
-        target = speedLinePoints(layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight, drawn_,
-                                 maxValue_)[static_cast<std::size_t>(*index)];
+        target = speedLinePoints(layout.lanes.contentWidth, SpeedLineChartLayout::kPlotHeight,
+                                 drawn_)[static_cast<std::size_t>(*index)];
     }
     marker_.moveTo(target);
 }
 
 void SpeedLineChart::mouseMoveEvent(QMouseEvent* event) {
     const QPointF content(event->position().x() + scrollOffset(), event->position().y());
-    report(speedLineHover(currentLayout(), drawn_, maxValue_, content, -scrollOffset(), height()));
+    report(speedLineHover(currentLayout(), drawn_, content, -scrollOffset(), height()));
 }
 
 void SpeedLineChart::paintEvent(QPaintEvent*) {

@@ -12,8 +12,8 @@
 namespace zembo {
 
 // The speed history's line form: a smooth orange line with a dot on every
-// sample that downloaded something, on the bars' scale; the nearest sample
-// in x is hovered and marked. The line morphs to new values over 0.44 s.
+// sample that downloaded something; the nearest sample in x is hovered and
+// marked. The line morphs to new values over 0.44 s.
 class SpeedLineChart final : public HistoryChart {
     Q_OBJECT
 public:
@@ -35,7 +35,6 @@ private:
     void placeMarker();
 
     std::vector<SpeedSample> drawn_;
-    double maxValue_ = kSpeedChartFullScale;
     bool isScrollable_ = false;
     std::optional<QString> signature_;
     ChartSeriesTransition series_;

@@ -59,15 +59,14 @@ TEST(SpeedChartModelTest, BarLayoutTable) {
 TEST(SpeedChartModelTest, BarHeightsAndAnchors) {
     struct Case {
         double download;
-        double scale;
         double height;
     };
-    const Case cases[] = {{75, 150, 38}, {150, 150, 76}, {10, 150, 18}, {0, 150, 0}, {100, 200, 38}, {200, 200, 76}};
+    const Case cases[] = {{75, 38}, {150, 76}, {300, 152}, {10, 18}, {0, 0}};
     const auto layout = SpeedBarChartLayout::make(SpeedPeriod::thisMonth, 300, 4);  // lanes 68, bars 34
     for (const auto& c : cases) {
         const auto drawn = std::vector<SpeedSample>{speed("a", c.download)};
-        EXPECT_DOUBLE_EQ(speedBarHeight(drawn[0], c.scale), c.height) << c.download;
-        const auto hover = speedBarHover(layout, {speed("a", c.download), speed("b", 1)}, c.scale, {34, 10}, 0);
+        EXPECT_DOUBLE_EQ(speedBarHeight(drawn[0]), c.height) << c.download;
+        const auto hover = speedBarHover(layout, {speed("a", c.download), speed("b", 1)}, {34, 10}, 0);
         if (c.download > 0) {
             ASSERT_TRUE(hover) << c.download;
             EXPECT_EQ(hover->anchor, QPointF(34, 76 - c.height)) << c.download;
@@ -76,56 +75,26 @@ TEST(SpeedChartModelTest, BarHeightsAndAnchors) {
         }
     }
     // Data only through the upload still gets the 18 px bar.
-    EXPECT_DOUBLE_EQ(speedBarHeight(speed("u", 0, 5), 150), 18);
-}
-
-// The scale stays at 150 Mbps until a download runs past it, then takes the
-// next round ceiling above the fastest, so no bar is taller than its plot;
-// the labels read the scale.
-TEST(SpeedChartModelTest, ScaleHoldsTheFastestDownload) {
-    struct Case {
-        std::vector<double> downloads;
-        double scale;
-        std::array<QString, 3> labels;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {{}, 150, {"150", "75", "0"}},
-        {{12, 149.9}, 150, {"150", "75", "0"}},
-        {{150}, 150, {"150", "75", "0"}},
-        {{119, 158.3}, 200, {"200", "100", "0"}},
-        {{600, 20}, 750, {"750", "375", "0"}},
-        {{2400}, 2500, {"2500", "1250", "0"}},
-        {{9412}, 10000, {"10000", "5000", "0"}},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        std::vector<SpeedSample> samples;
-        for (const double d : c.downloads) samples.push_back(speed(QString::number(samples.size()), d));
-        const double scale = speedChartMaxValue(samples);
-        EXPECT_EQ(scale, c.scale) << ::testing::PrintToString(c.downloads);
-        EXPECT_EQ(speedScaleLabels(scale), c.labels) << c.scale;
-        for (const SpeedSample& s : samples) EXPECT_LE(speedBarHeight(s, scale), SpeedBarChartLayout::kPlotHeight);
-    }
+    EXPECT_DOUBLE_EQ(speedBarHeight(speed("u", 0, 5)), 18);
 }
 
 TEST(SpeedChartModelTest, BarHitTestEdgesOverlapAndScroll) {
     const auto drawn = speedSeries(4);
     const auto layout = SpeedBarChartLayout::make(SpeedPeriod::thisMonth, 300, 4);  // centres 34, 102, ...; bars 34
-    EXPECT_EQ(speedBarHover(layout, drawn, 150, {17, 0}, 0)->sampleId, "0-");       // left edge inside
-    EXPECT_EQ(speedBarHover(layout, drawn, 150, {51, 10}, 0), std::nullopt);        // right edge outside
-    EXPECT_EQ(speedBarHover(layout, drawn, 150, {34, 76.5}, 0), std::nullopt);      // label row
-    EXPECT_EQ(speedBarHover(layout, drawn, 150, {34, 76}, 0), std::nullopt);        // bottom edge
+    EXPECT_EQ(speedBarHover(layout, drawn, {17, 0}, 0)->sampleId, "0-");            // left edge inside
+    EXPECT_EQ(speedBarHover(layout, drawn, {51, 10}, 0), std::nullopt);             // right edge outside
+    EXPECT_EQ(speedBarHover(layout, drawn, {34, 76.5}, 0), std::nullopt);           // label row
+    EXPECT_EQ(speedBarHover(layout, drawn, {34, 76}, 0), std::nullopt);             // bottom edge
 
     // Overlapping bars (lanes 9.07, bars 12): the lower index wins.
     const auto crowded = SpeedBarChartLayout::make(SpeedPeriod::today, 300, 30);
-    EXPECT_EQ(speedBarHover(crowded, speedSeries(30), 150, {10, 10}, 0)->sampleId, "0-");
+    EXPECT_EQ(speedBarHover(crowded, speedSeries(30), {10, 10}, 0)->sampleId, "0-");
 
     // Scrolled custom content: anchor = lane centre + offset, kept within the plot.
     const auto custom = SpeedBarChartLayout::make(SpeedPeriod::custom, 300, 10);  // lanes 58, plot 272
-    EXPECT_DOUBLE_EQ(speedBarHover(custom, speedSeries(10), 150, {320, 10}, -200)->anchor.x(), 319 - 200);
-    EXPECT_DOUBLE_EQ(speedBarHover(custom, speedSeries(10), 150, {30, 10}, -100)->anchor.x(), 0);
-    EXPECT_DOUBLE_EQ(speedBarHover(custom, speedSeries(10), 150, {310, 10}, 0)->anchor.x(), 272);
+    EXPECT_DOUBLE_EQ(speedBarHover(custom, speedSeries(10), {320, 10}, -200)->anchor.x(), 319 - 200);
+    EXPECT_DOUBLE_EQ(speedBarHover(custom, speedSeries(10), {30, 10}, -100)->anchor.x(), 0);
+    EXPECT_DOUBLE_EQ(speedBarHover(custom, speedSeries(10), {310, 10}, 0)->anchor.x(), 272);
 }
 
 TEST(SpeedChartModelTest, DimmingSparesSamplesWithoutData) {
@@ -137,11 +106,9 @@ TEST(SpeedChartModelTest, DimmingSparesSamplesWithoutData) {
 }
 
 TEST(SpeedChartModelTest, LinePointsAreUnclamped) {
-    const auto points =
-        speedLinePoints(300, 68, {speed("a", 75), speed("b", 150), speed("c", 300), speed("d", 0)}, 150);
+    const auto points = speedLinePoints(300, 68, {speed("a", 75), speed("b", 150), speed("c", 300), speed("d", 0)});
     EXPECT_EQ(points, (std::vector<QPointF>{{0, 34}, {100, 0}, {200, -68}, {300, 68}}));
-    EXPECT_EQ(speedLinePoints(300, 68, {speed("a", 75)}, 150), (std::vector<QPointF>{{0, 34}}));
-    EXPECT_EQ(speedLinePoints(300, 68, {speed("a", 100)}, 200), (std::vector<QPointF>{{0, 34}}));
+    EXPECT_EQ(speedLinePoints(300, 68, {speed("a", 75)}), (std::vector<QPointF>{{0, 34}}));
 }
 
 TEST(SpeedChartModelTest, LineHoverPicksTheNearestPoint) {
@@ -161,21 +128,21 @@ TEST(SpeedChartModelTest, LineHoverPicksTheNearestPoint) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        const auto hover = speedLineHover(layout, five, 150, c.point, 0);
+        const auto hover = speedLineHover(layout, five, c.point, 0);
         EXPECT_EQ(hover ? std::optional(hover->sampleId) : std::nullopt, c.id) << c.point.x() << "," << c.point.y();
     }
-    EXPECT_EQ(speedLineHover(layout, five, 150, {80, 10}, 0)->anchor, QPointF(75, 34));
+    EXPECT_EQ(speedLineHover(layout, five, {80, 10}, 0)->anchor, QPointF(75, 34));
 
     // One sample with data: anywhere hovers it, anchored at x 0.
     const auto oneLayout = SpeedLineChartLayout::make(300, 1, false);
-    EXPECT_EQ(speedLineHover(oneLayout, {speed("x", 0, 4)}, 150, {250, 50}, 0)->anchor, QPointF(0, 68));
+    EXPECT_EQ(speedLineHover(oneLayout, {speed("x", 0, 4)}, {250, 50}, 0)->anchor, QPointF(0, 68));
     // The placeholder of an empty series has no data.
-    EXPECT_FALSE(speedLineHover(oneLayout, drawnSpeedSamples({}), 150, {150, 40}, 0));
+    EXPECT_FALSE(speedLineHover(oneLayout, drawnSpeedSamples({}), {150, 40}, 0));
 
     // Scrollable: 10 samples in 300 give lanes of 58, content 580, step 64.44.
     const auto scroll = SpeedLineChartLayout::make(300, 10, true);
     EXPECT_DOUBLE_EQ(scroll.lanes.contentWidth, 580);
-    const auto far = speedLineHover(scroll, speedSeries(10), 150, {580, 10}, -280);
+    const auto far = speedLineHover(scroll, speedSeries(10), {580, 10}, -280);
     EXPECT_EQ(far->sampleId, "9-");
     EXPECT_DOUBLE_EQ(far->anchor.x(), 300);
 }

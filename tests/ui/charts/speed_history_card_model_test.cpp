@@ -61,16 +61,9 @@ TEST(SpeedHistoryCardModelTest, TooltipAnchorForAPickedSample) {
         {"unknown sample", speed("x", 1), SpeedChartStyle::line, {300, 92}, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(speedTooltipAnchor(samples, c.sample, c.style, c.size, 28), c.anchor) << c.name;
+        EXPECT_EQ(speedTooltipAnchor(samples, c.sample, c.style, c.size), c.anchor) << c.name;
     }
-    EXPECT_EQ(speedTooltipAnchor({speed("a", 150)}, speed("a", 150), SpeedChartStyle::line, {300, 92}, 28),
-              QPointF(0, 0));
-    // Past 150 Mbps the scale reaches the fastest download (200 here), and a
-    // wider scale column leaves the lanes less room.
-    const std::vector<SpeedSample> fast{speed("a", 100), speed("b", 158)};
-    EXPECT_EQ(speedTooltipAnchor(fast, fast[0], SpeedChartStyle::bar, {328, 92}, 28), QPointF(75, 38));
-    EXPECT_EQ(speedTooltipAnchor(fast, fast[0], SpeedChartStyle::bar, {328, 92}, 40), QPointF(72, 38));
-    EXPECT_EQ(speedTooltipAnchor(fast, fast[0], SpeedChartStyle::line, {300, 92}, 28), QPointF(0, 34));
+    EXPECT_EQ(speedTooltipAnchor({speed("a", 150)}, speed("a", 150), SpeedChartStyle::line, {300, 92}), QPointF(0, 0));
 }
 
 // The extreme card's mode on a fake clock: the timer every 10 s, the wheel
@@ -133,14 +126,14 @@ TEST(SpeedHistoryCardModelTest, ClicksAndPeriodChanges) {
     const std::vector<SpeedSample> samples{speed("a", 75), speed("b", 150)};
 
     // Before the chart is measured the click sets the id but no anchor.
-    state.extremeCardClicked(samples, {0, 0}, 28);
+    state.extremeCardClicked(samples, {0, 0});
     EXPECT_EQ(state.hover.sampleId, "b-");
     EXPECT_FALSE(state.hover.anchor);
-    state.extremeCardClicked(samples, {328, 92}, 28);
+    state.extremeCardClicked(samples, {328, 92});
     EXPECT_EQ(state.hover.anchor, QPointF(225, 0));        // bars: lanes of 150
     EXPECT_EQ(state.extremeMode, SpeedExtremeMode::peak);  // a click never switches the mode
 
-    state.extremeCardClicked({}, {328, 92}, 28);  // nothing shown: nothing changes
+    state.extremeCardClicked({}, {328, 92});  // nothing shown: nothing changes
     EXPECT_EQ(state.hover.sampleId, "b-");
 
     state.doubleClick();

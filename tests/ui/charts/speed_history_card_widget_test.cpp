@@ -134,38 +134,5 @@ TEST(SpeedChartRender, OrangeBarsAndScaleInBothSchemes) {
     }
 }
 
-// Year with one month of data, December's download past 150 Mbps: its bar
-// stands on a scale that holds it, below the plot's top, with its round
-// top (a bar cut at the plot's top shows a square one).
-TEST(SpeedChartRender, TheFastestBarKeepsItsRoundTop) {
-    const QColor orange = theme::color(ThemeColor::systemOrange, ColorScheme::light);
-    for (const double download : {150.0, 158.3, 612.0}) {
-        SCOPED_TRACE(download);
-        std::vector<SpeedSample> months;
-        for (int month = 1; month <= 12; ++month) {
-            SpeedSample s;
-            s.label = QString::number(month);
-            s.download = month == 12 ? download : 0.0;
-            months.push_back(s);
-        }
-        SpeedBarChart chart;
-        chart.setData(SpeedPeriod::thisYear, months);
-        const QImage image = snapshotWidget(chart, QSize(338, 92));
-        const SpeedBarChartLayout layout = chart.currentLayout();
-        const double centre = layout.lanes.center(11);
-        double top = 0;
-        while (top < SpeedBarChartLayout::kPlotHeight &&
-               !testing::colorNear(testing::pixelAt(image, {centre, top + 0.5}), orange, 40)) {
-            ++top;
-        }
-        ASSERT_LT(top, SpeedBarChartLayout::kPlotHeight);
-        // The bar's top row is orange in its middle, not at its corners.
-        const double left = centre - layout.barWidth / 2.0;
-        EXPECT_FALSE(testing::colorNear(testing::pixelAt(image, {left + 0.5, top + 0.5}), orange, 40));
-        EXPECT_FALSE(
-            testing::colorNear(testing::pixelAt(image, {left + layout.barWidth - 0.5, top + 0.5}), orange, 40));
-    }
-}
-
 }  // namespace
 }  // namespace zembo
