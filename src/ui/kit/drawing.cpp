@@ -1,10 +1,12 @@
 #include "ui/kit/drawing.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace zembo::drawing {
@@ -41,11 +43,46 @@ int fillBandRows(const QPainter& painter) {
     return std::max(1, static_cast<int>(kFillBandDeviceRows / std::max(1.0, ratio)));
 }
 
+namespace {
+
+// What the painter may still change, in its units before any world
+// transform: the part of the device a paint event hands it (the system
+// clip) and any clip of its own. Empty when nothing clips.
+std::optional<QRectF> paintableRect(const QPainter& painter) {
+    std::optional<QRectF> bounds;
+    const QTransform world = painter.worldTransform();
+    bool invertible = false;
+    const QTransform base = world.inverted(&invertible) * painter.deviceTransform();
+    const QTransform fromDevice = base.inverted(&invertible);
+    if (!invertible) return bounds;
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty()) {
+        bounds = fromDevice.mapRect(QRectF(engine->systemClip().boundingRect()));
+    }
+    if (painter.hasClipping()) {
+        const QRectF own = world.mapRect(painter.clipBoundingRect());
+        bounds = bounds ? bounds->intersected(own) : own;
+    }
+    return bounds;
+}
+
+}  // namespace
+
 void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush) {
     const QTransform world = painter.worldTransform();
     const QRect extent = world.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     const int rows = fillBandRows(painter);
-    for (int top = extent.top(); top <= extent.bottom(); top += rows) {
+    // A frame that repaints a few rows of a tall shape fills only the bands
+    // that reach them; each band outside would be clipped away whole, at
+    // the price of a fill.
+    int first = extent.top();
+    int last = extent.bottom();
+    if (const std::optional<QRectF> paintable = paintableRect(painter)) {
+        const QRect reach = paintable->toAlignedRect().adjusted(-1, -1, 1, 1) & extent;
+        if (reach.isEmpty()) return;
+        first += (reach.top() - extent.top()) / rows * rows;
+        last = reach.bottom();
+    }
+    for (int top = first; top <= last; top += rows) {
         painter.save();
         // The band in whole rows of the device, whatever the world transform.
         painter.resetTransform();
