@@ -1,5 +1,7 @@
 #include "ui/charts/lane_animator.h"
 
+#include <cmath>
+
 namespace zembo {
 
 void LaneAnimator::snap(const std::vector<double>& targets) {
@@ -36,13 +38,30 @@ void LaneAnimator::animate(const std::vector<double>& targets, const std::vector
     });
 }
 
+void LaneAnimator::jump(const std::vector<double>& targets, const std::vector<std::size_t>& lanes) {
+    if (values_.size() != targets.size()) {
+        snap(targets);
+        return;
+    }
+    if (lanes.empty()) {
+        return;
+    }
+    const unsigned generation = ++nextGeneration_;
+    for (std::size_t lane : lanes) {
+        values_[lane] = targets[lane];
+        generation_[lane] = generation;
+    }
+    repaint_();
+}
+
 BarLanes::BarLanes(QObject* owner, std::function<void()> heightsMoved, std::function<void()> opacitiesMoved,
                    Timings timings)
     : timings_(std::move(timings)),
       heights_(owner, std::move(heightsMoved)),
       opacities_(owner, std::move(opacitiesMoved)) {}
 
-void BarLanes::sync(const std::vector<double>& heights, const std::vector<bool>& dimmed, bool animate) {
+void BarLanes::sync(const std::vector<double>& heights, const std::vector<bool>& dimmed, bool animate,
+                    double smallestShownMove) {
     std::vector<double> opacities;
     for (const bool dim : dimmed) {
         opacities.push_back(dim ? 0.3 : 1.0);
@@ -55,13 +74,14 @@ void BarLanes::sync(const std::vector<double>& heights, const std::vector<bool>&
     }
     std::vector<std::size_t> dimChanged;
     std::vector<std::size_t> heightChanged;
+    std::vector<std::size_t> heightNudged;
     for (std::size_t i = 0; i < dimmed.size(); ++i) {
         const bool dimChange = dimmed[i] != dimmed_[i];
         if (dimChange) {
             dimChanged.push_back(i);
         }
         if (heights[i] != heights_.value(i) && !(dimChange && timings_.dimmingMovesHeight)) {
-            heightChanged.push_back(i);
+            (std::abs(heights[i] - heights_.value(i)) < smallestShownMove ? heightNudged : heightChanged).push_back(i);
         }
     }
     dimmed_ = dimmed;
@@ -70,6 +90,7 @@ void BarLanes::sync(const std::vector<double>& heights, const std::vector<bool>&
         heights_.animate(heights, dimChanged, timings_.dimming);
     }
     heights_.animate(heights, heightChanged, timings_.height);
+    heights_.jump(heights, heightNudged);
 }
 
 void HoverMarker::moveTo(const std::optional<QPointF>& target) {

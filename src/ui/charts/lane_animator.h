@@ -25,6 +25,8 @@ public:
     void snap(const std::vector<double>& targets);
     // Moves the given lanes to their targets; the others keep their value.
     void animate(const std::vector<double>& targets, const std::vector<std::size_t>& lanes, const Timing& timing);
+    // Puts the given lanes on their targets at once; the others keep their value.
+    void jump(const std::vector<double>& targets, const std::vector<std::size_t>& lanes);
 
 private:
     QObject* owner_;
@@ -51,8 +53,11 @@ public:
     // a height moves only its bar, an opacity its bar and its label.
     BarLanes(QObject* owner, std::function<void()> heightsMoved, std::function<void()> opacitiesMoved, Timings timings);
 
-    // New targets; without animate (new data) they show at once.
-    void sync(const std::vector<double>& heights, const std::vector<bool>& dimmed, bool animate);
+    // New targets; without animate (new data) they show at once. A height
+    // that moves by less than `smallestShownMove` (a device pixel) jumps:
+    // its frames would look alike and each would cost a paint.
+    void sync(const std::vector<double>& heights, const std::vector<bool>& dimmed, bool animate,
+              double smallestShownMove);
     double height(std::size_t lane) const { return heights_.value(lane); }
     double opacity(std::size_t lane) const { return opacities_.value(lane); }
     bool isDimmed(std::size_t lane) const { return lane < dimmed_.size() && dimmed_[lane]; }

@@ -50,7 +50,7 @@ void SpeedBarChart::syncBars(bool animate) {
         heights.push_back(speedBarHeight(s));
         dimmed.push_back(isSpeedSampleDimmed(s, hover().sampleId));
     }
-    bars_.sync(heights, dimmed, animate);
+    bars_.sync(heights, dimmed, animate, 1.0 / devicePixelRatioF());
 }
 
 void SpeedBarChart::mouseMoveEvent(QMouseEvent* event) {

@@ -135,7 +135,7 @@ void UsageBarChart::syncBars(bool animate) {
         heights.push_back(usageBarHeight(s, maxValue_));
         dimmed.push_back(isUsageBarDimmed(s, hover().sampleId));
     }
-    bars_.sync(heights, dimmed, animate);
+    bars_.sync(heights, dimmed, animate, 1.0 / devicePixelRatioF());
 }
 
 void UsageBarChart::relayout() {

@@ -179,6 +179,21 @@ TEST_F(UsageHistoryCardTest, IdenticalDataResetsNothing) {
     EXPECT_FALSE(card.tooltipBridge()->window()->isVisible());
 }
 
+// A new figure that moves a bar by less than a device pixel puts it there
+// at once, as the frames of a glide would all look alike; a larger move
+// glides.
+TEST_F(UsageHistoryCardTest, ABarMovedLessThanAPixelJumpsAndOneMovedMoreGlides) {
+    const testing::MotionOn motion;
+    auto nudged = today();
+    nudged[7].receivedBytes += 10'000'000;  // 0.01 of 2.5 GB: 0.3 px
+    card.setData(UsagePeriod::today, 6.4, nudged);
+    EXPECT_EQ(testing::finishAnimations(*card.barChart()), 0);
+    auto grown = nudged;
+    grown[7].receivedBytes += 200'000'000;  // 6 px
+    card.setData(UsagePeriod::today, 6.4, grown);
+    EXPECT_GT(testing::finishAnimations(*card.barChart()), 0);
+}
+
 TEST_F(UsageHistoryCardTest, TheLineGlidesOnNewFiguresAndRisesOnlyForANewSeries) {
     card.setStyle(SpeedChartStyle::line);
     UsageLineChart* line = card.lineChart();
