@@ -10,21 +10,26 @@ void LaneAnimator::snap(const std::vector<double>& targets) {
     repaint_();
 }
 
-void LaneAnimator::animate(const std::vector<double>& targets, const std::vector<std::size_t>& lanes,
-                           const Timing& timing) {
+std::optional<unsigned> LaneAnimator::claim(const std::vector<double>& targets, const std::vector<std::size_t>& lanes) {
     if (values_.size() != targets.size()) {
         snap(targets);
-        return;
+        return std::nullopt;
     }
     if (lanes.empty()) {
-        return;
+        return std::nullopt;
     }
     const unsigned generation = ++nextGeneration_;
+    for (std::size_t lane : lanes) generation_[lane] = generation;
+    return generation;
+}
+
+void LaneAnimator::animate(const std::vector<double>& targets, const std::vector<std::size_t>& lanes,
+                           const Timing& timing) {
+    const std::optional<unsigned> claimed = claim(targets, lanes);
+    if (!claimed) return;
+    const unsigned generation = *claimed;
     std::vector<double> from;
-    for (std::size_t lane : lanes) {
-        from.push_back(values_[lane]);
-        generation_[lane] = generation;
-    }
+    for (std::size_t lane : lanes) from.push_back(values_[lane]);
     motion::animate(owner_, timing, [this, lanes, from, targets, generation](double progress) {
         if (values_.size() != targets.size()) {
             return;  // new data took over
@@ -39,18 +44,8 @@ void LaneAnimator::animate(const std::vector<double>& targets, const std::vector
 }
 
 void LaneAnimator::jump(const std::vector<double>& targets, const std::vector<std::size_t>& lanes) {
-    if (values_.size() != targets.size()) {
-        snap(targets);
-        return;
-    }
-    if (lanes.empty()) {
-        return;
-    }
-    const unsigned generation = ++nextGeneration_;
-    for (std::size_t lane : lanes) {
-        values_[lane] = targets[lane];
-        generation_[lane] = generation;
-    }
+    if (!claim(targets, lanes)) return;
+    for (std::size_t lane : lanes) values_[lane] = targets[lane];
     repaint_();
 }
 

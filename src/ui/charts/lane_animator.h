@@ -29,6 +29,11 @@ public:
     void jump(const std::vector<double>& targets, const std::vector<std::size_t>& lanes);
 
 private:
+    // Makes the lanes a new move's own, so older moves leave them alone; its
+    // generation, or none where the targets were snapped to (another count)
+    // or no lane moves.
+    std::optional<unsigned> claim(const std::vector<double>& targets, const std::vector<std::size_t>& lanes);
+
     QObject* owner_;
     std::function<void()> repaint_;
     std::vector<double> values_;
