@@ -13,7 +13,7 @@ namespace zembo {
 namespace {
 
 constexpr double kChartHeight = 92.0;
-// Between the header's texts and what floats beside them.
+// Between texts and what floats beside them.
 constexpr double kFloatingClearance = 8.0;
 
 }  // namespace
@@ -76,13 +76,14 @@ void HistoryCard::keepHeaderClearOf(const QRectF& floating) {
     update(before | header_.textArea());
 }
 
-QRectF HistoryCard::clearHeaderArea() const {
-    QRectF area = headerArea();
-    if (!floating_.isNull() && floating_.top() < area.bottom() && floating_.bottom() > area.top()) {
-        area.setRight(std::max(area.left(), std::min(area.right(), floating_.left() - kFloatingClearance)));
+QRectF HistoryCard::clearOf(QRectF area, const QRectF& floating) {
+    if (!floating.isNull() && floating.top() < area.bottom() && floating.bottom() > area.top()) {
+        area.setRight(std::max(area.left(), std::min(area.right(), floating.left() - kFloatingClearance)));
     }
     return area;
 }
+
+QRectF HistoryCard::clearHeaderArea() const { return clearOf(headerArea(), floating_); }
 
 void HistoryCard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -40,6 +40,9 @@ public:
     // unit and caption keep clear of it: where it stands beside them, the
     // header ends short of it.
     void keepHeaderClearOf(const QRectF& floating);
+    // The area, ending 8 px short of what floats beside it (a null
+    // rectangle, or one above or below it, leaves it whole).
+    static QRectF clearOf(QRectF area, const QRectF& floating);
     ChartTooltipBridge* tooltipBridge() const { return bridge_; }
 
     QSize sizeHint() const override;

@@ -1,6 +1,7 @@
 #include "ui/panel/usage_page.h"
 
 #include "ui/charts/chart_environment.h"
+#include "ui/charts/history_card.h"
 #include "ui/charts/usage_history_card.h"
 #include "ui/controls/gear_menu.h"
 #include "ui/controls/period_selector.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr double kTotalsMinimumScale = 0.72;
 constexpr double kUnitMinimumScale = 0.62;
-// Between the figures' texts and the share button floating beside them.
-constexpr int kShareButtonClearance = 8;
 
 QFont totalsFont() { return fonts::font(UsagePage::kTotalsFontSize, FontWeight::heavy, FontDesign::rounded); }
 QFont unitFont() { return fonts::font(UsagePage::kUnitFontSize, FontWeight::bold); }
@@ -182,11 +181,10 @@ void UsagePage::rebuildFigures(UsageFigures figures, UsagePeriod period) {
 }
 
 int UsagePage::figuresRight(int top, int bottom) const {
-    const int right = contentRect().right() + 1;
-    if (shareButton_->isHidden()) return right;
-    const QRect button = shareButton_->geometry();
-    if (button.top() >= bottom || button.bottom() + 1 <= top) return right;
-    return std::min(right, button.left() - kShareButtonClearance);
+    const QRect content = contentRect();
+    const QRectF rows(content.left(), top, content.width(), bottom - top);
+    const QRectF button = shareButton_->isHidden() ? QRectF() : QRectF(shareButton_->geometry());
+    return static_cast<int>(std::floor(HistoryCard::clearOf(rows, button).right()));
 }
 
 void UsagePage::layoutFigures() {
