@@ -2,16 +2,7 @@
 
 #include "net/http_client.h"
 
-#include <algorithm>
-
 namespace zembo {
-
-void removeHttpHeader(HttpHeaders& headers, const QByteArray& name) {
-    headers.erase(
-        std::remove_if(headers.begin(), headers.end(),
-                       [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; }),
-        headers.end());
-}
 
 HttpLimits analyticsRequestLimits(double idleSeconds) {
     HttpLimits limits;

@@ -26,9 +26,6 @@ public:
     virtual Cancel send(HttpRequest request, HttpLimits limits, Completion completion) = 0;
 };
 
-// Takes every header of the name (case-insensitive) off the list.
-void removeHttpHeader(HttpHeaders& headers, const QByteArray& name);
-
 // The bounds of an analytics request: the given wait for data, two minutes
 // in all (the wait starts again with every byte, so a server that sends one
 // now and then would otherwise hold a request as long as it liked), and an

@@ -124,6 +124,13 @@ std::optional<QByteArray> httpHeader(const HttpHeaders& headers, const QByteArra
     return std::nullopt;
 }
 
+void removeHttpHeader(HttpHeaders& headers, const QByteArray& name) {
+    headers.erase(
+        std::remove_if(headers.begin(), headers.end(),
+                       [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; }),
+        headers.end());
+}
+
 QString HttpResult::failureDescription() const {
     switch (failure) {
         case HttpFailure::none: return {};
@@ -360,17 +367,12 @@ private:
         if (status == 303 || ((status == 301 || status == 302) && request_.method == "POST")) {
             request_.method = "GET";
             request_.body.clear();
-            request_.headers.erase(std::remove_if(request_.headers.begin(), request_.headers.end(),
-                                                  [](const auto& h) { return sameName(h.first, "Content-Type"); }),
-                                   request_.headers.end());
+            removeHttpHeader(request_.headers, "Content-Type");
         }
         if (!sameOrigin(request_.url, target)) {
             // Credentials meant for one server are not handed to another.
-            request_.headers.erase(
-                std::remove_if(
-                    request_.headers.begin(), request_.headers.end(),
-                    [](const auto& h) { return sameName(h.first, "Authorization") || sameName(h.first, "Cookie"); }),
-                request_.headers.end());
+            removeHttpHeader(request_.headers, "Authorization");
+            removeHttpHeader(request_.headers, "Cookie");
         }
         request_.url = target;
         send();

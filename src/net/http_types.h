@@ -14,6 +14,8 @@ using HttpHeaders = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // The first value of the named header (case-insensitive), if any.
 std::optional<QByteArray> httpHeader(const HttpHeaders& headers, const QByteArray& name);
+// Takes every header of the name (case-insensitive) off the list.
+void removeHttpHeader(HttpHeaders& headers, const QByteArray& name);
 
 // Which redirects a request follows. A redirect it does not follow is its
 // answer.
