@@ -57,30 +57,42 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
            effectivePort(a) == effectivePort(b);
 }
 
-// Qt's proxy settings take no proxy to this machine's own addresses.
-bool isLoopback(const QString& host) {
+// This machine, and only this machine, is reached without a proxy:
+// "localhost" and the names below it, and the loopback addresses. A name
+// that merely begins with "localhost." (as Qt's own shortcut takes it) is
+// resolved by DNS to anywhere, and an answer from outside may name one: it
+// goes through the proxy like any other, or the user's address leaks past it.
+bool isThisMachine(QString host) {
+    if (host.endsWith(QLatin1Char('.'))) {
+        host.chop(1);
+    }
     return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           host.startsWith(QLatin1String("localhost."), Qt::CaseInsensitive) || QHostAddress(host).isLoopback();
+           host.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive) || QHostAddress(host).isLoopback();
 }
 
 // The way to the address: where the system's proxy settings are in use (the
-// program sets none of its own), the proxy the environment names for it,
-// else the one Qt's proxy settings give (the desktop's, or the
-// application's), as the network access manager would take it: the first
-// in the list it can use. Nothing when that proxy cannot be used: the
-// request must not leave without it.
+// program sets none of its own), direct to this machine, else the proxy the
+// environment names for it, else the desktop's; where the application set
+// its own proxy or factory, the one that gives. The first in the list it can
+// use, as the network access manager would take it. Nothing when that proxy
+// cannot be used: the request must not leave without it.
 std::optional<HttpOrigin> originFor(const QUrl& url) {
     HttpOrigin origin;
     origin.tls = url.scheme() == QLatin1String("https");
     origin.host = url.host();
     origin.port = effectivePort(url);
-    const EnvironmentProxy named = QNetworkProxyFactory::usesSystemConfiguration() && !isLoopback(url.host())
-                                       ? environmentProxyFor(url)
-                                       : EnvironmentProxy();
+    const bool systemProxies = QNetworkProxyFactory::usesSystemConfiguration();
+    if (systemProxies && isThisMachine(url.host())) {
+        return origin;
+    }
+    const EnvironmentProxy named = systemProxies ? environmentProxyFor(url) : EnvironmentProxy();
     QList<QNetworkProxy> proxies;
     switch (named.kind) {
         case EnvironmentProxy::Kind::unset:
-            proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+            // The desktop's settings asked directly: Qt's global lookup would
+            // send any name beginning with "localhost." past them first.
+            proxies = systemProxies ? QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url))
+                                    : QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
             break;
         case EnvironmentProxy::Kind::direct: return origin;
         case EnvironmentProxy::Kind::proxy: proxies = {named.proxy}; break;

@@ -549,6 +549,60 @@ TEST_F(HttpClientTest, TheProxyTheEnvironmentNamesIsTaken) {
     }
 }
 
+// Only this machine is reached past the proxy the environment names: a
+// name that merely begins with "localhost." resolves through DNS to any
+// address, so it goes through the proxy as plain requests, tunnels and
+// SOCKS do; "localhost", the names below it and loopback addresses do not.
+TEST_F(HttpClientTest, OnlyThisMachineGoesPastTheProxyTheEnvironmentNames) {
+    RawHttpServer direct([](QTcpSocket& socket) { socket.write(withLength("", "direct")); });
+    RawHttpServer secureDirect([](QTcpSocket& socket) { socket.write(withLength("", "direct")); }, Security::tls);
+    const auto port = static_cast<quint16>(QUrl(direct.baseURL()).port());
+    // Answers plain requests; refuses tunnels, having seen where they go.
+    RawHttpServer httpProxy([](QTcpSocket& socket, const QByteArray& head) {
+        socket.write(head.startsWith("CONNECT") ? QByteArray("HTTP/1.1 403 Forbidden\r\n\r\n")
+                                                : withLength("", "through the proxy"));
+    });
+    testing::Socks5TestProxy socks(port);
+    const QByteArray httpProxyAddress = "http://127.0.0.1:" + QByteArray::number(QUrl(httpProxy.baseURL()).port());
+    struct Way {
+        const char* name;
+        const char* variable;
+        QByteArray proxy;
+        const char* scheme;
+        quint16 port;
+        bool socks;
+    };
+    const std::vector<Way> ways = {
+        {"forward", "http_proxy", httpProxyAddress, "http", port, false},
+        {"tunnel", "https_proxy", httpProxyAddress, "https", static_cast<quint16>(QUrl(secureDirect.baseURL()).port()),
+         false},
+        {"SOCKS5", "all_proxy", socks.address("socks5h"), "http", port, true},
+    };
+    struct Host {
+        const char* name;
+        bool proxied;
+    };
+    const std::vector<Host> hosts = {
+        {"localhost.example.test", true}, {"localhost", false}, {"LocalHost.", false},
+        {"x.localhost", false},           {"127.0.0.1", false}, {"[::1]", false},
+    };
+    for (const Way& way : ways) {
+        const testing::ProxyEnvironment environment({{way.variable, way.proxy}});
+        for (const Host& host : hosts) {
+            SCOPED_TRACE(std::string(way.name) + " to " + host.name);
+            const int proxiedBefore = httpProxy.requestCount() + static_cast<int>(socks.asked().size());
+            const QString url = QStringLiteral("%1://%2:%3/path").arg(way.scheme, host.name).arg(way.port);
+            const HttpResult result = get(url);
+            const int proxied = httpProxy.requestCount() + static_cast<int>(socks.asked().size()) - proxiedBefore;
+            EXPECT_EQ(proxied, host.proxied ? 1 : 0) << result.failureDescription().toStdString();
+            if (host.proxied && proxied == 1) {
+                const QByteArray asked = way.socks ? socks.asked().back().host : httpProxy.heads().back();
+                EXPECT_TRUE(asked.contains("localhost.example.test")) << asked.toStdString();
+            }
+        }
+    }
+}
+
 // A proxy that is down, refuses the connection or cannot be spoken to fails
 // the request as a proxy failure, plain or TLS: the request never leaves
 // without it.

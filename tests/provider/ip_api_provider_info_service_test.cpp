@@ -405,32 +405,38 @@ TEST_F(IPAPIProviderInfoServiceTest, ALookupOpensNoListeningSocket) {
 }
 
 // A user who sends everything through a SOCKS5 proxy (all_proxy, the
-// proxy resolving names) has the lookup go through it; with the proxy down
-// the lookup fails as the proxy's failure rather than leave directly.
+// proxy resolving names) has the lookup go through it, also to a name that
+// only begins like this machine's; with the proxy down the lookup fails as
+// the proxy's failure rather than leave directly.
 TEST_F(IPAPIProviderInfoServiceTest, TheLookupGoesThroughTheProxyTheEnvironmentNames) {
     server.setResponse(kLookupPath, {.body = kFullAnswer});
     server.setResponse(kEnrichPath, {.status = 500});
     const auto port = static_cast<quint16>(QUrl(server.baseURL()).port());
-    const IPAPIProviderInfoService service(
-        IPAPIProviderInfoService::endpointFor(QStringLiteral("http://ip-api.example.test:%1").arg(port)),
-        makeService().logoService(), client, scheduler);
-    testing::Socks5TestProxy proxy(port);
-    {
-        const testing::ProxyEnvironment environment({{"all_proxy", proxy.address("socks5h")}});
-        OutputCapture output;
-        const auto outcome = lookup(service);
+    for (const char* host : {"ip-api.example.test", "localhost.example.test"}) {
+        SCOPED_TRACE(host);
+        const IPAPIProviderInfoService service(
+            IPAPIProviderInfoService::endpointFor(QStringLiteral("http://%1:%2").arg(host).arg(port)),
+            makeService().logoService(), client, scheduler);
+        testing::Socks5TestProxy proxy(port);
+        ProviderLookupResult outcome;
+        {
+            const testing::ProxyEnvironment environment({{"all_proxy", proxy.address("socks5h")}});
+            OutputCapture output;
+            completions = 0;
+            outcome = lookup(service);
+        }
         ASSERT_TRUE(outcome.succeeded()) << outcome.error->message.toStdString();
         EXPECT_EQ(outcome.details->displayName, "Comcast Cable");
-    }
-    ASSERT_EQ(proxy.asked().size(), 1u);
-    EXPECT_EQ(proxy.asked().front().host, "ip-api.example.test");
-    EXPECT_TRUE(proxy.asked().front().byName);
+        ASSERT_EQ(proxy.asked().size(), 1u);
+        EXPECT_EQ(proxy.asked().front().host, host);
+        EXPECT_TRUE(proxy.asked().front().byName);
 
-    const testing::ProxyEnvironment down({{"ALL_PROXY", "socks5h://" + testing::closedLoopbackAddress()}});
-    completions = 0;
-    const auto failed = lookup(service);
-    ASSERT_FALSE(failed.succeeded());
-    EXPECT_THAT(failed.error->message.toStdString(), ::testing::HasSubstr("proxy"));
+        const testing::ProxyEnvironment down({{"ALL_PROXY", "socks5h://" + testing::closedLoopbackAddress()}});
+        completions = 0;
+        const auto failed = lookup(service);
+        ASSERT_FALSE(failed.succeeded());
+        EXPECT_THAT(failed.error->message.toStdString(), ::testing::HasSubstr("proxy"));
+    }
 }
 
 // A lookup outlives its service: when the service is gone first, the

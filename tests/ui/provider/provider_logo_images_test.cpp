@@ -3,6 +3,7 @@
 #include "loopback_http_server.h"
 #include "manual_scheduler.h"
 #include "peak_memory_growth.h"
+#include "proxy_environment.h"
 #include "raw_http_server.h"
 
 #include <QBuffer>
@@ -38,6 +39,13 @@ std::string smallPNG() {
     QImage image(6, 4, QImage::Format_ARGB32);
     image.fill(Qt::red);
     return encoded(image, "PNG");
+}
+
+// The whole answer a raw server writes for the small PNG.
+QByteArray smallPNGAnswer() {
+    const QByteArray png = QByteArray::fromStdString(smallPNG());
+    return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size()) +
+           "\r\n\r\n" + png;
 }
 
 void appendBigEndian32(QByteArray& bytes, quint32 value) {
@@ -205,11 +213,8 @@ TEST(LogoLoaderLifetimeTest, NoCompletionAfterTheLoaderIsGone) {
 // program's saves need some.
 TEST_F(LogoLoaderTest, ManyLogosAtOnceShareAFewConnections) {
     constexpr int kLogos = 100;
-    const QByteArray png = QByteArray::fromStdString(smallPNG());
-    testing::RawHttpServer logos([&png](QTcpSocket& socket) {
-        socket.write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size()) +
-                     "\r\n\r\n" + png);
-    });
+    const QByteArray answer = smallPNGAnswer();
+    testing::RawHttpServer logos([&answer](QTcpSocket& socket) { socket.write(answer); });
     int loaded = 0;
     std::vector<std::shared_ptr<HttpTask>> loads;
     for (int i = 0; i < kLogos; ++i) {
@@ -225,6 +230,22 @@ TEST_F(LogoLoaderTest, ManyLogosAtOnceShareAFewConnections) {
         20000))
         << loaded << " of " << kLogos << " loaded";
     EXPECT_LE(logos.connectionCount(), static_cast<std::size_t>(HttpClient::kMaxConnectionsPerOrigin));
+}
+
+// A logo's address comes from a web answer: one at a name that only begins
+// like this machine's ("localhost.", which DNS resolves to anywhere) goes
+// through the proxy the environment names, so it cannot reveal the user's
+// own address.
+TEST_F(LogoLoaderTest, ALogoAtANameLikeThisMachinesGoesThroughTheProxy) {
+    const QByteArray answer = smallPNGAnswer();
+    testing::RawHttpServer proxy([&answer](QTcpSocket& socket) { socket.write(answer); });
+    const testing::ProxyEnvironment environment(
+        {{"http_proxy", "http://127.0.0.1:" + QByteArray::number(QUrl(proxy.baseURL()).port())}});
+    const auto image = load(QStringLiteral("http://localhost.example.test/logo.png"));
+    EXPECT_TRUE(image);
+    ASSERT_EQ(proxy.heads().size(), 1u);
+    EXPECT_TRUE(proxy.heads().front().startsWith("GET http://localhost.example.test/logo.png HTTP/1.1\r\n"))
+        << proxy.heads().front().toStdString();
 }
 
 TEST_F(LogoLoaderTest, OnlyAbsoluteWebAddressesAreFetched) {
