@@ -86,6 +86,28 @@ protected:
         return run(std::move(request), limits);
     }
 
+    // A GET under way on a client of the test's own; its result once it ended.
+    struct Pending {
+        std::shared_ptr<HttpTask> task;
+        std::shared_ptr<std::optional<HttpResult>> result;
+    };
+    Pending begin(HttpClient& on, const QString& url, HttpLimits limits = {}) {
+        HttpRequest request;
+        request.url = QUrl(url);
+        auto result = std::make_shared<std::optional<HttpResult>>();
+        auto task = on.start(std::move(request), limits, scheduler, [result](HttpResult r) { *result = std::move(r); });
+        return {std::move(task), std::move(result)};
+    }
+    // Lets the event loop run, time standing still, until the request ended.
+    bool ended(const Pending& pending) {
+        return QTest::qWaitFor(
+            [&] {
+                scheduler.runPosted();
+                return pending.result->has_value();
+            },
+            20000);
+    }
+
     const testing::LoopbackCertificateTrust trust;
     testing::ManualScheduler scheduler;
     HttpClient client;
@@ -195,6 +217,143 @@ TEST_F(HttpClientTest, ABurstOfRequestsToOneOriginSharesAFewConnections) {
             std::sort(all.begin(), all.end());
             EXPECT_EQ(answered, all);
         }
+    }
+}
+
+// With one connection allowed to an origin, however a request ends, the
+// connection it held is free at once: the next request to the origin is
+// served without time moving, rather than waiting in line to its deadline.
+TEST_F(HttpClientTest, HoweverARequestEndsTheNextToItsOriginGoesAtOnce) {
+    RawHttpServer other([](QTcpSocket& socket) { socket.write(withLength("", "elsewhere")); });
+    RawHttpServer server([&other](QTcpSocket& socket, const QByteArray& head) {
+        const QByteArray target = head.split(' ').value(1);
+        const auto moved = [&socket](const QByteArray& location) {
+            socket.write("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
+        };
+        if (target == "/answered" || target == "/next") {
+            socket.write(withLength("", target));
+        } else if (target == "/too-large") {
+            socket.write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+        } else if (target == "/not-http") {
+            socket.write("SSH-2.0-OpenSSH_9.2\r\n");
+        } else if (target == "/error-then-close") {
+            socket.write("HTTP/1.1 503 Busy\r\nConnection: close\r\nContent-Length: 4\r\n\r\nbusy");
+            socket.disconnectFromHost();
+        } else if (target == "/moved-here") {
+            moved("/answered");
+        } else if (target == "/moved-elsewhere") {
+            moved(other.baseURL().toLatin1() + "/");
+        }
+        // "/silent" is never answered.
+    });
+    enum class End { byItself, cancel, idleWait };
+    struct Case {
+        const char* name;
+        const char* path;
+        End end;
+        HttpFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {"answered", "/answered", End::byItself, HttpFailure::none},
+        {"cancelled while its answer is outstanding", "/silent", End::cancel, HttpFailure::cancelled},
+        {"quiet past its idle wait", "/silent", End::idleWait, HttpFailure::timedOut},
+        {"a body past its limit", "/too-large", End::byItself, HttpFailure::tooLarge},
+        {"no HTTP answer", "/not-http", End::byItself, HttpFailure::notHttp},
+        {"a server error, then the close", "/error-then-close", End::byItself, HttpFailure::none},
+        {"redirected on its origin", "/moved-here", End::byItself, HttpFailure::none},
+        {"redirected to another origin", "/moved-elsewhere", End::byItself, HttpFailure::none},
+    };
+    HttpLimits limits;
+    limits.idle = 10.0;
+    limits.total = 100.0;
+    limits.maxBodyBytes = 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient single(nullptr, 1);
+        const int requestsBefore = server.requestCount();
+        const Pending first = begin(single, server.baseURL() + c.path, limits);
+        if (c.end != End::byItself) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() > requestsBefore; }, 20000));
+            if (c.end == End::cancel) {
+                first.task->cancel();
+            } else {
+                scheduler.advance(limits.idle);
+            }
+        }
+        if (!ended(first)) {
+            ADD_FAILURE() << "the request itself waits for a connection";
+            continue;
+        }
+        EXPECT_EQ(first.result->value().failure, c.failure) << first.result->value().failureDescription().toStdString();
+        const double endedAt = scheduler.elapsed();
+        const Pending next = begin(single, server.baseURL() + "/next", limits);
+        if (!ended(next)) {
+            ADD_FAILURE() << "the next request waits for a connection";
+            continue;
+        }
+        EXPECT_EQ(next.result->value().body, "/next");
+        EXPECT_EQ(scheduler.elapsed(), endedAt);
+    }
+}
+
+// A request waiting its turn for its origin's one connection ends at once
+// when it is cancelled or reaches its deadline. It never goes out, and the
+// connection goes to the requests after it.
+TEST_F(HttpClientTest, ARequestThatEndsWhileWaitingItsTurnTakesNoConnection) {
+    RawHttpServer server([](QTcpSocket& socket, const QByteArray& head) {
+        if (head.startsWith("GET /next ")) {
+            socket.write(withLength("", "next"));
+        }
+        // Anything else is never answered.
+    });
+    struct Case {
+        const char* name;
+        bool cancel;  // else its deadline comes
+        HttpFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", true, HttpFailure::cancelled},
+        {"past its deadline", false, HttpFailure::timedOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient single(nullptr, 1);
+        HttpLimits holding;
+        holding.idle = 1000.0;
+        holding.total = 1000.0;
+        const int requestsBefore = server.requestCount();
+        const Pending holder = begin(single, server.baseURL() + "/holding", holding);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == requestsBefore + 1; }, 20000));
+
+        HttpLimits waiting;
+        waiting.total = 10.0;
+        const Pending waiter = begin(single, server.baseURL() + "/waiting", waiting);
+        const double start = scheduler.elapsed();
+        if (c.cancel) {
+            waiter.task->cancel();
+            scheduler.runPosted();
+        } else {
+            scheduler.advance(waiting.total);
+        }
+        ASSERT_TRUE(waiter.result->has_value()) << "it ends at once";
+        EXPECT_EQ(waiter.result->value().failure, c.failure);
+        EXPECT_EQ(scheduler.elapsed(), start + (c.cancel ? 0.0 : waiting.total));
+        EXPECT_FALSE(holder.result->has_value());
+
+        // The holder lets go; once its close has gone round the event
+        // loop, a later request has the connection at once.
+        holder.task->cancel();
+        ASSERT_TRUE(ended(holder));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionClosed(); }, 20000));
+        const double endedAt = scheduler.elapsed();
+        const Pending later = begin(single, server.baseURL() + "/next");
+        if (!ended(later)) {
+            ADD_FAILURE() << "the later request waits for a connection";
+            continue;
+        }
+        EXPECT_EQ(later.result->value().body, "next");
+        EXPECT_EQ(scheduler.elapsed(), endedAt);
+        EXPECT_EQ(server.requestCount(), requestsBefore + 2) << "the request that ended waiting went out";
     }
 }
 
