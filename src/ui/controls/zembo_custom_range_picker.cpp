@@ -8,13 +8,49 @@
 #include "ui/kit/symbols.h"
 #include "ui/kit/theme.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionSpinBox>
 
 #include <cmath>
 
 namespace zembo {
+
+namespace {
+
+// The date fields draw their text and nothing around it. The application's
+// style would still paint their box, empty as it is, into an image that it
+// keeps in the global pixmap cache under the palette's cache key, which
+// every field made and every change of its colours gets anew: each opening
+// of the picker and each tap in it left images there that nothing drew
+// again, megabytes before the cache let go of any.
+class FrameLessFieldStyle final : public QProxyStyle {
+public:
+    // Over a style of the application's own kind.
+    explicit FrameLessFieldStyle(const QString& key) : QProxyStyle(key) {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+        if (control == CC_SpinBox && box && !box->frame && box->buttonSymbols == QAbstractSpinBox::NoButtons) return;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
+QStyle* frameLessFieldStyle() {
+    static QPointer<FrameLessFieldStyle> style;
+    if (!style) {
+        style = new FrameLessFieldStyle(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+}  // namespace
 
 namespace range_picker {
 
@@ -128,6 +164,7 @@ ZemboCustomRangePicker::ZemboCustomRangePicker(Binding<ZemboCustomRange> range, 
                                environment_.locale.timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss")));
         edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
         edit->setFrame(false);
+        edit->setStyle(frameLessFieldStyle());
         edit->setAlignment(Qt::AlignCenter);
         edit->setFont(fonts::font(12, FontWeight::regular));
         edit->setFixedSize(static_cast<int>(rp::kFieldWidth), 22);
