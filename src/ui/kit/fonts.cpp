@@ -84,9 +84,25 @@ struct ShapeKey {
 
 size_t qHash(const ShapeKey& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.font); }
 
-// The panel shows a few hundred texts at most; the rest is headroom for
-// figures that change as traffic flows.
-constexpr int kKeptShapes = 2048;
+// The cache is bounded by the bytes its lines hold, not by their number: a
+// long text holds several times what a figure does. What one kept line
+// holds, near enough: the run's own objects (its glyph run, raw font and
+// lists, with the cache's node and key, about 0.8 KB for a text of one run
+// as measured), each glyph's index and position, and the text's characters.
+constexpr qsizetype kLineBytes = 256;
+constexpr qsizetype kRunBytes = 576;
+constexpr qsizetype kGlyphBytes = sizeof(quint32) + sizeof(QPointF);
+
+qsizetype keptBytes(const QString& text, const ShapedLine& line) {
+    qsizetype bytes = kLineBytes + text.size() * qsizetype(sizeof(QChar));
+    for (const QGlyphRun& run : line.runs) bytes += kRunBytes + run.glyphIndexes().size() * kGlyphBytes;
+    return bytes;
+}
+
+// The whole panel, every page and period and the range picker, draws some
+// 300 texts, about 300 KB of them; the rest is headroom for figures and
+// times that change as the panel stays open.
+constexpr qsizetype kKeptShapeBytes = 1024 * 1024;
 
 using ShapeCache = QCache<ShapeKey, ShapedLine>;
 ShapeCache* gShapes = nullptr;
@@ -103,7 +119,7 @@ ShapeCache* keptShapes() {
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) return nullptr;
     if (!gShapes) {
-        gShapes = new ShapeCache(kKeptShapes);
+        gShapes = new ShapeCache(kKeptShapeBytes);
         qAddPostRoutine(dropShapes);
     }
     return gShapes;
@@ -139,7 +155,7 @@ ShapedLine shapedLine(const QString& text, const QFont& font) {
     if (const ShapedLine* hit = kept->object(key)) return *hit;
     auto* made = new ShapedLine(shape(text, font));
     const ShapedLine result = *made;
-    kept->insert(std::move(key), made);
+    kept->insert(std::move(key), made, keptBytes(text, result));
     return result;
 }
 
