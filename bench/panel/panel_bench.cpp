@@ -42,6 +42,7 @@
 #include "tray_app_builder.h"
 #include "notifications/zembo_notification_route.h"
 #include "platform/clock.h"
+#include "platform/linux/process_memory.h"
 #include "platform/scheduler.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
@@ -504,8 +505,9 @@ int main(int argc, char** argv) {
     // On the display when there is one, so that the X server's share of
     // each frame is measured too; else offscreen, the program's own painting.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-    // As the program sends its frames.
+    // As the program sends its frames and returns its large blocks.
     zembo::sendWindowPixelsOverTheConnection();
+    zembo::returnLargeBlocksWhenFreed();
     int appArgc = 1;
     QApplication app(appArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

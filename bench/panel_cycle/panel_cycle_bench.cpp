@@ -24,6 +24,7 @@
 #include "desktop/display_opening.h"
 #include "notifications/zembo_notification_route.h"
 #include "tray_app_builder.h"
+#include "platform/linux/process_memory.h"
 #include "platform/random_source.h"
 #include "platform/settings_keys.h"
 #include "platform/user_defaults.h"
@@ -203,6 +204,8 @@ int run(const Options& options) {
 }  // namespace zembo::bench
 
 int main(int argc, char** argv) {
+    // As the program does.
+    zembo::returnLargeBlocksWhenFreed();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -8,6 +8,7 @@
 #include "platform/app_config.h"
 #include "platform/command_line.h"
 #include "platform/linux/dbus_single_instance.h"
+#include "platform/linux/process_memory.h"
 #include "platform/linux/xdg_autostart_service.h"
 #include "platform/termination_watcher.h"
 
@@ -21,6 +22,7 @@ using namespace zembo;
 constexpr int kAskRunningCopyMs = 5000;
 
 int main(int argc, char** argv) {
+    returnLargeBlocksWhenFreed();
     ProgramCommandLine commandLine(QStringLiteral("zembo"),
                                    ApplicationInfo::current().shortVersionOr(QStringLiteral("0.0.0")),
                                    QStringLiteral("Network usage and speed in the system tray."));
