@@ -28,10 +28,9 @@ std::unique_ptr<QMenu> makeGearMenu(const std::vector<GearMenuEntry>& entries,
             menu->addSeparator();
             continue;
         }
-        const QIcon icon =
-            entry.symbol.isEmpty()
-                ? supportHeartIcon()
-                : QIcon(QPixmap::fromImage(symbols::image(entry.symbol, kSymbolSize, FontWeight::regular, ink, ratio)));
+        const QIcon icon = entry.symbol.isEmpty()
+                               ? supportHeartIcon()
+                               : symbols::icon(entry.symbol, kSymbolSize, FontWeight::regular, ink, ratio);
         QAction* action = menu->addAction(icon, entry.title);
         const GearMenuAction what = entry.action;
         QObject::connect(action, &QAction::triggered, menu.get(), [shared, what] {

@@ -1,5 +1,7 @@
 #include "ui/kit/support_heart.h"
 
+#include "ui/kit/kept_icons.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
@@ -19,11 +21,13 @@ QImage supportHeartImage(QSizeF size, double devicePixelRatio) {
 }
 
 QIcon supportHeartIcon() {
-    QIcon icon;
-    for (const double ratio : {1.0, 2.0}) {
-        icon.addPixmap(QPixmap::fromImage(supportHeartImage(QSizeF(18, 18), ratio)));
-    }
-    return icon;
+    return keptIcon(QStringLiteral("support heart"), [] {
+        QIcon icon;
+        for (const double ratio : {1.0, 2.0}) {
+            icon.addPixmap(QPixmap::fromImage(supportHeartImage(QSizeF(18, 18), ratio)));
+        }
+        return icon;
+    });
 }
 
 }  // namespace zembo

@@ -1,12 +1,14 @@
 #include "ui/kit/symbols.h"
 
 #include "ui/kit/drawing.h"
+#include "ui/kit/kept_icons.h"
 
 #include <QCache>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QTextStream>
 
@@ -170,6 +172,16 @@ QImage image(const QString& name, double size, FontWeight weight, const QBrush& 
     }
     tinted.setDevicePixelRatio(pixels / size);
     return tinted;
+}
+
+QIcon icon(const QString& name, double size, FontWeight weight, const QColor& tint, double devicePixelRatio) {
+    const QString key = QStringLiteral("symbol %1 %2 %3 %4 %5")
+                            .arg(name)
+                            .arg(size)
+                            .arg(static_cast<int>(weight))
+                            .arg(tint.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    return keptIcon(key, [&] { return QIcon(QPixmap::fromImage(image(name, size, weight, tint, devicePixelRatio))); });
 }
 
 bool draw(QPainter& painter, const QPointF& center, const QString& name, double size, FontWeight weight,

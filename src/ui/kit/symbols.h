@@ -3,6 +3,8 @@
 #include "ui/kit/fonts.h"
 
 #include <QBrush>
+#include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -38,6 +40,10 @@ bool draw(QPainter& painter, const QRectF& rect, const QString& name, double siz
 // The tinted symbol as an image at the device pixel ratio (its
 // devicePixelRatio set); a null image for an unknown name.
 QImage image(const QString& name, double size, FontWeight weight, const QBrush& tint, double devicePixelRatio = 1.0);
+// The same as the icon of a menu entry: one kept icon for each symbol, size,
+// weight, colour and ratio (keptIcon), so that menus made again and again
+// draw the same pixmaps.
+QIcon icon(const QString& name, double size, FontWeight weight, const QColor& tint, double devicePixelRatio = 1.0);
 
 }  // namespace symbols
 }  // namespace zembo

@@ -123,9 +123,8 @@ QMenu* ZemboSettingsPopup::makeMenu(QWidget* parent) {
     for (const ZemboSettingsPopupOption& option : options_) {
         QAction* action = menu->addAction(menuText(option.title));
         if (option.symbolName) {
-            const QImage symbol = symbols::image(*option.symbolName, 14, FontWeight::regular,
-                                                 theme::color(ThemeColor::label), devicePixelRatioF());
-            action->setIcon(QIcon(QPixmap::fromImage(symbol)));
+            action->setIcon(symbols::icon(*option.symbolName, 14, FontWeight::regular, theme::color(ThemeColor::label),
+                                          devicePixelRatioF()));
         }
         SettingBinding<QString> selection = selection_;
         const QString id = option.id;
