@@ -3,17 +3,18 @@
 // megabytes and a wired link moving about 100 Mbit/s, so that the figures
 // change at every tick, and a provider pill whose name ("Local Network")
 // scrolls; offscreen, at the scale QT_SCALE_FACTOR gives, with the program's
-// own allocator setting. Each round goes through every page and each of its
-// periods, with a tick after each (the big figures roll) and the pointer
-// across the charts (their tooltips); where a page offers the range picker
-// it picks a new range of about a day there twice, each applied (which
-// closes the picker); then the panel is closed for five minutes of ticks and
-// opened again. The resident set and the anonymous memory are printed after
-// each round, with the count of texts shaped so far; the last line is the
-// growth of the resident set over the last half of the rounds, and the
-// program fails when that is over 2 MB: what the panel keeps for what it
-// showed once must level off, however long it is used. The rounds are
-// enough that a cache of 2048 texts is full before the last half begins.
+// own allocator setting. Each round goes through every page, chosen in the
+// gear menu, and each of its periods, with a tick after each (the big
+// figures roll) and the pointer across the charts (their tooltips); where a
+// page offers the range picker it picks a new range of about a day there
+// twice, each applied (which closes the picker); then the panel is closed
+// for five minutes of ticks and opened again. The resident set and the
+// anonymous memory are printed after each round, with the count of texts
+// shaped so far; the last line is the growth of the resident set over the
+// last half of the rounds, and the program fails when that is over 2 MB:
+// what the panel keeps for what it showed once must level off, however long
+// it is used. The rounds are enough that a cache of 2048 texts is full
+// before the last half begins.
 //   bench_panel_memory [--rounds N] [--dwell MS]
 // N: rounds (default 80); MS: real time after each step, for the
 // animations to run (default 10).
@@ -30,6 +31,7 @@
 #include "platform/user_defaults.h"
 #include "store/network_telemetry_store.h"
 #include "tray_app_builder.h"
+#include "ui/controls/gear_menu.h"
 #include "ui/controls/period_selector.h"
 #include "ui/charts/history_chart.h"
 #include "ui/controls/zembo_custom_range_picker.h"
@@ -40,6 +42,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cmath>
@@ -116,6 +119,28 @@ PeriodSelectorStrip* shownStrip(QWidget& panel) {
         if (strip->isVisible()) return strip;
     }
     return nullptr;
+}
+
+// The page shown through the gear menu of the page on view, as the user
+// switches: the menu opens, its entry is chosen, and it closes.
+void showPage(QWidget& panel, const QString& title) {
+    for (GearMenuButton* gear : panel.findChildren<GearMenuButton*>()) {
+        if (!gear->isVisible()) continue;
+        gear->click();
+        drain(0);
+        QMenu* menu = gear->openMenu();
+        if (!menu) break;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title) {
+                action->trigger();
+                break;
+            }
+        }
+        menu->close();
+        return;
+    }
+    std::fprintf(stderr, "no gear menu to show %s\n", qPrintable(title));
+    std::exit(1);
 }
 
 // The pointer across the charts on view, stopping over ten points of each
@@ -219,8 +244,8 @@ int run(const Options& options) {
         picker.applyRange();
     };
     const auto round = [&] {
-        for (const ZemboPanelView view : {ZemboPanelView::usage, ZemboPanelView::speed, ZemboPanelView::breakdown}) {
-            app->state().setPanelView(view);
+        for (const QString& page : {QStringLiteral("Usage"), QStringLiteral("Speed"), QStringLiteral("Breakdown")}) {
+            showPage(*panel, page);
             drain(options.dwellMs);
             PeriodSelectorStrip* strip = shownStrip(*panel);
             const int chips = strip ? static_cast<int>(strip->chipRects().size()) : 0;
