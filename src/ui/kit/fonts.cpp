@@ -1,12 +1,11 @@
 #include "ui/kit/fonts.h"
 
-#include <QCache>
-#include <QCoreApplication>
+#include "ui/kit/application_cache.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -104,26 +103,7 @@ qsizetype keptBytes(const QString& text, const ShapedLine& line) {
 // times that change as the panel stays open.
 constexpr qsizetype kKeptShapeBytes = 1024 * 1024;
 
-using ShapeCache = QCache<ShapeKey, ShapedLine>;
-ShapeCache* gShapes = nullptr;
 std::atomic<int> gShapings = 0;
-
-// The kept glyphs hold on to font engines: they go as the application
-// closes, before the font engines do.
-void dropShapes() {
-    delete gShapes;
-    gShapes = nullptr;
-}
-
-ShapeCache* keptShapes() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) return nullptr;
-    if (!gShapes) {
-        gShapes = new ShapeCache(kKeptShapeBytes);
-        qAddPostRoutine(dropShapes);
-    }
-    return gShapes;
-}
 
 ShapedLine shape(const QString& text, const QFont& font) {
     gShapings.fetch_add(1, std::memory_order_relaxed);
@@ -149,7 +129,7 @@ ShapedLine shape(const QString& text, const QFont& font) {
 }  // namespace
 
 ShapedLine shapedLine(const QString& text, const QFont& font) {
-    ShapeCache* kept = keptShapes();
+    auto* kept = applicationCache<ShapeKey, ShapedLine, kKeptShapeBytes>();
     if (!kept) return shape(text, font);
     ShapeKey key{text, font};
     if (const ShapedLine* hit = kept->object(key)) return *hit;

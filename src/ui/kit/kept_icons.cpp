@@ -1,32 +1,13 @@
 #include "ui/kit/kept_icons.h"
 
-#include <QCache>
-#include <QCoreApplication>
-#include <QThread>
+#include "ui/kit/application_cache.h"
+
+#include <algorithm>
 
 namespace zembo {
 namespace {
 
 constexpr qsizetype kKeptIconBytes = 1024 * 1024;
-
-using IconCache = QCache<QString, QIcon>;
-IconCache* gIcons = nullptr;
-
-// Pixmaps go before the application does.
-void dropIcons() {
-    delete gIcons;
-    gIcons = nullptr;
-}
-
-IconCache* keptIcons() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) return nullptr;
-    if (!gIcons) {
-        gIcons = new IconCache(kKeptIconBytes);
-        qAddPostRoutine(dropIcons);
-    }
-    return gIcons;
-}
 
 // The bytes of the pixmaps the icon holds.
 qsizetype pixmapBytes(const QIcon& icon) {
@@ -38,7 +19,7 @@ qsizetype pixmapBytes(const QIcon& icon) {
 }  // namespace
 
 QIcon keptIcon(const QString& key, const std::function<QIcon()>& make) {
-    IconCache* kept = keptIcons();
+    auto* kept = applicationCache<QString, QIcon, kKeptIconBytes>();
     if (!kept) return make();
     if (const QIcon* hit = kept->object(key)) return *hit;
     auto* made = new QIcon(make());
