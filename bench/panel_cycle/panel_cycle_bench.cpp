@@ -12,30 +12,8 @@
 //                     [--dwell MS] [--switch on]
 // --dwell: real time the panel stays open, and closed (animations run);
 // --switch on: each opening shows the next view.
-#include "bench_support.h"
-#include "wired_machine.h"
+#include "panel_program.h"
 
-#include "analytics/zembo_analytics_service.h"
-#include "analytics/zembo_posthog_service.h"
-#include "app/default_settings.h"
-#include "app/shell/panel_scene.h"
-#include "app/shell/zembo_tray_app.h"
-#include "desktop/desktop_integration.h"
-#include "desktop/display_opening.h"
-#include "notifications/zembo_notification_route.h"
-#include "tray_app_builder.h"
-#include "platform/linux/process_memory.h"
-#include "platform/random_source.h"
-#include "platform/settings_keys.h"
-#include "platform/user_defaults.h"
-#include "store/network_telemetry_store.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QMouseEvent>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
@@ -91,75 +69,12 @@ Options parse(const QStringList& arguments) {
     return options;
 }
 
-// The main loop for `ms` of real time (animations run), or a few turns:
-// queued work, then deferred deletes.
-void drain(int ms) {
-    QElapsedTimer spent;
-    spent.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (spent.elapsed() < ms);
-    for (int i = 0; i < 2; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 int run(const Options& options) {
-    QTemporaryDir home;
-    const QString historyPath = home.filePath("Zembo/telemetry-v1.json");
-    QDir().mkpath(home.filePath("Zembo"));
-    {
-        QFile file(historyPath);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write the history to %s\n", qPrintable(historyPath));
-            return 1;
-        }
-        file.write(encodeTelemetrySnapshot(syntheticHistory(options.days)));
-    }
-
-    UserDefaults defaults;
-    registerDefaultSettings(defaults);
-    defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
-    defaults.setString(keys::settings::defaultOpeningView, options.view);
-    // From the end of the history's two-hour log of deltas on.
-    SteppingClock clock{Calendar(QTimeZone("Europe/Berlin")).startOfDay(QDate(2026, 12, 13)) + 86000.0};
-    IdleScheduler storeScheduler;
-    WiredMachine machine;
-    // Both analytics channels as the program has them, with nothing configured.
-    Scheduler& mainThread = QtScheduler::shared();
-    ZemboPostHogService productAnalytics(defaults, mainThread, {});
-    ZemboAnalyticsService analyticsTracker(
-        ZemboAnalyticsService::Options{.defaults = &defaults, .clock = &clock, .random = &SystemRandom::shared()});
-    NetworkTelemetryStore store(NetworkTelemetryStore::Dependencies{.defaults = defaults,
-                                                                    .clock = clock,
-                                                                    .scheduler = storeScheduler,
-                                                                    .analytics = productAnalytics,
-                                                                    .interfaces = machine.interfaces,
-                                                                    .probes = machine.probes,
-                                                                    .historyFilePath = historyPath,
-                                                                    .timeZone = QTimeZone("Europe/Berlin")});
-    store.start();
-    std::uint64_t counter = 0;
-    const auto tick = [&] {
-        counter += 2'500'000;
-        machine.interfaces.receivedBytes = counter * 3;
-        machine.interfaces.sentBytes = counter;
-        clock.advance(2.0);
-        store.tick();
-    };
-
-    testing::TrayAppBuilder builder;
-    const std::unique_ptr<ZemboTrayApp> app = builder.defaults(defaults)
-                                                  .mainThread(mainThread)
-                                                  .clock(clock)
-                                                  .tracker(analyticsTracker)
-                                                  .analytics(productAnalytics)
-                                                  .store(store)
-                                                  .realPanel()
-                                                  .build();
-    app->showTrayIcon();
+    PanelProgram program(options.days, [&options](UserDefaults& defaults) {
+        defaults.setString(keys::settings::defaultOpeningView, options.view);
+    });
+    ZemboTrayApp* app = &program.app();
+    const auto tick = [&] { program.tick(7'500'000, 2'500'000); };
 
     int switches = 0;
     const auto cycle = [&] {
@@ -175,9 +90,7 @@ int run(const Options& options) {
         tick();
         drain(options.dwellMs);
         // A click outside the popup (on the tray icon) closes it.
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(-10, -10), QPointF(-10, -10), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&app->panelWindow(), &press);
+        program.clickOutsideThePanel();
         drain(0);
         tick();
         drain(options.dwellMs);
@@ -204,17 +117,6 @@ int run(const Options& options) {
 }  // namespace zembo::bench
 
 int main(int argc, char** argv) {
-    // As the program does.
-    zembo::returnLargeBlocksWhenFreed();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // The analytics services read the standard settings: a home of its own,
-    // so the user's files are never touched.
-    QTemporaryDir xdg;
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        qputenv(name, xdg.filePath(QString::fromLatin1(name)).toLocal8Bit());
-    }
-    QApplication application(argc, argv);
-    return zembo::bench::run(zembo::bench::parse(QCoreApplication::arguments()));
+    return zembo::bench::runPanelBenchmark(
+        argc, argv, [](const QStringList& arguments) { return zembo::bench::run(zembo::bench::parse(arguments)); });
 }

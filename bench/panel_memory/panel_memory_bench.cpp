@@ -18,38 +18,20 @@
 //   bench_panel_memory [--rounds N] [--dwell MS]
 // N: rounds (default 80); MS: real time after each step, for the
 // animations to run (default 10).
-#include "bench_support.h"
-#include "wired_machine.h"
+#include "panel_program.h"
 
-#include "analytics/zembo_analytics_service.h"
-#include "analytics/zembo_posthog_service.h"
-#include "app/default_settings.h"
-#include "app/shell/zembo_tray_app.h"
-#include "platform/linux/process_memory.h"
-#include "platform/random_source.h"
-#include "platform/settings_keys.h"
-#include "platform/user_defaults.h"
-#include "store/network_telemetry_store.h"
-#include "tray_app_builder.h"
+#include "ui/charts/history_chart.h"
 #include "ui/controls/gear_menu.h"
 #include "ui/controls/period_selector.h"
-#include "ui/charts/history_chart.h"
 #include "ui/controls/zembo_custom_range_picker.h"
 #include "ui/kit/fonts.h"
 #include "ui/panel/tray_panel.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QTemporaryDir>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace zembo::bench {
 namespace {
@@ -96,21 +78,6 @@ Options parse(const QStringList& arguments) {
         }
     }
     return options;
-}
-
-// The main loop for `ms` of real time (animations run), then queued work
-// and deferred deletes.
-void drain(int ms) {
-    QElapsedTimer spent;
-    spent.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (spent.elapsed() < ms);
-    for (int i = 0; i < 2; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 // The period chips of the page on view.
@@ -161,66 +128,22 @@ void hoverCharts(QWidget& panel) {
 }
 
 int run(const Options& options) {
-    QTemporaryDir home;
-    const QString historyPath = home.filePath("Zembo/telemetry-v1.json");
-    QDir().mkpath(home.filePath("Zembo"));
-    {
-        const TelemetryPersistenceSnapshot history = syntheticHistory(31);
-        QFile file(historyPath);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write the history to %s\n", qPrintable(historyPath));
-            return 1;
-        }
-        file.write(encodeTelemetrySnapshot(history));
-    }
-
-    UserDefaults defaults;
-    registerDefaultSettings(defaults);
-    defaults.setBool(keys::settings::hasCompletedNavigationTutorial, true);
-    // Figures in megabytes: the totals in the charts' headers change at every tick.
-    defaults.setString(keys::settings::usageUnits, QStringLiteral("megabytes"));
-    const QTimeZone zone("Europe/Berlin");
-    SteppingClock clock{Calendar(zone).startOfDay(QDate(2026, 12, 13)) + 86000.0};
-    IdleScheduler storeScheduler;
-    WiredMachine machine;
-    Scheduler& mainThread = QtScheduler::shared();
-    ZemboPostHogService productAnalytics(defaults, mainThread, {});
-    ZemboAnalyticsService analyticsTracker(
-        ZemboAnalyticsService::Options{.defaults = &defaults, .clock = &clock, .random = &SystemRandom::shared()});
-    NetworkTelemetryStore store(NetworkTelemetryStore::Dependencies{.defaults = defaults,
-                                                                    .clock = clock,
-                                                                    .scheduler = storeScheduler,
-                                                                    .analytics = productAnalytics,
-                                                                    .interfaces = machine.interfaces,
-                                                                    .probes = machine.probes,
-                                                                    .historyFilePath = historyPath,
-                                                                    .timeZone = zone});
-    store.start();
+    PanelProgram program(31, [](UserDefaults& defaults) {
+        // Figures in megabytes: the totals in the charts' headers change at every tick.
+        defaults.setString(keys::settings::usageUnits, QStringLiteral("megabytes"));
+    });
+    ZemboTrayApp& app = program.app();
     // About 100 Mbit/s, never the same figure twice in a row.
     int ticks = 0;
     const auto tick = [&] {
         ++ticks;
         const double mbps = 100 + 35 * std::sin(ticks * 0.7) + 1.37 * ((ticks * 37) % 11);
         const auto bytes = static_cast<std::uint64_t>(mbps * 1e6 * 2.0 / 8.0);
-        machine.interfaces.receivedBytes += bytes;
-        machine.interfaces.sentBytes += bytes / 8;
-        clock.advance(2.0);
-        store.tick();
+        program.tick(bytes, bytes / 8);
     };
-
-    testing::TrayAppBuilder builder;
-    const std::unique_ptr<ZemboTrayApp> app = builder.defaults(defaults)
-                                                  .mainThread(mainThread)
-                                                  .clock(clock)
-                                                  .tracker(analyticsTracker)
-                                                  .analytics(productAnalytics)
-                                                  .store(store)
-                                                  .realPanel()
-                                                  .build();
-    app->showTrayIcon();
-    app->openPanel();
+    app.openPanel();
     drain(options.dwellMs);
-    auto* panel = app->panelWindow().findChild<TrayPanel*>();
+    auto* panel = app.panelWindow().findChild<TrayPanel*>();
     if (!panel) {
         std::fprintf(stderr, "the panel did not open\n");
         return 1;
@@ -270,13 +193,11 @@ int run(const Options& options) {
             }
         }
         // A click outside the popup closes it; the tray icon opens it again.
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(-10, -10), QPointF(-10, -10), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&app->panelWindow(), &press);
+        program.clickOutsideThePanel();
         drain(0);
         // Closed for five minutes: the times the charts show move on.
         for (int i = 0; i < kClosedTicks; ++i) tick();
-        app->openPanel();
+        app.openPanel();
         drain(options.dwellMs);
     };
 
@@ -301,23 +222,6 @@ int run(const Options& options) {
 }  // namespace zembo::bench
 
 int main(int argc, char** argv) {
-    // As the program does.
-    zembo::returnLargeBlocksWhenFreed();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The offscreen platform says at each popup that it cannot raise it
-        // or grab the keyboard: lines that would bury the table.
-        static const QtMessageHandler qtOwn = qInstallMessageHandler(nullptr);
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.startsWith(QLatin1String("This plugin does not support"))) qtOwn(type, context, message);
-        });
-    }
-    // The analytics services read the standard settings: a home of its own,
-    // so the user's files are never touched.
-    QTemporaryDir xdg;
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        qputenv(name, xdg.filePath(QString::fromLatin1(name)).toLocal8Bit());
-    }
-    QApplication application(argc, argv);
-    return zembo::bench::run(zembo::bench::parse(QCoreApplication::arguments()));
+    return zembo::bench::runPanelBenchmark(
+        argc, argv, [](const QStringList& arguments) { return zembo::bench::run(zembo::bench::parse(arguments)); });
 }
